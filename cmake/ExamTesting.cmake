@@ -1,0 +1,25 @@
+# exam_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>]
+#               [FIXTURES <fixtures...>] [ENV <VAR=value...>])
+# Builds one GoogleTest program and registers it with CTest under <label>.
+# Every test carries a label so `ctest -L <label>` runs one feature's tests.
+find_package(GTest REQUIRED)
+
+function(exam_add_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "exam_add_test(${name}): LABEL is required")
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${T_LABEL}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;${T_ENV}")
+  if(T_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+endfunction()
