@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+namespace exam {
+
+// Base of every notifier: a QObject that owns one immutable state value,
+// replaces it whole and announces each replacement with stateChanged().
+// Subclasses declare `Q_PROPERTY(XState state READ state NOTIFY stateChanged)`
+// and publish through setState().
+class Notifier : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Called by the provider container right before the notifier goes away:
+    // stop timers, cancel requests, close connections.
+    virtual void onDispose() {}
+
+signals:
+    void stateChanged();
+
+protected:
+    // Replaces the state and emits once, unless the new value equals the old.
+    template<typename State>
+    void replaceState(State &current, State next)
+    {
+        if (current == next)
+            return;
+        current = std::move(next);
+        emit stateChanged();
+    }
+};
+
+} // namespace exam

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace exam {
+
+class ProviderRef;
+
+enum class Lifetime {
+    AutoDispose, // disposed as soon as nothing watches or listens to it
+    KeepAlive,   // lives until the container goes, once created
+};
+
+// A named recipe for one shared object. Providers are declared once, as
+// `inline const` globals, and resolved by a ProviderContainer.
+class ProviderBase
+{
+public:
+    ProviderBase(const char *name, Lifetime lifetime);
+    virtual ~ProviderBase();
+    ProviderBase(const ProviderBase &) = delete;
+    ProviderBase &operator=(const ProviderBase &) = delete;
+
+    QString name() const { return QString::fromLatin1(_name); }
+    Lifetime lifetime() const { return _lifetime; }
+
+    virtual QObject *create(ProviderRef &ref) const = 0;
+
+    // Every declared provider by name, for screens that ask by name.
+    static const ProviderBase *byName(const QString &name);
+
+private:
+    const char *_name;
+    Lifetime _lifetime;
+};
+
+template<typename T>
+class Provider : public ProviderBase
+{
+public:
+    using Factory = std::function<T *(ProviderRef &)>;
+
+    Provider(const char *name, Lifetime lifetime, Factory factory)
+        : ProviderBase(name, lifetime)
+        , _factory(std::move(factory))
+    {
+    }
+
+    QObject *create(ProviderRef &ref) const override { return _factory(ref); }
+
+private:
+    Factory _factory;
+};
+
+} // namespace exam
