@@ -27,7 +27,10 @@ QVariantList toVariant(const QList<RoutePage> &pages)
             {QStringLiteral("name"), page.route.name},
             {QStringLiteral("path"), page.route.path},
             {QStringLiteral("screen"), page.isShell() ? QString() : page.route.screen},
-            {QStringLiteral("frame"), frameText(page.isShell() ? page.shell : page.route.frame)},
+            // A page inside a shell is shown plain; only "/home" itself has a frame of its own.
+            {QStringLiteral("frame"), frameText(page.isShell()                          ? page.shell
+                                                : page.route.frame == RouteFrame::HomeRoot ? RouteFrame::HomeRoot
+                                                                                         : RouteFrame::None)},
             {QStringLiteral("transition"), page.route.transition == RouteTransition::SlideFromRight
                                                ? QStringLiteral("slideFromRight")
                                                : QStringLiteral("default")},

@@ -53,8 +53,13 @@ Item {
         let common = 0
         while (common < stack.depth && common < pages.length && keyAt(common) === pages[common].key)
             ++common
-        for (let i = 0; i < common; ++i)
-            stack.get(i, StackView.DontLoad).pageData = pages[i]
+        // A kept page only takes the new data when it changed (a shell's
+        // nested pages), so that its screen is not rebuilt.
+        for (let i = 0; i < common; ++i) {
+            const item = stack.get(i, StackView.DontLoad)
+            if (JSON.stringify(item.pageData) !== JSON.stringify(pages[i]))
+                item.pageData = pages[i]
+        }
 
         if (common === stack.depth && pages.length === common + 1) {
             const page = pages[common]
