@@ -1,3 +1,5 @@
+#include "core/enums/ResponseStatus.h"
+#include "core/helpers/QmlFilePicker.h"
 #include "core/providers/ProviderContainer.h"
 #include "util/fonts/FontLoader.h"
 #include "util/theme/ColorSchemes.h"
@@ -204,6 +206,8 @@ TEST(ThemeQml, SingletonAndFillButton)
             property color primary: Theme.colors.primary
             property color surface: Theme.colors.surface
             property string family: Theme.fontFamily
+            property int status: ResponseStatus.LOADING_MORE
+            property string phone: PhoneInputFormatter.format("۰٩۱۲ x")
             property int clicks: 0
             FillButton {
                 objectName: "button"
@@ -219,6 +223,8 @@ TEST(ThemeQml, SingletonAndFillButton)
     EXPECT_EQ(root->property("primary").value<QColor>(), QColor(u"#2F2F2F"_s));
     EXPECT_EQ(root->property("surface").value<QColor>(), QColor(u"#F7F7F7"_s));
     EXPECT_EQ(root->property("family").toString(), FontLoader::persianDigitsFamily);
+    EXPECT_EQ(root->property("status").toInt(), int(ResponseStatus::LOADING_MORE));
+    EXPECT_EQ(root->property("phone").toString(), u"0912 x"_s);
 
     auto *button = root->findChild<QQuickItem *>(u"button"_s);
     ASSERT_TRUE(button);
@@ -247,6 +253,38 @@ TEST(ThemeQml, SingletonAndFillButton)
     EXPECT_EQ(root->property("clicks").toInt(), 2);
     QTest::keyClick(window, Qt::Key_Space);
     EXPECT_EQ(root->property("clicks").toInt(), 3);
+
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
+}
+
+TEST(ThemeQml, ImageFilePickerDialogAnswersThePicker)
+{
+    qmlWarnings().clear();
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QmlFilePicker picker;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Exam
+        Window {
+            id: win
+            width: 640; height: 480; visible: true
+            required property QmlFilePicker picker
+            ImageFilePickerDialog { picker: win.picker }
+        })", QUrl(u"qrc:/PickerTest.qml"_s));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties({{u"picker"_s, QVariant::fromValue(&picker)}}));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    QObject *dialog = root->findChild<QObject *>(u"imageFileDialog"_s);
+    ASSERT_TRUE(dialog);
+
+    std::optional<Result<QStringList>> answer;
+    picker.pickImages([&](Result<QStringList> r) { answer = std::move(r); });
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_TRUE(dialog->property("nameFilters").toStringList().first().startsWith(u"Images"_s));
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(answer && answer->isRight());
+    EXPECT_TRUE(answer->right().isEmpty());
 
     EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
 }
