@@ -3,6 +3,9 @@
 # scripts/install-deps.sh): the regular face and the Farsi-digits face
 # ("Vazirmatn FD"), each in regular and bold.
 set(_vazirmatn ${CMAKE_CURRENT_LIST_DIR}/node_modules/vazirmatn)
+if(NOT EXISTS ${_vazirmatn}/package.json)
+  message(WARNING "Vazirmatn is missing: run scripts/install-deps.sh (npm ci in tools/fonts) before building.")
+endif()
 set(EXAM_FONT_FILES
   ${_vazirmatn}/fonts/ttf/Vazirmatn-Regular.ttf
   ${_vazirmatn}/fonts/ttf/Vazirmatn-Bold.ttf
