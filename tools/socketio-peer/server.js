@@ -9,7 +9,8 @@
 //   node server.js --port-file FILE [--max-lifetime-s N]
 //
 // The control port is written to FILE once listening. Control API (JSON):
-//   POST   /servers                 {pingInterval?, pingTimeout?, namespace?} -> {id, port}
+//   POST   /servers                 {pingInterval?, pingTimeout?, namespace?, record?} -> {id, port}
+//                                    (record: false keeps no log, for benchmarks)
 //   GET    /servers/:id/log         -> {handshakes, frames, events, acks, disconnects, connections}
 //   POST   /servers/:id/config      {rejectAuth?: string|null}
 //   POST   /servers/:id/emit        {event, args: [...], ack?: bool}
@@ -64,6 +65,10 @@ function attachIo(inst) {
   });
   nsp.on('connection', (socket) => {
     inst.log.connections += 1;
+    if (!inst.opts.record) {
+      socket.on('echo', (...eventArgs) => socket.emit('echo', ...eventArgs));
+      return;
+    }
     socket.conn.on('packet', (packet) => {
       if (packet.type === 'message' && typeof packet.data === 'string') {
         inst.log.frames.push(packet.data);
@@ -96,6 +101,7 @@ async function createInstance(body) {
       pingInterval: body.pingInterval || 25000,
       pingTimeout: body.pingTimeout || 20000,
       namespace: body.namespace || '/test',
+      record: body.record !== false,
     },
     config: { rejectAuth: null },
     log: newLog(),

@@ -14,7 +14,7 @@
 
 namespace exam::socketio {
 
-Q_LOGGING_CATEGORY(lcSocketIo, "exam.socketio")
+Q_LOGGING_CATEGORY(lcSocketIo, "exam.socketio", QtInfoMsg)
 
 namespace {
 
@@ -396,7 +396,7 @@ void SocketIoClient::onTransportLost(const QString &reason)
         teardownTransport();
         // A refused or dropped attempt is a "websocket error", as the reference client names it.
         const QString message = reason == QLatin1String("timeout") ? reason : QStringLiteral("websocket error");
-        qCInfo(lcSocketIo) << "connection attempt failed:" << reason;
+        qCDebug(lcSocketIo) << "connection attempt failed:" << reason;
         QPointer<SocketIoClient> self(this);
         emit connectError(message, QJsonValue());
         if (!self || _state != State::Connecting)

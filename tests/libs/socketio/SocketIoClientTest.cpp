@@ -240,7 +240,12 @@ TEST_F(SocketIoClientTest, RestartedServerLeadsToReconnectionWithFreshAuth)
     ASSERT_TRUE(connected.wait(waitMs));
 
     peer->post("restart", {{"downMs", 500}});
+    // Sent while the server is away: held, then sent on the new connection.
+    ASSERT_TRUE(waitFor([&] { return !disconnected.isEmpty(); }));
+    client.emitEvent("while-away", {QString::fromUtf8("در غیاب")});
     ASSERT_TRUE(waitFor([&] { return connected.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !eventsNamed(*peer, "while-away").isEmpty(); }));
+    EXPECT_EQ(eventsNamed(*peer, "while-away").first().toObject().value("args").toString(), "[\"در غیاب\"]");
     ASSERT_EQ(disconnected.size(), 1);
     EXPECT_EQ(disconnected.first().at(0).toString(), "transport close");
     // Attempts while the server was down failed and counted up.
@@ -329,6 +334,37 @@ TEST_F(SocketIoClientTest, MalformedPacketsAreDroppedAndTheLinkStays)
     EXPECT_EQ(events.at(1).at(0).toString(), "after");
     EXPECT_TRUE(client.isConnected());
     EXPECT_TRUE(disconnected.isEmpty());
+}
+
+TEST(SocketIoClientTimeoutTest, SilentServerTimesOutAndIsRetried)
+{
+    // Accepts the TCP connection and never answers the WebSocket handshake.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    auto timers = std::make_shared<FakeTimerFactory>();
+    SocketIoOptions options;
+    options.url = QUrl(QStringLiteral("http://127.0.0.1:%1/test").arg(silent.serverPort()));
+    options.timerFactory = timers;
+    options.random = [] { return 0.0; };
+    SocketIoClient client(options);
+    QSignalSpy errors(&client, &SocketIoClient::connectError);
+
+    client.open();
+    ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections(); }));
+    auto active = timers->activeTimers();
+    ASSERT_EQ(active.size(), 1);
+    EXPECT_EQ(active.first()->interval, 20000);
+    active.first()->fire();
+
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().at(0).toString(), "timeout");
+    EXPECT_EQ(client.state(), SocketIoClient::State::WaitingToReconnect);
+    active = timers->activeTimers();
+    ASSERT_EQ(active.size(), 1);
+    EXPECT_EQ(active.first()->interval, 1000);
+    client.close();
+    EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
+    EXPECT_TRUE(timers->activeTimers().isEmpty());
 }
 
 TEST(SocketIoClientBackoffTest, ReconnectionWaitsGrowInVirtualTimeUntilTheAttemptsRunOut)
