@@ -1,9 +1,14 @@
 // Event round trips of the Socket.IO client against the official Node server
 // on loopback, beside the official Node client in the same run: round trips
 // per second and median round-trip latency of sequential "echo" events, their
-// ratio, and the peak resident memory of each client's process.
+// ratio, the 99th percentile, the processor time per round trip, and the
+// peak resident memory of each client's process.
 //
-//   socketio_bench [round trips, default 20000]
+// The two clients take turns over several rounds and each figure is the
+// median of the rounds (peak memory: the largest), so that a busy machine
+// weighs on both alike.
+//
+//   socketio_bench [round trips per round, default 10000] [rounds, default 3]
 // Needs node and tools/socketio-peer's packages (npm ci).
 #include "socketio/SocketIoClient.h"
 
@@ -33,6 +38,7 @@ struct Figures
 {
     double roundTripsPerSecond = 0;
     double medianMicroseconds = 0;
+    double p99Microseconds = 0;
     double peakRssMb = 0;
     // Processor time (user + system) of the client's process per round trip:
     // steadier than wall time on a busy machine.
@@ -134,9 +140,8 @@ Figures runCpp(const QUrl &url, int count)
     client.close();
 
     std::sort(samples.begin(), samples.end());
-    if (qEnvironmentVariableIsSet("SOCKETIO_BENCH_DEBUG"))
-        std::fprintf(stderr, "p90 %lld p99 %lld max %lld\n", samples[count * 9 / 10] / 1000, samples[count * 99 / 100] / 1000, samples.back() / 1000);
-    return {count / seconds, double(samples[count / 2]) / 1000.0, ownPeakRssMb(), cpu / count};
+    return {count / seconds, double(samples[count / 2]) / 1000.0, double(samples[count * 99 / 100]) / 1000.0,
+            ownPeakRssMb(), cpu / count};
 }
 
 Figures runNode(const QString &node, const QUrl &url, int count)
@@ -149,7 +154,29 @@ Figures runNode(const QString &node, const QUrl &url, int count)
         fail("the Node client run failed");
     const QJsonObject result = QJsonDocument::fromJson(client.readAllStandardOutput()).object();
     return {result.value("roundTripsPerSecond").toDouble(), result.value("medianMicroseconds").toDouble(),
+            result.value("p99Microseconds").toDouble(),
             result.value("peakRssKb").toDouble() / 1024.0, result.value("cpuMicroseconds").toDouble() / count};
+}
+
+double medianOf(const QList<Figures> &rounds, double Figures::*field)
+{
+    std::vector<double> values;
+    for (const Figures &f : rounds)
+        values.push_back(f.*field);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+Figures summary(const QList<Figures> &rounds)
+{
+    Figures result;
+    result.roundTripsPerSecond = medianOf(rounds, &Figures::roundTripsPerSecond);
+    result.medianMicroseconds = medianOf(rounds, &Figures::medianMicroseconds);
+    result.p99Microseconds = medianOf(rounds, &Figures::p99Microseconds);
+    result.cpuMicroseconds = medianOf(rounds, &Figures::cpuMicroseconds);
+    for (const Figures &f : rounds)
+        result.peakRssMb = std::max(result.peakRssMb, f.peakRssMb);
+    return result;
 }
 
 } // namespace
@@ -157,7 +184,8 @@ Figures runNode(const QString &node, const QUrl &url, int count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 20000;
+    const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty())
         fail("node is not on the PATH");
@@ -166,18 +194,27 @@ int main(int argc, char **argv)
     const int controlPort = startPeer(peer, node);
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/test").arg(createServer(controlPort)));
 
-    const Figures cpp = runCpp(url, count);
-    const Figures js = runNode(node, url, count);
+    QList<Figures> cppRounds;
+    QList<Figures> nodeRounds;
+    for (int round = 0; round < rounds; ++round) {
+        cppRounds.append(runCpp(url, count));
+        nodeRounds.append(runNode(node, url, count));
+    }
+    const Figures cpp = summary(cppRounds);
+    const Figures js = summary(nodeRounds);
     peer.terminate();
     peer.waitForFinished(5000);
 
-    std::printf("socketio_roundtrips: %d\n", count);
+    std::printf("socketio_roundtrips_per_round: %d\n", count);
+    std::printf("socketio_rounds: %d\n", rounds);
     std::printf("socketio_cpp_roundtrips_per_s: %.0f\n", cpp.roundTripsPerSecond);
     std::printf("socketio_cpp_median_rtt_us: %.1f\n", cpp.medianMicroseconds);
+    std::printf("socketio_cpp_p99_rtt_us: %.1f\n", cpp.p99Microseconds);
     std::printf("socketio_cpp_peak_rss_mb: %.1f\n", cpp.peakRssMb);
     std::printf("socketio_cpp_cpu_us_per_roundtrip: %.1f\n", cpp.cpuMicroseconds);
     std::printf("socketio_node_roundtrips_per_s: %.0f\n", js.roundTripsPerSecond);
     std::printf("socketio_node_median_rtt_us: %.1f\n", js.medianMicroseconds);
+    std::printf("socketio_node_p99_rtt_us: %.1f\n", js.p99Microseconds);
     std::printf("socketio_node_peak_rss_mb: %.1f\n", js.peakRssMb);
     std::printf("socketio_node_cpu_us_per_roundtrip: %.1f\n", js.cpuMicroseconds);
     std::printf("socketio_roundtrips_ratio_cpp_over_node: %.2f\n", cpp.roundTripsPerSecond / js.roundTripsPerSecond);

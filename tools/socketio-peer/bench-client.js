@@ -43,6 +43,7 @@ socket.on('connect', async () => {
   const result = {
     roundTripsPerSecond: count / totalS,
     medianMicroseconds: samples[Math.floor(count / 2)],
+    p99Microseconds: samples[Math.floor((count * 99) / 100)],
     peakRssKb: process.resourceUsage().maxRSS,
     cpuMicroseconds: cpu.user + cpu.system,
   };

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -18,6 +19,30 @@ using namespace exam::socketio;
 namespace {
 
 constexpr int waitMs = 10000;
+
+// Every message the process logs while it lives, at every level of the library's category.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("exam.socketio.debug=true"));
+        s_messages.clear();
+        _previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            s_messages.append(text);
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QStringList messages() const { return s_messages; }
+
+private:
+    static inline QStringList s_messages;
+    QtMessageHandler _previous = nullptr;
+};
 
 SocketIoOptions optionsFor(const PeerControl &peer)
 {
@@ -65,21 +90,29 @@ TEST_F(SocketIoClientTest, HandshakeCarriesAuthInOrderWithQueryAndHeaders)
     options.query = {{"client", "desk top"}};
     options.headers = {{"X-Client-Kind", "exam"}};
     options.authProvider = [] {
-        return OrderedJson::object({{"token", "t-1"},
+        return OrderedJson::object({{"token", "secret-token-1"},
                                     {"user-agent", "ExamClient/1.0"},
                                     {"Platform", "linux"},
                                     {"Device-Name", QString::fromUtf8("رایانه")}});
     };
+    LogCapture logs;
     SocketIoClient client(options);
     QSignalSpy connected(&client, &SocketIoClient::connected);
     client.open();
     ASSERT_TRUE(connected.wait(waitMs));
     EXPECT_TRUE(client.isConnected());
     EXPECT_FALSE(client.sid().isEmpty());
+    client.emitEvent("echo", {"secret-payload"});
+    QSignalSpy events(&client, &SocketIoClient::eventReceived);
+    ASSERT_TRUE(events.wait(waitMs));
+    EXPECT_FALSE(logs.messages().isEmpty()) << "debug logging was on";
+    for (const QString &message : logs.messages()) {
+        EXPECT_FALSE(message.contains("secret")) << message.toStdString();
+    }
 
     const QJsonObject handshake = array(peer->log(), "handshakes").first().toObject();
     EXPECT_EQ(handshake.value("auth").toString().toUtf8(),
-              QByteArray(R"({"token":"t-1","user-agent":"ExamClient/1.0","Platform":"linux","Device-Name":"رایانه"})"));
+              QByteArray(R"({"token":"secret-token-1","user-agent":"ExamClient/1.0","Platform":"linux","Device-Name":"رایانه"})"));
     EXPECT_EQ(handshake.value("query").toObject().value("client").toString(), "desk top");
     EXPECT_EQ(handshake.value("query").toObject().value("EIO").toString(), "4");
     EXPECT_EQ(handshake.value("headers").toObject().value("x-client-kind").toString(), "exam");
