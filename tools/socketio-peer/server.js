@@ -16,7 +16,8 @@
 //   POST   /servers/:id/emit        {event, args: [...], ack?: bool}
 //   POST   /servers/:id/kick        server-side disconnect of every socket
 //   POST   /servers/:id/silence     stop pinging (heartbeat loss) on every socket
-//   POST   /servers/:id/raw         {text?: [string], binary?: [base64]} raw WebSocket frames
+//   POST   /servers/:id/raw         {text?: [string], binary?: [base64], textBytes?: [base64]}
+//                                    raw WebSocket frames
 //   POST   /servers/:id/restart     {downMs?} close, then listen again on the same port
 //   DELETE /servers/:id
 const http = require('http');
@@ -168,6 +169,8 @@ const routes = {
       if (!ws || typeof ws.send !== 'function') continue;
       for (const text of body.text || []) ws.send(text);
       for (const b64 of body.binary || []) ws.send(Buffer.from(b64, 'base64'), { binary: true });
+      // Text frames of arbitrary bytes, such as invalid UTF-8.
+      for (const b64 of body.textBytes || []) ws.send(Buffer.from(b64, 'base64'), { binary: false });
       written += 1;
     }
     return { sockets: written };

@@ -348,7 +348,7 @@ TEST_F(SocketIoClientTest, MalformedPacketsAreDroppedAndTheLinkStays)
         "42/test,[\"connect\"]", "42/test,[\"disconnect\",\"x\"]", "42/other,[\"other namespace\"]",
         "42/test,99999999999999999999[\"id overflow\"]",
         "451-/test,[\"bin\",{\"_placeholder\":true,\"num\":0}]",
-        QString::fromUtf8("42/test,[\"\xff\xfe\"]"),
+        R"(42/test,["\u0000\u0001"])",
     };
     // A binary frame for the binary event, then a stray one.
     const QJsonArray binary = {"AQID", "BAUG"};
@@ -362,11 +362,28 @@ TEST_F(SocketIoClientTest, MalformedPacketsAreDroppedAndTheLinkStays)
     ASSERT_TRUE(waitFor([&] { return !events.isEmpty(); }));
     QTest::qWait(100);
     ASSERT_EQ(events.size(), 2) << "only the valid events arrive";
-    // The replacement character shows the invalid UTF-8 frame arrived as text and was read safely.
-    EXPECT_EQ(events.at(0).at(0).toString(), QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd"));
+    // Control characters are text like any other.
+    EXPECT_EQ(events.at(0).at(0).toString(), QString(QChar(0)) + QChar(1));
     EXPECT_EQ(events.at(1).at(0).toString(), "after");
     EXPECT_TRUE(client.isConnected());
     EXPECT_TRUE(disconnected.isEmpty());
+}
+
+TEST_F(SocketIoClientTest, InvalidUtf8TextFrameDropsTheConnectionWhichComesBack)
+{
+    // A WebSocket text frame must be UTF-8; QWebSocket fails such a
+    // connection, and the client reconnects as after any transport loss.
+    SocketIoClient client(optionsFor(*peer));
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+
+    const QByteArray invalid = QByteArray("42/test,[\"") + "\xff\xfe\xc3" + "\"]";
+    peer->post("raw", {{"textBytes", QJsonArray{QString::fromLatin1(invalid.toBase64())}}});
+    ASSERT_TRUE(waitFor([&] { return connected.size() == 2; }));
+    EXPECT_EQ(disconnected.size(), 1);
+    EXPECT_TRUE(client.isConnected());
 }
 
 TEST(SocketIoClientTimeoutTest, SilentServerTimesOutAndIsRetried)
