@@ -187,7 +187,10 @@ QUrl SocketIoClient::handshakeUrl() const
                                                                                     : QStringLiteral("ws"));
     url.setPath(_options.path);
     url.setFragment(QString());
-    QUrlQuery query;
+    // A query already in the URL stays, as the reference client keeps it.
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("EIO"));
+    query.removeAllQueryItems(QStringLiteral("transport"));
     query.addQueryItem(QStringLiteral("EIO"), QStringLiteral("4"));
     query.addQueryItem(QStringLiteral("transport"), QStringLiteral("websocket"));
     for (const auto &[name, value] : _options.query) {

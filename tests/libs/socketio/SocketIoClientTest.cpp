@@ -87,7 +87,8 @@ protected:
 TEST_F(SocketIoClientTest, HandshakeCarriesAuthInOrderWithQueryAndHeaders)
 {
     SocketIoOptions options = optionsFor(*peer);
-    options.query = {{"client", "desk top"}};
+    options.url.setQuery("from=url");
+    options.query = {{"client", "desk top"}, {"odd&=", "a+b=c&d%20#e"}};
     options.headers = {{"X-Client-Kind", "exam"}};
     options.authProvider = [] {
         return OrderedJson::object({{"token", "secret-token-1"},
@@ -114,7 +115,10 @@ TEST_F(SocketIoClientTest, HandshakeCarriesAuthInOrderWithQueryAndHeaders)
     EXPECT_EQ(handshake.value("auth").toString().toUtf8(),
               QByteArray(R"({"token":"secret-token-1","user-agent":"ExamClient/1.0","Platform":"linux","Device-Name":"رایانه"})"));
     EXPECT_EQ(handshake.value("query").toObject().value("client").toString(), "desk top");
+    EXPECT_EQ(handshake.value("query").toObject().value("odd&=").toString(), "a+b=c&d%20#e");
+    EXPECT_EQ(handshake.value("query").toObject().value("from").toString(), "url");
     EXPECT_EQ(handshake.value("query").toObject().value("EIO").toString(), "4");
+    EXPECT_EQ(handshake.value("query").toObject().value("transport").toString(), "websocket");
     EXPECT_EQ(handshake.value("headers").toObject().value("x-client-kind").toString(), "exam");
 }
 
