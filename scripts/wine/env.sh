@@ -1,0 +1,14 @@
+# Sourced by the Wine scripts: the environment every Wine command of the
+# Windows leg runs in. $1 is the session's state folder (in the build tree).
+state=${1:?state folder}
+export WINEPREFIX="$state/prefix"
+export WINEARCH=win64
+# No debug chatter, no crash debugger (a crash would wait for a dialog), and
+# no Mono or Gecko installers (they would ask to download).
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+export XAUTHORITY="$state/Xauthority"
+if [[ -f "$state/display" ]]; then
+  export DISPLAY=":$(cat "$state/display")"
+fi

@@ -1,0 +1,13 @@
+# The cross-built test programs that run under Wine, shared by the cross
+# tree (which builds them) and the Linux tree (which runs them).
+set(EXAM_WINDOWS_TEST_PROGRAMS
+  standard_codec_test
+  command_line_test
+  quillonet_plugin_test
+  quillonet_plugin_test_win8
+  quillonet_plugin_test_win7
+  quillonet_plugin_test_vista
+  host_program_test)
+# Programs that change the prefix's per-user settings (DPI, theme) while
+# they run; they must not overlap with each other.
+set(EXAM_WINDOWS_SERIAL_PROGRAMS host_program_test)
