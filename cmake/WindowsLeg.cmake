@@ -51,8 +51,9 @@ foreach(program IN LISTS EXAM_WINDOWS_TEST_PROGRAMS)
     COMMAND ${_win_root}/scripts/wine/run.sh ${_win_state} ${_win_bin}/${program}.exe)
   set_tests_properties(windows_${program} PROPERTIES
     FIXTURES_REQUIRED wine_session LABELS windows TIMEOUT 300
+    # One Windows program at a time: Wine programs that run side by side slow
+    # each other down more than they gain (and the host test changes the
+    # per-user DPI and theme while it runs).
+    RESOURCE_LOCK wine_session
     WORKING_DIRECTORY ${_win_bin})
-  if(program IN_LIST EXAM_WINDOWS_SERIAL_PROGRAMS)
-    set_tests_properties(windows_${program} PROPERTIES RESOURCE_LOCK wine_user_settings)
-  endif()
 endforeach()

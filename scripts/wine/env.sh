@@ -12,3 +12,12 @@ export XAUTHORITY="$state/Xauthority"
 if [[ -f "$state/display" ]]; then
   export DISPLAY=":$(cat "$state/display")"
 fi
+
+# Stops the Xvfb of an earlier session by its process id, and only if that
+# process still is an Xvfb.
+stop_xvfb() {
+  local pid=$1
+  if [[ -n $pid && "$(cat /proc/"$pid"/comm 2>/dev/null)" == Xvfb ]]; then
+    kill "$pid" 2>/dev/null || true
+  fi
+}

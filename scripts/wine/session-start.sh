@@ -11,7 +11,7 @@ log="$state/session.log"
 
 # Leftovers of an earlier session that was not stopped.
 if [[ -f "$state/xvfb.pid" ]]; then
-  kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+  stop_xvfb "$(cat "$state/xvfb.pid")" || true
   rm -f "$state/xvfb.pid" "$state/display"
 fi
 wineserver -k >>"$log" 2>&1 </dev/null || true
@@ -55,9 +55,4 @@ mkdir -p "$WINEPREFIX"
 setsid -w wineserver -p </dev/null >>"$log" 2>&1
 setsid -w wine wineboot -i </dev/null >>"$log" 2>&1
 wine regedit /S "$(winepath -w "$here/settings.reg")" </dev/null >>"$log" 2>&1
-# Per-program Windows versions for the plugin's version tests.
-for v in win8 win7 vista; do
-  wine reg add "HKCU\\Software\\Wine\\AppDefaults\\quillonet_plugin_test_$v.exe" /v Version /d "$v" /f \
-    </dev/null >>"$log" 2>&1
-done
 echo "windows: Wine session on display $DISPLAY, prefix $WINEPREFIX" >&2

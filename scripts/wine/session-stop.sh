@@ -6,7 +6,7 @@ state=$(cd "$1" && pwd)
 source "$here/env.sh" "$state"
 wineserver -k </dev/null >>"$state/session.log" 2>&1
 if [[ -f "$state/xvfb.pid" ]]; then
-  kill "$(cat "$state/xvfb.pid")" 2>/dev/null
+  stop_xvfb "$(cat "$state/xvfb.pid")"
   rm -f "$state/xvfb.pid" "$state/display"
 fi
 exit 0

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -377,12 +378,15 @@ TEST(HostProgram, titleBarFollowsTheAppsThemeSetting)
         {std::nullopt, {}, 0, {"20 1 4"}},
     };
     UserSetting theme(personalizeKey, L"AppsUseLightTheme", std::nullopt);
+    // Wine takes the stand-in from the program's folder before its own.
+    wchar_t inherited[1024] = {};
+    GetEnvironmentVariableW(L"WINEDLLOVERRIDES", inherited, 1024);
+    const std::wstring overrides = std::wstring(L"dwmapi=n;") + inherited;
     for (const auto &c : cases) {
         theme.set(c.atStart);
         ProgramFolder folder("theme", {.recordDwmCalls = true});
         const fs::path record = folder.dir() / "dwm.txt";
-        ProgramRun run(folder, L"",
-                {{L"EXAM_DWM_RECORD", record.wstring()}, {L"WINEDLLOVERRIDES", L"dwmapi=n;winedbg.exe=d"}});
+        ProgramRun run(folder, L"", {{L"EXAM_DWM_RECORD", record.wstring()}, {L"WINEDLLOVERRIDES", overrides}});
         HWND window = run.mainWindow();
         ASSERT_NE(window, nullptr) << run.output();
         ASSERT_TRUE(eventually([&] { return IsWindowVisible(window) != FALSE; }));
@@ -392,5 +396,67 @@ TEST(HostProgram, titleBarFollowsTheAppsThemeSetting)
         SendMessageW(window, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
         EXPECT_EQ(linesStartingWith(readFile(record), "set "), c.callsAfterChange);
         EXPECT_EQ(run.close(window), std::optional<DWORD>(0));
+    }
+}
+
+TEST(HostProgram, carriesItsIconVersionAndManifest)
+{
+    const fs::path program = binFolder() / "exam.exe";
+    HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr);
+    auto resource = [&](LPCWSTR type, LPCWSTR name) {
+        HRSRC found = FindResourceW(module, name, type);
+        if (!found)
+            return std::string();
+        const auto *data = static_cast<const char *>(LockResource(LoadResource(module, found)));
+        return std::string(data, SizeofResource(module, found));
+    };
+
+#pragma pack(push, 2)
+    struct GroupIconDirectory {
+        WORD reserved, type, count;
+        BYTE width, height, colors, reserved2;
+        WORD planes, bitCount;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    const std::string group = resource(RT_GROUP_ICON, MAKEINTRESOURCEW(101));
+    ASSERT_EQ(group.size(), sizeof(GroupIconDirectory));
+    GroupIconDirectory icon;
+    std::memcpy(&icon, group.data(), sizeof(icon));
+    EXPECT_EQ(icon.count, 1);
+    EXPECT_EQ(icon.width, 48);
+    EXPECT_EQ(icon.height, 48);
+    EXPECT_EQ(icon.bitCount, 32);
+    EXPECT_EQ(resource(RT_ICON, MAKEINTRESOURCEW(icon.id)).substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    const std::string manifest = resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
+    for (const char *part : {"level=\"asInvoker\"", "uiAccess=\"false\"", ">PerMonitorV2<",
+                             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
+        EXPECT_NE(manifest.find(part), std::string::npos) << part;
+    FreeLibrary(module);
+
+    DWORD ignored = 0;
+    std::vector<char> version(GetFileVersionInfoSizeW(program.c_str(), &ignored));
+    ASSERT_FALSE(version.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(VerQueryValueW(version.data(), L"\\", reinterpret_cast<void **>(&fixed), &size));
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(0, 1));
+    EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(0, 1));
+    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(0, 1));
+    EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(0, 1));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    const std::pair<const wchar_t *, const wchar_t *> texts[] = {
+        {L"FileDescription", L"exam"}, {L"FileVersion", L"1.0.1"},         {L"InternalName", L"exam"},
+        {L"OriginalFilename", L"exam.exe"}, {L"ProductName", L"exam"}, {L"ProductVersion", L"1.0.1"},
+    };
+    for (const auto &[key, expected] : texts) {
+        wchar_t *value = nullptr;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\040904e4\\") + key;
+        ASSERT_TRUE(VerQueryValueW(version.data(), path.c_str(), reinterpret_cast<void **>(&value), &size)) << size;
+        EXPECT_EQ(std::wstring(value), expected);
     }
 }

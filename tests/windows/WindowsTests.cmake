@@ -8,6 +8,3 @@ set(EXAM_WINDOWS_TEST_PROGRAMS
   quillonet_plugin_test_win7
   quillonet_plugin_test_vista
   host_program_test)
-# Programs that change the prefix's per-user settings (DPI, theme) while
-# they run; they must not overlap with each other.
-set(EXAM_WINDOWS_SERIAL_PROGRAMS host_program_test)

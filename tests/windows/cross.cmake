@@ -40,5 +40,5 @@ add_library(dwmapi_recorder SHARED ${_tests}/stand_ins/DwmapiRecorder.cpp ${_tes
 set_target_properties(dwmapi_recorder PROPERTIES PREFIX "" OUTPUT_NAME dwmapi
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/stand_ins)
 
-exam_windows_test(host_program_test SOURCES ${_tests}/HostProgramTest.cpp LIBS shlwapi)
+exam_windows_test(host_program_test SOURCES ${_tests}/HostProgramTest.cpp LIBS version)
 add_dependencies(host_program_test exam dwmapi_recorder standin_app)
