@@ -46,7 +46,9 @@ set_tests_properties(windows_wine_session_start PROPERTIES
 set_tests_properties(windows_wine_session_stop PROPERTIES
   FIXTURES_CLEANUP wine_session LABELS windows TIMEOUT 60 RESOURCE_LOCK wine_prefix)
 
+set(_win_tests "")
 foreach(program IN LISTS EXAM_WINDOWS_TEST_PROGRAMS)
+  list(APPEND _win_tests windows_${program})
   add_test(NAME windows_${program}
     COMMAND ${_win_root}/scripts/wine/run.sh ${_win_state} ${_win_bin}/${program}.exe)
   set_tests_properties(windows_${program} PROPERTIES
@@ -57,3 +59,7 @@ foreach(program IN LISTS EXAM_WINDOWS_TEST_PROGRAMS)
     RESOURCE_LOCK wine_session
     WORKING_DIRECTORY ${_win_bin})
 endforeach()
+# The host program's test changes the DPI setting, after which Wine programs
+# start slowly for a while, so it runs after the others.
+list(REMOVE_ITEM _win_tests windows_host_program_test)
+set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}")

@@ -104,7 +104,7 @@ UINT EmbedderGetDpiForMonitor(HMONITOR monitor)
 {
     // shcore is loaded on demand: it is missing before Windows 8.1.
     using GetDpi = HRESULT(WINAPI *)(HMONITOR, int, UINT *, UINT *);
-    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+    if (HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
         auto getDpi = reinterpret_cast<GetDpi>(reinterpret_cast<void *>(GetProcAddress(shcore, "GetDpiForMonitor")));
         UINT x = 0, y = 0;
         const bool ok = getDpi && monitor && SUCCEEDED(getDpi(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y));

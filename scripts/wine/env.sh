@@ -4,9 +4,10 @@ state=${1:?state folder}
 export WINEPREFIX="$state/prefix"
 export WINEARCH=win64
 # No debug chatter, no crash debugger (a crash would wait for a dialog), and
-# no Mono or Gecko installers (they would ask to download).
+# no Mono or Gecko installers (they would ask to download), no desktop menu
+# entries.
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+export WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 export XAUTHORITY="$state/Xauthority"
 if [[ -f "$state/display" ]]; then

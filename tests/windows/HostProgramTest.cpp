@@ -311,35 +311,6 @@ TEST(HostProgram, argumentsReachTheApplicationAsUtf8)
     }
 }
 
-TEST(HostProgram, windowIsScaledToTheMonitorDpi)
-{
-    struct Case {
-        DWORD dpi;
-        RECT rect;
-    };
-    const Case cases[] = {
-        {96, {10, 10, 10 + 1280, 10 + 720}},
-        {120, {12, 12, 12 + 1600, 12 + 900}},
-        {144, {15, 15, 15 + 1920, 15 + 1080}},
-    };
-    UserSetting dpi(L"Control Panel\\Desktop", L"LogPixels", 96);
-    for (const auto &c : cases) {
-        dpi.set(c.dpi);
-        ProgramFolder folder("dpi", {});
-        ProgramRun run(folder, L"");
-        HWND window = run.mainWindow();
-        ASSERT_NE(window, nullptr) << run.output();
-        ASSERT_TRUE(eventually([&] { return IsWindowVisible(window) != FALSE; }));
-        RECT rect{};
-        GetWindowRect(window, &rect);
-        EXPECT_EQ(rect.left, c.rect.left) << c.dpi;
-        EXPECT_EQ(rect.top, c.rect.top) << c.dpi;
-        EXPECT_EQ(rect.right, c.rect.right) << c.dpi;
-        EXPECT_EQ(rect.bottom, c.rect.bottom) << c.dpi;
-        EXPECT_EQ(run.close(window), std::optional<DWORD>(0));
-    }
-}
-
 TEST(HostProgram, missingLibrariesStopTheStart)
 {
     {
@@ -458,5 +429,36 @@ TEST(HostProgram, carriesItsIconVersionAndManifest)
         const std::wstring path = std::wstring(L"\\StringFileInfo\\040904e4\\") + key;
         ASSERT_TRUE(VerQueryValueW(version.data(), path.c_str(), reinterpret_cast<void **>(&value), &size)) << size;
         EXPECT_EQ(std::wstring(value), expected);
+    }
+}
+
+// Last on purpose: after a change of the DPI setting Wine rebuilds its font
+// data in every program for a while, which slows down whatever runs next.
+TEST(HostProgram, windowIsScaledToTheMonitorDpi)
+{
+    struct Case {
+        DWORD dpi;
+        RECT rect;
+    };
+    const Case cases[] = {
+        {96, {10, 10, 10 + 1280, 10 + 720}},
+        {120, {12, 12, 12 + 1600, 12 + 900}},
+        {144, {15, 15, 15 + 1920, 15 + 1080}},
+    };
+    UserSetting dpi(L"Control Panel\\Desktop", L"LogPixels", 96);
+    for (const auto &c : cases) {
+        dpi.set(c.dpi);
+        ProgramFolder folder("dpi", {});
+        ProgramRun run(folder, L"");
+        HWND window = run.mainWindow();
+        ASSERT_NE(window, nullptr) << run.output();
+        ASSERT_TRUE(eventually([&] { return IsWindowVisible(window) != FALSE; }));
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.left, c.rect.left) << c.dpi;
+        EXPECT_EQ(rect.top, c.rect.top) << c.dpi;
+        EXPECT_EQ(rect.right, c.rect.right) << c.dpi;
+        EXPECT_EQ(rect.bottom, c.rect.bottom) << c.dpi;
+        EXPECT_EQ(run.close(window), std::optional<DWORD>(0));
     }
 }

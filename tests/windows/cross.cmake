@@ -18,7 +18,7 @@ endfunction()
 exam_windows_test(standard_codec_test SOURCES ${_tests}/StandardCodecTest.cpp LIBS embedder_codec)
 exam_windows_test(command_line_test SOURCES ${_tests}/CommandLineTest.cpp LIBS exam_command_line)
 
-set(_versions quillonet_plugin_test:10+ quillonet_plugin_test_win8:8
+set(_versions quillonet_plugin_test:10+ quillonet_plugin_test_win81:8 quillonet_plugin_test_win8:8
   quillonet_plugin_test_win7:7 quillonet_plugin_test_vista:)
 foreach(entry IN LISTS _versions)
   string(REPLACE ":" ";" parts "${entry}")
