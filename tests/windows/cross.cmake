@@ -17,6 +17,7 @@ endfunction()
 
 exam_windows_test(standard_codec_test SOURCES ${_tests}/StandardCodecTest.cpp LIBS embedder_codec)
 exam_windows_test(command_line_test SOURCES ${_tests}/CommandLineTest.cpp LIBS exam_command_line)
+exam_windows_test(win32_window_test SOURCES ${_tests}/Win32WindowTest.cpp LIBS exam_window)
 
 set(_versions quillonet_plugin_test:10+ quillonet_plugin_test_win81:8 quillonet_plugin_test_win8:8
   quillonet_plugin_test_win7:7 quillonet_plugin_test_vista:)
