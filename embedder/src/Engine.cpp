@@ -53,7 +53,10 @@ std::unique_ptr<Engine> Engine::create(const EmbedderEngineProperties &propertie
     if (library.empty())
         return nullptr;
     std::unique_ptr<Engine> engine(new Engine());
-    engine->_application = LoadLibraryW(library.c_str());
+    // The library's own dependencies come from its folder, the program's
+    // folder and the system, never from the current directory.
+    engine->_application = LoadLibraryExW(library.c_str(), nullptr,
+                                          LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (!engine->_application) {
         std::fprintf(stderr, "embedder: cannot load the application library (error %lu)\n", GetLastError());
         return nullptr;
