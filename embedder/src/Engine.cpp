@@ -39,7 +39,7 @@ std::wstring resolve(const wchar_t *path)
 } // namespace
 
 struct Engine::Task {
-    enum class Kind { Callback, Message } kind;
+    enum class Kind { Callback, Message } kind = Kind::Callback;
     EmbedderCallback callback = nullptr;
     void *userData = nullptr;
     std::string channel;
@@ -179,7 +179,8 @@ const char *Engine::channelName(std::size_t index) const
 bool Engine::send(const std::string &channel, std::vector<std::uint8_t> message, EmbedderReplyCallback reply,
                   void *userData)
 {
-    auto *task = new Task{Task::Kind::Message};
+    auto *task = new Task();
+    task->kind = Task::Kind::Message;
     task->channel = channel;
     task->message = std::move(message);
     task->pending = {reply, userData};
@@ -222,7 +223,9 @@ bool Engine::respond(EmbedderResponseHandle handle, const std::uint8_t *data, st
 
 bool Engine::post(EmbedderCallback callback, void *userData)
 {
-    auto *task = new Task{Task::Kind::Callback, callback, userData};
+    auto *task = new Task();
+    task->callback = callback;
+    task->userData = userData;
     if (!PostMessageW(_taskWindow, taskMessage, 0, reinterpret_cast<LPARAM>(task))) {
         delete task;
         return false;
