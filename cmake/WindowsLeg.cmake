@@ -26,7 +26,9 @@ ExternalProject_Add(windows_leg
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${_win_root}/cmake/toolchains/mingw-w64-x86_64.cmake
-    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    # No debug information: nobody debugs these under Wine, and it makes
+    # the cross build much slower.
+    -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
     -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
     "-DCMAKE_CROSSCOMPILING_EMULATOR=${_win_root}/scripts/wine/run.sh\;${_win_state}"

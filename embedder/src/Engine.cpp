@@ -39,7 +39,7 @@ std::wstring resolve(const wchar_t *path)
 } // namespace
 
 struct Engine::Task {
-    enum class Kind { Callback, Message } kind;
+    enum class Kind { Callback, Message } kind = Kind::Callback;
     EmbedderCallback callback = nullptr;
     void *userData = nullptr;
     std::string channel;
@@ -53,7 +53,10 @@ std::unique_ptr<Engine> Engine::create(const EmbedderEngineProperties &propertie
     if (library.empty())
         return nullptr;
     std::unique_ptr<Engine> engine(new Engine());
-    engine->_application = LoadLibraryW(library.c_str());
+    // The library's own dependencies come from its folder, the program's
+    // folder and the system, never from the current directory.
+    engine->_application = LoadLibraryExW(library.c_str(), nullptr,
+                                          LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (!engine->_application) {
         std::fprintf(stderr, "embedder: cannot load the application library (error %lu)\n", GetLastError());
         return nullptr;
@@ -176,7 +179,8 @@ const char *Engine::channelName(std::size_t index) const
 bool Engine::send(const std::string &channel, std::vector<std::uint8_t> message, EmbedderReplyCallback reply,
                   void *userData)
 {
-    auto *task = new Task{Task::Kind::Message};
+    auto *task = new Task();
+    task->kind = Task::Kind::Message;
     task->channel = channel;
     task->message = std::move(message);
     task->pending = {reply, userData};
@@ -219,7 +223,9 @@ bool Engine::respond(EmbedderResponseHandle handle, const std::uint8_t *data, st
 
 bool Engine::post(EmbedderCallback callback, void *userData)
 {
-    auto *task = new Task{Task::Kind::Callback, callback, userData};
+    auto *task = new Task();
+    task->callback = callback;
+    task->userData = userData;
     if (!PostMessageW(_taskWindow, taskMessage, 0, reinterpret_cast<LPARAM>(task))) {
         delete task;
         return false;

@@ -53,6 +53,10 @@ fi
 # (otherwise every program would start them anew).
 mkdir -p "$WINEPREFIX"
 setsid -w wineserver -p </dev/null >>"$log" 2>&1
-setsid -w wine wineboot -i </dev/null >>"$log" 2>&1
+# Plain wineboot: Wine boots (and on first use creates) the prefix itself
+# before its first program; an explicit --init on top starts a second
+# service manager, after which COM's RPC service fails to start and every
+# program that opens a window waits ten seconds for it.
+setsid -w wine wineboot </dev/null >>"$log" 2>&1
 wine regedit /S "$(winepath -w "$here/settings.reg")" </dev/null >>"$log" 2>&1
 echo "windows: Wine session on display $DISPLAY, prefix $WINEPREFIX" >&2

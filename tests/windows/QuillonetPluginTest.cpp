@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,26 @@ struct Replies {
 void collect(const uint8_t *reply, size_t size, void *userData)
 {
     static_cast<Replies *>(userData)->received.emplace_back(reply, reply + size);
+}
+
+// The answer this program should get: the session gives each of its names
+// its own Windows version.
+std::string expectedPlatformVersion()
+{
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring name = std::filesystem::path(path).stem().wstring();
+    const std::pair<const wchar_t *, const char *> versions[] = {
+        {L"quillonet_plugin_test", "Windows 10+"},     {L"quillonet_plugin_test_win81", "Windows 8"},
+        {L"quillonet_plugin_test_win8", "Windows 8"},  {L"quillonet_plugin_test_win7", "Windows 7"},
+        {L"quillonet_plugin_test_vista", "Windows "},
+    };
+    for (const auto &[program, version] : versions) {
+        if (name == program)
+            return version;
+    }
+    ADD_FAILURE() << "no version is known for this program's name";
+    return {};
 }
 
 // Handles what is queued now and whatever that posts in turn, then returns.
@@ -98,7 +119,7 @@ TEST_F(QuillonetPluginTest, platformVersionIgnoresArguments)
     for (const auto &argument : arguments) {
         const MethodReply reply = call("getPlatformVersion", argument);
         EXPECT_EQ(reply.kind, MethodReply::Kind::Success);
-        EXPECT_EQ(reply.result, EncodableValue(EXPECTED_PLATFORM_VERSION));
+        EXPECT_EQ(reply.result, EncodableValue(expectedPlatformVersion()));
     }
 }
 

@@ -3,6 +3,7 @@
 set(EXAM_WINDOWS_TEST_PROGRAMS
   standard_codec_test
   command_line_test
+  win32_window_test
   quillonet_plugin_test
   quillonet_plugin_test_win81
   quillonet_plugin_test_win8

@@ -8,29 +8,25 @@ file(WRITE ${_manifest_rc}
   "#include <winres.h>\nCREATEPROCESS_MANIFEST_RESOURCE_ID RT_MANIFEST \"${EXAM_ROOT}/host/windows/runner/resources/exam.exe.manifest\"\n")
 
 function(exam_windows_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${_manifest_rc})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE ${T_DEFINITIONS})
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
 
 exam_windows_test(standard_codec_test SOURCES ${_tests}/StandardCodecTest.cpp LIBS embedder_codec)
 exam_windows_test(command_line_test SOURCES ${_tests}/CommandLineTest.cpp LIBS exam_command_line)
+exam_windows_test(win32_window_test SOURCES ${_tests}/Win32WindowTest.cpp LIBS exam_window)
 
-set(_versions quillonet_plugin_test:10+ quillonet_plugin_test_win81:8 quillonet_plugin_test_win8:8
-  quillonet_plugin_test_win7:7 quillonet_plugin_test_vista:)
-foreach(entry IN LISTS _versions)
-  string(REPLACE ":" ";" parts "${entry}")
-  list(GET parts 0 name)
-  list(LENGTH parts n)
-  set(version "")
-  if(n GREATER 1)
-    list(GET parts 1 version)
-  endif()
-  exam_windows_test(${name} SOURCES ${_tests}/QuillonetPluginTest.cpp
-    LIBS quillonet_plugin embedder_client
-    DEFINITIONS "EXPECTED_PLATFORM_VERSION=\"Windows ${version}\"")
+# The plugin's test is compiled once and linked under several names: Wine
+# reports the Windows version set for each program name (see
+# scripts/wine/settings.reg), and the test expects the matching answer.
+add_library(quillonet_plugin_test_objects OBJECT ${_tests}/QuillonetPluginTest.cpp)
+target_link_libraries(quillonet_plugin_test_objects PRIVATE quillonet_plugin embedder_client GTest::gtest)
+foreach(name quillonet_plugin_test quillonet_plugin_test_win81 quillonet_plugin_test_win8
+    quillonet_plugin_test_win7 quillonet_plugin_test_vista)
+  exam_windows_test(${name} SOURCES $<TARGET_OBJECTS:quillonet_plugin_test_objects>
+    LIBS quillonet_plugin embedder_client)
   add_dependencies(${name} standin_app)
 endforeach()
 
