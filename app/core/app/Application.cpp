@@ -1,17 +1,47 @@
 #include "core/app/Application.h"
 
+#include "core/localization/Translator.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/router/RouterProvider.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTimer>
 
 namespace exam {
 
+void Application::prepare()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Exam"));
+    QCoreApplication::setApplicationName(QStringLiteral("exam"));
+    Translator &translator = Translator::instance();
+    translator.initialise();
+    QGuiApplication::setLayoutDirection(translator.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void Application::configureEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+void Application::loadRoot(QQmlApplicationEngine &engine)
+{
+    configureEngine(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Exam/Main.qml")));
+}
+
 int Application::run(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    prepare();
+    // The container outlives the engine: screens release their providers
+    // while the engine tears them down.
+    ProviderContainer container;
+    ProviderContainer::setCurrent(&container);
     QQmlApplicationEngine engine;
-    QTimer::singleShot(1000, &app, [&engine] { engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Exam/Main.qml"))); });
-    return app.exec();
+    QTimer::singleShot(startDelayMs, &engine, [&engine] { loadRoot(engine); });
+    const int code = QGuiApplication::exec();
+    return code;
 }
 
 } // namespace exam

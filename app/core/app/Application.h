@@ -1,13 +1,25 @@
 #pragma once
 
+class QQmlApplicationEngine;
+class QQmlEngine;
+
 namespace exam {
 
-// Start-up of the client: the translation layer, the one-second wait, the
-// provider container and the root QML object, in that order.
+// Start-up of the client, strictly in order: the translation layer, the
+// fonts, a one-second wait, then the root (the provider container around the
+// application window, whose first route is the launcher).
 class Application
 {
 public:
     static int run(int argc, char *argv[]);
+
+    // The steps of run(), for programs that measure start-up.
+    static void prepare();
+    static void loadRoot(QQmlApplicationEngine &engine);
+    // Lets every QML file of the application import the module "Exam".
+    static void configureEngine(QQmlEngine &engine);
+
+    static constexpr int startDelayMs = 1000;
 };
 
 } // namespace exam

@@ -1,12 +1,12 @@
 #pragma once
 
-// Stand-in until the keyring store lands: a store that forgets on exit.
 #include "core/providers/Provider.h"
 #include "core/storage/MemoryTokenStore.h"
 
 namespace exam {
 
+// Interim: the protected store replaces this memory store.
 inline const Provider<TokenStore> tokenStoreProvider{
-    "tokenStoreProvider", Lifetime::KeepAlive, [](ProviderRef &) -> TokenStore * { return new MemoryTokenStore; }};
+    "tokenStoreProvider", Lifetime::KeepAlive, [](ProviderRef &) { return new MemoryTokenStore; }};
 
 } // namespace exam

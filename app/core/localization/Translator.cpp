@@ -1,0 +1,123 @@
+#include "core/localization/Translator.h"
+
+#include "core/logging/Logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QSettings>
+
+namespace exam {
+
+namespace {
+
+// Nested objects are reached with dotted keys ("auth.title").
+void flatten(const QJsonObject &object, const QString &prefix, QHash<QString, QString> &out)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = prefix.isEmpty() ? it.key() : prefix + QLatin1Char('.') + it.key();
+        if (it->isObject())
+            flatten(it->toObject(), key, out);
+        else
+            out.insert(key, it->toVariant().toString());
+    }
+}
+
+QString fileNameOf(const QString &locale)
+{
+    return QString(locale).replace(QLatin1Char('_'), QLatin1Char('-')) + QStringLiteral(".json");
+}
+
+} // namespace
+
+Translator::Translator(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Translator &Translator::instance()
+{
+    static Translator *translator = new Translator;
+    return *translator;
+}
+
+Translator *Translator::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+QStringList Translator::supportedLocales()
+{
+    return {QStringLiteral("fa_IR"), QStringLiteral("en_US")};
+}
+
+QString Translator::defaultTablesDir()
+{
+    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/localization/langs");
+    if (QDir(besideProgram).exists())
+        return besideProgram;
+    return QStringLiteral(EXAM_SOURCE_DIR "/localization/langs");
+}
+
+bool Translator::initialise(const QString &tablesDir)
+{
+    _tablesDir = tablesDir.isEmpty() ? defaultTablesDir() : tablesDir;
+    QString locale = QSettings().value(savedLocaleKey).toString();
+    if (!supportedLocales().contains(locale))
+        locale = startLocale;
+    return setLocale(locale);
+}
+
+bool Translator::setLocale(const QString &locale)
+{
+    if (!supportedLocales().contains(locale) || !load(locale))
+        return false;
+    _locale = locale;
+    QLocale::setDefault(QLocale(locale));
+    emit localeChanged();
+    return true;
+}
+
+bool Translator::load(const QString &locale)
+{
+    QFile file(QDir(_tablesDir).filePath(fileNameOf(locale)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        logger().error(QStringLiteral("Cannot open the translation table %1").arg(file.fileName()));
+        return false;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject()) {
+        logger().error(QStringLiteral("The translation table %1 is not a JSON object").arg(file.fileName()),
+                       error.errorString());
+        return false;
+    }
+    QHash<QString, QString> texts;
+    flatten(document.object(), {}, texts);
+    _texts = std::move(texts);
+    return true;
+}
+
+bool Translator::rightToLeft() const
+{
+    return QLocale(_locale).textDirection() == Qt::RightToLeft;
+}
+
+QString Translator::t(const QString &key, const QVariantMap &arguments) const
+{
+    auto it = _texts.constFind(key);
+    if (it == _texts.constEnd()) {
+        logger().warning(QStringLiteral("Missing translation of \"%1\" in %2").arg(key, _locale));
+        return key;
+    }
+    QString text = *it;
+    for (auto arg = arguments.begin(); arg != arguments.end(); ++arg)
+        text.replace(QLatin1Char('{') + arg.key() + QLatin1Char('}'), arg.value().toString());
+    return text;
+}
+
+} // namespace exam

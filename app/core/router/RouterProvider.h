@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/providers/Provider.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/router/Router.h"
+#include "core/storage/TokenStoreProvider.h"
+
+namespace exam {
+
+// The one route table of the client; kept for the whole run.
+inline const Provider<Router> routerProvider{
+    "routerProvider", Lifetime::KeepAlive,
+    [](ProviderRef &ref) { return new Router(ref.read(tokenStoreProvider)); }};
+
+} // namespace exam

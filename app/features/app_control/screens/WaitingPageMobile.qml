@@ -1,0 +1,6 @@
+import QtQuick
+import Exam
+
+PlaceholderPage {
+    screenName: "WaitingPageMobile"
+}

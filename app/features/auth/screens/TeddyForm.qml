@@ -1,0 +1,7 @@
+import QtQuick
+import Exam
+
+PlaceholderPage {
+    screenName: "TeddyForm"
+    property string pageState
+}

@@ -1,0 +1,136 @@
+#include "TestSupport.h"
+
+#include "core/app/Application.h"
+#include "core/localization/Translator.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/router/RouterProvider.h"
+#include "core/storage/TokenStoreProvider.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+
+namespace {
+
+// The screens a user sees: every visible item that names its screen.
+QSet<QString> visibleScreens(QQuickItem *item)
+{
+    QSet<QString> screens;
+    if (!item->isVisible())
+        return screens;
+    const QVariant name = item->property("screenName");
+    if (name.isValid())
+        screens.insert(name.toString());
+    for (QQuickItem *child : item->childItems())
+        screens.unite(visibleScreens(child));
+    return screens;
+}
+
+struct Case
+{
+    const char *location;
+    int width;
+    int height;
+    QSet<QString> screens;
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProviderContainer::setCurrent(&container);
+        Translator::instance().initialise();
+        bool written = false;
+        container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"),
+                                                  [&](auto) { written = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return written; }));
+        Application::loadRoot(engine);
+        ASSERT_EQ(engine.rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        ASSERT_NE(window, nullptr);
+        router = container.read(routerProvider);
+    }
+
+    void resize(int width, int height)
+    {
+        window->resize(width, height);
+        ASSERT_TRUE(test::waitUntil([&] { return window->width() == width; }));
+    }
+
+    bool shows(const QSet<QString> &expected)
+    {
+        return test::waitUntil([&] { return visibleScreens(window->contentItem()) == expected; }, 3000);
+    }
+
+    test::MessageCatcher messages;
+    ProviderContainer container;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    Router *router = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, RoutesShowTheirScreensInTheirFramesAtBothSizes)
+{
+    const Case cases[] = {
+        {"/", 1280, 720, {"MainLauncher"}},
+        {"/auth", 1280, 720, {"AuthBase", "TeddyForm"}},
+        {"/home", 1280, 720, {"HomePageDesktop", "BaseHome"}},
+        {"/home/examDetailRoute", 1280, 720, {"HomePageDesktop", "BaseDetailExamRole"}},
+        {"/home/commitmentRoute", 1280, 720, {"HomePageDesktop", "BaseCommitmentLetterPage"}},
+        {"/no/such/page", 1280, 720, {"HomePage"}},
+        {"/", 600, 900, {"MainLauncher"}},
+        {"/auth/recover", 600, 900, {"AuthBase", "TeddyForm"}},
+        {"/home", 600, 900, {"BaseHome"}},
+        {"/home/examDetailRoute", 600, 900, {"BaseVerifyMobilePage", "BaseDetailExamRole"}},
+        {"/home/examQuestionRoute", 600, 900, {"BaseVerifyMobilePage", "BaseExamQuestion"}},
+        {"/no/such/page", 600, 900, {"HomePage"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.location) + " at " + std::to_string(c.width));
+        resize(c.width, c.height);
+        router->go(QString::fromUtf8(c.location));
+        EXPECT_TRUE(shows(c.screens)) << QStringList(visibleScreens(window->contentItem()).values())
+                                             .join(QLatin1Char(','))
+                                             .toStdString();
+    }
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+TEST_F(MainWindowTest, SevenHundredPixelsIsNarrowAndOneMoreIsWide)
+{
+    router->go(QStringLiteral("/home/examDetailRoute"));
+    resize(701, 800);
+    EXPECT_TRUE(shows({"HomePageDesktop", "BaseDetailExamRole"}));
+    resize(700, 800);
+    EXPECT_TRUE(shows({"BaseVerifyMobilePage", "BaseDetailExamRole"}));
+    resize(701, 800);
+    EXPECT_TRUE(shows({"HomePageDesktop", "BaseDetailExamRole"}));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+TEST_F(MainWindowTest, PoppingANestedPageReturnsToTheHomePage)
+{
+    router->go(QStringLiteral("/home"));
+    ASSERT_TRUE(shows({"HomePageDesktop", "BaseHome"}));
+    router->pushNamed(QStringLiteral("/commitmentRoute"));
+    ASSERT_TRUE(shows({"HomePageDesktop", "BaseCommitmentLetterPage"}));
+    router->pop();
+    EXPECT_TRUE(shows({"HomePageDesktop", "BaseHome"}));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+TEST_F(MainWindowTest, StartsRightToLeftInPersian)
+{
+    EXPECT_EQ(Translator::instance().locale(), QStringLiteral("fa_IR"));
+    EXPECT_EQ(window->title(), QStringLiteral("Tarvel App"));
+    EXPECT_TRUE(Translator::instance().rightToLeft());
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight); // set by start-up, not by loading the root
+}

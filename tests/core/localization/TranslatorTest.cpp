@@ -1,0 +1,88 @@
+#include "TestSupport.h"
+
+#include "core/localization/Translator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+
+namespace {
+
+class TranslatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        write(QStringLiteral("fa-IR.json"),
+              R"({"greeting": "سلام {name}", "auth": {"title": "ورود"}, "count": 3})");
+        write(QStringLiteral("en-US.json"), R"({"greeting": "Hello {name}"})");
+        QSettings().remove(Translator::savedLocaleKey);
+    }
+    void TearDown() override { QSettings().remove(Translator::savedLocaleKey); }
+
+    void write(const QString &name, const char *json)
+    {
+        QFile file(QDir(dir.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+
+    QTemporaryDir dir;
+    Translator &translator = Translator::instance();
+};
+
+} // namespace
+
+TEST_F(TranslatorTest, StartsInPersianAndLooksUpKeys)
+{
+    ASSERT_TRUE(translator.initialise(dir.path()));
+    EXPECT_EQ(translator.locale(), QStringLiteral("fa_IR"));
+    EXPECT_TRUE(translator.rightToLeft());
+    EXPECT_EQ(translator.t(QStringLiteral("greeting"), {{QStringLiteral("name"), QStringLiteral("علی")}}),
+              QStringLiteral("سلام علی"));
+    EXPECT_EQ(translator.t(QStringLiteral("auth.title")), QStringLiteral("ورود"));
+    EXPECT_EQ(translator.t(QStringLiteral("count")), QStringLiteral("3"));
+}
+
+TEST_F(TranslatorTest, AMissingKeyShowsTheKeyAndIsLogged)
+{
+    ASSERT_TRUE(translator.initialise(dir.path()));
+    test::MessageCatcher messages;
+    EXPECT_EQ(translator.t(QStringLiteral("no_such_key")), QStringLiteral("no_such_key"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("no_such_key")));
+}
+
+TEST_F(TranslatorTest, NoFallbackToThePersianTableForAKeyEnglishLacks)
+{
+    QSettings().setValue(Translator::savedLocaleKey, QStringLiteral("en_US"));
+    ASSERT_TRUE(translator.initialise(dir.path()));
+    EXPECT_EQ(translator.locale(), QStringLiteral("en_US"));
+    EXPECT_FALSE(translator.rightToLeft());
+    EXPECT_EQ(translator.t(QStringLiteral("auth.title")), QStringLiteral("auth.title"));
+}
+
+TEST_F(TranslatorTest, AnUnsupportedSavedLocaleFallsBackToTheStartLocale)
+{
+    QSettings().setValue(Translator::savedLocaleKey, QStringLiteral("de_DE"));
+    ASSERT_TRUE(translator.initialise(dir.path()));
+    EXPECT_EQ(translator.locale(), QStringLiteral("fa_IR"));
+}
+
+TEST_F(TranslatorTest, TheShippedTablesLoadAndAgreeOnTheirKeys)
+{
+    ASSERT_TRUE(translator.initialise());
+    const QString shipped = translator.tablesDir();
+    auto keysOf = [&](const QString &file) {
+        QFile f(QDir(shipped).filePath(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return QJsonDocument::fromJson(f.readAll()).object().keys();
+    };
+    EXPECT_EQ(keysOf(QStringLiteral("fa-IR.json")), keysOf(QStringLiteral("en-US.json")));
+}

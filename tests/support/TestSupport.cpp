@@ -1,0 +1,90 @@
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMutex>
+#include <QThread>
+
+namespace exam::test {
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void spin(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+}
+
+namespace {
+
+QMutex g_mutex;
+QList<MessageCatcher::Message> g_messages;
+QtMessageHandler g_previous = nullptr;
+int g_catchers = 0;
+
+void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        g_messages.append({type, text});
+    }
+    if (g_previous)
+        g_previous(type, context, text);
+}
+
+} // namespace
+
+MessageCatcher::MessageCatcher()
+{
+    QMutexLocker lock(&g_mutex);
+    if (g_catchers++ == 0) {
+        g_messages.clear();
+        g_previous = qInstallMessageHandler(handler);
+    }
+}
+
+MessageCatcher::~MessageCatcher()
+{
+    QMutexLocker lock(&g_mutex);
+    if (--g_catchers == 0)
+        qInstallMessageHandler(g_previous);
+}
+
+QList<MessageCatcher::Message> MessageCatcher::messages() const
+{
+    QMutexLocker lock(&g_mutex);
+    return g_messages;
+}
+
+QStringList MessageCatcher::warnings() const
+{
+    QStringList out;
+    for (const Message &m : messages())
+        if (m.type == QtWarningMsg || m.type == QtCriticalMsg || m.type == QtFatalMsg)
+            out.append(m.text);
+    return out;
+}
+
+bool MessageCatcher::contains(const QString &needle) const
+{
+    for (const Message &m : messages())
+        if (m.text.contains(needle))
+            return true;
+    return false;
+}
+
+} // namespace exam::test
