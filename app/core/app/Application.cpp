@@ -4,6 +4,7 @@
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"
 #include "features/setting/domain/SettingService.h"
+#include "util/fonts/FontLoader.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -18,6 +19,7 @@ void Application::prepare()
     Translator &translator = Translator::instance();
     translator.initialise();
     QGuiApplication::setLayoutDirection(translator.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    FontLoader::loadApplicationFonts();
 }
 
 void Application::configureEngine(QQmlEngine &engine)
