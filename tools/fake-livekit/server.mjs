@@ -100,17 +100,26 @@ function trickleOut(p, pc, target) {
   });
 }
 
-// Reads "a=mid" and "a=msid" pairs so that a received track can be matched to
+// Reads "a=mid" and "a=msid" (or "a=ssrc:N msid:") pairs so that a received track can be matched to
 // the add-track request whose cid is the track id in the publisher's SDP.
 function midToTrackId(sdp) {
   const map = new Map();
-  let mid = null;
-  for (const line of sdp.split(/\r?\n/)) {
-    if (line.startsWith('m=')) mid = null;
-    else if (line.startsWith('a=mid:')) mid = line.slice(6).trim();
-    else if (line.startsWith('a=msid:') && mid !== null) map.set(mid, line.slice(7).trim().split(' ')[1]);
+  for (const section of sdp.split(/\r?\n(?=m=)/).slice(1)) {
+    const lines = section.split(/\r?\n/);
+    const mid = lines.find((l) => l.startsWith('a=mid:'))?.slice(6).trim();
+    const msid = lines.find((l) => l.startsWith('a=msid:'))?.slice(7)
+      ?? lines.find((l) => /^a=ssrc:\d+ msid:/.test(l))?.split('msid:')[1];
+    if (mid !== undefined && msid) map.set(mid, msid.trim().split(' ')[1]);
   }
   return map;
+}
+
+// werift reads port 0 as a rejected section even when it is marked
+// bundle-only (as webrtcbin's max-bundle offers are); give such sections a port.
+function acceptBundleOnly(sdp) {
+  return sdp.split(/(?=\r?\nm=)/).map((section) => (
+    /a=bundle-only/.test(section) ? section.replace(/(\r?\nm=\w+) 0 /, '$1 9 ').replace(/\r?\na=bundle-only/, '') : section
+  )).join('');
 }
 
 function isVp8Keyframe(payload) {
@@ -131,7 +140,8 @@ function isVp8Keyframe(payload) {
 async function handlePublisherOffer(room, p, sd) {
   const ids = midToTrackId(sd.sdp);
   p.pubMids = ids;
-  await p.pub.setRemoteDescription({ type: 'offer', sdp: sd.sdp });
+  if (process.env.FAKE_VERBOSE) console.log(sd.sdp);
+  await p.pub.setRemoteDescription({ type: 'offer', sdp: acceptBundleOnly(sd.sdp) });
   const answer = await p.pub.createAnswer();
   await p.pub.setLocalDescription(answer);
   send(p, { case: 'answer', value: new SessionDescription({ type: 'answer', sdp: p.pub.localDescription.sdp, id: sd.id }) });
@@ -141,7 +151,7 @@ async function handlePublisherOffer(room, p, sd) {
 function onPublishedTrack(room, p, track, transceiver) {
   const cid = p.pubMids?.get(transceiver.mid) ?? track.id;
   const t = [...p.tracks.values()].find((x) => x.cid === cid);
-  if (!t) { log('unknown_track', { identity: p.identity, cid }); return; }
+  if (!t) { log('unknown_track', { identity: p.identity, cid, mid: transceiver?.mid, mids: [...(p.pubMids ?? new Map()).entries()] }); return; }
   t.remote = track;
   t.receiver = transceiver.receiver;
   log('track_received', { identity: p.identity, track: t.info.sid, kind: track.kind });

@@ -1,4 +1,5 @@
 #include "liveroom/LivePeerTransport.h"
+#include "liveroom/LiveGstreamer.h"
 
 #define GST_USE_UNSTABLE_API
 #include <gst/app/gstappsink.h>
@@ -23,11 +24,6 @@ struct LivePeerTransport::SinkContext {
 };
 
 namespace {
-
-void initGstreamer() {
-  static std::once_flag once;
-  std::call_once(once, [] { gst_init(nullptr, nullptr); });
-}
 
 // Runs `f` on the thread of `self`; dropped if `self` is gone by then.
 template <typename F>
@@ -71,7 +67,7 @@ QString rtpCaps(Kind kind, unsigned ssrc) {
 LivePeerTransport::LivePeerTransport(Role role, const LiveRoomOptions& options, const QList<QString>& iceServers,
                                      QObject* parent)
     : QObject(parent), _role(role), _options(options) {
-  initGstreamer();
+  ensureGstreamer();
   _pipeline = gst_pipeline_new(nullptr);
   _webrtc = gst_element_factory_make("webrtcbin", nullptr);
   if (!_webrtc) {
@@ -86,9 +82,29 @@ LivePeerTransport::LivePeerTransport(Role role, const LiveRoomOptions& options, 
     }
   }
   gst_bin_add(GST_BIN(_pipeline), _webrtc);
+  // Nothing polls the bus: handle messages as they are posted and drop them,
+  // so that they neither pile up nor keep removed elements alive.
+  GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(_pipeline));
+  gst_bus_set_sync_handler(
+      bus, [](GstBus* b, GstMessage* m, gpointer d) { return GstBusSyncReply(onBusMessage(b, m, d)); }, this, nullptr);
+  gst_object_unref(bus);
   g_signal_connect(_webrtc, "on-ice-candidate", G_CALLBACK(onIceCandidate), this);
   g_signal_connect(_webrtc, "pad-added", G_CALLBACK(onPadAdded), this);
   gst_element_set_state(_pipeline, GST_STATE_PLAYING);
+}
+
+int LivePeerTransport::onBusMessage(GstBus*, GstMessage* message, void* data) {
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+    auto* self = static_cast<LivePeerTransport*>(data);
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    const QString text = QStringLiteral("%1: %2").arg(QString::fromUtf8(GST_OBJECT_NAME(GST_MESSAGE_SRC(message))),
+                                                      QString::fromUtf8(error ? error->message : "error"));
+    if (error) g_error_free(error);
+    post(self, [self, text] { emit self->failed(text); });
+  }
+  gst_message_unref(message);
+  return GST_BUS_DROP;
 }
 
 LivePeerTransport::~LivePeerTransport() {
@@ -131,15 +147,15 @@ GstElement* LivePeerTransport::buildEncoder(const SendTrack& track) const {
                                    "drop-only=true max-rate=%1 ! vp8enc deadline=1 cpu-used=8 end-usage=cbr "
                                    "target-bitrate=%2 keyframe-max-dist=%3 lag-in-frames=0 threads=2 "
                                    "error-resilient=partitions ! rtpvp8pay pt=96 ssrc=%4 picture-id-mode=15-bit "
-                                   "mtu=1200 ! %5")
+                                   "mtu=1200 ! capsfilter caps=\"%5\"")
                         .arg(fps)
                         .arg(bitrate)
                         .arg(fps * 4)
                         .arg(track.ssrc)
                         .arg(rtpCaps(Kind::Video, track.ssrc)));
   }
-  return parseBin(QStringLiteral("queue ! audioconvert ! audioresample ! audio/x-raw,rate=48000 ! opusenc "
-                                 "bitrate=%1 dtx=%2 frame-size=20 ! rtpopuspay pt=111 ssrc=%3 dtx=%2 ! %4")
+  return parseBin(QStringLiteral("queue ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! opusenc "
+                                 "bitrate=%1 dtx=%2 frame-size=20 ! rtpopuspay pt=111 ssrc=%3 dtx=%2 ! capsfilter caps=\"%4\"")
                       .arg(_options.audioBitrate)
                       .arg(_options.audioDtx ? "true" : "false")
                       .arg(track.ssrc)
@@ -153,38 +169,51 @@ bool LivePeerTransport::attachSource(const QString& cid, GstElement* source) {
     return false;
   }
   detachSource(cid);
-  GstElement* encoder = buildEncoder(*it);
-  if (!encoder) {
-    gst_object_unref(gst_object_ref_sink(source));
+  // The encoder and payloader stay for the life of the track so that its
+  // SSRC, sequence numbers and timestamps run on across a mute; only the
+  // capture source comes and goes.
+  const bool resuming = it->encoder != nullptr;
+  if (!resuming) {
+    it->encoder = buildEncoder(*it);
+    if (!it->encoder) {
+      gst_object_unref(gst_object_ref_sink(source));
+      return false;
+    }
+    gst_bin_add(GST_BIN(_pipeline), it->encoder);
+    GstPad* encoderSrc = gst_element_get_static_pad(it->encoder, "src");
+    const bool linked = gst_pad_link(encoderSrc, it->pad) == GST_PAD_LINK_OK;
+    gst_object_unref(encoderSrc);
+    if (!linked) {
+      gst_object_unref(gst_object_ref_sink(source));
+      return false;
+    }
+    gst_element_sync_state_with_parent(it->encoder);
+  }
+  gst_bin_add(GST_BIN(_pipeline), source);
+  if (!gst_element_link(source, it->encoder)) {
+    gst_bin_remove(GST_BIN(_pipeline), source);
     return false;
   }
-  gst_bin_add_many(GST_BIN(_pipeline), source, encoder, nullptr);
-  GstPad* encoderSrc = gst_element_get_static_pad(encoder, "src");
-  const bool linked = gst_element_link(source, encoder) && gst_pad_link(encoderSrc, it->pad) == GST_PAD_LINK_OK;
-  gst_object_unref(encoderSrc);
   it->source_ = source;
-  it->encoder = encoder;
-  if (!linked) {
-    detachSource(cid);
-    return false;
-  }
-  gst_element_sync_state_with_parent(encoder);
   gst_element_sync_state_with_parent(source);
+  if (resuming && it->kind == Kind::Video) {
+    // Receivers need a keyframe to show the resumed picture.
+    GstPad* encoderSink = gst_element_get_static_pad(it->encoder, "sink");
+    gst_pad_send_event(encoderSink, gst_video_event_new_downstream_force_key_unit(GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE,
+                                                                                   GST_CLOCK_TIME_NONE, TRUE, 0));
+    gst_object_unref(encoderSink);
+  }
   return true;
 }
 
 void LivePeerTransport::detachSource(const QString& cid) {
   auto it = _tracks.find(cid);
   if (it == _tracks.end() || !it->source_) return;
-  // Stop the capture first so nothing is pushed into an unlinked pad.
+  // Stopping the element closes the capture device.
   gst_element_set_state(it->source_, GST_STATE_NULL);
-  gst_element_set_state(it->encoder, GST_STATE_NULL);
-  GstPad* encoderSrc = gst_element_get_static_pad(it->encoder, "src");
-  gst_pad_unlink(encoderSrc, it->pad);
-  gst_object_unref(encoderSrc);
-  gst_bin_remove_many(GST_BIN(_pipeline), it->source_, it->encoder, nullptr);
+  gst_element_unlink(it->source_, it->encoder);
+  gst_bin_remove(GST_BIN(_pipeline), it->source_);
   it->source_ = nullptr;
-  it->encoder = nullptr;
 }
 
 void LivePeerTransport::createOffer() {
@@ -331,7 +360,7 @@ void LivePeerTransport::onPadAdded(GstElement*, GstPad* pad, void* data) {
 
 void LivePeerTransport::addDecoder(GstPad* pad, const QString& trackSid, bool video) {
   GstElement* bin = video ? parseBin(QStringLiteral("queue ! rtpvp8depay request-keyframe=true wait-for-keyframe=true "
-                                                    "! vp8dec ! videoconvert ! video/x-raw,format=I420 ! appsink "
+                                                    "! vp8dec ! videoconvert ! capsfilter caps=\"video/x-raw,format=I420\" ! appsink "
                                                     "name=frames sync=false max-buffers=2 drop=true"))
                           : parseBin(QStringLiteral("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! %1")
                                          .arg(_options.audioOutput));

@@ -13,6 +13,8 @@
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
 typedef struct _GstPromise GstPromise;
+typedef struct _GstBus GstBus;
+typedef struct _GstMessage GstMessage;
 
 namespace exam {
 
@@ -64,6 +66,7 @@ private:
   };
 
   static void onIceCandidate(GstElement* webrtc, unsigned mline, char* candidate, void* self);
+  static int onBusMessage(GstBus* bus, GstMessage* message, void* self);
   static void onPadAdded(GstElement* webrtc, GstPad* pad, void* self);
   static void onOfferCreated(GstPromise* promise, void* self);
   static void onAnswerCreated(GstPromise* promise, void* self);

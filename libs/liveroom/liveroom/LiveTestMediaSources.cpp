@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "liveroom/LiveGstreamer.h"
 #include "liveroom/LiveMediaSources.h"
 
 namespace exam {
@@ -13,6 +14,7 @@ std::atomic<int> liveCount{0};
 void sourceGone(gpointer, GObject*) { --liveCount; }
 
 GstElement* parse(const QByteArray& description) {
+  ensureGstreamer();
   GError* error = nullptr;
   GstElement* bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
   if (error) {
@@ -35,7 +37,7 @@ GstElement* LiveTestMediaSources::track(GstElement* element) {
 int LiveTestMediaSources::liveSources() const { return liveCount; }
 
 GstElement* LiveTestMediaSources::createCamera(QSize size, int fps) {
-  return track(parse(QStringLiteral("videotestsrc is-live=true pattern=ball ! video/x-raw,width=%1,height=%2,framerate=%3/1")
+  return track(parse(QStringLiteral("videotestsrc is-live=true pattern=ball ! capsfilter caps=\"video/x-raw,width=%1,height=%2,framerate=%3/1\"")
                          .arg(size.width())
                          .arg(size.height())
                          .arg(fps)
@@ -43,11 +45,11 @@ GstElement* LiveTestMediaSources::createCamera(QSize size, int fps) {
 }
 
 GstElement* LiveTestMediaSources::createMicrophone() {
-  return track(parse("audiotestsrc is-live=true wave=sine freq=440 ! audio/x-raw,rate=48000,channels=1"));
+  return track(parse("audiotestsrc is-live=true wave=sine freq=440 ! capsfilter caps=\"audio/x-raw,rate=48000,channels=1\""));
 }
 
 GstElement* LiveTestMediaSources::createScreen(QSize size, int fps) {
-  return track(parse(QStringLiteral("videotestsrc is-live=true pattern=smpte ! video/x-raw,width=%1,height=%2,framerate=%3/1")
+  return track(parse(QStringLiteral("videotestsrc is-live=true pattern=smpte ! capsfilter caps=\"video/x-raw,width=%1,height=%2,framerate=%3/1\"")
                          .arg(size.width())
                          .arg(size.height())
                          .arg(fps)

@@ -97,12 +97,11 @@ TEST_F(LiveRoomSignalTest, ReportsParticipantsInJoinOrderAndTheirLeaving) {
 
   auto bob = join(room, QStringLiteral("bob"), QStringLiteral("Bob"), QStringLiteral("proctor"));
   ASSERT_TRUE(reach(joined, 1));
-  auto carol = join(room, QStringLiteral("carol"));
-  ASSERT_TRUE(reach(joined, 2));
-
-  // Bob sees Alice from the join response, with no connected event for her.
+  // Bob sees Alice from the join response.
   ASSERT_EQ(bob->remoteParticipants().size(), 1);
   EXPECT_EQ(bob->remoteParticipants().first()->identity(), QStringLiteral("alice"));
+  auto carol = join(room, QStringLiteral("carol"));
+  ASSERT_TRUE(reach(joined, 2));
 
   const auto remotes = alice->remoteParticipants();
   ASSERT_EQ(remotes.size(), 2);
