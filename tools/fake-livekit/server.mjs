@@ -152,12 +152,13 @@ function onPublishedTrack(room, p, track, transceiver) {
   const cid = p.pubMids?.get(transceiver.mid) ?? track.id;
   const t = [...p.tracks.values()].find((x) => x.cid === cid);
   if (!t) { log('unknown_track', { identity: p.identity, cid, mid: transceiver?.mid, mids: [...(p.pubMids ?? new Map()).entries()] }); return; }
+  if (t.remote === track) return;  // werift may announce one track twice
   t.remote = track;
   t.receiver = transceiver.receiver;
-  log('track_received', { identity: p.identity, track: t.info.sid, kind: track.kind });
+  log('track_received', { identity: p.identity, track: t.info.sid, kind: track.kind, ssrc: track.ssrc, rid: track.rid, codec: track.codec?.mimeType });
   track.onReceiveRtp.subscribe((rtp) => {
     t.packets++;
-    if (t.packets === 1) log('first_packet', { identity: p.identity, track: t.info.sid, kind: track.kind });
+    if (t.packets === 1) log('first_packet', { identity: p.identity, track: t.info.sid, kind: track.kind, pt: rtp.header.payloadType, head: rtp.payload.subarray(0, 8).toString('hex') });
     if (track.kind === 'video' && isVp8Keyframe(rtp.payload)) {
       t.keyframes++;
       if (t.keyframes === 1) log('keyframe', { identity: p.identity, track: t.info.sid });
@@ -178,6 +179,8 @@ function subscribe(room, sub, owner, t) {
   const transceiver = sub.sub.addTransceiver(local, { direction: 'sendonly' });
   transceiver.sender.trackId = t.info.sid;
   transceiver.sender.setStreams([new MediaStream({ id: `${owner.sid}|${t.info.sid}` })]);
+  // Pass the subscriber's keyframe requests on to the publisher.
+  transceiver.sender.onPictureLossIndication.subscribe(() => requestKeyframe(t));
   t.forwards.set(sub.sid, local);
   sub.forwardedFrom.set(t.info.sid, { owner, t, transceiver });
   log('subscribed', { subscriber: sub.identity, track: t.info.sid });
@@ -249,6 +252,10 @@ async function onRequest(room, p, req) {
     case 'answer':
       await p.sub.setRemoteDescription({ type: 'answer', sdp: value.sdp });
       log('subscriber_answer', { identity: p.identity });
+      // A new subscriber needs a keyframe once its transport is up.
+      for (const { t } of p.forwardedFrom.values()) {
+        for (const delay of [300, 1000, 2500]) setTimeout(() => requestKeyframe(t), delay);
+      }
       p.subAnswered?.();
       break;
     case 'trickle': {
@@ -456,7 +463,14 @@ const server = http.createServer(async (req, res) => {
   const url = new URL(req.url, 'http://fake');
   try {
     if (url.pathname.startsWith('/control/')) return await control(req, res, url);
-    if (url.pathname === '/rtc/validate' || url.pathname === '/rtc/v1/validate') {
+    // Browsers call these from pages of other origins.
+    res.setHeader('Access-Control-Allow-Origin', '*');
+    if (url.pathname === '/rtc/v1/validate') {
+      // Unknown here, which tells the official client to fall back to /rtc.
+      res.writeHead(404);
+      return res.end('not found');
+    }
+    if (url.pathname === '/rtc/validate') {
       const { error } = await authorise(url);
       res.writeHead(error ? 401 : 200);
       return res.end(error || 'success');
