@@ -141,11 +141,13 @@ QString LivePeerTransport::addSendTrack(Kind kind, LiveTrackPublication::Source 
 GstElement* LivePeerTransport::buildEncoder(const SendTrack& track) const {
   const bool screen = track.source == LiveTrackPublication::Source::ScreenShare;
   if (track.kind == Kind::Video) {
+    // Single-threaded on purpose: libvpx's worker threads spin and cost
+    // several times the encoding itself at these sizes.
     const int fps = screen ? _options.screenMaxFps : _options.cameraMaxFps;
     const int bitrate = screen ? _options.screenMaxBitrate : _options.cameraMaxBitrate;
     return parseBin(QStringLiteral("queue max-size-buffers=2 leaky=downstream ! videoconvert ! videorate "
                                    "drop-only=true max-rate=%1 ! vp8enc deadline=1 cpu-used=8 end-usage=cbr "
-                                   "target-bitrate=%2 keyframe-max-dist=%3 lag-in-frames=0 threads=2 "
+                                   "target-bitrate=%2 keyframe-max-dist=%3 lag-in-frames=0 "
                                    "error-resilient=partitions ! rtpvp8pay pt=96 ssrc=%4 picture-id-mode=15-bit "
                                    "mtu=1200 ! capsfilter caps=\"%5\"")
                         .arg(fps)

@@ -3,6 +3,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <gst/gst.h>
+
+#include "liveroom/LiveDeviceMediaSources.h"
 #include "liveroom/LivePeerTransport.h"
 #include "liveroom/LiveSignalClient.h"
 
@@ -44,7 +47,7 @@ LiveParticipant::Info infoFrom(const livekit::ParticipantInfo& p) {
 }  // namespace
 
 LiveRoom::LiveRoom(LiveRoomOptions options, QObject* parent)
-    : QObject(parent), _options(std::move(options)), _sources(std::make_shared<LiveTestMediaSources>()),
+    : QObject(parent), _options(std::move(options)), _sources(std::make_shared<LiveDeviceMediaSources>()),
       _signal(new LiveSignalClient(this)) {
   _reconnectTimer.setSingleShot(true);
   connect(&_reconnectTimer, &QTimer::timeout, this, &LiveRoom::tryReconnect);
@@ -55,6 +58,7 @@ LiveRoom::LiveRoom(LiveRoomOptions options, QObject* parent)
 }
 
 LiveRoom::~LiveRoom() {
+  for (auto& track : _localTracks) dropSource(track.pendingSource);
   _signal->abort();
   dropTransports();
 }
@@ -313,8 +317,10 @@ void LiveRoom::endRoom(DisconnectReason reason) {
   dropTransports();
   for (auto* p : QList<LiveParticipant*>(_remotes)) removeRemote(p);
   if (_local) {
-    for (auto& track : _localTracks)
+    for (auto& track : _localTracks) {
+      dropSource(track.pendingSource);
       if (track.publication) _local->removePublication(track.publication);
+    }
     _localTracks.clear();
     emit _local->enabledChanged();
   }
@@ -401,6 +407,7 @@ bool LiveRoom::setSourceEnabled(Source source, bool enabled) {
   if (!enabled) {
     if (it == _localTracks.end() || !it->publication || it->publication->isMuted()) return true;
     if (_publisher) _publisher->detachSource(it->cid);
+    dropSource(it->pendingSource);
     it->sourceAttached = false;
     it->publication->setMuted(true);
     sendMute(it->publication->sid(), true);
@@ -409,17 +416,29 @@ bool LiveRoom::setSourceEnabled(Source source, bool enabled) {
   }
   if (it != _localTracks.end() && it->publication) {
     if (!it->publication->isMuted()) return true;
-    if (!it->publication->sid().isEmpty() && !attachSource(*it)) return false;
+    if (it->publication->sid().isEmpty()) {
+      it->pendingSource = createSource(source);  // fed once the server accepts the track
+      if (!it->pendingSource) return false;
+    } else if (!attachSource(*it)) {
+      return false;
+    }
     it->publication->setMuted(false);
     sendMute(it->publication->sid(), false);
     emit _local->enabledChanged();
     return true;
   }
+  // Open the device first: a source that cannot be opened publishes nothing.
+  GstElement* element = createSource(source);
+  if (!element) return false;
   ensurePublisher();
   const Kind kind = source == Source::Microphone ? Kind::Audio : Kind::Video;
   LocalTrack track;
   track.cid = _publisher->addSendTrack(kind, source);
-  if (track.cid.isEmpty()) return false;
+  if (track.cid.isEmpty()) {
+    dropSource(element);
+    return false;
+  }
+  track.pendingSource = element;
   const QString name = source == Source::Microphone ? _options.audioTrackName
                        : source == Source::Camera   ? QStringLiteral("camera")
                                                     : QStringLiteral("screen");
@@ -445,21 +464,30 @@ bool LiveRoom::setSourceEnabled(Source source, bool enabled) {
   return true;
 }
 
-bool LiveRoom::attachSource(LocalTrack& track) {
-  if (!_publisher || !track.publication) return false;
-  GstElement* element = nullptr;
-  switch (track.publication->source()) {
+GstElement* LiveRoom::createSource(Source source) {
+  switch (source) {
     case Source::Camera:
-      element = _sources->createCamera(_options.cameraCaptureSize, _options.cameraCaptureFps);
-      break;
+      return _sources->createCamera(_options.cameraCaptureSize, _options.cameraCaptureFps);
     case Source::ScreenShare:
-      element = _sources->createScreen(_options.screenCaptureSize, _options.screenMaxFps);
-      break;
+      return _sources->createScreen(_options.screenCaptureSize, _options.screenMaxFps);
     default:
-      element = _sources->createMicrophone();
-      break;
+      return _sources->createMicrophone();
   }
-  if (!element || !_publisher->attachSource(track.cid, element)) return false;
+}
+
+void LiveRoom::dropSource(GstElement*& element) {
+  if (element) gst_object_unref(gst_object_ref_sink(element));
+  element = nullptr;
+}
+
+bool LiveRoom::attachSource(LocalTrack& track) {
+  GstElement* element = track.pendingSource ? track.pendingSource : createSource(track.publication->source());
+  track.pendingSource = nullptr;
+  if (!_publisher || !track.publication || !element) {
+    dropSource(element);
+    return false;
+  }
+  if (!_publisher->attachSource(track.cid, element)) return false;
   track.sourceAttached = true;
   negotiatePublisher();
   return true;
@@ -498,6 +526,7 @@ void LiveRoom::publishLocalTracks() {
   _localTracks.clear();
   for (auto it = tracks.begin(); it != tracks.end(); ++it) {
     const bool wasEnabled = it->publication && !it->publication->isMuted();
+    dropSource(it->pendingSource);
     if (it->publication) _local->removePublication(it->publication);
     if (wasEnabled) setSourceEnabled(it.key(), true);
   }

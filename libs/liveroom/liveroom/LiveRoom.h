@@ -48,8 +48,8 @@ public:
   explicit LiveRoom(LiveRoomOptions options = {}, QObject* parent = nullptr);
   ~LiveRoom() override;
 
-  // Replaces the capture sources (by default the test pattern until device
-  // sources are given). Takes effect for tracks switched on afterwards.
+  // Replaces the capture sources (by default the machine's camera,
+  // microphone and screen). Takes effect for tracks switched on afterwards.
   void setMediaSources(std::shared_ptr<LiveMediaSources> sources);
   const LiveRoomOptions& options() const { return _options; }
 
@@ -94,10 +94,14 @@ private:
     QString cid;
     QPointer<LiveTrackPublication> publication;
     bool sourceAttached = false;
+    // Opened when the track is switched on, fed once the server accepts it.
+    GstElement* pendingSource = nullptr;
   };
 
   bool setSourceEnabled(LiveTrackPublication::Source source, bool enabled);
   bool attachSource(LocalTrack& track);
+  GstElement* createSource(LiveTrackPublication::Source source);
+  static void dropSource(GstElement*& element);
   void setState(ConnectionState state);
   void onJoined(const livekit::JoinResponse& join);
   void onResponse(const livekit::SignalResponse& response);

@@ -72,6 +72,7 @@ LiveRoomOptions interopOptions() {
 
 std::unique_ptr<LiveRoom> join(FakeLiveKit& fake, const QString& room, const QString& identity) {
   auto r = std::make_unique<LiveRoom>(interopOptions());
+  r->setMediaSources(std::make_shared<LiveTestMediaSources>());
   QSignalSpy connected(r.get(), &LiveRoom::connected);
   r->connectToRoom(fake.roomUrl(), fake.token(room, identity));
   EXPECT_TRUE(reach(connected, 1, 10000));

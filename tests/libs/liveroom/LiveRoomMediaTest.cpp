@@ -8,9 +8,12 @@
 #include <QTest>
 #include <QUuid>
 #include <QVideoSink>
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <memory>
 
 #include "FakeLiveKit.h"
+#include "liveroom/LiveDeviceMediaSources.h"
 #include "liveroom/LiveRoom.h"
 
 using namespace exam;
@@ -148,6 +151,31 @@ TEST_F(LiveRoomMediaTest, SubscriberRendersRemoteCameraIntoAVideoSinkAndSeesMute
   examinee->localParticipant()->setCameraEnabled(false);
   ASSERT_TRUE(reach(muted));
   EXPECT_TRUE(camera->isMuted());
+}
+
+TEST_F(LiveRoomMediaTest, ScreenGrabsArePublishedAndAMissingDeviceFailsCleanly) {
+  const QString room = uniqueRoom();
+  const QString identity = QStringLiteral("screen-") + room;
+  auto r = std::make_unique<LiveRoom>(testOptions());
+  r->setMediaSources(std::make_shared<LiveDeviceMediaSources>());
+  QSignalSpy connected(r.get(), &LiveRoom::connected);
+  r->connectToRoom(fake.roomUrl(), fake.token(room, identity));
+  ASSERT_TRUE(reach(connected));
+  QSignalSpy published(r.get(), &LiveRoom::localTrackPublished);
+  ASSERT_TRUE(r->localParticipant()->setScreenShareEnabled(true));
+  ASSERT_TRUE(reach(published));
+  EXPECT_TRUE(trackReaches(fake, room, identity, QStringLiteral("SCREEN_SHARE"),
+                           [](const QJsonObject& t) { return t.value(u"keyframes").toInt() > 0; }));
+  ASSERT_TRUE(r->localParticipant()->setScreenShareEnabled(false));
+  EXPECT_TRUE(trackReaches(fake, room, identity, QStringLiteral("SCREEN_SHARE"),
+                           [](const QJsonObject& t) { return t.value(u"muted").toBool(); }));
+
+  // The test machine has no camera: switching it on fails and publishes nothing.
+  if (QMediaDevices::videoInputs().isEmpty()) {
+    EXPECT_FALSE(r->localParticipant()->setCameraEnabled(true));
+    EXPECT_EQ(r->localParticipant()->publication(Source::Camera), nullptr);
+    EXPECT_EQ(fake.events(QStringLiteral("add_track"), identity).size(), 1);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 //       {"event":"published"} and stays until SIGTERM or stdin closes.
 //   node interop.mjs subscribe --control URL --room R --identity I [--frames N] [--timeout S]
 //       joins and exits 0 once a remote video rendered N frames in the page.
+//   node interop.mjs measure   --control URL --room R --identity I
+//       prints join and first-frame times in milliseconds.
 //   node interop.mjs scenarios --control URL
 //       the fake's own checks with official clients, as a table.
 import http from 'node:http';
@@ -101,6 +103,15 @@ async function main() {
       say({ event: 'joined', ...joined });
       await waitFor(page, (n) => window.state.frames >= n, frames, Number(args.timeout || 30) * 1000);
       say({ event: 'frames', count: await page.evaluate(() => window.state.frames), subscribed: await page.evaluate(() => window.state.subscribed) });
+      return finish(0);
+    }
+    if (command === 'measure') {
+      // Join and first-frame times measured inside the page, browser start excluded.
+      const page = await ctx.browser.newPage();
+      await page.goto(pageBase);
+      const t = await token(args.room, args.identity);
+      const times = await page.evaluate(([u, tk]) => window.lkMeasure(u, tk), [wsUrl(), t]);
+      say({ event: 'measured', ...times });
       return finish(0);
     }
     if (command === 'scenarios') return finish(await scenarios(ctx, pageBase));
