@@ -153,6 +153,32 @@ TEST_F(LiveRoomMediaTest, SubscriberRendersRemoteCameraIntoAVideoSinkAndSeesMute
   EXPECT_TRUE(camera->isMuted());
 }
 
+TEST_F(LiveRoomMediaTest, RejoinAfterADroppedSocketPublishesTheEnabledCameraAgain) {
+  const QString room = uniqueRoom();
+  const QString identity = QStringLiteral("rejoin-") + room;
+  auto r = join(room, identity);
+  QSignalSpy published(r.get(), &LiveRoom::localTrackPublished);
+  ASSERT_TRUE(r->localParticipant()->setCameraEnabled(true));
+  ASSERT_TRUE(reach(published));
+  const QString firstSid = r->localParticipant()->publication(Source::Camera)->sid();
+  ASSERT_TRUE(trackReaches(fake, room, identity, QStringLiteral("CAMERA"),
+                           [](const QJsonObject& t) { return t.value(u"keyframes").toInt() > 0; }));
+
+  QSignalSpy reconnected(r.get(), &LiveRoom::reconnected);
+  const int liveBefore = sources->liveSources();
+  ASSERT_EQ(fake.post(QStringLiteral("/control/drop"), {{"room", room}, {"identity", identity}}), 200);
+  ASSERT_TRUE(reach(reconnected));
+  ASSERT_TRUE(reach(published, 2));
+  auto* camera = r->localParticipant()->publication(Source::Camera);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_NE(camera->sid(), firstSid);
+  EXPECT_TRUE(r->localParticipant()->isCameraEnabled());
+  EXPECT_EQ(sources->liveSources(), liveBefore);  // the old capture was released, one is open
+  EXPECT_TRUE(trackReaches(fake, room, identity, QStringLiteral("CAMERA"), [&](const QJsonObject& t) {
+    return t.value(u"sid").toString() == camera->sid() && t.value(u"keyframes").toInt() > 0;
+  }));
+}
+
 TEST_F(LiveRoomMediaTest, ScreenGrabsArePublishedAndAMissingDeviceFailsCleanly) {
   const QString room = uniqueRoom();
   const QString identity = QStringLiteral("screen-") + room;
