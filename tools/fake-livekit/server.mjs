@@ -11,6 +11,7 @@
 //   POST /control/speakers  {room, speakers: [{identity, level, active}]}
 //   POST /control/drop      {room, identity}   (closes the signal socket abruptly)
 //   POST /control/refresh   {room, identity}   (sends a fresh token)
+//   POST /control/silence   {room, identity}   (stops answering that participant's pings)
 //
 // Usage: node server.mjs [--port N] [--host H] [--port-file F] [--rtc-ip IP]
 import http from 'node:http';
@@ -300,10 +301,12 @@ async function onRequest(room, p, req) {
     case 'ping':
       log('ping', { identity: p.identity });
       resetPingDeadline(room, p);
+      if (p.silent) break;
       send(p, { case: 'pong', value: BigInt(Date.now()) });
       break;
     case 'pingReq':
       resetPingDeadline(room, p);
+      if (p.silent) break;
       send(p, { case: 'pongResp', value: new Pong({ lastPingTimestamp: value.timestamp, timestamp: BigInt(Date.now()) }) });
       break;
     default:
@@ -423,6 +426,14 @@ async function control(req, res, url) {
       if (!p) return reply(404, { error: 'no such participant' });
       log('drop', { identity: p.identity });
       p.ws.terminate();
+      return reply(200, {});
+    }
+    case '/control/silence': {
+      // The server keeps the socket open but stops answering pings.
+      const { p } = findParticipant(body);
+      if (!p) return reply(404, { error: 'no such participant' });
+      p.silent = true;
+      log('silenced', { identity: p.identity });
       return reply(200, {});
     }
     case '/control/refresh': {

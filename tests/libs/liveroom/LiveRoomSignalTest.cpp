@@ -177,6 +177,19 @@ TEST_F(LiveRoomSignalTest, RejoinsAfterTheSignalSocketDropsUsingTheRefreshedToke
   EXPECT_EQ(bob->remoteParticipants().first()->sid(), alice->localParticipant()->sid());
 }
 
+TEST_F(LiveRoomSignalTest, RejoinsWhenTheServerStopsAnsweringPings) {
+  const QString room = uniqueRoom();
+  auto alice = join(room, QStringLiteral("alice-silent"));
+  QSignalSpy reconnected(alice.get(), &LiveRoom::reconnected);
+  ASSERT_EQ(fake.post(QStringLiteral("/control/silence"), {{"room", room}, {"identity", "alice-silent"}}), 200);
+  // The fixture's server pings every 2 s with a 6 s time-out.
+  ASSERT_TRUE(reach(reconnected, 1, 20000));
+  EXPECT_EQ(alice->connectionState(), State::Connected);
+  EXPECT_GE(fake.events(QStringLiteral("join"), QStringLiteral("alice-silent")).size(), 2);
+  // The client gave up on the silent socket, not the server.
+  EXPECT_TRUE(fake.events(QStringLiteral("ping_timeout"), QStringLiteral("alice-silent")).isEmpty());
+}
+
 TEST_F(LiveRoomSignalTest, SpeakersChangedUpdatesSpeakingStateAndLevel) {
   const QString room = uniqueRoom();
   auto alice = join(room, QStringLiteral("alice"));
