@@ -19,11 +19,28 @@ namespace exam {
 using Kind = LiveTrackPublication::Kind;
 
 struct LivePeerTransport::SinkContext {
-  QPointer<LivePeerTransport> self;
+  std::shared_ptr<Life> life;
   QString trackSid;
 };
 
 namespace {
+
+using LifeRef = std::shared_ptr<LivePeerTransport::Life>;
+
+void lifeUnref(gpointer data) { delete static_cast<LifeRef*>(data); }
+void lifeUnrefClosure(gpointer data, GClosure*) { lifeUnref(data); }
+
+// Calls `f` with the transport if it still lives, holding it alive meanwhile.
+template <typename F>
+void withSelf(const LifeRef& life, F&& f) {
+  std::lock_guard guard(life->lock);
+  if (life->self) f(life->self);
+}
+
+template <typename F>
+void withSelf(gpointer data, F&& f) {
+  withSelf(*static_cast<LifeRef*>(data), std::forward<F>(f));
+}
 
 // Runs `f` on the thread of `self`; dropped if `self` is gone by then.
 template <typename F>
@@ -67,6 +84,7 @@ QString rtpCaps(Kind kind, unsigned ssrc) {
 LivePeerTransport::LivePeerTransport(Role role, const LiveRoomOptions& options, const QList<QString>& iceServers,
                                      QObject* parent)
     : QObject(parent), _role(role), _options(options) {
+  _life->self = this;
   ensureGstreamer();
   _pipeline = gst_pipeline_new(nullptr);
   _webrtc = gst_element_factory_make("webrtcbin", nullptr);
@@ -86,29 +104,36 @@ LivePeerTransport::LivePeerTransport(Role role, const LiveRoomOptions& options, 
   // so that they neither pile up nor keep removed elements alive.
   GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(_pipeline));
   gst_bus_set_sync_handler(
-      bus, [](GstBus* b, GstMessage* m, gpointer d) { return GstBusSyncReply(onBusMessage(b, m, d)); }, this, nullptr);
+      bus, [](GstBus* b, GstMessage* m, gpointer d) { return GstBusSyncReply(onBusMessage(b, m, d)); }, lifeRef(),
+      lifeUnref);
   gst_object_unref(bus);
-  g_signal_connect(_webrtc, "on-ice-candidate", G_CALLBACK(onIceCandidate), this);
-  g_signal_connect(_webrtc, "pad-added", G_CALLBACK(onPadAdded), this);
+  g_signal_connect_data(_webrtc, "on-ice-candidate", G_CALLBACK(onIceCandidate), lifeRef(), lifeUnrefClosure,
+                        GConnectFlags(0));
+  g_signal_connect_data(_webrtc, "pad-added", G_CALLBACK(onPadAdded), lifeRef(), lifeUnrefClosure, GConnectFlags(0));
   gst_element_set_state(_pipeline, GST_STATE_PLAYING);
 }
 
 int LivePeerTransport::onBusMessage(GstBus*, GstMessage* message, void* data) {
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-    auto* self = static_cast<LivePeerTransport*>(data);
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
     const QString text = QStringLiteral("%1: %2").arg(QString::fromUtf8(GST_OBJECT_NAME(GST_MESSAGE_SRC(message))),
                                                       QString::fromUtf8(error ? error->message : "error"));
     if (error) g_error_free(error);
-    post(self, [self, text] { emit self->failed(text); });
+    withSelf(data, [&](LivePeerTransport* self) { post(self, [self, text] { emit self->failed(text); }); });
   }
   gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
+void* LivePeerTransport::lifeRef() const { return new LifeRef(_life); }
+
 LivePeerTransport::~LivePeerTransport() {
-  if (_webrtc) g_signal_handlers_disconnect_by_data(_webrtc, this);
+  {
+    // From here on GStreamer's threads no longer reach this object.
+    std::lock_guard guard(_life->lock);
+    _life->self = nullptr;
+  }
   gst_element_set_state(_pipeline, GST_STATE_NULL);
   gst_object_unref(_pipeline);
 }
@@ -220,38 +245,46 @@ void LivePeerTransport::detachSource(const QString& cid) {
 
 void LivePeerTransport::createOffer() {
   if (!_webrtc) return;
-  GstPromise* promise = gst_promise_new_with_change_func(onOfferCreated, this, nullptr);
+  GstPromise* promise = gst_promise_new_with_change_func(onOfferCreated, lifeRef(), lifeUnref);
   g_signal_emit_by_name(_webrtc, "create-offer", nullptr, promise);
 }
 
 void LivePeerTransport::onOfferCreated(GstPromise* promise, void* data) {
-  auto* self = static_cast<LivePeerTransport*>(data);
   GstWebRTCSessionDescription* offer = nullptr;
   const GstStructure* reply = gst_promise_get_reply(promise);
   if (reply) gst_structure_get(reply, "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
   gst_promise_unref(promise);
-  post(self, [self, offer] {
-    if (!offer) {
-      emit self->failed(QStringLiteral("webrtcbin could not create an offer"));
-      return;
-    }
-    self->setLocal(QStringLiteral("offer"), offer);
+  bool taken = false;
+  withSelf(data, [&](LivePeerTransport* self) {
+    taken = true;
+    post(self, [self, offer] {
+      if (!offer) {
+        emit self->failed(QStringLiteral("webrtcbin could not create an offer"));
+        return;
+      }
+      self->setLocal(QStringLiteral("offer"), offer);
+    });
   });
+  if (!taken && offer) gst_webrtc_session_description_free(offer);
 }
 
 void LivePeerTransport::onAnswerCreated(GstPromise* promise, void* data) {
-  auto* self = static_cast<LivePeerTransport*>(data);
   GstWebRTCSessionDescription* answer = nullptr;
   const GstStructure* reply = gst_promise_get_reply(promise);
   if (reply) gst_structure_get(reply, "answer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &answer, nullptr);
   gst_promise_unref(promise);
-  post(self, [self, answer] {
-    if (!answer) {
-      emit self->failed(QStringLiteral("webrtcbin could not answer the offer"));
-      return;
-    }
-    self->setLocal(QStringLiteral("answer"), answer);
+  bool taken = false;
+  withSelf(data, [&](LivePeerTransport* self) {
+    taken = true;
+    post(self, [self, answer] {
+      if (!answer) {
+        emit self->failed(QStringLiteral("webrtcbin could not answer the offer"));
+        return;
+      }
+      self->setLocal(QStringLiteral("answer"), answer);
+    });
   });
+  if (!taken && answer) gst_webrtc_session_description_free(answer);
 }
 
 void LivePeerTransport::setLocal(const QString& type, void* description) {
@@ -308,7 +341,7 @@ void LivePeerTransport::setRemoteOffer(const QString& sdp) {
   g_signal_emit_by_name(_webrtc, "set-remote-description", desc, nullptr);
   gst_webrtc_session_description_free(desc);
   // webrtcbin runs its operations in order: the answer sees the offer.
-  GstPromise* promise = gst_promise_new_with_change_func(onAnswerCreated, this, nullptr);
+  GstPromise* promise = gst_promise_new_with_change_func(onAnswerCreated, lifeRef(), lifeUnref);
   g_signal_emit_by_name(_webrtc, "create-answer", nullptr, promise);
 }
 
@@ -329,18 +362,18 @@ void LivePeerTransport::addRemoteCandidate(const QString& candidateInit) {
 }
 
 void LivePeerTransport::onIceCandidate(GstElement*, unsigned mline, char* candidate, void* data) {
-  auto* self = static_cast<LivePeerTransport*>(data);
   const QString text = QString::fromUtf8(candidate);
-  post(self, [self, mline, text] {
-    QJsonObject init{{QStringLiteral("candidate"), text},
-                     {QStringLiteral("sdpMid"), self->_localMids.value(int(mline))},
-                     {QStringLiteral("sdpMLineIndex"), int(mline)}};
-    emit self->localCandidate(QString::fromUtf8(QJsonDocument(init).toJson(QJsonDocument::Compact)));
+  withSelf(data, [&](LivePeerTransport* self) {
+    post(self, [self, mline, text] {
+      QJsonObject init{{QStringLiteral("candidate"), text},
+                       {QStringLiteral("sdpMid"), self->_localMids.value(int(mline))},
+                       {QStringLiteral("sdpMLineIndex"), int(mline)}};
+      emit self->localCandidate(QString::fromUtf8(QJsonDocument(init).toJson(QJsonDocument::Compact)));
+    });
   });
 }
 
 void LivePeerTransport::onPadAdded(GstElement*, GstPad* pad, void* data) {
-  auto* self = static_cast<LivePeerTransport*>(data);
   if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) return;
   GstWebRTCRTPTransceiver* transceiver = nullptr;
   g_object_get(pad, "transceiver", &transceiver, nullptr);
@@ -349,15 +382,18 @@ void LivePeerTransport::onPadAdded(GstElement*, GstPad* pad, void* data) {
     g_object_get(transceiver, "mid", &mid, nullptr);
     gst_object_unref(transceiver);
   }
-  QString trackSid;
-  bool video = false;
-  {
-    std::lock_guard lock(self->_midLock);
-    trackSid = self->_midToTrack.value(QString::fromUtf8(mid ? mid : ""));
-    video = self->_midToKind.value(QString::fromUtf8(mid ? mid : ""));
-  }
+  const QString key = QString::fromUtf8(mid ? mid : "");
   g_free(mid);
-  self->addDecoder(pad, trackSid, video);
+  withSelf(data, [&](LivePeerTransport* self) {
+    QString trackSid;
+    bool video = false;
+    {
+      std::lock_guard lock(self->_midLock);
+      trackSid = self->_midToTrack.value(key);
+      video = self->_midToKind.value(key);
+    }
+    self->addDecoder(pad, trackSid, video);
+  });
 }
 
 void LivePeerTransport::addDecoder(GstPad* pad, const QString& trackSid, bool video) {
@@ -374,7 +410,7 @@ void LivePeerTransport::addDecoder(GstPad* pad, const QString& trackSid, bool vi
     callbacks.new_sample = [](GstAppSink* appsink, gpointer context) -> GstFlowReturn {
       return GstFlowReturn(onNewSample(GST_ELEMENT(appsink), context));
     };
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new SinkContext{this, trackSid},
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new SinkContext{_life, trackSid},
                                [](gpointer context) { delete static_cast<SinkContext*>(context); });
     gst_object_unref(sink);
   }
@@ -414,9 +450,10 @@ int LivePeerTransport::onNewSample(GstElement* sink, void* data) {
   }
   gst_video_frame_unmap(&mapped);
   gst_sample_unref(sample);
-  QPointer<LivePeerTransport> self = context->self;
   const QString trackSid = context->trackSid;
-  if (self) post(self, [self, trackSid, frame] { emit self->remoteVideoFrame(trackSid, frame); });
+  withSelf(context->life, [&](LivePeerTransport* self) {
+    post(self, [self, trackSid, frame] { emit self->remoteVideoFrame(trackSid, frame); });
+  });
   return GST_FLOW_OK;
 }
 

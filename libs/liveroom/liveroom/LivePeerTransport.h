@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QVideoFrame>
+#include <memory>
 #include <mutex>
 
 #include "liveroom/LiveRoomOptions.h"
@@ -27,6 +28,13 @@ class LivePeerTransport : public QObject {
 
 public:
   enum class Role { Publisher, Subscriber };
+  // What GStreamer's threads hold instead of `this`: the transport while it
+  // lives, null once its destructor has begun.
+  struct Life {
+    std::mutex lock;
+    LivePeerTransport* self = nullptr;
+  };
+
 
   LivePeerTransport(Role role, const LiveRoomOptions& options, const QList<QString>& iceServers,
                     QObject* parent = nullptr);
@@ -72,6 +80,7 @@ private:
   static void onAnswerCreated(GstPromise* promise, void* self);
   static int onNewSample(GstElement* sink, void* data);
   struct SinkContext;
+  void* lifeRef() const;
   void setLocal(const QString& type, void* description);
   void addDecoder(GstPad* pad, const QString& trackSid, bool video);
   GstElement* buildEncoder(const SendTrack& track) const;
@@ -86,6 +95,7 @@ private:
   QList<QString> _remoteMids;
   // mid -> track sid, read from the server's offer (stream "<participant>|<track>").
   QHash<QString, QString> _midToTrack;
+  std::shared_ptr<Life> _life = std::make_shared<Life>();
   std::mutex _midLock;
   QHash<QString, bool> _midToKind;
 };

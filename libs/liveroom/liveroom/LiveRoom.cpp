@@ -50,7 +50,9 @@ LiveRoom::LiveRoom(LiveRoomOptions options, QObject* parent)
     : QObject(parent), _options(std::move(options)), _sources(std::make_shared<LiveDeviceMediaSources>()),
       _signal(new LiveSignalClient(this)) {
   _reconnectTimer.setSingleShot(true);
-  connect(&_reconnectTimer, &QTimer::timeout, this, &LiveRoom::tryReconnect);
+  connect(&_reconnectTimer, &QTimer::timeout, this, [this] {
+    if (_state == ConnectionState::Reconnecting) _signal->open(_url, _token, _options.autoSubscribe);
+  });
   connect(_signal, &LiveSignalClient::joined, this, &LiveRoom::onJoined);
   connect(_signal, &LiveSignalClient::response, this, &LiveRoom::onResponse);
   connect(_signal, &LiveSignalClient::failed, this, &LiveRoom::onSignalFailed);
@@ -304,10 +306,6 @@ void LiveRoom::tryReconnect() {
   const int delay = std::min(_options.reconnectDelayMs << std::min(_attempt, 5), _options.maxReconnectDelayMs);
   ++_attempt;
   emit reconnecting(_attempt);
-  _reconnectTimer.disconnect();
-  connect(&_reconnectTimer, &QTimer::timeout, this, [this] {
-    if (_state == ConnectionState::Reconnecting) _signal->open(_url, _token, _options.autoSubscribe);
-  });
   _reconnectTimer.start(_attempt == 1 ? 0 : delay);
 }
 

@@ -38,8 +38,9 @@ QUrl LiveSignalClient::signalUrl(const QUrl& roomUrl, const QString& token, bool
 
 void LiveSignalClient::open(const QUrl& roomUrl, const QString& token, bool autoSubscribe) {
   _joined = false;
-  _closing = false;
+  _closing = true;  // the old socket's close is not this connection's failure
   _socket.abort();
+  _closing = false;
   _socket.open(signalUrl(roomUrl, token, autoSubscribe));
 }
 
