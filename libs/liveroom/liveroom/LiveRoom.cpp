@@ -150,8 +150,10 @@ void LiveRoom::applyParticipant(const livekit::ParticipantInfo& info, bool annou
     if (announce) emit participantConnected(participant);
   } else {
     const QString oldMetadata = participant->metadata();
+    const QString oldName = participant->name();
     participant->setInfo(infoFrom(info));
     if (oldMetadata != participant->metadata()) emit participantMetadataChanged(participant);
+    if (oldName != participant->name()) emit participantNameChanged(participant);
   }
   syncPublications(participant, info, true);
 }
@@ -179,16 +181,22 @@ void LiveRoom::syncPublications(LiveParticipant* participant, const livekit::Par
         emit trackUnmuted(publication, participant);
     }
   }
-  for (auto* publication : participant->publications()) {
-    if (present.contains(publication->sid())) continue;
-    emit trackUnpublished(publication, participant);
-    participant->removePublication(publication);
+  for (auto* publication : participant->publications())
+    if (!present.contains(publication->sid())) dropRemotePublication(participant, publication);
+}
+
+void LiveRoom::dropRemotePublication(LiveParticipant* participant, LiveTrackPublication* publication) {
+  if (publication->hasTrack()) {
+    publication->setHasTrack(false);
+    emit trackUnsubscribed(publication, participant);
   }
+  emit trackUnpublished(publication, participant);
+  participant->removePublication(publication);
 }
 
 void LiveRoom::removeRemote(LiveParticipant* participant) {
   if (!_remotes.removeOne(participant)) return;
-  for (auto* publication : participant->publications()) emit trackUnpublished(publication, participant);
+  for (auto* publication : participant->publications()) dropRemotePublication(participant, publication);
   emit remoteParticipantsChanged();
   emit participantDisconnected(participant);
   participant->deleteLater();
@@ -221,6 +229,8 @@ void LiveRoom::onResponse(const livekit::SignalResponse& response) {
       for (auto it = _localTracks.begin(); it != _localTracks.end(); ++it) {
         if (it->publication && it->publication->sid() == text(response.track_unpublished().track_sid())) {
           if (_publisher) _publisher->detachSource(it->cid);
+          dropSource(it->pendingSource);
+          emit localTrackUnpublished(it->publication);
           _local->removePublication(it->publication);
           _localTracks.erase(it);
           emit _local->enabledChanged();
@@ -303,10 +313,12 @@ void LiveRoom::tryReconnect() {
     endRoom(DisconnectReason::SignalClose);
     return;
   }
-  const int delay = std::min(_options.reconnectDelayMs << std::min(_attempt, 5), _options.maxReconnectDelayMs);
+  // The first attempt goes at once; later ones back off.
+  const int delay =
+      _attempt == 0 ? 0 : std::min(_options.reconnectDelayMs << std::min(_attempt - 1, 5), _options.maxReconnectDelayMs);
   ++_attempt;
-  emit reconnecting(_attempt);
-  _reconnectTimer.start(_attempt == 1 ? 0 : delay);
+  emit reconnecting(_attempt, _options.reconnectAttempts, delay);
+  _reconnectTimer.start(delay);
 }
 
 void LiveRoom::endRoom(DisconnectReason reason) {

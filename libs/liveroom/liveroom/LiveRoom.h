@@ -56,6 +56,12 @@ public:
   // Joins; connectionStateChanged reports the outcome, connectFailed the
   // reason for a failure. An empty URL or token fails at once.
   Q_INVOKABLE void connectToRoom(const QUrl& url, const QString& token);
+  // Kept for callers that warm the connection up first; the join itself
+  // opens everything it needs, so there is nothing to prepare.
+  Q_INVOKABLE void prepareConnection(const QUrl& url, const QString& token) {
+    Q_UNUSED(url)
+    Q_UNUSED(token)
+  }
   Q_INVOKABLE void disconnectFromRoom(DisconnectReason reason = DisconnectReason::ClientInitiated);
 
   ConnectionState connectionState() const { return _state; }
@@ -72,19 +78,23 @@ signals:
   void connected();
   void connectFailed(const QString& error);
   void disconnected(DisconnectReason reason);
-  void reconnecting(int attempt);
+  // attempt counts from 1; delayMs is the wait before this attempt.
+  void reconnecting(int attempt, int maxAttempts, int delayMs);
   void reconnected();
   void localParticipantChanged();
   void remoteParticipantsChanged();
   void participantConnected(LiveParticipant* participant);
   void participantDisconnected(LiveParticipant* participant);
   void participantMetadataChanged(LiveParticipant* participant);
+  void participantNameChanged(LiveParticipant* participant);
   void trackPublished(LiveTrackPublication* publication, LiveParticipant* participant);
   void trackUnpublished(LiveTrackPublication* publication, LiveParticipant* participant);
   void trackSubscribed(LiveTrackPublication* publication, LiveParticipant* participant);
+  void trackUnsubscribed(LiveTrackPublication* publication, LiveParticipant* participant);
   void trackMuted(LiveTrackPublication* publication, LiveParticipant* participant);
   void trackUnmuted(LiveTrackPublication* publication, LiveParticipant* participant);
   void localTrackPublished(LiveTrackPublication* publication);
+  void localTrackUnpublished(LiveTrackPublication* publication);
   void activeSpeakersChanged(const QList<LiveParticipant*>& speakers);
   void tokenRefreshed();
 
@@ -109,6 +119,7 @@ private:
   void onSignalLost();
   void applyParticipant(const livekit::ParticipantInfo& info, bool announce);
   void removeRemote(LiveParticipant* participant);
+  void dropRemotePublication(LiveParticipant* participant, LiveTrackPublication* publication);
   void syncPublications(LiveParticipant* participant, const livekit::ParticipantInfo& info, bool announce);
   void onTrackPublished(const QString& cid, const QString& sid);
   void onServerLeave(int reason, int action);

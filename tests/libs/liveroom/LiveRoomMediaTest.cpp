@@ -151,6 +151,16 @@ TEST_F(LiveRoomMediaTest, SubscriberRendersRemoteCameraIntoAVideoSinkAndSeesMute
   examinee->localParticipant()->setCameraEnabled(false);
   ASSERT_TRUE(reach(muted));
   EXPECT_TRUE(camera->isMuted());
+
+  // The examinee leaves: both tracks are unsubscribed, then unpublished.
+  QSignalSpy unsubscribed(proctor.get(), &LiveRoom::trackUnsubscribed);
+  QSignalSpy unpublished(proctor.get(), &LiveRoom::trackUnpublished);
+  QSignalSpy left(proctor.get(), &LiveRoom::participantDisconnected);
+  examinee->disconnectFromRoom();
+  ASSERT_TRUE(reach(left));
+  EXPECT_EQ(unsubscribed.count(), 2);
+  EXPECT_EQ(unpublished.count(), 2);
+  EXPECT_TRUE(proctor->remoteParticipants().isEmpty());
 }
 
 TEST_F(LiveRoomMediaTest, RejoinAfterADroppedSocketPublishesTheEnabledCameraAgain) {
