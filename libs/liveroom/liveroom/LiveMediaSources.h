@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSize>
+
+typedef struct _GstElement GstElement;
+
+namespace exam {
+
+// Where published media comes from. Each call returns a new floating
+// GstElement (an element or bin with one always "src" pad giving raw video
+// or raw audio), or nullptr when the device cannot be opened. The room owns
+// the element from then on and releases it (and so the device) when the
+// track is switched off.
+class LiveMediaSources {
+public:
+  virtual ~LiveMediaSources() = default;
+  virtual GstElement* createCamera(QSize size, int fps) = 0;
+  virtual GstElement* createMicrophone() = 0;
+  virtual GstElement* createScreen(QSize size, int fps) = 0;
+};
+
+// Synthetic, live sources (a moving pattern and a tone) for tests and
+// benchmarks. Counts the sources alive so tests can see a device released.
+class LiveTestMediaSources : public LiveMediaSources {
+public:
+  GstElement* createCamera(QSize size, int fps) override;
+  GstElement* createMicrophone() override;
+  GstElement* createScreen(QSize size, int fps) override;
+  int liveSources() const;
+
+private:
+  GstElement* track(GstElement* element);
+};
+
+}  // namespace exam
