@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPromise>
-#include <QSemaphore>
 #include <QSignalSpy>
 
 using namespace exam;
@@ -167,20 +166,14 @@ TEST(AppUsageService, AFailedCheckKeepsTheLastResultAndASuccessClearsTheError)
 TEST(AppUsageService, ADisposedServiceIsNeverWritten)
 {
     Fixture f({u"cmd.exe"_s});
-    QSemaphore entered;
-    QSemaphore release;
-    f.tasks->beforeListing = [&] {
-        entered.release();
-        release.acquire();
-    };
+    f.tasks->hold();
     AppUsageService *service = f.service();
     QSignalSpy changes(service, &Notifier::stateChanged);
     const QFuture<void> running = service->startMonitoring();
-    ASSERT_TRUE(entered.tryAcquire(1, 10000));
+    ASSERT_TRUE(f.tasks->waitUntilListing());
 
     service->onDispose();
-    f.tasks->beforeListing = {};
-    release.release();
+    f.tasks->release();
     ASSERT_TRUE(finish(running));
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(service->state(), AppUsageState{});
@@ -191,18 +184,12 @@ TEST(AppUsageService, ADisposedServiceIsNeverWritten)
 TEST(AppUsageService, DeletingTheServiceDuringACheckCompletesItsCaller)
 {
     Fixture f({u"cmd.exe"_s});
-    QSemaphore entered;
-    QSemaphore release;
-    f.tasks->beforeListing = [&] {
-        entered.release();
-        release.acquire();
-    };
+    f.tasks->hold();
     AppUsageService *service = f.service();
     const QFuture<void> running = service->startMonitoring();
-    ASSERT_TRUE(entered.tryAcquire(1, 10000));
+    ASSERT_TRUE(f.tasks->waitUntilListing());
     delete service;
-    f.tasks->beforeListing = {};
-    release.release();
+    f.tasks->release();
     EXPECT_TRUE(finish(running));
 }
 

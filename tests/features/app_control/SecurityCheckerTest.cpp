@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSemaphore>
 
 using namespace exam;
 using namespace Qt::StringLiterals;
@@ -194,20 +193,15 @@ TEST(SecurityChecker, KeywordTestsCompareLowerCasedNamesAsTheyAre)
 TEST(SecurityChecker, ChecksThatOverlapShareOneListing)
 {
     auto fixed = std::make_shared<FixedTaskManager>(QStringList{u"cmd.exe"_s});
-    QSemaphore entered;
-    QSemaphore release;
-    fixed->beforeListing = [&] {
-        entered.release();
-        release.acquire();
-    };
+    fixed->hold();
     SecurityChecker first(TaskManager(fixed), [] { return maker("Dell Inc."); });
     SecurityChecker second(TaskManager(std::make_shared<FixedTaskManager>(QStringList{})),
                            [] { return maker("Dell Inc."); });
 
     QFuture<SecurityStatusModel> a = first.performSecurityCheck();
-    ASSERT_TRUE(entered.tryAcquire(1, 10000));
+    ASSERT_TRUE(fixed->waitUntilListing());
     QFuture<SecurityStatusModel> b = second.performSecurityCheck();
-    release.release();
+    fixed->release();
 
     EXPECT_EQ(a.result(), b.result());
     EXPECT_EQ(fixed->listings.load(), 1);

@@ -19,35 +19,37 @@ QString text(std::string_view entry)
     return QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size()));
 }
 
+// Names are compared as UTF-8 bytes: every entry and keyword is ASCII, and an
+// ASCII byte never occurs inside a multi-byte sequence, so a byte search finds
+// exactly the matches a character search would, only faster.
+using Parts = std::vector<std::string>;
+
 // An entry as it is compared: lower-cased with every ".exe" removed. Done
 // once per entry instead of once per comparison; the result is the same.
-QStringList stems(Entries entries)
+Parts stems(Entries entries)
 {
-    QStringList result;
+    Parts result;
     for (std::string_view entry : entries)
-        result.append(text(entry).toLower().remove(QStringLiteral(".exe")));
+        result.push_back(text(entry).toLower().remove(QStringLiteral(".exe")).toStdString());
     return result;
 }
 
-QStringList keywords(Entries entries)
+Parts keywords(Entries entries)
 {
-    QStringList result;
-    for (std::string_view entry : entries)
-        result.append(text(entry));
-    return result;
+    return Parts(entries.begin(), entries.end());
 }
 
-bool containsAny(const QString &lowerName, const QStringList &parts)
+bool containsAny(std::string_view lowerName, const Parts &parts)
 {
-    for (const QString &part : parts)
-        if (lowerName.contains(part))
+    for (const std::string &part : parts)
+        if (lowerName.find(part) != std::string_view::npos)
             return true;
     return false;
 }
 
 struct NameTable
 {
-    QStringList stems;
+    Parts stems;
     QStringList SecurityStatusModel::*list;
     bool SecurityStatusModel::*flag;  // none for the file and suspicious tables
     const char *warningPrefix;        // none for the suspicious table
@@ -76,33 +78,38 @@ const std::vector<NameTable> &nameTables()
     return tables;
 }
 
-const QStringList &highRisk()
+const Parts &highRisk()
 {
-    static const QStringList list = keywords(SecurityTables::highRiskKeywords);
+    static const Parts list = keywords(SecurityTables::highRiskKeywords);
     return list;
 }
 
-const QStringList &remoteAccess()
+const Parts &remoteAccess()
 {
-    static const QStringList list = keywords(SecurityTables::remoteAccessKeywords);
+    static const Parts list = keywords(SecurityTables::remoteAccessKeywords);
     return list;
 }
 
-const QStringList &debugging()
+const Parts &debugging()
 {
-    static const QStringList list = keywords(SecurityTables::debuggingKeywords);
+    static const Parts list = keywords(SecurityTables::debuggingKeywords);
     return list;
 }
 
-const QStringList &virtualMachine()
+const Parts &virtualMachine()
 {
-    static const QStringList list = keywords(SecurityTables::virtualMachineKeywords);
+    static const Parts list = keywords(SecurityTables::virtualMachineKeywords);
     return list;
+}
+
+bool matchesAny(const QString &lowerName, const Parts &parts)
+{
+    return containsAny(lowerName.toStdString(), parts);
 }
 
 void classifyOne(const QString &name, SecurityStatusModel &model)
 {
-    const QString lower = name.toLower();
+    const std::string lower = name.toLower().toStdString();
     for (const NameTable &table : nameTables()) {
         if (!containsAny(lower, table.stems))
             continue;
@@ -113,20 +120,20 @@ void classifyOne(const QString &name, SecurityStatusModel &model)
             model.securityWarnings.append(QLatin1String(table.warningPrefix) + name);
         if (table.flag)
             model.*(table.flag) = true;
-        if (table.suspicious && SecurityChecker::isHighRiskProcess(lower)) {
+        if (table.suspicious && containsAny(lower, highRisk())) {
             model.blockedApps.append(name);
             model.securityWarnings.append(QStringLiteral("High-risk process detected: ") + name);
         }
     }
-    if (SecurityChecker::isRemoteAccessTool(lower)) {
+    if (containsAny(lower, remoteAccess())) {
         model.securityWarnings.append(QStringLiteral("Remote access tool detected: ") + name);
         model.isRemoteAccessDetected = true;
     }
-    if (SecurityChecker::isDebuggingTool(lower)) {
+    if (containsAny(lower, debugging())) {
         model.securityWarnings.append(QStringLiteral("Debugging tool detected: ") + name);
         model.isDebuggingEnabled = true;
     }
-    if (SecurityChecker::isVirtualEnvironmentProcess(lower)) {
+    if (containsAny(lower, virtualMachine())) {
         model.securityWarnings.append(QStringLiteral("Virtual environment detected: ") + name);
         model.isVirtualEnvironment = true;
     }
@@ -148,7 +155,9 @@ SecurityChecker::SecurityChecker(TaskManager taskManager, ManufacturerQuery::Que
 QFuture<SecurityStatusModel> SecurityChecker::performSecurityCheck()
 {
     QMutexLocker lock(&runningMutex);
-    if (running.isValid() && !running.isFinished())
+    // A check whose verdict is out already counts as ended, even while its
+    // thread is still winding down.
+    if (running.isValid() && !running.isFinished() && running.resultCount() == 0)
         return running;
     running = QtConcurrent::run(
         [tasks = _taskManager, query = _manufacturerQuery] { return check(tasks, query); });
@@ -183,22 +192,22 @@ bool SecurityChecker::isSecure(const SecurityStatusModel &model)
 
 bool SecurityChecker::isHighRiskProcess(const QString &lowerName)
 {
-    return containsAny(lowerName, highRisk());
+    return matchesAny(lowerName, highRisk());
 }
 
 bool SecurityChecker::isRemoteAccessTool(const QString &lowerName)
 {
-    return containsAny(lowerName, remoteAccess());
+    return matchesAny(lowerName, remoteAccess());
 }
 
 bool SecurityChecker::isDebuggingTool(const QString &lowerName)
 {
-    return containsAny(lowerName, debugging());
+    return matchesAny(lowerName, debugging());
 }
 
 bool SecurityChecker::isVirtualEnvironmentProcess(const QString &lowerName)
 {
-    return containsAny(lowerName, virtualMachine());
+    return matchesAny(lowerName, virtualMachine());
 }
 
 SecurityStatusModel SecurityChecker::check(const TaskManager &taskManager,
