@@ -171,6 +171,7 @@ TEST(AppUsageService, ADisposedServiceIsNeverWritten)
     QSignalSpy changes(service, &Notifier::stateChanged);
     const QFuture<void> running = service->startMonitoring();
     ASSERT_TRUE(f.tasks->waitUntilListing());
+    EXPECT_FALSE(service->state().isMonitoring); // also while a check runs
 
     service->onDispose();
     f.tasks->release();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace exam;
@@ -26,6 +27,14 @@ TEST(ManufacturerQuery, ReadsACommandsOutputThroughFixedArguments)
         u"printf"_s, {u"%s\\n%s"_s, u"Manufacturer"_s, u"VMware, Inc.; rm -rf /"_s}, 5000);
     ASSERT_TRUE(answer.isRight()) << answer.left().toStdString();
     EXPECT_EQ(answer.right(), u"Manufacturer\nVMware, Inc.; rm -rf /"_s);
+}
+
+TEST(ManufacturerQuery, RunsTheCommandInTheFolderItIsGiven)
+{
+    QTemporaryDir dir;
+    const Result<QString> answer = ManufacturerQuery::runCommand(u"pwd"_s, {}, 5000, dir.path());
+    ASSERT_TRUE(answer.isRight());
+    EXPECT_EQ(answer.right().trimmed(), QFileInfo(dir.path()).canonicalFilePath());
 }
 
 TEST(ManufacturerQuery, ReadsUtf16OutputAsWmicWritesIt)

@@ -32,21 +32,29 @@ ManufacturerQuery::Query ManufacturerQuery::platform()
 {
 #if defined(_WIN32)
     return [] {
-        return runCommand(QStringLiteral("cmd.exe"),
+        // The shell by its full path, started in the system folder: the
+        // shell looks for "wmic" in its working folder first, and no program
+        // planted in the client's folder may answer in its place.
+        const QString system = qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows"))
+            + QStringLiteral("\\System32");
+        return runCommand(system + QStringLiteral("\\cmd.exe"),
                           {QStringLiteral("/c"), QStringLiteral("wmic"), QStringLiteral("computersystem"),
                            QStringLiteral("get"), QStringLiteral("manufacturer")},
-                          kTimeLimitMs);
+                          kTimeLimitMs, system);
     };
 #else
     return [] { return readDmi(QStringLiteral("/sys/class/dmi/id")); };
 #endif
 }
 
-Result<QString> ManufacturerQuery::runCommand(const QString &program, const QStringList &arguments, int timeLimitMs)
+Result<QString> ManufacturerQuery::runCommand(const QString &program, const QStringList &arguments, int timeLimitMs,
+                                              const QString &workingDirectory)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     process.setStandardInputFile(QProcess::nullDevice());
     const QDeadlineTimer deadline(timeLimitMs);
     process.start(QIODevice::ReadOnly);

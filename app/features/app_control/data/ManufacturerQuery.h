@@ -24,9 +24,11 @@ public:
     static Query platform();
 
     // The standard output of a program run with these fixed arguments (no
-    // shell parses them); a failure when it cannot start, fails, or runs
-    // longer than `timeLimitMs`.
-    static Result<QString> runCommand(const QString &program, const QStringList &arguments, int timeLimitMs);
+    // shell parses them) in `workingDirectory` (the current one when empty);
+    // a failure when it cannot start, fails, or runs longer than
+    // `timeLimitMs`.
+    static Result<QString> runCommand(const QString &program, const QStringList &arguments, int timeLimitMs,
+                                      const QString &workingDirectory = {});
 
     // "<vendor> <product>" from the DMI files sys_vendor and product_name
     // in `dir`; a failure when neither can be read.
