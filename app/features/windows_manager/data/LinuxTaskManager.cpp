@@ -205,7 +205,8 @@ std::optional<std::vector<NativeTask>> LinuxTaskManager::tasks() const
     QDir proc(_procRoot);
     if (!proc.exists() || !proc.isReadable())
         return std::nullopt;
-    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    // In the order the system gives them, as the Windows listing does.
+    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
     const DesktopIndex desktop(_applicationDirs);
     IconCache icons(_iconDirs);
 
