@@ -155,7 +155,7 @@ TEST(Win32TaskManager, AnswersFalseForAnIdentifierThatNamesNoProcess)
     ASSERT_TRUE(tasks.has_value());
     std::uint32_t unused = 4;
     for (const NativeTask &task : *tasks)
-        unused = std::max(unused, task.pid + 4000);
+        unused = (std::max)(unused, task.pid + 4000);
     EXPECT_FALSE(manager.terminate(unused));
     EXPECT_FALSE(manager.terminate(0xfffffff0u));
 }

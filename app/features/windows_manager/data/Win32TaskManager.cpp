@@ -184,7 +184,7 @@ std::optional<std::vector<std::uint8_t>> iconData(HICON icon)
 std::optional<std::vector<std::uint8_t>> extractIcon(const std::wstring &path)
 {
     // The call may write a path back into its buffer.
-    std::vector<wchar_t> buffer(std::max<std::size_t>(MAX_PATH, path.size() + 1), L'\0');
+    std::vector<wchar_t> buffer((std::max)(static_cast<std::size_t>(MAX_PATH), path.size() + 1), L'\0');
     std::copy(path.begin(), path.end(), buffer.begin());
     WORD index = 0;
     HICON icon = ExtractAssociatedIconW(GetModuleHandleW(nullptr), buffer.data(), &index);
