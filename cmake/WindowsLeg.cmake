@@ -53,8 +53,9 @@ foreach(program IN LISTS EXAM_WINDOWS_TEST_PROGRAMS)
   list(APPEND _win_tests windows_${program})
   add_test(NAME windows_${program}
     COMMAND ${_win_root}/scripts/wine/run.sh ${_win_state} ${_win_bin}/${program}.exe)
+  set(_labels windows ${EXAM_WINDOWS_TEST_LABELS_${program}})
   set_tests_properties(windows_${program} PROPERTIES
-    FIXTURES_REQUIRED wine_session LABELS windows TIMEOUT 300
+    FIXTURES_REQUIRED wine_session LABELS "${_labels}" TIMEOUT 300
     # One Windows program at a time: Wine programs that run side by side slow
     # each other down more than they gain (and the host test changes the
     # per-user DPI and theme while it runs).

@@ -9,4 +9,9 @@ set(EXAM_WINDOWS_TEST_PROGRAMS
   quillonet_plugin_test_win8
   quillonet_plugin_test_win7
   quillonet_plugin_test_vista
+  win32_task_manager_test
   host_program_test)
+
+# Programs that also carry a feature's label, so that `ctest -L <label>`
+# runs them with that feature's other tests.
+set(EXAM_WINDOWS_TEST_LABELS_win32_task_manager_test security)

@@ -38,3 +38,15 @@ set_target_properties(dwmapi_recorder PROPERTIES PREFIX "" OUTPUT_NAME dwmapi
 
 exam_windows_test(host_program_test SOURCES ${_tests}/HostProgramTest.cpp LIBS version)
 add_dependencies(host_program_test exam dwmapi_recorder standin_app)
+
+# The process list of the security checks: the portable Win32 part of the
+# application, with child programs that carry a version block and an icon.
+set(_task_manager ${EXAM_ROOT}/app/features/windows_manager/data)
+add_library(exam_task_manager STATIC ${_task_manager}/Win32TaskManager.cpp ${_task_manager}/IconFile.cpp)
+target_include_directories(exam_task_manager PUBLIC ${EXAM_ROOT}/app)
+target_link_libraries(exam_task_manager PUBLIC psapi version shell32 user32 gdi32 ole32)
+foreach(child task_manager_child task_manager_child_de)
+  add_executable(${child} WIN32 ${_tests}/task_manager/TaskManagerChild.cpp ${_tests}/task_manager/${child}.rc)
+endforeach()
+exam_windows_test(win32_task_manager_test SOURCES ${_tests}/Win32TaskManagerTest.cpp LIBS exam_task_manager)
+add_dependencies(win32_task_manager_test task_manager_child task_manager_child_de)

@@ -30,6 +30,11 @@ void Logger::info(const QString &message, const QString &detail) const
     qCInfo(lcExam).noquote() << entry(message, detail);
 }
 
+void Logger::debug(const QString &message, const QString &detail) const
+{
+    qCDebug(lcExam).noquote() << entry(message, detail);
+}
+
 const Logger &logger()
 {
     static const Logger instance;

@@ -8,7 +8,7 @@ namespace exam {
 Q_DECLARE_LOGGING_CATEGORY(lcExam)
 
 // The process-wide logger: readable multi-line entries on the console at the
-// error, warning and info levels. Never pass it a token, a one-time code or a
+// error, warning, info and debug levels. Never pass it a token, a one-time code or a
 // verification key.
 class Logger
 {
@@ -16,6 +16,7 @@ public:
     void error(const QString &message, const QString &detail = {}) const;
     void warning(const QString &message, const QString &detail = {}) const;
     void info(const QString &message, const QString &detail = {}) const;
+    void debug(const QString &message, const QString &detail = {}) const;
 };
 
 // The shared instance, created on first use.

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "features/windows_manager/data/NativeTaskManager.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace exam {
+
+// The running processes of a Linux system, read from /proc. The description
+// and icon come from the desktop entry whose program is the process's
+// executable, when there is one.
+class LinuxTaskManager final : public NativeTaskManager
+{
+public:
+    // `applicationDirs` are searched for desktop entries and `iconDirs` for
+    // icon themes; both default to the standard data folders.
+    explicit LinuxTaskManager(QString procRoot = QStringLiteral("/proc"),
+                              QStringList applicationDirs = defaultApplicationDirs(),
+                              QStringList iconDirs = defaultIconDirs());
+
+    std::optional<std::vector<NativeTask>> tasks() const override;
+    bool terminate(std::uint32_t pid) const override;
+    // Starts an executable found on the search path or by its path, with no
+    // arguments and no shell; a document or an address is handed to the
+    // desktop's opener.
+    bool run(const std::u16string &command) const override;
+
+    static QStringList defaultApplicationDirs();
+    static QStringList defaultIconDirs();
+
+private:
+    QString _procRoot;
+    QStringList _applicationDirs;
+    QStringList _iconDirs;
+};
+
+} // namespace exam
