@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/localization/Translator.h"
+
 #include "core/providers/Notifier.h"
 #include "core/providers/ProviderContainer.h"
 #include "features/app_control/domain/AppUsageState.h"
@@ -58,7 +60,10 @@ private:
 
 inline const Provider<AppUsageService> appUsageServiceProvider{
     "appUsageServiceProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-        return new AppUsageService(ref.container(), TaskManager::platform(), &AppUsageService::untranslated);
+        return new AppUsageService(ref.container(), TaskManager::platform(),
+                                   [](const QString &key, const QString &error) {
+                                       return Translator::instance().t(key, {{QStringLiteral("error"), error}});
+                                   });
     }};
 
 } // namespace exam
