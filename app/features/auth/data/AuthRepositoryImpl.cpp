@@ -1,0 +1,169 @@
+#include "features/auth/data/AuthRepositoryImpl.h"
+
+#include "core/logging/Logger.h"
+#include "core/storage/TokenStore.h"
+#include "core/storage/TokenStoreProvider.h"
+#include "shared/http/HttpProviders.h"
+
+namespace exam {
+
+const Provider<AuthRepository> authRepositoryProvider{
+    "authRepositoryProvider", Lifetime::AutoDispose, [](ProviderRef &ref) -> AuthRepository * {
+        return new AuthRepositoryImpl(ref.watch(httpProvider), ref.read(tokenStoreProvider));
+    }};
+
+AuthRepositoryImpl::AuthRepositoryImpl(HttpClient *client, TokenStore *tokens, QObject *parent)
+    : AuthRepository(parent)
+    , _api(client)
+    , _tokens(tokens)
+{
+}
+
+void AuthRepositoryImpl::existUser(const ExistUserRequest &request, QObject *context, Done<AuthExistsModel> done)
+{
+    _api.authExists(request, context, [done = std::move(done)](Either<HttpError, AuthExistsModel> result) {
+        if (result.isLeft()) {
+            logger().error(QStringLiteral("Checking the identifier failed"), result.left().text());
+            done(failure<AuthExistsModel>(result.left().text()));
+            return;
+        }
+        done(success(result.right()));
+    });
+}
+
+void AuthRepositoryImpl::recover(const RecoverRequest &request, QObject *context, Done<RecoverResponse> done)
+{
+    _api.recover(request, context, [done = std::move(done)](Either<HttpError, RecoverResponse> result) {
+        if (result.isLeft()) {
+            logger().error(QStringLiteral("Requesting a one-time code failed"), result.left().text());
+            done(failure<RecoverResponse>(result.left().text()));
+            return;
+        }
+        done(success(result.right()));
+    });
+}
+
+void AuthRepositoryImpl::login(const LoginRequest &request, QObject *context, Done<LoginResponse> done)
+{
+    QPointer<AuthRepositoryImpl> self(this);
+    QPointer<QObject> guard(context);
+    _api.login(request, context, [self, guard, done = std::move(done)](Either<HttpError, LoginResponse> result) {
+        if (result.isLeft()) {
+            const HttpError &error = result.left();
+            logger().error(QStringLiteral("Signing in failed"), error.text());
+            if (error.status() == 404)
+                done(failure<LoginResponse>(userNotFound));
+            else if (error.status() == 403)
+                done(failure<LoginResponse>(wrongCode));
+            else
+                done(failure<LoginResponse>(error.text()));
+            return;
+        }
+        // An answer without both tokens is no sign-in: reporting it as one
+        // would send the user on with no token, or with an earlier user's.
+        if (!result.right().hasBothTokens()) {
+            logger().error(QStringLiteral("Signing in failed"), missingTokens);
+            if (!self) {
+                done(failure<LoginResponse>(missingTokens));
+                return;
+            }
+            self->logout(guard, [done](Result<bool>) { done(failure<LoginResponse>(missingTokens)); });
+            return;
+        }
+        if (!self) {
+            done(failure<LoginResponse>(HttpError::of(HttpError::Kind::Cancel).text()));
+            return;
+        }
+        const LoginResponse response = result.right();
+        self->saveTokens(response, guard, [done, response](bool stored) {
+            if (!stored) {
+                done(failure<LoginResponse>(QStringLiteral("The sign-in could not be kept on this device.")));
+                return;
+            }
+            done(success(response));
+        });
+    });
+}
+
+void AuthRepositoryImpl::refreshToken(QObject *context, Done<AccessTokens> done)
+{
+    if (!_tokens) {
+        done(failure<AccessTokens>(noRefreshToken));
+        return;
+    }
+    QPointer<AuthRepositoryImpl> self(this);
+    QPointer<QObject> guard(context);
+    _tokens->read(TokenStore::refreshTokenKey, [self, guard, done = std::move(done)](std::optional<QString> stored) {
+        if (!guard)
+            return;
+        if (!stored || stored->isEmpty()) {
+            done(failure<AccessTokens>(noRefreshToken));
+            return;
+        }
+        if (!self) {
+            done(failure<AccessTokens>(HttpError::of(HttpError::Kind::Cancel).text()));
+            return;
+        }
+        self->_api.refreshTokens(*stored, guard, [self, guard, done](Either<HttpError, AccessTokens> result) {
+            if (result.isLeft()) {
+                done(failure<AccessTokens>(result.left().text()));
+                return;
+            }
+            const AccessTokens tokens = result.right();
+            if (!self) {
+                done(success(tokens));
+                return;
+            }
+            self->saveTokens(LoginResponse{tokens, std::nullopt}, guard, [done, tokens](bool) { done(success(tokens)); });
+        });
+    });
+}
+
+void AuthRepositoryImpl::saveTokens(const LoginResponse &response, QObject *context, std::function<void(bool)> done)
+{
+    QPointer<QObject> guard(context);
+    if (!response.hasBothTokens() || !_tokens) {
+        QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(false); }, Qt::QueuedConnection);
+        return;
+    }
+    QPointer<TokenStore> tokens = _tokens;
+    const QString refresh = *response.accessTokens->refreshToken;
+    tokens->write(TokenStore::accessTokenKey, *response.accessTokens->accessToken,
+                  [tokens, refresh, guard, done](std::optional<QString> error) {
+        if (error || !tokens) {
+            qDebug().noquote() << "Failed to save tokens: " + error.value_or(QStringLiteral("token store gone"));
+            if (guard)
+                done(false);
+            return;
+        }
+        tokens->write(TokenStore::refreshTokenKey, refresh, [guard, done](std::optional<QString> error) {
+            if (error)
+                qDebug().noquote() << "Failed to save tokens: " + *error;
+            if (guard)
+                done(!error);
+        });
+    });
+}
+
+void AuthRepositoryImpl::logout(QObject *context, Done<bool> done)
+{
+    QPointer<QObject> guard(context);
+    QPointer<TokenStore> tokens = _tokens;
+    if (!tokens) {
+        QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(success(true)); }, Qt::QueuedConnection);
+        return;
+    }
+    tokens->remove(TokenStore::accessTokenKey, [tokens, guard, done](std::optional<QString>) {
+        if (!tokens) {
+            if (guard)
+                done(success(true));
+            return;
+        }
+        tokens->remove(TokenStore::refreshTokenKey, [guard, done](std::optional<QString>) {
+            if (guard)
+                done(success(true));
+        });
+    });
+}
+
+} // namespace exam

@@ -1,0 +1,184 @@
+#include "features/auth/domain/AuthProvider.h"
+
+#include "features/auth/data/AuthRepositoryImpl.h"
+#include "features/auth/domain/CountdownProvider.h"
+#include "shared/http/DeviceHeaders.h"
+
+#include <QPointer>
+
+namespace exam {
+
+const Provider<AuthProvider> authProviderProvider{
+    "authProviderProvider", Lifetime::AutoDispose,
+    [](ProviderRef &ref) { return new AuthProvider(&ref.container()); }};
+
+namespace {
+template<typename T>
+std::function<void(Result<T>)> ignore()
+{
+    return [](Result<T>) {};
+}
+} // namespace
+
+AuthProvider::AuthProvider(ProviderContainer *container, QObject *parent)
+    : Notifier(parent)
+    , _container(container)
+{
+}
+
+AuthRepository *AuthProvider::repository()
+{
+    // Watching keeps the repository (and the shared client) alive while
+    // this notifier lives.
+    if (!_repository.isActive())
+        _repository = _container->watch(authRepositoryProvider);
+    return _repository.get<AuthRepository>();
+}
+
+void AuthProvider::call(const AuthRequestEntity &entity, AuthPageState page, bool isRecentCode, QObject *context,
+                        std::function<void(std::optional<bool>)> done)
+{
+    QPointer<QObject> guard(context);
+    auto answer = [this, guard, done](std::optional<bool> result) {
+        QMetaObject::invokeMethod(this, [guard, done, result] { if (guard && done) done(result); }, Qt::QueuedConnection);
+    };
+    if (!entity.identifier) {
+        setState(_state.withError(identifierMissing));
+        answer(false);
+        return;
+    }
+    const QString identifier = *entity.identifier;
+    switch (page) {
+    case AuthPageState::EXISTS:
+        existUser(ExistUserRequest{identifier}, this, ignore<AuthExistsModel>());
+        answer(std::nullopt);
+        return;
+    case AuthPageState::SENDCODE:
+    case AuthPageState::LOGIN: {
+        const int countdown = _container->read(countdownProviderProvider)->state();
+        if (isRecentCode) {
+            if (countdown > 0)
+                setState(_state.withError(countdownRunning));
+            else
+                recover(RecoverRequest{identifier}, this, ignore<RecoverResponse>());
+            answer(std::nullopt);
+            return;
+        }
+        if (!entity.code || entity.code->size() != 4) {
+            setState(_state.withError(codeMissing));
+            answer(std::nullopt);
+            return;
+        }
+        login(LoginRequest{identifier, *entity.code, {}, {}, {}}, this,
+              [guard, done](Result<LoginResponse> result) { if (guard && done) done(result.isRight()); });
+        return;
+    }
+    case AuthPageState::SIGNUP:
+        answer(std::nullopt);
+        return;
+    }
+}
+
+void AuthProvider::existUser(const ExistUserRequest &request, QObject *context, AuthRepository::Done<AuthExistsModel> done)
+{
+    setState(_state.withStatus(ResponseStatus::LOADING));
+    QPointer<QObject> guard(context);
+    repository()->existUser(request, this, [this, guard, request, done](Result<AuthExistsModel> result) {
+        if (result.isLeft()) {
+            setState(_state.withError(result.left()));
+        } else if (result.right().exists && !result.right().havePassword) {
+            recover(RecoverRequest{request.identifier}, this, ignore<RecoverResponse>());
+        } else {
+            setState(_state.withStatus(ResponseStatus::SUCCESS));
+        }
+        if (guard)
+            done(result);
+    });
+}
+
+void AuthProvider::recover(const RecoverRequest &request, QObject *context, AuthRepository::Done<RecoverResponse> done)
+{
+    setState(_state.withStatus(ResponseStatus::LOADING));
+    QPointer<QObject> guard(context);
+    repository()->recover(request, this, [this, guard, done](Result<RecoverResponse> result) {
+        if (result.isLeft()) {
+            setState(_state.withError(result.left()));
+        } else if (!result.right().phone || result.right().phone->isEmpty()) {
+            // No phone: no code went out. The screen shows its failure with
+            // an empty message.
+            setState(_state.withError(QString()));
+        } else {
+            _container->read(countdownProviderProvider)->startCountdown();
+            AuthState next = _state.withStatus(ResponseStatus::SUCCESS);
+            next.message = result.right().message;
+            next.phone = result.right().phone;
+            setState(next);
+            if (_navigation.currentRouteName && _navigation.pushNamed
+                && _navigation.currentRouteName() != QLatin1String("recover"))
+                _navigation.pushNamed(QStringLiteral("recover"));
+        }
+        if (guard)
+            done(result);
+    });
+}
+
+void AuthProvider::login(const LoginRequest &request, QObject *context, AuthRepository::Done<LoginResponse> done)
+{
+    setState(_state.withStatus(ResponseStatus::LOADING));
+    QPointer<QObject> guard(context);
+    const auto identifierText = DeviceHeaders::deviceIdentifierText();
+    if (!identifierText) {
+        setState(_state.withError(deviceUnreadable));
+        QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(failure<LoginResponse>(deviceUnreadable)); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    LoginRequest full = request;
+    full.deviceID = DeviceHeaders::deviceHash(*identifierText);
+    full.platform = QString::fromLatin1(DeviceHeaders::platform);
+    full.deviceName = DeviceHeaders::computerName();
+    repository()->login(full, this, [this, guard, done](Result<LoginResponse> result) {
+        if (result.isLeft())
+            setState(_state.withError(result.left()));
+        else
+            setState(_state.withStatus(ResponseStatus::SUCCESS));
+        if (guard)
+            done(result);
+    });
+}
+
+void AuthProvider::refreshToken(QObject *context, AuthRepository::Done<AccessTokens> done)
+{
+    QPointer<QObject> guard(context);
+    if (_state.status == ResponseStatus::LOADING) {
+        QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(failure<AccessTokens>(refreshRunning)); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    setState(_state.withStatus(ResponseStatus::LOADING));
+    // Only read: held for the length of this call.
+    auto hold = std::make_shared<ProviderSubscription>(_container->watch(authRepositoryProvider));
+    hold->get<AuthRepository>()->refreshToken(this, [this, hold, guard, done](Result<AccessTokens> result) {
+        if (result.isLeft())
+            setState(_state.withError(result.left()));
+        else
+            setState(_state.withStatus(ResponseStatus::SUCCESS));
+        if (guard)
+            done(result);
+    });
+}
+
+void AuthProvider::logout(QObject *context, AuthRepository::Done<bool> done)
+{
+    setState(_state.withStatus(ResponseStatus::LOADING));
+    QPointer<QObject> guard(context);
+    repository()->logout(this, [this, guard, done](Result<bool> result) {
+        setState(_state.withStatus(ResponseStatus::SUCCESS));
+        if (_navigation.goNamed)
+            _navigation.goNamed(QStringLiteral("auth"));
+        if (guard)
+            done(result);
+    });
+}
+
+} // namespace exam

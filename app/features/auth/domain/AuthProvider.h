@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/providers/Notifier.h"
+#include "core/providers/Provider.h"
+#include "core/providers/ProviderContainer.h"
+#include "features/auth/domain/AuthRepository.h"
+#include "features/auth/domain/AuthRequestEntity.h"
+#include "features/auth/domain/AuthState.h"
+
+#include <optional>
+
+namespace exam {
+
+// Drives sign-in by one-time code: identifier check, code request with the
+// resend countdown, login, the token refresh at launch and log-out.
+class AuthProvider : public Notifier
+{
+    Q_OBJECT
+    Q_PROPERTY(exam::AuthState state READ state NOTIFY stateChanged)
+public:
+    static inline const QString identifierMissing = QStringLiteral("identifier is null");
+    static inline const QString codeMissing = QStringLiteral("code is null");
+    static inline const QString countdownRunning = QStringLiteral("countDown more than 0");
+    static inline const QString refreshRunning = QStringLiteral("loading");
+    static inline const QString deviceUnreadable =
+        QStringLiteral("The device identifier could not be read, so signing in is not possible.");
+
+    explicit AuthProvider(ProviderContainer *container, QObject *parent = nullptr);
+
+    const AuthState &state() const { return _state; }
+
+    // The sign-in forms' submit and resend buttons. `done` gets whether a
+    // login gave a value, false for a missing identifier, nothing otherwise.
+    void call(const AuthRequestEntity &entity, AuthPageState page, bool isRecentCode, QObject *context,
+              std::function<void(std::optional<bool>)> done);
+
+    void existUser(const ExistUserRequest &request, QObject *context, AuthRepository::Done<AuthExistsModel> done);
+    void recover(const RecoverRequest &request, QObject *context, AuthRepository::Done<RecoverResponse> done);
+    // Takes the identifier and the code; fills in the device identity.
+    void login(const LoginRequest &request, QObject *context, AuthRepository::Done<LoginResponse> done);
+    void refreshToken(QObject *context, AuthRepository::Done<AccessTokens> done);
+    void logout(QObject *context, AuthRepository::Done<bool> done);
+
+    // Navigation the notifier performs; replaced by the router when it is there.
+    struct Navigation
+    {
+        std::function<QString()> currentRouteName;
+        std::function<void(const QString &)> pushNamed;
+        std::function<void(const QString &)> goNamed;
+    };
+    void setNavigation(Navigation navigation) { _navigation = std::move(navigation); }
+
+private:
+    AuthRepository *repository();
+    void setState(AuthState next) { replaceState(_state, std::move(next)); }
+
+    ProviderContainer *_container;
+    ProviderSubscription _repository;
+    Navigation _navigation;
+    AuthState _state;
+};
+
+extern const Provider<AuthProvider> authProviderProvider;
+
+} // namespace exam

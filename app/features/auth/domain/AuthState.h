@@ -1,0 +1,49 @@
+#pragma once
+
+#include "features/auth/domain/PendingSharedEnums.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace exam {
+
+struct AuthState
+{
+    Q_GADGET
+    Q_PROPERTY(exam::ResponseStatus status MEMBER status CONSTANT)
+    Q_PROPERTY(QString error READ errorText CONSTANT)
+    Q_PROPERTY(bool hasError READ hasError CONSTANT)
+    Q_PROPERTY(QString message READ messageText CONSTANT)
+    Q_PROPERTY(QString phone READ phoneText CONSTANT)
+    QML_VALUE_TYPE(authState)
+public:
+    std::optional<QString> error;
+    ResponseStatus status = ResponseStatus::INIT;
+    std::optional<QString> message;
+    std::optional<QString> phone;
+
+    QString errorText() const { return error.value_or(QString()); }
+    bool hasError() const { return error.has_value(); }
+    QString messageText() const { return message.value_or(QString()); }
+    QString phoneText() const { return phone.value_or(QString()); }
+
+    AuthState withStatus(ResponseStatus next) const
+    {
+        AuthState copy = *this;
+        copy.status = next;
+        return copy;
+    }
+    AuthState withError(const QString &text) const
+    {
+        AuthState copy = *this;
+        copy.status = ResponseStatus::ERROR;
+        copy.error = text;
+        return copy;
+    }
+    bool operator==(const AuthState &) const = default;
+};
+
+} // namespace exam

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/providers/Notifier.h"
+#include "core/providers/Provider.h"
+
+#include <QPointer>
+
+namespace exam {
+
+class DeviceClock;
+
+// Seconds left before a new one-time code may be asked for. Lives for the
+// run, so leaving and re-entering the code form does not reset it.
+class CountdownProvider : public Notifier
+{
+    Q_OBJECT
+    Q_PROPERTY(int state READ state NOTIFY stateChanged)
+public:
+    static constexpr int startSeconds = 10;
+
+    explicit CountdownProvider(DeviceClock *clock, QObject *parent = nullptr);
+
+    int state() const { return _value; }
+    Q_INVOKABLE bool isStarted() const { return _value > 0; }
+    // Starts at 10 unless a countdown is running; never restarts one.
+    Q_INVOKABLE void startCountdown();
+    void onDispose() override;
+
+private:
+    void tick();
+
+    QPointer<DeviceClock> _clock;
+    quint64 _timer = 0;
+    int _value = 0;
+};
+
+extern const Provider<CountdownProvider> countdownProviderProvider;
+
+} // namespace exam

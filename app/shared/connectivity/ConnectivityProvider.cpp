@@ -1,0 +1,128 @@
+#include "shared/connectivity/ConnectivityProvider.h"
+
+#include "core/providers/ProviderContainer.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/time/DeviceClock.h"
+#include "features/auth/domain/AuthProvider.h"
+#include "shared/http/ApiConfig.h"
+
+#include <QNetworkReply>
+
+namespace exam {
+
+const Provider<ConnectivityProvider> connectivityProviderProvider{
+    "connectivityProviderProvider", Lifetime::KeepAlive, [](ProviderRef &ref) {
+        auto *provider = new ConnectivityProvider(&ref.container(), ref.read(deviceClockProvider), ApiConfig::baseUrl());
+        if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+            QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, provider,
+                             &ConnectivityProvider::onNetworkChanged);
+        }
+        return provider;
+    }};
+
+ConnectivityProvider::ConnectivityProvider(ProviderContainer *container, DeviceClock *clock, QUrl probeTarget,
+                                           QObject *parent)
+    : Notifier(parent)
+    , _container(container)
+    , _clock(clock)
+    , _target(std::move(probeTarget))
+{
+    probeNow();
+}
+
+void ConnectivityProvider::onNetworkChanged(QNetworkInformation::Reachability reachability)
+{
+    if (reachability == QNetworkInformation::Reachability::Disconnected) {
+        if (_probe) {
+            _probe->disconnect(this);
+            _probe->abort();
+        }
+        setStatus(ConnectivityStatus::disconnected);
+        return;
+    }
+    probeNow();
+}
+
+void ConnectivityProvider::probeNow()
+{
+    if (_disposed)
+        return;
+    if (_clock) {
+        _clock->cancel(_nextProbe);
+        _clock->cancel(_probeTimeout);
+    }
+    if (_probe) {
+        _probe->disconnect(this);
+        _probe->abort();
+        _probe->deleteLater();
+    }
+    QNetworkRequest request(_target);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = _manager.head(request);
+    _probe = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        // Any HTTP status is an answer from the server; only the transport failed otherwise.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        finishProbe(status >= 100 && status <= 599);
+    });
+    if (_clock)
+        _probeTimeout = _clock->schedule(probeTimeoutMs, reply, [this, reply] {
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+            finishProbe(false);
+        });
+}
+
+void ConnectivityProvider::finishProbe(bool reachable)
+{
+    _probe = nullptr;
+    if (_clock)
+        _clock->cancel(_probeTimeout);
+    setStatus(reachable ? ConnectivityStatus::connected : ConnectivityStatus::disconnected);
+    if (_clock && !_disposed)
+        _nextProbe = _clock->schedule(probeIntervalMs, this, [this] { probeNow(); });
+}
+
+void ConnectivityProvider::setStatus(ConnectivityStatus status)
+{
+    ConnectivityState next = _state;
+    next.status = status;
+    replaceState(_state, next);
+}
+
+void ConnectivityProvider::checkAuthStatus(QObject *context, std::function<void(AuthStatus)> done)
+{
+    QPointer<QObject> guard(context);
+    if (_state.authStatus == AuthStatus::authenticated) {
+        QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(AuthStatus::authenticated); }, Qt::QueuedConnection);
+        return;
+    }
+    // Holds the sign-in notifier for the length of the refresh.
+    auto hold = std::make_shared<ProviderSubscription>(_container->watch(authProviderProvider));
+    auto *auth = hold->get<AuthProvider>();
+    auth->refreshToken(this, [this, hold, guard, done](const Result<AccessTokens> &result) mutable {
+        ConnectivityState next = _state;
+        next.authStatus = result.isRight() ? AuthStatus::authenticated : AuthStatus::unauthenticated;
+        replaceState(_state, next);
+        if (guard)
+            done(_state.authStatus);
+        hold.reset();
+    });
+}
+
+void ConnectivityProvider::onDispose()
+{
+    _disposed = true;
+    if (_clock) {
+        _clock->cancel(_nextProbe);
+        _clock->cancel(_probeTimeout);
+    }
+    if (_probe) {
+        _probe->disconnect(this);
+        _probe->abort();
+    }
+}
+
+} // namespace exam

@@ -1,0 +1,124 @@
+#include "shared/http/AuthInterceptor.h"
+
+#include "core/logging/Logger.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/storage/TokenStore.h"
+#include "core/time/DeviceClock.h"
+#include "shared/connectivity/ConnectivityProvider.h"
+#include "shared/http/DeviceHeaders.h"
+#include "shared/http/HttpClient.h"
+
+namespace exam {
+
+AuthInterceptor::AuthInterceptor(ProviderContainer *container, TokenStore *tokens, DeviceClock *clock, QObject *parent)
+    : HttpInterceptor(parent)
+    , _container(container)
+    , _tokens(tokens)
+    , _clock(clock)
+{
+}
+
+void AuthInterceptor::attachClient(HttpClient *client)
+{
+    _client = client;
+    if (client)
+        _lastOptions = client->options();
+}
+
+void AuthInterceptor::onRequest(HttpRequest request, QObject *call, RequestNext next)
+{
+    if (!_tokens) {
+        next(Either<HttpError, HttpRequest>::left(HttpError::unknown(QStringLiteral("The token store is not available."))));
+        return;
+    }
+    QPointer<QObject> callGuard(call);
+    QPointer<AuthInterceptor> self(this);
+    _tokens->read(TokenStore::accessTokenKey,
+                  [self, callGuard, request = std::move(request), next = std::move(next)](std::optional<QString> token) mutable {
+        if (!callGuard)
+            return;
+        request.removeHeader("authorization");
+        if (token && !token->isEmpty())
+            request.setHeader("Authorization", "Bearer " + token->toUtf8());
+
+        const auto headers = DeviceHeaders::agentHeaders();
+        if (!headers) {
+            next(Either<HttpError, HttpRequest>::left(HttpError::unknown(
+                QStringLiteral("The device identifier could not be read, so the request was not sent."))));
+            return;
+        }
+        for (const auto &[name, value] : *headers)
+            request.setHeader(name, value);
+
+        if (!self) {
+            next(Either<HttpError, HttpRequest>::right(std::move(request)));
+            return;
+        }
+        self->hold(std::move(request), callGuard, std::move(next), 1);
+    });
+}
+
+bool AuthInterceptor::serviceUnreachable() const
+{
+    if (!_container)
+        return false;
+    const auto *connectivity = _container->read(connectivityProviderProvider);
+    return connectivity && connectivity->state().status == ConnectivityStatus::disconnected;
+}
+
+void AuthInterceptor::hold(HttpRequest request, QObject *call, RequestNext next, int counter)
+{
+    if (counter >= holdLimit || !_clock || !serviceUnreachable()) {
+        next(Either<HttpError, HttpRequest>::right(std::move(request)));
+        return;
+    }
+    QPointer<AuthInterceptor> self(this);
+    _clock->schedule(holdStepMs, call, [self, call, request = std::move(request), next = std::move(next), counter]() mutable {
+        // A disposed interceptor holds nothing back any more.
+        if (!self) {
+            next(Either<HttpError, HttpRequest>::right(std::move(request)));
+            return;
+        }
+        self->hold(std::move(request), call, std::move(next), counter + 1);
+    });
+}
+
+void AuthInterceptor::onError(HttpError error, const HttpRequest &request, QObject *call, ResultNext next)
+{
+    if (!error.isTimeout() || !_clock) {
+        next(HttpResult::left(std::move(error)));
+        return;
+    }
+    HttpRequest counted = request;
+    const int retries = counted.extra.value(QStringLiteral("retries"), 0).toInt() + 1;
+    counted.extra.insert(QStringLiteral("retries"), retries);
+    if (retries > maxRetries) {
+        next(HttpResult::left(std::move(error)));
+        return;
+    }
+    logger().warning(QStringLiteral("%1 %2 timed out; sending it again in %3 s")
+                         .arg(QString::fromLatin1(request.method), request.path)
+                         .arg(retries * retryStepMs / 1000));
+    QPointer<AuthInterceptor> self(this);
+    const HttpOptions options = _client ? _client->options() : _lastOptions;
+    _clock->schedule(retries * retryStepMs, call, [counted, call, next = std::move(next), options]() mutable {
+        // A client of its own, without this interceptor: the re-send is not
+        // counted again, so no request goes out a third time.
+        auto *client = new HttpClient(options, nullptr, call);
+        HttpRequest again = counted;
+        again.extra.clear();
+        client->send(again, call, [client, next](const HttpResult &result) {
+            client->deleteLater();
+            if (result.isRight()) {
+                next(result);
+                return;
+            }
+            HttpError failed = HttpError::unknown(QStringLiteral("The request failed again after it had timed out."));
+            failed.cause = std::make_shared<const HttpError>(result.left());
+            next(HttpResult::left(std::move(failed)));
+        });
+    });
+}
+
+
+} // namespace exam

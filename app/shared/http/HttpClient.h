@@ -1,0 +1,47 @@
+#pragma once
+
+#include "shared/http/HttpInterceptor.h"
+#include "shared/http/HttpOptions.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+namespace exam {
+
+// The client every REST call goes through: joins paths to the base URL,
+// enforces the connect, send and receive time-outs, follows redirects (never
+// carrying "Authorization" to another origin) and runs its interceptor.
+class HttpClient : public QObject
+{
+    Q_OBJECT
+public:
+    using Completion = std::function<void(const HttpResult &)>;
+
+    explicit HttpClient(HttpOptions options, HttpInterceptor *interceptor = nullptr, QObject *parent = nullptr);
+    ~HttpClient() override;
+
+    const HttpOptions &options() const { return _options; }
+    // Replaces the options for every request sent from now on.
+    void setOptions(HttpOptions options) { _options = std::move(options); }
+    // Long uploads (environment reports with files) need more time to send;
+    // raised once for the rest of this client's life.
+    void raiseSendTimeout(int sendTimeoutMs);
+
+    // Sends the request; `done` runs once on the UI event loop, unless
+    // `context` is destroyed first, which also cancels the request.
+    void send(HttpRequest request, QObject *context, Completion done);
+
+    // Base URL + path (every doubled slash after the scheme collapsed) + query.
+    static QUrl joinUrl(const QUrl &base, const QString &path, const QUrlQuery &query);
+
+private:
+    class Call;
+    void dispatch(Call *call, const HttpRequest &request, const QUrl &url, int redirectsLeft);
+    void fail(Call *call, const HttpRequest &request, HttpError error);
+
+    HttpOptions _options;
+    QPointer<HttpInterceptor> _interceptor;
+    QNetworkAccessManager _manager;
+};
+
+} // namespace exam

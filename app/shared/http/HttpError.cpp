@@ -1,0 +1,56 @@
+#include "shared/http/HttpError.h"
+
+namespace exam {
+
+namespace {
+
+QString kindText(HttpError::Kind kind)
+{
+    switch (kind) {
+    case HttpError::Kind::ConnectTimeout:
+        return QStringLiteral("Connecting to the server timed out.");
+    case HttpError::Kind::SendTimeout:
+        return QStringLiteral("Sending the request to the server timed out.");
+    case HttpError::Kind::ReceiveTimeout:
+        return QStringLiteral("Waiting for the server's answer timed out.");
+    case HttpError::Kind::BadResponse:
+        return QStringLiteral("The server answered with an error.");
+    case HttpError::Kind::Connection:
+        return QStringLiteral("The server could not be reached.");
+    case HttpError::Kind::Cancel:
+        return QStringLiteral("The request was cancelled.");
+    case HttpError::Kind::Unknown:
+        break;
+    }
+    return QStringLiteral("The request failed.");
+}
+
+} // namespace
+
+QString HttpError::text() const
+{
+    QString result = message.isEmpty() ? kindText(kind) : message;
+    if (cause)
+        result += QLatin1Char(' ') + cause->text();
+    return result;
+}
+
+HttpError HttpError::of(Kind kind)
+{
+    return HttpError{kind, kindText(kind), std::nullopt, nullptr};
+}
+
+HttpError HttpError::badResponse(HttpResponse response)
+{
+    const int status = response.status;
+    return HttpError{Kind::BadResponse,
+                     QStringLiteral("The server answered with status %1.").arg(status),
+                     std::move(response), nullptr};
+}
+
+HttpError HttpError::unknown(const QString &message)
+{
+    return HttpError{Kind::Unknown, message, std::nullopt, nullptr};
+}
+
+} // namespace exam

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/providers/ProviderContainer.h"
+#include "core/storage/TokenStoreProvider.h"
+#include "core/time/DeviceClock.h"
+#include "shared/http/ApiConfig.h"
+#include "shared/http/AuthInterceptor.h"
+#include "shared/http/HttpClient.h"
+
+namespace exam {
+
+inline const Provider<AuthInterceptor> authInterceptorProvider{
+    "authInterceptorProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+        return new AuthInterceptor(&ref.container(), ref.read(tokenStoreProvider), ref.read(deviceClockProvider));
+    }};
+
+// The one client of every repository; it lives while any repository does.
+inline const Provider<HttpClient> httpProvider{
+    "httpProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+        auto *interceptor = ref.watch(authInterceptorProvider);
+        auto *client = new HttpClient(HttpOptions{ApiConfig::baseUrl()}, interceptor);
+        interceptor->attachClient(client);
+        return client;
+    }};
+
+} // namespace exam

@@ -1,0 +1,123 @@
+#include "ExamService.h"
+
+#include "Wait.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkReply>
+
+#include <gtest/gtest.h>
+
+namespace exam::testing {
+
+namespace {
+
+QString infoFile()
+{
+    const QString fromEnvironment = qEnvironmentVariable("EXAM_SERVICE_INFO");
+    return fromEnvironment.isEmpty() ? QStringLiteral(EXAM_SERVICE_INFO_FILE) : fromEnvironment;
+}
+
+} // namespace
+
+ExamService::ExamService()
+{
+    QFile file(infoFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "the exam service fixture is not running (no " << file.fileName().toStdString() << ")";
+        return;
+    }
+    _adminUrl = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("adminUrl")).toString();
+    const QJsonObject session = call("POST", QStringLiteral("sessions")).toObject();
+    _id = session.value(QStringLiteral("id")).toString();
+    _baseUrl = session.value(QStringLiteral("baseUrl")).toString();
+    if (_id.isEmpty())
+        ADD_FAILURE() << "the exam service did not open a session";
+}
+
+ExamService::~ExamService()
+{
+    if (!_id.isEmpty())
+        call("DELETE", QStringLiteral("sessions/") + _id);
+}
+
+QJsonValue ExamService::call(const QByteArray &method, const QString &path, const QJsonObject &body) const
+{
+    QNetworkRequest request(QUrl(_adminUrl + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = _manager.sendCustomRequest(request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (!waitUntil([reply] { return reply->isFinished(); })) {
+        ADD_FAILURE() << "the exam service did not answer " << method.toStdString() << " " << path.toStdString();
+        reply->abort();
+    }
+    const QByteArray answer = reply->readAll();
+    reply->deleteLater();
+    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    if (document.isArray())
+        return document.array();
+    if (document.isObject())
+        return document.object();
+    return {};
+}
+
+QJsonArray ExamService::log() const
+{
+    return call("GET", QStringLiteral("sessions/%1/log").arg(_id)).toArray();
+}
+
+QJsonArray ExamService::requests() const
+{
+    QJsonArray result;
+    for (const QJsonValue &entry : log())
+        if (entry[QStringLiteral("method")].toString() != QLatin1String("HEAD"))
+            result.append(entry);
+    return result;
+}
+
+void ExamService::clearLog()
+{
+    call("DELETE", QStringLiteral("sessions/%1/log").arg(_id));
+}
+
+void ExamService::addScenario(const QJsonObject &scenario)
+{
+    call("POST", QStringLiteral("sessions/%1/scenarios").arg(_id), scenario);
+}
+
+void ExamService::clearScenarios()
+{
+    call("DELETE", QStringLiteral("sessions/%1/scenarios").arg(_id));
+}
+
+void ExamService::reset()
+{
+    call("POST", QStringLiteral("sessions/%1/reset").arg(_id));
+}
+
+QJsonObject ExamService::issueTokens(const QString &identifier)
+{
+    return call("POST", QStringLiteral("sessions/%1/tokens").arg(_id), {{QStringLiteral("identifier"), identifier}}).toObject();
+}
+
+QString ExamService::lastCode() const
+{
+    const QJsonArray entries = log();
+    for (auto it = entries.end(); it != entries.begin();) {
+        --it;
+        const QString code = (*it)[QStringLiteral("code")].toString();
+        if (!code.isEmpty())
+            return code;
+    }
+    return {};
+}
+
+QStringList ExamService::headerValues(const QJsonObject &entry, const QString &name)
+{
+    QStringList values;
+    for (const QJsonValue &pair : entry.value(QStringLiteral("headers")).toArray())
+        if (pair[0].toString().compare(name, Qt::CaseInsensitive) == 0)
+            values.append(pair[1].toString());
+    return values;
+}
+
+} // namespace exam::testing

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QString>
+
+namespace exam::testing {
+
+// One isolated world of the local exam service (started by the CTest
+// fixture): its own users, codes, tokens, request log and scenarios, so that
+// tests may run side by side. The world goes when the object goes.
+class ExamService
+{
+public:
+    static inline const QString demoIdentifier = QStringLiteral("1234567890");
+    static inline const QString passwordIdentifier = QStringLiteral("2234567890");
+
+    ExamService();
+    ~ExamService();
+
+    bool isReady() const { return !_id.isEmpty(); }
+    // The world's API base URL, ending with a slash.
+    QString baseUrl() const { return _baseUrl; }
+
+    // Every request the world received, oldest first: method, path (below
+    // the API root), query, headers (name/value pairs as sent), body, status.
+    QJsonArray log() const;
+    // The same, without the reachability probes.
+    QJsonArray requests() const;
+    void clearLog();
+    // {path, method?, status?, body?, delayMs?, times?}: answer the route
+    // differently (for the first `times` calls when given).
+    void addScenario(const QJsonObject &scenario);
+    void clearScenarios();
+    void reset();
+    // A fresh token pair for a seeded user, as a login would issue.
+    QJsonObject issueTokens(const QString &identifier);
+    // The last one-time code the world sent.
+    QString lastCode() const;
+
+    static QStringList headerValues(const QJsonObject &entry, const QString &name);
+
+private:
+    QJsonValue call(const QByteArray &method, const QString &path, const QJsonObject &body = {}) const;
+
+    mutable QNetworkAccessManager _manager;
+    QString _adminUrl;
+    QString _id;
+    QString _baseUrl;
+};
+
+} // namespace exam::testing

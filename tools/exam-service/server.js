@@ -1,0 +1,330 @@
+#!/usr/bin/env node
+// Local stand-in for the exam service, for trying the client and for tests.
+//
+// REST lives under "/api/" (the default world) and under "/s/<id>/api/" (an
+// isolated world per test, so that tests running in parallel never see each
+// other's requests). Every request is recorded; scenarios replace or delay
+// the answers of one route. The admin path "/__admin/" answers loopback
+// peers only.
+//
+//   node server.js [--host 127.0.0.1] [--port 0] [--port-file FILE]
+'use strict';
+
+const http = require('http');
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
+const { Server: SocketServer } = require('socket.io');
+
+const DEMO_IDENTIFIER = '1234567890';
+
+function parseArgs(argv) {
+  const args = { host: '127.0.0.1', port: 0, portFile: null };
+  for (let i = 0; i < argv.length; i++) {
+    const next = () => argv[++i];
+    switch (argv[i]) {
+      case '--host': args.host = next(); break;
+      case '--port': args.port = Number(next()); break;
+      case '--port-file': args.portFile = next(); break;
+      default: throw new Error(`unknown argument ${argv[i]}`);
+    }
+  }
+  return args;
+}
+
+// --- one isolated world: users, codes, tokens, request log, scenarios -------
+
+function seededUsers() {
+  return new Map([
+    [DEMO_IDENTIFIER, { id: 'u-demo', identifier: DEMO_IDENTIFIER, phone: '0912***4567', havePassword: false,
+      firstName: 'کاربر', lastName: 'نمونه', role: 'user' }],
+    ['2234567890', { id: 'u-password', identifier: '2234567890', phone: '0912***1111', havePassword: true,
+      firstName: 'دارای', lastName: 'رمز', role: 'user' }],
+    ['3234567890', { id: 'u-admin', identifier: '3234567890', phone: '0912***2222', havePassword: false,
+      firstName: 'مراقب', lastName: 'آزمون', role: 'admin' }],
+  ]);
+}
+
+class World {
+  constructor(id) {
+    this.id = id;
+    this.reset();
+  }
+
+  reset() {
+    this.users = seededUsers();
+    this.codes = new Map();         // identifier -> one-time code
+    this.accessTokens = new Map();  // token -> identifier
+    this.refreshTokens = new Map(); // token -> identifier
+    this.log = [];
+    this.scenarios = [];
+    this.seq = 0;
+  }
+
+  issueTokens(identifier) {
+    const accessToken = 'at-' + crypto.randomBytes(16).toString('hex');
+    const refreshToken = 'rt-' + crypto.randomBytes(16).toString('hex');
+    this.accessTokens.set(accessToken, identifier);
+    this.refreshTokens.set(refreshToken, identifier);
+    return { accessToken, refreshToken, expireAt: Date.now() + 3600 * 1000 };
+  }
+
+  // The first scenario that matches; one with `times` is used up after that
+  // many calls, after which the route answers normally again.
+  takeScenario(method, route) {
+    const index = this.scenarios.findIndex(s =>
+      (s.method === '*' || s.method === method) && s.path === route);
+    if (index < 0) return null;
+    const scenario = this.scenarios[index];
+    if (scenario.times !== undefined && --scenario.times <= 0) this.scenarios.splice(index, 1);
+    return scenario;
+  }
+}
+
+// --- HTTP helpers -------------------------------------------------------------
+
+function send(res, status, body, headers = {}) {
+  if (res.writableEnded || res.destroyed) return;
+  const hasBody = body !== undefined && body !== null;
+  const text = !hasBody ? '' : (typeof body === 'string' ? body : JSON.stringify(body));
+  res.writeHead(status, {
+    ...(hasBody ? { 'content-type': typeof body === 'string' ? 'text/plain; charset=utf-8' : 'application/json; charset=utf-8' } : {}),
+    'content-length': Buffer.byteLength(text),
+    ...headers,
+  });
+  res.end(res.req.method === 'HEAD' ? undefined : text);
+}
+
+function httpError(status, message) {
+  const names = { 400: 'Bad Request', 401: 'Unauthorized', 403: 'Forbidden', 404: 'Not Found' };
+  return { status, body: { message, error: names[status] || 'Error', statusCode: status } };
+}
+
+function readBody(req) {
+  return new Promise(resolve => {
+    const chunks = [];
+    req.on('data', c => chunks.push(c));
+    req.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
+    req.on('error', () => resolve(''));
+  });
+}
+
+function parseJson(text) {
+  if (!text) return null;
+  try { return JSON.parse(text); } catch { return text; }
+}
+
+function isLoopback(address) {
+  return address === '127.0.0.1' || address === '::1' || address === '::ffff:127.0.0.1';
+}
+
+function bearerUser(world, headers) {
+  const value = headers['authorization'] || '';
+  const match = /^Bearer (.+)$/.exec(value);
+  return match ? world.users.get(world.accessTokens.get(match[1])) : undefined;
+}
+
+// --- the exam service's REST routes -------------------------------------------
+
+function handleApi(world, method, route, query, headers, body, entry) {
+  const json = body && typeof body === 'object' ? body : {};
+  const key = `${method} ${route}`;
+  switch (key) {
+    case 'HEAD /':
+    case 'GET /':
+      return { status: 200, body: { status: 'ok' } };
+
+    case 'POST /auth/exists': {
+      const user = world.users.get(json.identifier);
+      if (!user) return { status: 201, body: { message: 'user not found', exists: false, havePassword: false } };
+      return { status: 201, body: { message: 'user exists', exists: true, havePassword: user.havePassword, phone: user.phone } };
+    }
+
+    case 'POST /auth/recover': {
+      const user = world.users.get(json.identifier);
+      if (!user) return httpError(404, 'user not found');
+      const code = String(crypto.randomInt(0, 10000)).padStart(4, '0');
+      world.codes.set(user.identifier, code);
+      entry.code = code;
+      console.log(`one-time code for ${user.identifier}: ${code}`);
+      return { status: 201, body: { message: 'code sent', phone: user.phone } };
+    }
+
+    case 'POST /auth/login': {
+      const user = world.users.get(json.identifier);
+      if (!user) return httpError(404, 'user not found');
+      const code = world.codes.get(user.identifier);
+      if (!code || json.password !== code) return httpError(403, 'wrong code');
+      world.codes.delete(user.identifier);
+      return { status: 201, body: { accessTokens: world.issueTokens(user.identifier), newUser: false } };
+    }
+
+    case 'POST /auth/refreshTokens': {
+      const identifier = world.refreshTokens.get(json.refreshToken);
+      if (!identifier) return httpError(401, 'invalid refresh token');
+      world.refreshTokens.delete(json.refreshToken);
+      return { status: 201, body: world.issueTokens(identifier) };
+    }
+
+    case 'GET /setting/current-time': {
+      const now = new Date();
+      // Tehran: UTC+03:30, reported as minutes west of UTC.
+      return { status: 200, body: { timestamp: now.getTime(), offset: -210, local: now.toISOString(), timezone: 'Asia/Tehran' } };
+    }
+
+    case 'GET /users/me': {
+      const user = bearerUser(world, headers);
+      if (!user) return httpError(401, 'Unauthorized');
+      return { status: 200, body: user };
+    }
+
+    default:
+      return httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);
+  }
+}
+
+// --- admin path: log, scenarios, reset, sessions, tokens --------------------
+
+function handleAdmin(service, method, parts, body) {
+  // parts: ['sessions'] | ['sessions', id] | ['sessions', id, what]
+  if (parts[0] !== 'sessions') return httpError(404, 'unknown admin path');
+  if (parts.length === 1 && method === 'POST') {
+    const id = crypto.randomBytes(6).toString('hex');
+    service.worlds.set(id, new World(id));
+    return { status: 201, body: { id, baseUrl: `${service.origin}/s/${id}/api/` } };
+  }
+  const world = service.worlds.get(parts[1]);
+  if (!world) return httpError(404, 'unknown session');
+  const what = parts[2] || '';
+  const json = body && typeof body === 'object' ? body : {};
+  switch (`${method} ${what}`) {
+    case 'DELETE ':
+      if (world.id !== 'default') service.worlds.delete(world.id);
+      return { status: 204 };
+    case 'GET log':
+      return { status: 200, body: world.log };
+    case 'DELETE log':
+      world.log = [];
+      return { status: 204 };
+    case 'POST scenarios':
+      if (typeof json.path !== 'string') return httpError(400, 'a scenario needs a path');
+      world.scenarios.push({ method: json.method || '*', path: json.path, status: json.status, body: json.body,
+        headers: json.headers, delayMs: json.delayMs || 0, times: json.times });
+      return { status: 201, body: { scenarios: world.scenarios.length } };
+    case 'DELETE scenarios':
+      world.scenarios = [];
+      return { status: 204 };
+    case 'POST reset':
+      world.reset();
+      return { status: 204 };
+    case 'POST tokens': {
+      if (!world.users.has(json.identifier)) return httpError(404, 'user not found');
+      return { status: 201, body: world.issueTokens(json.identifier) };
+    }
+    default:
+      return httpError(404, 'unknown admin path');
+  }
+}
+
+// --- dispatch -----------------------------------------------------------------
+
+function createService() {
+  const service = { worlds: new Map([['default', new World('default')]]), origin: '', timers: new Set() };
+
+  service.server = http.createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://local');
+    const text = await readBody(req);
+    const body = parseJson(text);
+
+    if (url.pathname.startsWith('/__admin/')) {
+      if (!isLoopback(req.socket.remoteAddress)) return send(res, 403, httpError(403, 'admin is loopback only').body);
+      const answer = handleAdmin(service, req.method, url.pathname.slice('/__admin/'.length).split('/').filter(Boolean), body);
+      return send(res, answer.status, answer.body);
+    }
+
+    let world = null;
+    let route = null;
+    let match;
+    if ((match = /^\/s\/([0-9a-f]+)\/api(\/.*)?$/.exec(url.pathname))) {
+      world = service.worlds.get(match[1]);
+      route = match[2] || '/';
+    } else if ((match = /^\/api(\/.*)?$/.exec(url.pathname))) {
+      world = service.worlds.get('default');
+      route = match[1] || '/';
+    }
+    if (!world) return send(res, 404, httpError(404, `Cannot ${req.method} ${url.pathname}`).body);
+
+    const entry = {
+      seq: ++world.seq,
+      time: new Date().toISOString(),
+      method: req.method,
+      path: route,
+      query: Object.fromEntries(url.searchParams),
+      headers: pairs(req.rawHeaders),
+      body,
+    };
+    world.log.push(entry);
+
+    const scenario = world.takeScenario(req.method, route);
+    const answer = () => {
+      const lowerHeaders = Object.fromEntries(Object.entries(req.headers));
+      let result = handleApi(world, req.method, route, entry.query, lowerHeaders, body, entry);
+      if (scenario && scenario.status !== undefined)
+        result = { status: scenario.status, body: scenario.body, headers: scenario.headers };
+      entry.status = result.status;
+      send(res, result.status, result.body, result.headers || {});
+    };
+    if (scenario && scenario.delayMs > 0) {
+      const timer = setTimeout(() => { service.timers.delete(timer); answer(); }, scenario.delayMs);
+      service.timers.add(timer);
+    } else {
+      answer();
+    }
+  });
+
+  // The Socket.IO namespaces of the proctoring session and the assistant
+  // attach to this server.
+  service.io = new SocketServer(service.server, { cors: { origin: '*' } });
+  return service;
+}
+
+function pairs(raw) {
+  const list = [];
+  for (let i = 0; i + 1 < raw.length; i += 2) list.push([raw[i], raw[i + 1]]);
+  return list;
+}
+
+function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const service = createService();
+  service.server.listen(args.port, args.host, () => {
+    const { port } = service.server.address();
+    const host = args.host.includes(':') ? `[${args.host}]` : args.host;
+    service.origin = `http://${host === '0.0.0.0' ? '127.0.0.1' : host}:${port}`;
+    const info = { port, pid: process.pid, baseUrl: `${service.origin}/api/`, adminUrl: `${service.origin}/__admin/` };
+    if (args.portFile) {
+      fs.mkdirSync(path.dirname(args.portFile), { recursive: true });
+      const temp = `${args.portFile}.tmp`;
+      fs.writeFileSync(temp, JSON.stringify(info));
+      fs.renameSync(temp, args.portFile);
+    }
+    console.log(`exam-service listening on port ${port}`);
+    console.log(`base URL: ${info.baseUrl}`);
+    console.log(`demo identifier: ${DEMO_IDENTIFIER}`);
+    if (process.send) {
+      process.send(info);
+      process.disconnect();
+    }
+  });
+  const stop = () => {
+    for (const timer of service.timers) clearTimeout(timer);
+    service.io.close();
+    service.server.close(() => process.exit(0));
+    service.server.closeAllConnections?.();
+    setTimeout(() => process.exit(0), 1000).unref();
+  };
+  process.on('SIGTERM', stop);
+  process.on('SIGINT', stop);
+}
+
+main();
