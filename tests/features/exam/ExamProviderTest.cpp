@@ -123,3 +123,50 @@ TEST_F(ExamProviderTest, StartReplacesTheSelectionAndKeepsAnEarlierError)
     EXPECT_EQ(provider.state().error, QStringLiteral("Exam is not active"));
     EXPECT_EQ(repository.started, (QList<qint64>{5, 5}));
 }
+
+TEST(ExamCatalogueRules, TapDecisionPerLayoutRoleAndStatus)
+{
+    using T = ExamProvider::TapAction;
+    using D = ExamProvider::TapDecision;
+    const auto active = ExamStatusTab::activeExam;
+    const auto future = ExamStatusTab::futureExam;
+    struct Case
+    {
+        const char *name;
+        bool wide, hasId, isActive, examinee;
+        ExamStatusTab tab;
+        D expected;
+    };
+    const Case cases[] = {
+        {"wide, examinee, active", true, true, true, true, active, {true, T::Commitment}},
+        {"wide, examinee, upcoming", true, true, false, true, future, {false, T::Sheet}},
+        {"wide, other role, active", true, true, true, false, active, {true, T::Detail}},
+        {"wide, other role on the future tab", true, true, false, false, future, {true, T::None}},
+        {"wide, other role, finished", true, true, false, false, ExamStatusTab::finishedExam, {true, T::Detail}},
+        {"narrow, examinee, active", false, true, true, true, future, {true, T::Commitment}},
+        {"narrow, examinee, upcoming", false, true, false, true, active, {false, T::Sheet}},
+        {"narrow, other role, upcoming", false, true, false, false, future, {false, T::Sheet}},
+        {"narrow, other role, active", false, true, true, false, active, {true, T::Detail}},
+        {"narrow, other role, active, future tab", false, true, true, false, future, {true, T::None}},
+        {"narrow, no id", false, false, true, true, active, {false, T::None}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ExamProvider::decideTap(c.wide, c.hasId, c.isActive, c.examinee, c.tab), c.expected);
+    }
+}
+
+TEST(ExamCatalogueRules, LayoutArithmeticIsGuarded)
+{
+    EXPECT_EQ(ExamProvider::gridColumns(1000), 2);
+    EXPECT_EQ(ExamProvider::gridColumns(1050), 3);
+    EXPECT_EQ(ExamProvider::gridColumns(349), 1);
+    EXPECT_EQ(ExamProvider::gridColumns(0), 1);
+    EXPECT_DOUBLE_EQ(ExamProvider::windowShareAhead(5000, 0, 10000), 0.5);
+    EXPECT_DOUBLE_EQ(ExamProvider::windowShareAhead(5000, 10000, 10000), 0.0);
+    EXPECT_DOUBLE_EQ(ExamProvider::windowShareAhead(-5000, 0, 10000), 1.0);
+    EXPECT_DOUBLE_EQ(ExamProvider::upcomingRing(90), 90.0 / 288.0);
+    EXPECT_DOUBLE_EQ(ExamProvider::upcomingRing(300), 1.0);
+    EXPECT_DOUBLE_EQ(ExamProvider::upcomingRing(QVariant()), 0.0);
+    EXPECT_DOUBLE_EQ(ExamProvider::upcomingRing(-4), 0.0);
+}

@@ -5,6 +5,8 @@
 #include <QCalendar>
 #include <QDebug>
 
+#include <cmath>
+
 namespace exam {
 
 namespace {
@@ -210,6 +212,63 @@ QVariantMap ExamProvider::viewOf(const ExamModel &exam, int index) const
         {QStringLiteral("endText"), persianDateTime(exam.endDate)},
         {QStringLiteral("hasEnd"), exam.endDate.has_value()},
     };
+}
+
+ExamProvider::TapDecision ExamProvider::decideTap(bool wide, bool hasId, bool active, bool examinee, ExamStatusTab tab)
+{
+    const TapAction forOthers = tab == ExamStatusTab::futureExam ? TapAction::None : TapAction::Detail;
+    if (wide) {
+        if (examinee)
+            return active ? TapDecision{true, TapAction::Commitment} : TapDecision{false, TapAction::Sheet};
+        return {true, forOthers};
+    }
+    if (!hasId)
+        return {};
+    if (!active)
+        return {false, TapAction::Sheet};
+    return examinee ? TapDecision{true, TapAction::Commitment} : TapDecision{true, forOthers};
+}
+
+QString ExamProvider::tap(int index, bool wide, bool examinee)
+{
+    if (!_state.exams || index < 0 || index >= _state.exams->size())
+        return {};
+    const ExamModel exam = _state.exams->at(index);
+    const TapDecision decision =
+        decideTap(wide, exam.id.has_value(), exam.isActive(*_clock), examinee, _state.examStutusTab);
+    if (decision.select)
+        selectExam(exam);
+    switch (decision.action) {
+    case TapAction::Commitment:
+        return QStringLiteral("commitment");
+    case TapAction::Detail:
+        return QStringLiteral("detail");
+    case TapAction::Sheet:
+        return QStringLiteral("sheet");
+    case TapAction::None:
+        break;
+    }
+    return {};
+}
+
+int ExamProvider::gridColumns(qreal width)
+{
+    return std::max(1, int(std::floor(std::max<qreal>(0, width) / 350.0)));
+}
+
+qreal ExamProvider::windowShareAhead(qreal nowMs, qreal startMs, qreal endMs)
+{
+    const qint64 total = qint64((endMs - startMs) / 1000);
+    if (total <= 0)
+        return 0;
+    const qint64 ahead = qint64((endMs - nowMs) / 1000);
+    return std::clamp(qreal(ahead) / qreal(total), 0.0, 1.0);
+}
+
+qreal ExamProvider::upcomingRing(const QVariant &remainingMinutes)
+{
+    const qint64 minutes = remainingMinutes.isValid() && !remainingMinutes.isNull() ? remainingMinutes.toLongLong() : 0;
+    return std::clamp(qreal(std::max<qint64>(0, minutes)) / 288.0, 0.0, 1.0);
 }
 
 QVariantList ExamProvider::examsView(int tab) const

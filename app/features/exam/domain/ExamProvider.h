@@ -49,6 +49,26 @@ public:
     // Selects the held exam at `index` of the whole list.
     Q_INVOKABLE void selectExamAt(int index);
 
+    // What a tap on an exam of the catalogue does.
+    enum class TapAction { None, Commitment, Detail, Sheet };
+    struct TapDecision
+    {
+        bool select = false;
+        TapAction action = TapAction::None;
+        bool operator==(const TapDecision &) const = default;
+    };
+    static TapDecision decideTap(bool wide, bool hasId, bool active, bool examinee, ExamStatusTab tab);
+    // Applies the decision for the held exam at `index` (selecting it when
+    // due) and returns "commitment", "detail", "sheet" or "".
+    Q_INVOKABLE QString tap(int index, bool wide, bool examinee);
+
+    // Layout arithmetic of the catalogue, guarded against empty spans.
+    Q_INVOKABLE static int gridColumns(qreal width);
+    // The share of the exam window still ahead, 0..1.
+    Q_INVOKABLE static qreal windowShareAhead(qreal nowMs, qreal startMs, qreal endMs);
+    // The upcoming ring: whole minutes left over 288, 0..1.
+    Q_INVOKABLE static qreal upcomingRing(const QVariant &remainingMinutes);
+
     QVariantMap viewOf(const ExamModel &exam, int index) const;
     const ExamClock &clock() const { return *_clock; }
 

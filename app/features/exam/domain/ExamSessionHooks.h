@@ -24,7 +24,7 @@ public:
     // Asks for the live-room credentials; only logged by the page.
     virtual void logStreamExam() = 0;
     virtual void safeExitExam(Done done) = 0;
-    virtual void nextRouterManage() = 0;
+    Q_INVOKABLE virtual void nextRouterManage() = 0;
 };
 
 } // namespace exam

@@ -34,8 +34,15 @@ void StandInExamSessionHooks::safeExitExam(Done done)
 
 void StandInExamSessionHooks::nextRouterManage()
 {
-    if (_router && _router->currentRouteName() == QStringLiteral("/examQuestionRoute"))
-        _router->goNamed(QStringLiteral("home"));
+    if (!_router)
+        return;
+    const QString current = _router->currentRouteName();
+    if (current == QStringLiteral("/commitmentRoute"))
+        _router->pushNamed(QStringLiteral("/permissionRoute"));
+    else if (current == QStringLiteral("/examDetailRoute"))
+        _router->pushNamed(QStringLiteral("/waitingPageMobileRoute"));
+    else if (current == QStringLiteral("/examQuestionRoute"))
+        safeExitExam([router = _router](const Result<Unit> &) { router->goNamed(QStringLiteral("home")); });
 }
 
 } // namespace exam

@@ -2,13 +2,16 @@
 
 #include "features/exam/domain/ExamSessionHooks.h"
 
+#include <QPointer>
+
 namespace exam {
 
 class Router;
 
 // Stands in for the environment service until it exists: the report is
-// logged and accepted, the safe exit has nothing to release, and the step
-// after the question page is the home route.
+// logged and accepted, the safe exit has nothing to release, and the next
+// step follows the narrow order: letter to permissions, detail to the
+// waiting step, question page to home.
 class StandInExamSessionHooks : public ExamSessionHooks
 {
     Q_OBJECT
@@ -21,7 +24,7 @@ public:
     void nextRouterManage() override;
 
 private:
-    Router *_router;
+    QPointer<Router> _router;
 };
 
 } // namespace exam
