@@ -11,7 +11,7 @@ function demoExams(now) {
     id, title, description, startDate: at(start), endDate: at(end), duration,
     totalScore: 20, passingScore: 10, questionDetails: [], createdAt: at(-7 * 24 * 60 * MINUTE),
     updatedAt: at(-24 * 60 * MINUTE), creator: null, deletedAt: null,
-    groups: [{ id: 1, name: 'گروه خیاطی', level: 'BEGINNER' }], usersTime: [], ...extra,
+    groups: [{ id: 1, title: 'گروه خیاطی', level: 1 }], usersTime: [], ...extra,
   });
   return [
     exam(101, 'آزمون خیاطی مقدماتی', 'اندازه‌گیری، الگو و برش', -30 * MINUTE, 90 * MINUTE, 45),

@@ -146,10 +146,10 @@ TEST(ExamRecordsWriting, AbsentFieldsAndRoundTrip)
     const char *full = R"({"id":9,"title":"خیاطی","startDate":"2025-01-01T10:00:00.000Z","duration":90,
         "questionDetails":[{"id":1,"exam":"9","score":2,"question":{"id":4,"title":"q","attachment":{"a":[1,2]},
           "answers":[{"id":5,"text":"x","question":{"any":true},"isCorrect":true}],"questionDetails":["a","b"]}}],
-        "creator":{"id":2,"firstName":"A"},"groups":[{"id":1},{"id":2}],"usersTime":[{"id":1,"status":"started"}]})";
+        "creator":{"id":2,"firstName":"A"},"groups":[{"title":"a"},{"title":"b"}],"usersTime":[{"id":1,"status":"started"}]})";
     const ExamModel first = examOf(full);
     const ExamModel again = examOf(QJsonDocument(first.toJson()).toJson().constData());
-    EXPECT_EQ(first, again);
+    EXPECT_EQ(first, again) << first.toString().toStdString() << "\n" << again.toString().toStdString();
     EXPECT_EQ(qHash(first), qHash(examOf(full)));
     EXPECT_EQ(first.questionDetails->first().question->answers->first().question, QJsonValue(QJsonObject{{"any", true}}));
 

@@ -2,6 +2,7 @@
 
 #include "features/exam/data/ExamUserTimeModel.h"
 #include "features/exam/data/QuestionDetailModel.h"
+#include "features/user/data/models/GroupModel.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -27,9 +28,9 @@ struct ExamModel
     std::optional<QList<QuestionDetailModel>> questionDetails;
     std::optional<QDateTime> createdAt;
     std::optional<QDateTime> updatedAt;
-    std::optional<QJsonObject> creator;         // the author's user record
+    std::optional<UserModel> creator;
     std::optional<QDateTime> deletedAt;
-    std::optional<QList<QJsonObject>> groups;   // group records, in the server's order
+    std::optional<QList<GroupModel>> groups;
     std::optional<QList<ExamUserTimeModel>> usersTime;
 
     static Result<ExamModel> fromJson(const QJsonObject &json);

@@ -25,13 +25,6 @@ auto objectReader(const char *record)
     };
 }
 
-Result<QJsonObject> rawObject(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return failure<QJsonObject>(QStringLiteral("is not an object"));
-    return success(value.toObject());
-}
-
 Result<QString> rawText(const QJsonValue &value)
 {
     if (!value.isString())
@@ -135,7 +128,7 @@ Result<QuestionModel> QuestionModel::fromJson(const QJsonObject &json)
     m.type = r.text("type");
     m.currentAnswer = r.nested<AnswerModel>("currentAnswer", &AnswerModel::fromJson);
     m.difficulty = r.text("difficulty");
-    m.creator = r.object("creator");
+    m.creator = r.nested<UserModel>("creator", &UserModel::fromJson);
     m.questionDetails = r.list<QString>("questionDetails", rawText);
     m.createdAt = r.date("createdAt");
     m.updatedAt = r.date("updatedAt");
@@ -249,9 +242,9 @@ Result<ExamModel> ExamModel::fromJson(const QJsonObject &json)
         r.list<QuestionDetailModel>("questionDetails", objectReader<QuestionDetailModel>("QuestionDetailModel"));
     m.createdAt = r.date("createdAt");
     m.updatedAt = r.date("updatedAt");
-    m.creator = r.object("creator");
+    m.creator = r.nested<UserModel>("creator", &UserModel::fromJson);
     m.deletedAt = r.date("deletedAt");
-    m.groups = r.list<QJsonObject>("groups", rawObject);
+    m.groups = r.list<GroupModel>("groups", objectReader<GroupModel>("GroupModel"));
     m.usersTime = r.list<ExamUserTimeModel>("usersTime", objectReader<ExamUserTimeModel>("ExamUserTimeModel"));
     return finish(r, m);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/exam/data/AnswerModel.h"
+#include "features/user/data/models/UserModel.h"
 
 #include <QList>
 #include <QStringList>
@@ -19,7 +20,7 @@ struct QuestionModel
     std::optional<QString> type;
     std::optional<AnswerModel> currentAnswer;
     std::optional<QString> difficulty;
-    std::optional<QJsonObject> creator; // the author's user record
+    std::optional<UserModel> creator;
     std::optional<QList<QString>> questionDetails;
     std::optional<QDateTime> createdAt;
     std::optional<QDateTime> updatedAt;
