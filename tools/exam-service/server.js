@@ -15,6 +15,7 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { Server: SocketServer } = require('socket.io');
+const exams = require('./exams');
 
 const DEMO_IDENTIFIER = '1234567890';
 
@@ -86,9 +87,10 @@ class World {
 function send(res, status, body, headers = {}) {
   if (res.writableEnded || res.destroyed) return;
   const hasBody = body !== undefined && body !== null;
-  const text = !hasBody ? '' : (typeof body === 'string' ? body : JSON.stringify(body));
+  const raw = Buffer.isBuffer(body);
+  const text = !hasBody ? '' : (raw || typeof body === 'string' ? body : JSON.stringify(body));
   res.writeHead(status, {
-    ...(hasBody ? { 'content-type': typeof body === 'string' ? 'text/plain; charset=utf-8' : 'application/json; charset=utf-8' } : {}),
+    ...(hasBody && !raw ? { 'content-type': typeof body === 'string' ? 'text/plain; charset=utf-8' : 'application/json; charset=utf-8' } : {}),
     'content-length': Buffer.byteLength(text),
     ...headers,
   });
@@ -179,7 +181,8 @@ function handleApi(world, method, route, query, headers, body, entry) {
     }
 
     default:
-      return httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);
+      return exams.handle(world, method, route, bearerUser(world, headers))
+        || httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);
   }
 }
 

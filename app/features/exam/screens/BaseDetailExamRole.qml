@@ -1,6 +1,21 @@
 import QtQuick
 import Exam
 
-PlaceholderPage {
-    screenName: "BaseDetailExamRole"
+// The exam detail: the proctor console for an administrator, otherwise the
+// examinee's detail (also while the profile is still loading).
+Item {
+    id: base
+    property var router
+    property string routeName
+    property string screenName: "BaseDetailExamRole"
+
+    ProviderWatch { id: user; provider: "examUserSourceProvider" }
+    readonly property bool admin: user.object !== null && user.object.loaded && user.object.role === "admin"
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: base.admin ? adminPage : platform
+    }
+    Component { id: adminPage; PlaceholderPage { objectName: "onlineExamDetailAdminPage"; routeName: "OnlineExamDetailAdminPage" } }
+    Component { id: platform; BaseDetailExamPlatform { router: base.router } }
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/either/Either.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <optional>
+
+namespace exam {
+
+// One answer option of a question as the server delivers it.
+struct AnswerModel
+{
+    std::optional<qint64> id;
+    std::optional<QString> text;
+    std::optional<QJsonValue> question; // free form, kept exactly as received
+    std::optional<QJsonObject> attachment;
+    std::optional<bool> isCorrect;
+    std::optional<QString> description;
+    std::optional<qint64> percentage;
+    std::optional<QDateTime> createdAt;
+    std::optional<QDateTime> updatedAt;
+
+    static Result<AnswerModel> fromJson(const QJsonObject &json);
+    QJsonObject toJson() const;
+    QString toString() const;
+    bool operator==(const AnswerModel &) const = default;
+};
+
+size_t qHash(const AnswerModel &value, size_t seed = 0);
+
+} // namespace exam

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "features/exam/domain/QuestionPager.h"
+
+#include <QVariantMap>
+
+namespace exam {
+
+// The wide question page: four fixed questions and a score.
+class DesktopExamSession : public QuestionPager
+{
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit DesktopExamSession(QObject *parent = nullptr);
+
+    // {correct, total, score}: the score is the share of correct answers in
+    // percent, rounded half away from zero.
+    Q_INVOKABLE QVariantMap submitExam() const;
+
+    static int scorePercent(int correct, int total);
+};
+
+} // namespace exam

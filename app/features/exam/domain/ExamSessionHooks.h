@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/either/Either.h"
+
+#include <QObject>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace exam {
+
+// What the narrow question page asks of the proctoring session: the
+// exam-completed report, the live-room credentials, the safe exit and the
+// next step. The environment service implements it; until then a stand-in.
+class ExamSessionHooks : public QObject
+{
+    Q_OBJECT
+public:
+    using Done = std::function<void(const Result<Unit> &)>;
+    using QObject::QObject;
+
+    // Sends the exam-completed report with the score entries.
+    virtual void sendExamCompletedReport(const QVariantMap &entries, Done done) = 0;
+    // Asks for the live-room credentials; only logged by the page.
+    virtual void logStreamExam() = 0;
+    virtual void safeExitExam(Done done) = 0;
+    Q_INVOKABLE virtual void nextRouterManage() = 0;
+};
+
+} // namespace exam

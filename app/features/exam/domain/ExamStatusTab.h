@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace exam {
+
+// The catalogue's status tabs, in index order.
+namespace ExamStatusTabEnum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ExamStatusTab)
+
+enum class ExamStatusTab {
+    activeExam,
+    futureExam,
+    finishedExam,
+};
+Q_ENUM_NS(ExamStatusTab)
+
+} // namespace ExamStatusTabEnum
+
+using ExamStatusTab = ExamStatusTabEnum::ExamStatusTab;
+
+// "ExamStatusTab.activeExam"
+QString examStatusTabText(ExamStatusTab tab);
+
+} // namespace exam

@@ -1,0 +1,145 @@
+#include "features/exam/domain/NarrowExamSession.h"
+
+#include "core/providers/ProviderContainer.h"
+#include "features/exam/domain/ExamSessionHooksProvider.h"
+
+namespace exam {
+
+NarrowExamSession::NarrowExamSession(QObject *parent)
+    : QuestionPager(parent)
+{
+}
+
+NarrowExamSession::~NarrowExamSession()
+{
+    leave();
+}
+
+void NarrowExamSession::setHooks(ExamSessionHooks *hooks)
+{
+    _hooks = hooks;
+}
+
+ExamSessionHooks *NarrowExamSession::hooks()
+{
+    if (!_hooks)
+        if (ProviderContainer *container = ProviderContainer::current())
+            _hooks = container->read(examSessionHooksProvider);
+    return _hooks;
+}
+
+QString NarrowExamSession::formatDuration(int seconds)
+{
+    seconds = std::max(0, seconds);
+    const int hours = seconds / 3600;
+    const int minutes = seconds / 60 - hours * 60;
+    const int secs = seconds - (seconds / 60) * 60;
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    if (hours < 1)
+        return two(minutes) + QLatin1Char(':') + two(secs);
+    return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(secs);
+}
+
+void NarrowExamSession::open(const QVariant &userId, const QVariant &durationMinutes)
+{
+    if (_openTimer || _drawn || _left)
+        return;
+    const bool hasUser = userId.isValid() && !userId.isNull();
+    const qint64 id = userId.toLongLong();
+    const qint64 duration = durationMinutes.isValid() && !durationMinutes.isNull() ? durationMinutes.toLongLong() : 0;
+    _openTimer = timers().after(openDelayMs, [this, hasUser, id, duration] {
+        if (hasUser)
+            draw(id, duration);
+    });
+}
+
+void NarrowExamSession::draw(qint64 userId, qint64 durationMinutes)
+{
+    QList<ExamQuestion> &bank = _bank ? *_bank : QuestionBank::narrowOfRun();
+    setQuestions(QuestionBank::draw(bank, quint64(userId), drawCount));
+    _drawn = true;
+    _limit = int(std::clamp<qint64>(durationMinutes, 0, 24 * 60) * 60);
+    emit sessionChanged();
+    _ticker = timers().every(1000, [this] { tick(); });
+    if (ExamSessionHooks *h = hooks())
+        h->logStreamExam();
+}
+
+void NarrowExamSession::tick()
+{
+    if (_submitted)
+        return;
+    ++_elapsed;
+    if (_elapsed >= _limit) {
+        _ticker.reset();
+        _timeOver = true;
+        emit sessionChanged();
+        submitExam();
+        return;
+    }
+    emit sessionChanged();
+}
+
+void NarrowExamSession::submitExam()
+{
+    if (_submitted || !_drawn)
+        return;
+    _submitted = true;
+    _ticker.reset();
+    _correct = correctCount(1);
+    _report = QVariantMap{{QStringLiteral("totalQuestions"), count()},
+                          {QStringLiteral("correctAnswers"), _correct},
+                          {QStringLiteral("durationInSeconds"), _elapsed}};
+    emit sessionChanged();
+    emit endDialogRequested();
+    sendReport();
+}
+
+void NarrowExamSession::sendReport()
+{
+    ExamSessionHooks *h = hooks();
+    if (_left || !h)
+        return;
+    _reportState = ReportState::Sending;
+    emit sessionChanged();
+    h->sendExamCompletedReport(_report, [this, guard = QPointer<NarrowExamSession>(this)](const Result<Unit> &result) {
+        if (!guard || _left)
+            return;
+        if (result.isRight()) {
+            _reportState = ReportState::Accepted;
+            _retryTimer.reset();
+        } else {
+            _reportState = ReportState::Failed;
+            scheduleRetry();
+        }
+        emit sessionChanged();
+    });
+}
+
+void NarrowExamSession::scheduleRetry()
+{
+    // 2 s, then twice the last wait, never more than a minute.
+    _retryDelayMs = _retryDelayMs == 0 ? 2000 : std::min(_retryDelayMs * 2, maxRetryDelayMs);
+    _retryTimer = timers().after(_retryDelayMs, [this] { sendReport(); });
+}
+
+void NarrowExamSession::finish()
+{
+    ExamSessionHooks *h = hooks();
+    if (!h)
+        return;
+    h->safeExitExam([h = QPointer<ExamSessionHooks>(h)](const Result<Unit> &result) {
+        if (h && result.isRight())
+            h->nextRouterManage();
+    });
+}
+
+void NarrowExamSession::leave()
+{
+    _left = true;
+    _openTimer.reset();
+    _ticker.reset();
+    _retryTimer.reset();
+}
+
+} // namespace exam

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "features/exam/domain/QuestionPager.h"
+#include "features/exam/domain/TimerSource.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <memory>
+
+namespace exam {
+
+class ExamSessionHooks;
+
+// The narrow question page: draws 40 of the bank's questions for the
+// signed-in user, limits the time to the exam's duration, submits once and
+// hands the result to the proctoring session in the exam-completed report.
+class NarrowExamSession : public QuestionPager
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool drawn READ drawn NOTIFY sessionChanged)
+    Q_PROPERTY(int elapsedSeconds READ elapsedSeconds NOTIFY sessionChanged)
+    Q_PROPERTY(int timeLimitSeconds READ timeLimitSeconds NOTIFY sessionChanged)
+    Q_PROPERTY(QString remainingText READ remainingText NOTIFY sessionChanged)
+    Q_PROPERTY(bool timeOver READ timeOver NOTIFY sessionChanged)
+    Q_PROPERTY(bool submitted READ submitted NOTIFY sessionChanged)
+    Q_PROPERTY(int correctAnswers READ correctAnswers NOTIFY sessionChanged)
+    Q_PROPERTY(ReportState reportState READ reportState NOTIFY sessionChanged)
+public:
+    enum class ReportState { Idle, Sending, Failed, Accepted };
+    Q_ENUM(ReportState)
+
+    static constexpr int drawCount = 40;
+    static constexpr int openDelayMs = 500;
+    static constexpr int maxRetryDelayMs = 60'000;
+
+    explicit NarrowExamSession(QObject *parent = nullptr);
+    ~NarrowExamSession() override;
+
+    // Tests and the page hand over what the session works with; the page
+    // passes the signed-in user's id and the selected exam's duration.
+    void setTimerSource(TimerSource *timers) { _timers = timers; }
+    void setHooks(ExamSessionHooks *hooks);
+    void setBank(QList<ExamQuestion> *bank) { _bank = bank; }
+
+    // Waits 500 ms, then draws and starts the timer; without a user id
+    // nothing is drawn and nothing is timed.
+    Q_INVOKABLE void open(const QVariant &userId, const QVariant &durationMinutes);
+    // Submits once: by the button, or by the timer at the limit.
+    Q_INVOKABLE void submitExam();
+    // The end dialog was closed: the safe exit, then the next step.
+    Q_INVOKABLE void finish();
+    // The examinee leaves or the page goes: timers and retries stop.
+    Q_INVOKABLE void leave();
+
+    Q_INVOKABLE static QString formatDuration(int seconds);
+
+    bool drawn() const { return _drawn; }
+    int elapsedSeconds() const { return _elapsed; }
+    int timeLimitSeconds() const { return _limit; }
+    QString remainingText() const { return formatDuration(std::max(0, _limit - _elapsed)); }
+    bool timeOver() const { return _timeOver; }
+    bool submitted() const { return _submitted; }
+    int correctAnswers() const { return _correct; }
+    ReportState reportState() const { return _reportState; }
+
+signals:
+    void sessionChanged();
+    void endDialogRequested();
+
+private:
+    void draw(qint64 userId, qint64 durationMinutes);
+    void tick();
+    void sendReport();
+    void scheduleRetry();
+    TimerSource &timers() const { return _timers ? *_timers : TimerSource::system(); }
+    ExamSessionHooks *hooks();
+
+    TimerSource *_timers = nullptr;
+    QPointer<ExamSessionHooks> _hooks;
+    QList<ExamQuestion> *_bank = nullptr;
+    std::unique_ptr<TimerHandle> _openTimer;
+    std::unique_ptr<TimerHandle> _ticker;
+    std::unique_ptr<TimerHandle> _retryTimer;
+    bool _drawn = false;
+    int _elapsed = 0;
+    int _limit = 0;
+    bool _timeOver = false;
+    bool _submitted = false;
+    bool _left = false;
+    int _correct = 0;
+    int _retryDelayMs = 0;
+    QVariantMap _report;
+    ReportState _reportState = ReportState::Idle;
+};
+
+} // namespace exam

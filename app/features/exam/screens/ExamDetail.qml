@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam
+
+ExamScreenCard {
+    id: page
+    objectName: "examDetailDesktop"
+    ProviderWatch { id: exams; provider: "examProviderProvider" }
+    readonly property var exam: exams.object ? exams.object.selectedExam : ({})
+    title: exam.title !== undefined ? exam.title : ""
+    subtitle: "برای ادامه باید احراز هویت شوید"
+
+    ColumnLayout {
+        anchors.fill: parent
+        Item { Layout.fillHeight: true }
+        Frame {
+            Layout.fillWidth: true
+            RowLayout {
+                anchors.fill: parent
+                Label {
+                    objectName: "durationText"
+                    Layout.fillWidth: true
+                    text: "زمان آزمون " + (page.exam.duration !== undefined && page.exam.duration !== null ? page.exam.duration : "-") + " دقیقه"
+                }
+                Label {
+                    objectName: "questionCountText"
+                    text: ((page.exam.questionCount !== undefined && page.exam.questionCount > 0) ? page.exam.questionCount : 4) + " سوال"
+                }
+            }
+        }
+        Item { Layout.fillHeight: true }
+        ItemDelegate {
+            objectName: "verifyWithMobile"
+            Layout.fillWidth: true
+            text: "✔ احراز هویت با دوربین موبایل  ←"
+            background: Rectangle { color: Theme.colors.primary; radius: 12 }
+            palette.text: Theme.colors.onPrimary
+            onClicked: if (page.router) page.router.pushNamed("/verifyMobileRoute")
+        }
+        Item { Layout.fillHeight: true }
+        ExamWarning { Layout.fillWidth: true; text: "برای ادامه و وارد شدن به آزمون، باید احراز هویت کنید." }
+        Item { Layout.fillHeight: true }
+    }
+}

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam
+
+// The narrow live exam: 40 drawn questions against the exam's time limit.
+Page {
+    id: page
+    objectName: "examQuestionMobile"
+    property var router
+
+    ProviderWatch { id: exams; provider: "examProviderProvider" }
+    ProviderWatch { id: user; provider: "examUserSourceProvider" }
+
+    NarrowExamSession {
+        id: session
+        onEndDialogRequested: endDialog.open()
+    }
+
+    Component.onCompleted: {
+        const u = user.object
+        const exam = exams.object ? exams.object.selectedExam : ({})
+        session.open(u && u.loaded ? u.id : undefined, exam.duration)
+    }
+    Component.onDestruction: session.leave()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        visible: !session.timeOver
+
+        RowLayout {
+            Layout.fillWidth: true
+            Label { objectName: "progressText"; text: (session.position + 1) + " / " + session.count }
+            Rectangle { width: 24; height: 2; color: Theme.dividerColor }
+            Item { Layout.fillWidth: true }
+            Label {
+                objectName: "remainingChip"
+                text: "زمان باقیمانده: " + session.remainingText
+                padding: 6
+                background: Rectangle { radius: 12; color: Theme.colors.secondaryContainer }
+            }
+        }
+        ProgressBar { Layout.fillWidth: true; implicitHeight: 8; from: 0; to: 1; value: session.progress }
+        QuestionBody {
+            Layout.fillWidth: true
+            session: session
+            gapAlways: true
+            onSubmitRequested: session.submitExam()
+        }
+        Item { Layout.fillHeight: true }
+    }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        visible: session.timeOver
+        BusyIndicator { running: session.timeOver; Layout.alignment: Qt.AlignHCenter }
+        Label { text: "زمان آزمون به پایان رسید" }
+    }
+
+    Dialog {
+        id: endDialog
+        objectName: "endDialog"
+        title: "آزمون به پایان رسید"
+        modal: true
+        width: Math.min(420, page.width - 32)
+        closePolicy: Popup.NoAutoClose
+        anchors.centerIn: Overlay.overlay
+        Label {
+            objectName: "reportStatus"
+            visible: session.reportState === NarrowExamSession.Failed
+            text: "ارسال نتیجه آزمون ناموفق بود؛ دوباره تلاش میشود."
+            color: Theme.colors.error
+            width: parent.width
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "confirmButton"
+                text: "تایید"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: session.finish()
+    }
+}

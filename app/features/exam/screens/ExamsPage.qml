@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam
+
+// The wide catalogue. Keeps the desktop pairing server running while shown.
+ExamScreenCard {
+    id: page
+    objectName: "examsPage"
+    showBack: false
+    ProviderWatch { id: exams; provider: "examProviderProvider" }
+    ColumnLayout {
+        anchors.fill: parent
+        ExamToggleButton {
+            Layout.fillWidth: true
+            catalogue: exams.object
+            onPressed: if (exams.object) exams.object.reload()
+        }
+        TextField {
+            Layout.minimumWidth: 360
+            Layout.maximumWidth: 1100
+            Layout.fillWidth: true
+            Layout.minimumHeight: 60
+            placeholderText: "🔍 جستجو"
+        }
+        ExamList { Layout.fillWidth: true; Layout.fillHeight: true; router: page.router }
+    }
+}

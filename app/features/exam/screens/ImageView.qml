@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import Exam
+
+// A picture at an address, or the packaged exam picture while it loads and
+// when it cannot be loaded, under a white veil, clipped round.
+Item {
+    id: view
+    property string address
+    clip: true
+    Rectangle {
+        anchors.fill: parent
+        radius: 40
+        clip: true
+        color: "transparent"
+        Image {
+            id: picture
+            anchors.fill: parent
+            source: view.address
+            fillMode: Image.PreserveAspectCrop
+            visible: status === Image.Ready
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            visible: picture.status !== Image.Ready
+            color: Theme.colors.surfaceContainerHigh
+            Image {
+                anchors.fill: parent
+                source: "qrc:/qt/qml/Exam/assets/images/exam_def.png"
+                fillMode: Image.PreserveAspectCrop
+            }
+        }
+        Rectangle { anchors.fill: parent; color: "white"; opacity: 0.5 }
+    }
+}

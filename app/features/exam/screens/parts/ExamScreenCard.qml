@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam
+
+// The page card of the exam screens: an optional back button, a title and
+// a subtitle above the content.
+Pane {
+    id: card
+    property var router
+    property string title
+    property string subtitle
+    property bool showBack: true
+    default property alias content: body.data
+
+    padding: 16
+    background: Rectangle { color: Theme.colors.surface; radius: 16 }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+        RowLayout {
+            Layout.fillWidth: true
+            visible: card.showBack || card.title.length > 0
+            ToolButton {
+                objectName: "backButton"
+                visible: card.showBack
+                text: "→"
+                Accessible.name: "بازگشت"
+                onClicked: if (card.router) card.router.pop()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: card.title
+                textFormat: Text.PlainText
+                font.bold: true
+                font.pixelSize: 20
+                elide: Text.ElideRight
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: card.subtitle.length > 0
+            text: card.subtitle
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+        Item {
+            id: body
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+    }
+}

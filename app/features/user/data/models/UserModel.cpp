@@ -1,0 +1,89 @@
+#include "features/user/data/models/UserModel.h"
+
+#include "core/models/JsonFields.h"
+
+#include <QHashFunctions>
+
+using namespace Qt::StringLiterals;
+
+namespace exam {
+
+Result<UserModel> UserModel::fromJson(const QJsonObject &json)
+{
+    JsonFields f(json, u"UserModel"_s);
+    UserModel user;
+    user.id = f.integer(u"id"_s);
+    user.identifier = f.text(u"identifier"_s);
+    user.firstName = f.text(u"firstName"_s);
+    user.lastName = f.text(u"lastName"_s);
+    user.phone = f.text(u"phone"_s);
+    user.parentPhone = f.text(u"parentPhone"_s);
+    user.profileImage = f.text(u"profileImage"_s);
+    user.description = f.text(u"description"_s);
+    if (auto father = f.record<UserModel>(u"father"_s, &UserModel::fromJson))
+        user.father = std::make_shared<const UserModel>(std::move(*father));
+    user.grade = f.text(u"grade"_s);
+    user.email = f.text(u"email"_s);
+    user.field = f.text(u"field"_s);
+    user.role = f.enumeration<UserRole>(u"role"_s);
+    user.status = f.text(u"status"_s);
+    user.reportsCount = f.integer(u"reportsCount"_s);
+    if (!f.ok())
+        return failure<UserModel>(f.error());
+    return success(std::move(user));
+}
+
+QJsonObject UserModel::toJson() const
+{
+    return QJsonObject{
+        {u"id"_s, json::orNull(id)},
+        {u"identifier"_s, json::orNull(identifier)},
+        {u"firstName"_s, json::orNull(firstName)},
+        {u"lastName"_s, json::orNull(lastName)},
+        {u"phone"_s, json::orNull(phone)},
+        {u"parentPhone"_s, json::orNull(parentPhone)},
+        {u"profileImage"_s, json::orNull(profileImage)},
+        {u"description"_s, json::orNull(description)},
+        {u"father"_s, father ? QJsonValue(father->toJson()) : QJsonValue(QJsonValue::Null)},
+        {u"grade"_s, json::orNull(grade)},
+        {u"email"_s, json::orNull(email)},
+        {u"field"_s, json::orNull(field)},
+        {u"role"_s, enumToJson(role)},
+        {u"status"_s, json::orNull(status)},
+        {u"reportsCount"_s, json::orNull(reportsCount)},
+    };
+}
+
+QString UserModel::toString() const
+{
+    const auto t = json::textOrNull;
+    return u"UserModel(id: %1, identifier: %2, firstName: %3, lastName: %4, phone: %5, parentPhone: %6, "
+           u"profileImage: %7, description: %8, father: %9, grade: %10, email: %11, field: %12, role: %13, "
+           u"status: %14, reportsCount: %15)"_s
+        .arg(json::numberOrNull(id), t(identifier), t(firstName), t(lastName), t(phone), t(parentPhone),
+             t(profileImage), t(description), father ? father->toString() : u"null"_s)
+        .arg(t(grade), t(email), t(field), role ? enumText(*role) : u"null"_s, t(status),
+             json::numberOrNull(reportsCount));
+}
+
+QString UserModel::fullName() const
+{
+    return firstName.value_or(QString()) + u' ' + lastName.value_or(QString());
+}
+
+bool UserModel::operator==(const UserModel &other) const
+{
+    return this == &other || (id && other.id && *id == *other.id);
+}
+
+QString UserModel::qmlRole() const
+{
+    return role ? enumWire(*role) : QString();
+}
+
+size_t qHash(const UserModel &user, size_t seed)
+{
+    return ::qHash(user.id.value_or(0), seed);
+}
+
+} // namespace exam

@@ -1,0 +1,276 @@
+#include "FixedClock.h"
+#include "TestSupport.h"
+
+#include "core/app/Application.h"
+#include "core/localization/Translator.h"
+#include "core/router/RouterProvider.h"
+#include "core/storage/MemoryTokenStore.h"
+#include "core/storage/TokenStoreProvider.h"
+#include "features/exam/domain/ExamProviders.h"
+#include "features/exam/domain/ExamSessionHooksProvider.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+
+namespace {
+
+class RecordingHooks : public ExamSessionHooks
+{
+public:
+    QStringList calls;
+    void sendExamCompletedReport(const QVariantMap &, Done done) override
+    {
+        calls.append("report");
+        done(success(Unit{}));
+    }
+    void logStreamExam() override {}
+    void safeExitExam(Done done) override
+    {
+        calls.append("safeExit");
+        done(success(Unit{}));
+    }
+    void nextRouterManage() override { calls.append("next"); }
+};
+
+QQuickItem *findVisible(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    return nullptr;
+}
+
+class ExamScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProviderContainer::setCurrent(&container);
+        container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
+        hooks = new RecordingHooks;
+        container.overrideWith(examSessionHooksProvider, hooks);
+        provider = new ExamProvider({}, std::make_shared<test::FixedClock>(QDateTime::currentDateTime()));
+        container.overrideWith(examProviderProvider, provider);
+        user = new ExamUserSource;
+        user->setState({true, false, 7, QStringLiteral("user"), QStringLiteral("کاربر نمونه"),
+                        QStringLiteral("1234567890"), QVariantList{}});
+        container.overrideWith(examUserSourceProvider, user);
+        ExamModel exam;
+        exam.id = 101;
+        exam.title = QStringLiteral("آزمون خیاطی");
+        exam.duration = 1;
+        provider->selectExam(exam);
+
+        Translator::instance().initialise();
+        bool written = false;
+        container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"),
+                                                  [&](auto) { written = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return written; }));
+        Application::loadRoot(engine);
+        ASSERT_EQ(engine.rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        router = container.read(routerProvider);
+    }
+
+    void show(const char *location, int width)
+    {
+        window->resize(width, 800);
+        ASSERT_TRUE(test::waitUntil([&] { return window->width() == width; }));
+        router->go(QString::fromUtf8(location));
+    }
+
+    QQuickItem *find(const QString &name, int timeoutMs = 3000)
+    {
+        QQuickItem *found = nullptr;
+        test::waitUntil([&] { return (found = findVisible(window->contentItem(), name)) != nullptr; }, timeoutMs);
+        return found;
+    }
+
+    void click(QQuickItem *item) { ASSERT_TRUE(item && QMetaObject::invokeMethod(item, "clicked")); }
+
+    test::MessageCatcher messages;
+    ProviderContainer container;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    Router *router = nullptr;
+    RecordingHooks *hooks = nullptr;
+    ExamProvider *provider = nullptr;
+    ExamUserSource *user = nullptr;
+};
+
+} // namespace
+
+TEST_F(ExamScreensTest, EntryAndQuestionRoutesShowTheirVariantAtBothWidths)
+{
+    struct Case
+    {
+        const char *location;
+        int width;
+        const char *page;
+    };
+    const Case cases[] = {
+        {"/home/commitmentRoute", 1280, "commitmentLetterDesktop"},
+        {"/home/commitmentRoute", 600, "commitmentLetterMobile"},
+        {"/home/examDetailRoute", 1280, "examDetailDesktop"},
+        {"/home/examDetailRoute", 600, "examDetailMobile"},
+        {"/home/examQuestionRoute", 1280, "examQuestionDesktop"},
+        {"/home/examQuestionRoute", 600, "examQuestionMobile"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.location) + " at " + std::to_string(c.width));
+        show(c.location, c.width);
+        EXPECT_NE(find(QString::fromLatin1(c.page)), nullptr);
+    }
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+TEST_F(ExamScreensTest, WidePageScoresItsFourQuestions)
+{
+    show("/home/examQuestionRoute", 1280);
+    ASSERT_NE(find("examQuestionDesktop"), nullptr);
+    const int answers[] = {0, 1, 1, 3};
+    for (int i = 0; i < 4; ++i) {
+        click(find(QStringLiteral("option%1").arg(answers[i])));
+        if (i < 3)
+            click(find("nextButton"));
+    }
+    click(find("submitButton"));
+    QQuickItem *text = find("resultText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("شما 3 از 4 سوال را درست پاسخ دادید!\nنمره: 75%"));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+TEST_F(ExamScreensTest, NarrowDetailNeedsFourTicksAndWarnsWithoutTemplates)
+{
+    show("/home/examDetailRoute", 600);
+    ASSERT_NE(find("examDetailMobile"), nullptr);
+    QQuickItem *next = find("nextButton");
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(find("noImagesWarning"), nullptr);
+    QQuickItem *candidate = find("candidateCheck");
+    candidate->setProperty("checked", true);
+    QMetaObject::invokeMethod(candidate, "toggled");
+    EXPECT_FALSE(candidate->property("checked").toBool());
+    for (const char *name : {"examCheck", "environmentCheck", "programsCheck"}) {
+        QQuickItem *box = find(QString::fromLatin1(name));
+        box->setProperty("checked", true);
+        QMetaObject::invokeMethod(box, "toggled");
+    }
+    EXPECT_FALSE(next->property("enabled").toBool());
+
+    user->setState({true, false, 7, "user", "x", "1", QVariantList{QVariantMap{{"imageId", "a"}, {"cropImageId", "b"}}}});
+    ASSERT_TRUE(test::waitUntil([&] { return !findVisible(window->contentItem(), "noImagesWarning"); }));
+    candidate = find("candidateCheck");
+    candidate->setProperty("checked", true);
+    QMetaObject::invokeMethod(candidate, "toggled");
+    EXPECT_TRUE(test::waitUntil([&] { return next->property("enabled").toBool(); }));
+    click(next);
+    EXPECT_EQ(hooks->calls, QStringList{"next"});
+}
+
+TEST_F(ExamScreensTest, NarrowLetterThatFitsEnablesItsButton)
+{
+    show("/home/commitmentRoute", 600);
+    window->resize(600, 4000);
+    QQuickItem *button = find("commitmentButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return button->property("enabled").toBool(); }));
+}
+
+namespace {
+
+// Answers the catalogue from a fixed list, or fails.
+class ListRepository : public ExamRepository
+{
+public:
+    std::optional<QList<ExamModel>> exams;
+    void getExams(Reply<QList<ExamModel>> reply) override
+    {
+        reply(exams ? success(*exams) : failure<QList<ExamModel>>(QStringLiteral("Connection refused")));
+    }
+    void startExam(qint64, Reply<ExamModel> reply) override { reply(failure<ExamModel>("no")); }
+};
+
+ExamModel examAt(qint64 id, qint64 startMinutes, qint64 endMinutes)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    ExamModel exam;
+    exam.id = id;
+    exam.title = QStringLiteral("آزمون %1").arg(id);
+    exam.startDate = now.addSecs(startMinutes * 60);
+    exam.endDate = now.addSecs(endMinutes * 60);
+    return exam;
+}
+
+} // namespace
+
+TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
+{
+    ListRepository repository;
+    repository.exams = QList<ExamModel>{examAt(1, -30, 60), examAt(2, 90, 200), examAt(3, -300, -200), examAt(4, -10, 50)};
+    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<DeviceExamClock>());
+    container.overrideWith(examProviderProvider, catalogue);
+    auto countIn = [&](QQuickItem *root, const char *type) {
+        int n = 0;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->isVisible() && QString::fromLatin1(item->metaObject()->className()).startsWith(type))
+                ++n;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(root);
+        return n;
+    };
+    for (int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/features/exam/screens/")
+                                              + (width > 700 ? "ExamsPage.qml" : "ExamsPageMobile.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        page->setParentItem(window->contentItem());
+        page->setSize(QSizeF(width, 800));
+        ASSERT_TRUE(test::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
+        if (width > 700) {
+            EXPECT_TRUE(test::waitUntil([&] { return countIn(page, "ExamCard_QMLTYPE") == 2; }));
+            catalogue->changeExamStatusTab(ExamStatusTab::futureExam);
+            EXPECT_TRUE(test::waitUntil([&] { return countIn(page, "ExamCard_QMLTYPE") == 1; }));
+            catalogue->changeExamStatusTab(ExamStatusTab::finishedExam);
+            EXPECT_TRUE(test::waitUntil([&] { return countIn(page, "ExamCard_QMLTYPE") == 1; }));
+        } else {
+            EXPECT_TRUE(test::waitUntil([&] { return countIn(page, "ExamCardMobile_QMLTYPE") == 4; }));
+        }
+    }
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+TEST_F(ExamScreensTest, ACatalogueThatFailsToLoadSaysSoAndRetries)
+{
+    ListRepository repository;
+    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<DeviceExamClock>());
+    container.overrideWith(examProviderProvider, catalogue);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/features/exam/screens/ExamsPage.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    auto *page = qobject_cast<QQuickItem *>(object.get());
+    page->setParentItem(window->contentItem());
+    page->setSize(QSizeF(1280, 800));
+    QQuickItem *failure = find("loadFailure");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->property("text").toString(), QStringLiteral("Connection refused"));
+    repository.exams = QList<ExamModel>{examAt(1, -30, 60)};
+    click(find("retryButton"));
+    EXPECT_TRUE(test::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
+    EXPECT_TRUE(test::waitUntil([&] { return !findVisible(window->contentItem(), "loadFailure"); }));
+}

@@ -1,0 +1,175 @@
+#include "ManualTimerSource.h"
+
+#include "features/exam/domain/ExamSessionHooks.h"
+#include "features/exam/domain/NarrowExamSession.h"
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+
+namespace {
+
+// Records what the page asks of the proctoring session; the report fails
+// as often as told before it is accepted.
+class RecordingHooks : public ExamSessionHooks
+{
+public:
+    int failuresLeft = 0;
+    QList<QVariantMap> reports;
+    QStringList calls;
+
+    void sendExamCompletedReport(const QVariantMap &entries, Done done) override
+    {
+        reports.append(entries);
+        if (failuresLeft > 0) {
+            --failuresLeft;
+            done(failure<Unit>(QStringLiteral("Connection refused")));
+        } else {
+            done(success(Unit{}));
+        }
+    }
+    void logStreamExam() override { calls.append(QStringLiteral("stream")); }
+    void safeExitExam(Done done) override
+    {
+        calls.append(QStringLiteral("safeExit"));
+        done(success(Unit{}));
+    }
+    void nextRouterManage() override { calls.append(QStringLiteral("next")); }
+};
+
+class NarrowExamSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        session.setTimerSource(&timers);
+        session.setHooks(&hooks);
+        session.setBank(&bank);
+        QObject::connect(&session, &NarrowExamSession::endDialogRequested, [this] { ++dialogs; });
+    }
+
+    test::ManualTimerSource timers;
+    RecordingHooks hooks;
+    QList<ExamQuestion> bank = QuestionBank::narrowFresh();
+    NarrowExamSession session;
+    int dialogs = 0;
+};
+
+} // namespace
+
+TEST(NarrowExamSessionFormat, FormatsMinutesAndHours)
+{
+    EXPECT_EQ(NarrowExamSession::formatDuration(5 * 60 + 9), QStringLiteral("05:09"));
+    EXPECT_EQ(NarrowExamSession::formatDuration(3600 + 5 * 60 + 9), QStringLiteral("01:05:09"));
+    EXPECT_EQ(NarrowExamSession::formatDuration(90 * 60), QStringLiteral("01:30:00"));
+    EXPECT_EQ(NarrowExamSession::formatDuration(90 * 60 - 1801), QStringLiteral("59:59"));
+    EXPECT_EQ(NarrowExamSession::formatDuration(45 * 60), QStringLiteral("45:00"));
+    EXPECT_EQ(NarrowExamSession::formatDuration(-3), QStringLiteral("00:00"));
+}
+
+TEST_F(NarrowExamSessionTest, DrawsAfterHalfASecondAndSubmitsOnceAtTheLimit)
+{
+    session.open(7, 2);
+    timers.advance(499);
+    EXPECT_FALSE(session.drawn());
+    timers.advance(1);
+    ASSERT_TRUE(session.drawn());
+    EXPECT_EQ(session.count(), 40);
+    EXPECT_EQ(session.remainingText(), QStringLiteral("02:00"));
+    EXPECT_EQ(hooks.calls, QStringList{"stream"});
+
+    timers.advance(119'000);
+    EXPECT_EQ(session.elapsedSeconds(), 119);
+    EXPECT_FALSE(session.submitted());
+    timers.advance(1000);
+    EXPECT_TRUE(session.timeOver());
+    EXPECT_TRUE(session.submitted());
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(hooks.reports.size(), 1);
+    EXPECT_EQ(hooks.reports[0], (QVariantMap{{"totalQuestions", 40}, {"correctAnswers", 0}, {"durationInSeconds", 120}}));
+
+    timers.advance(600'000);
+    session.submitExam();
+    EXPECT_EQ(session.elapsedSeconds(), 120);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(hooks.reports.size(), 1);
+    EXPECT_EQ(timers.pending(), 0);
+}
+
+TEST_F(NarrowExamSessionTest, SubmitStopsTheTimerAndScoresFromOne)
+{
+    session.open(7, 90);
+    timers.advance(500 + 5000);
+    ASSERT_EQ(session.count(), 40);
+    for (int i = 0; i < session.count(); ++i) {
+        session.selectAnswer(session.questions().at(i).correct - 1);
+        session.nextQuestion();
+    }
+    ASSERT_TRUE(session.isLast());
+    session.submitExam();
+    EXPECT_EQ(session.correctAnswers(), 40);
+    EXPECT_EQ(hooks.reports.value(0).value("durationInSeconds").toInt(), 5);
+    timers.advance(90 * 60 * 1000);
+    EXPECT_EQ(session.elapsedSeconds(), 5);
+    EXPECT_EQ(dialogs, 1);
+
+    session.finish();
+    EXPECT_EQ(hooks.calls, (QStringList{"stream", "safeExit", "next"}));
+}
+
+TEST_F(NarrowExamSessionTest, WithoutAUserNothingIsDrawnOrTimed)
+{
+    session.open(QVariant(), 90);
+    timers.advance(10 * 60 * 1000);
+    EXPECT_FALSE(session.drawn());
+    EXPECT_EQ(session.count(), 0);
+    EXPECT_EQ(session.position(), 0);
+    EXPECT_FALSE(session.submitted());
+    EXPECT_TRUE(hooks.reports.isEmpty());
+}
+
+TEST_F(NarrowExamSessionTest, ADurationOfZeroSubmitsAtTheFirstTick)
+{
+    session.open(3, QVariant());
+    timers.advance(500 + 1000);
+    EXPECT_TRUE(session.submitted());
+    EXPECT_EQ(hooks.reports.value(0).value("durationInSeconds").toInt(), 1);
+}
+
+TEST_F(NarrowExamSessionTest, AFailedReportIsRetriedWithBoundedBackOffUntilAccepted)
+{
+    hooks.failuresLeft = 8;
+    session.open(7, 30);
+    timers.advance(500);
+    session.selectAnswer(0);
+    session.submitExam();
+    EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Failed);
+    // 2, 4, 8, 16, 32, 60, 60, 60 seconds.
+    const int waits[] = {2, 4, 8, 16, 32, 60, 60, 60};
+    int sent = 1;
+    for (int wait : waits) {
+        timers.advance(wait * 1000 - 1);
+        EXPECT_EQ(hooks.reports.size(), sent);
+        timers.advance(1);
+        EXPECT_EQ(hooks.reports.size(), ++sent);
+    }
+    EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Accepted);
+    for (const QVariantMap &report : hooks.reports)
+        EXPECT_EQ(report, hooks.reports.first());
+    timers.advance(3600 * 1000);
+    EXPECT_EQ(hooks.reports.size(), 9);
+}
+
+TEST_F(NarrowExamSessionTest, LeavingStopsTheRetries)
+{
+    hooks.failuresLeft = 100;
+    session.open(7, 30);
+    timers.advance(500);
+    session.submitExam();
+    timers.advance(2000);
+    EXPECT_EQ(hooks.reports.size(), 2);
+    session.leave();
+    timers.advance(3600 * 1000);
+    EXPECT_EQ(hooks.reports.size(), 2);
+    EXPECT_EQ(timers.pending(), 0);
+}
