@@ -18,10 +18,20 @@ namespace exam::testing {
 // service, with a memory token store and a device clock in virtual time.
 struct TestContainer
 {
+    // With EXAM_TEST_KEYRING=1 (set where a private keyring runs) the
+    // tokens go to the real credential store instead of memory.
     explicit TestContainer(ExamService &service)
     {
         qputenv(ApiConfig::environmentVariable, service.baseUrl().toUtf8());
-        container.overrideWith(tokenStoreProvider, tokens);
+        if (qEnvironmentVariable("EXAM_TEST_KEYRING") == QLatin1String("1")) {
+            tokens = container.read(tokenStoreProvider);
+            // Each test starts with an empty store.
+            int removed = 0;
+            for (const QString &key : {TokenStore::accessTokenKey, TokenStore::refreshTokenKey})
+                tokens->remove(key, [&removed](std::optional<QString>) { ++removed; });
+            waitUntil([&removed] { return removed == 2; });
+        } else
+            container.overrideWith(tokenStoreProvider, tokens = new MemoryTokenStore);
         container.overrideWith(deviceClockProvider, clock);
     }
 
@@ -39,7 +49,7 @@ struct TestContainer
     }
 
     ManualDeviceClock *clock = new ManualDeviceClock;
-    MemoryTokenStore *tokens = new MemoryTokenStore;
+    TokenStore *tokens = nullptr;
     ProviderContainer container;
 };
 
