@@ -6,6 +6,7 @@
 #include "core/app/Application.h"
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
+#include "shared/connectivity/ConnectivityProvider.h"
 #include "features/media_manager/domain/ModelManagerService.h"
 #include "features/media_manager/screens/FirstRunPreference.h"
 #include "features/media_manager/screens/ModelDownloadController.h"
@@ -54,9 +55,20 @@ protected:
         ASSERT_NE(window, nullptr);
     }
 
+    // Searches the visual tree: pages in a stack have no object parent.
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+
     QQuickItem *find(const char *name) const
     {
-        return window ? window->contentItem()->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+        return window ? findIn(window->contentItem(), QString::fromLatin1(name)) : nullptr;
     }
 
     QStringList paths() const
@@ -78,6 +90,7 @@ protected:
 TEST_F(FirstRunLauncherTest, DownloadsTheModelsUnderTheLogoThenOpensSignIn)
 {
     launch();
+    ASSERT_TRUE(waitUntil([&] { return find("firstRunDownload") != nullptr; }, 15000));
     ASSERT_TRUE(waitUntil([&] { return find("modelDownloadView") != nullptr; }, 15000));
     ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }, 30000));
     EXPECT_TRUE(QSettings().value(FirstRunPreference::key).toBool());

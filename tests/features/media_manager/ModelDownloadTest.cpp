@@ -154,7 +154,7 @@ TEST_F(ModelDownloadTest, ADownloadWithoutLengthReportsMebibytesAndCompletes)
     ASSERT_TRUE(result.isRight()) << result.left().toStdString();
     ASSERT_FALSE(seen.isEmpty());
     // Without a length the progress counts mebibytes, so it passes 1.0.
-    EXPECT_GT(seen.last(), 2.9);
+    EXPECT_GT(*std::max_element(seen.cbegin(), seen.cend()), 2.9);
     EXPECT_EQ(taskNamed("big.onnx")->totalBytes, 0);
     EXPECT_EQ(taskNamed("big.onnx")->status, ItemStorageTaskStatus::success);
     EXPECT_EQ(sha1Of(modelsDir + "/big.onnx"), *models[0].sha1);

@@ -48,8 +48,9 @@ protected:
     }
 
     // Starts slow model downloads that stay loading until cancelled.
-    void startSlowDownloads(const QStringList &names, QList<std::optional<Result<DownloadedModel>>> &results)
+    void startSlowDownloads(const QStringList &names)
     {
+        auto &results = running;
         QList<QPair<QString, int>> models;
         for (const QString &name : names) {
             models.append({name, 4 * 1024 * 1024});
@@ -64,6 +65,8 @@ protected:
     }
 
     QTemporaryDir files;
+    // Answers of slow downloads; they arrive as late as the fixture's end.
+    QList<std::optional<Result<DownloadedModel>>> running;
 };
 
 TEST_F(TransferTableTest, UploadSendsOneFilesPartPerFileThenThePropertyTypeAndTheFilesComeBack)
@@ -114,15 +117,15 @@ TEST_F(TransferTableTest, UploadSendsOneFilesPartPerFileThenThePropertyTypeAndTh
         if (entry["path"].toString() == "/storage/add-attachments")
             parts = entry["multipart"].toArray();
     ASSERT_EQ(parts.size(), 3);
-    EXPECT_EQ(parts[0]["name"].toString(), "files");
-    EXPECT_EQ(parts[0]["filename"].toString(), "a.png");
-    EXPECT_TRUE(parts[0]["contentType"].isNull());
-    EXPECT_EQ(parts[1]["name"].toString(), "files");
-    EXPECT_EQ(parts[1]["filename"].toString(), "b %22quoted%22.jpg");
-    EXPECT_EQ(parts[1]["size"].toInt(), 70000);
-    EXPECT_EQ(parts[2]["name"].toString(), "propertyType");
-    EXPECT_TRUE(parts[2]["filename"].isNull());
-    EXPECT_EQ(parts[2]["value"].toString(), "default");
+    EXPECT_EQ(parts[0].toObject()["name"].toString(), "files");
+    EXPECT_EQ(parts[0].toObject()["filename"].toString(), "a.png");
+    EXPECT_TRUE(parts[0].toObject()["contentType"].isNull());
+    EXPECT_EQ(parts[1].toObject()["name"].toString(), "files");
+    EXPECT_EQ(parts[1].toObject()["filename"].toString(), "b %22quoted%22.jpg");
+    EXPECT_EQ(parts[1].toObject()["size"].toInt(), 70000);
+    EXPECT_EQ(parts[2].toObject()["name"].toString(), "propertyType");
+    EXPECT_TRUE(parts[2].toObject()["filename"].isNull());
+    EXPECT_EQ(parts[2].toObject()["value"].toString(), "default");
 
     // What was stored downloads again, byte for byte.
     std::optional<Result<QByteArray>> bytes;
@@ -138,8 +141,7 @@ TEST_F(TransferTableTest, AtMostThreeTransfersRunAcrossUploadsAndDownloads)
 {
     const auto upload = pick({writeFile("a.png", "a")});
     ASSERT_TRUE(upload);
-    QList<std::optional<Result<DownloadedModel>>> running;
-    startSlowDownloads({"one.onnx", "two.onnx", "three.onnx"}, running);
+    startSlowDownloads({"one.onnx", "two.onnx", "three.onnx"});
     ASSERT_EQ(storage->state().getTasksByStatus().size(), 3);
     EXPECT_TRUE(storage->state().isMaxConcurrentTasksReached());
     const int tasksBefore = storage->state().taskStates.size();
@@ -180,8 +182,7 @@ TEST_F(TransferTableTest, AtMostThreeTransfersRunAcrossUploadsAndDownloads)
 
 TEST_F(TransferTableTest, DisposingTheServiceCancelsWhatRunsAndTheCallersStillHear)
 {
-    QList<std::optional<Result<DownloadedModel>>> running;
-    startSlowDownloads({"a.onnx"}, running);
+    startSlowDownloads({"a.onnx"});
     const auto upload = pick({writeFile("a.png", QByteArray(1000, 'x'))});
     std::optional<Result<QList<AttachmentModel>>> sent;
     storage->uploadFiles(*upload, [&](auto r) { sent = r; });
@@ -205,8 +206,7 @@ TEST_F(TransferTableTest, DisposingTheServiceCancelsWhatRunsAndTheCallersStillHe
 
 TEST_F(TransferTableTest, RemovingARunningTaskCancelsItAndDropsItsLateReports)
 {
-    QList<std::optional<Result<DownloadedModel>>> running;
-    startSlowDownloads({"gone.onnx"}, running);
+    startSlowDownloads({"gone.onnx"});
     ASSERT_TRUE(waitUntil([&] { return taskNamed("gone.onnx")->progress > 0; }));
     const QString id = taskNamed("gone.onnx")->uuid;
     storage->removeItem(id);

@@ -13,7 +13,7 @@ Item {
     // Read once, when the launcher starts.
     readonly property bool isFirstRun: FirstRunPreference.isFirstRun()
     readonly property bool connected: connectivity.object !== null
-                                      && connectivity.object.state.status === ConnectivityStatus.connected
+                                      && FirstRunPreference.isConnected(connectivity.object.state)
     readonly property bool showView: isFirstRun && connected
 
     implicitWidth: 200 + 32

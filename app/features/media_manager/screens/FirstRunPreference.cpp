@@ -1,6 +1,9 @@
 #include "features/media_manager/screens/FirstRunPreference.h"
 
+#include "shared/connectivity/ConnectivityState.h"
+
 #include <QSettings>
+#include <QVariant>
 
 namespace exam {
 
@@ -14,6 +17,12 @@ void FirstRunPreference::markDownloaded()
     QSettings settings;
     settings.setValue(key, true);
     settings.sync();
+}
+
+bool FirstRunPreference::isConnected(const QVariant &connectivityState)
+{
+    return connectivityState.canConvert<ConnectivityState>()
+        && connectivityState.value<ConnectivityState>().status == ConnectivityStatus::connected;
 }
 
 } // namespace exam

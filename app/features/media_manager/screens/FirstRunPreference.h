@@ -19,6 +19,8 @@ public:
 
     Q_INVOKABLE static bool isFirstRun();
     Q_INVOKABLE static void markDownloaded();
+    // Whether a reachability state says the exam service answers.
+    Q_INVOKABLE static bool isConnected(const QVariant &connectivityState);
 };
 
 } // namespace exam

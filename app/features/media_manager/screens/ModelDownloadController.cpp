@@ -13,7 +13,7 @@ namespace exam {
 
 namespace {
 
-QString tr(const QString &key, const QVariantList &arguments = {})
+QString modelText(const QString &key, const QVariantList &arguments = {})
 {
     QVariantMap map;
     for (int i = 0; i < arguments.size(); ++i)
@@ -69,7 +69,7 @@ void ModelDownloadController::start()
     ensureServices();
     _checking = true;
     if (_screenMode)
-        _status = tr(QStringLiteral("checking_models"));
+        _status = modelText(QStringLiteral("checking_models"));
     _error.clear();
     emit changed();
     QPointer<ModelDownloadController> self(this);
@@ -83,7 +83,7 @@ void ModelDownloadController::finishChecking(Result<QList<ModelInfoModel>> resul
 {
     _checking = false;
     if (result.isLeft()) {
-        _error = tr(QStringLiteral("error_checking"), {_screenMode ? result.left() : noServerText});
+        _error = modelText(QStringLiteral("error_checking"), {_screenMode ? result.left() : noServerText});
         emit changed();
         return;
     }
@@ -91,11 +91,11 @@ void ModelDownloadController::finishChecking(Result<QList<ModelInfoModel>> resul
     QPointer<ModelDownloadController> self(this);
     if (_screenMode) {
         if (!_toDownload.isEmpty()) {
-            _status = tr(QStringLiteral("download_required"), {int(_toDownload.size())});
+            _status = modelText(QStringLiteral("download_required"), {int(_toDownload.size())});
             emit changed();
             return;
         }
-        _status = tr(QStringLiteral("all_models_ready"));
+        _status = modelText(QStringLiteral("all_models_ready"));
         emit changed();
         QTimer::singleShot(1000, this, [this] { emit completed(); });
         return;
@@ -119,9 +119,9 @@ void ModelDownloadController::loadAndCheck(std::function<void(Result<QList<Model
             return;
         if (result.isLeft()) {
             const QString loading = QStringLiteral("Exception: ")
-                + tr(QStringLiteral("error_loading_models"), {self->_screenMode ? result.left() : QString()});
+                + modelText(QStringLiteral("error_loading_models"), {self->_screenMode ? result.left() : QString()});
             return done(failure<QList<ModelInfoModel>>(
-                QStringLiteral("Exception: ") + tr(QStringLiteral("error_server_connection"), {loading})));
+                QStringLiteral("Exception: ") + modelText(QStringLiteral("error_server_connection"), {loading})));
         }
         self->_available = result.right();
         self->checkFrom(0, {}, done);
@@ -153,7 +153,7 @@ void ModelDownloadController::downloadMissingModels()
     ensureServices();
     _downloading = true;
     if (_screenMode)
-        _status = tr(QStringLiteral("starting_download"));
+        _status = modelText(QStringLiteral("starting_download"));
     _progress.clear();
     _error.clear();
     emit changed();
@@ -169,7 +169,7 @@ void ModelDownloadController::downloadAt(int index)
             emit completed();
             return;
         }
-        _status = tr(QStringLiteral("download_complete"));
+        _status = modelText(QStringLiteral("download_complete"));
         emit changed();
         QTimer::singleShot(1000, this, [this] { emit completed(); });
         return;
@@ -177,13 +177,13 @@ void ModelDownloadController::downloadAt(int index)
     const ModelInfoModel model = _toDownload.at(index);
     const QString name = nameOf(model);
     if (_screenMode)
-        _status = tr(QStringLiteral("downloading_model"), {name, index + 1, int(_toDownload.size())});
+        _status = modelText(QStringLiteral("downloading_model"), {name, index + 1, int(_toDownload.size())});
     setProgress(name, 0.0);
     emit changed();
     auto *manager = _manager.get<ModelManagerService>();
     if (!manager) {
         _downloading = false;
-        _error = tr(QStringLiteral("download_error"), {QStringLiteral("The model manager is not available.")});
+        _error = modelText(QStringLiteral("download_error"), {QStringLiteral("The model manager is not available.")});
         emit changed();
         return;
     }
@@ -194,7 +194,7 @@ void ModelDownloadController::downloadAt(int index)
         if (result.isLeft()) {
             self->_downloading = false;
             if (self->_screenMode) {
-                self->_error = tr(QStringLiteral("download_failed"), {name, result.left()});
+                self->_error = modelText(QStringLiteral("download_failed"), {name, result.left()});
             } else {
                 // The view takes the plural form for one model.
                 QVariantMap args{{QStringLiteral("0"), name}, {QStringLiteral("1"), result.left()}};
@@ -318,7 +318,7 @@ QString ModelDownloadController::downloadedSizeText() const
 
 QString ModelDownloadController::inlineLine() const
 {
-    return tr(QStringLiteral("downloading_model"), {overallPercentText(), int(_progress.size()), modelCount()});
+    return modelText(QStringLiteral("downloading_model"), {overallPercentText(), int(_progress.size()), modelCount()});
 }
 
 } // namespace exam
