@@ -64,6 +64,8 @@ public:
 
 namespace {
 
+constexpr qint64 sinkBufferBytes = 2 * 1024 * 1024;
+
 HttpHeaders headersOf(const QNetworkReply *reply)
 {
     HttpHeaders headers;
@@ -223,6 +225,9 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
     // still collected whole, to be read as error bodies.
     auto sinking = std::make_shared<bool>(false);
     if (request.sink) {
+        // Bounded, so that a body the sink takes slower than the network
+        // brings it waits in the socket, not in memory.
+        reply->setReadBufferSize(sinkBufferBytes);
         connect(reply, &QNetworkReply::metaDataChanged, call, [this, call, reply, request, sinking] {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (*sinking || status < 200 || status > 299)
