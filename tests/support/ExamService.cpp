@@ -41,6 +41,11 @@ ExamService::~ExamService()
         call("DELETE", QStringLiteral("sessions/") + _id);
 }
 
+QJsonArray ExamService::setModels(const QJsonArray &models)
+{
+    return call("POST", QStringLiteral("sessions/%1/models").arg(_id), {{QStringLiteral("models"), models}}).toArray();
+}
+
 QJsonValue ExamService::call(const QByteArray &method, const QString &path, const QJsonObject &body) const
 {
     QNetworkRequest request(QUrl(_adminUrl + path));

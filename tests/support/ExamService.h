@@ -36,6 +36,10 @@ public:
     void reset();
     // A fresh token pair for a seeded user, as a login would issue.
     QJsonObject issueTokens(const QString &identifier);
+    // Replaces the world's model list: each entry {name, file} (a file on
+    // disk) or {name, size, seed} (deterministic bytes); "sha1" replaces the
+    // listed digest (null leaves it out). Answers the list as served.
+    QJsonArray setModels(const QJsonArray &models);
     // The last one-time code the world sent.
     QString lastCode() const;
 

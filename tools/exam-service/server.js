@@ -16,6 +16,7 @@ const fs = require('fs');
 const path = require('path');
 const { Server: SocketServer } = require('socket.io');
 const exams = require('./exams');
+const storage = require('./storage');
 
 const DEMO_IDENTIFIER = '1234567890';
 
@@ -60,6 +61,7 @@ class World {
     this.log = [];
     this.scenarios = [];
     this.seq = 0;
+    this.storage = storage.createState();
   }
 
   issueTokens(identifier) {
@@ -106,8 +108,8 @@ function readBody(req) {
   return new Promise(resolve => {
     const chunks = [];
     req.on('data', c => chunks.push(c));
-    req.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
-    req.on('error', () => resolve(''));
+    req.on('end', () => resolve(Buffer.concat(chunks)));
+    req.on('error', () => resolve(Buffer.alloc(0)));
   });
 }
 
@@ -212,7 +214,7 @@ function handleAdmin(service, method, parts, body) {
     case 'POST scenarios':
       if (typeof json.path !== 'string') return httpError(400, 'a scenario needs a path');
       world.scenarios.push({ method: json.method || '*', path: json.path, status: json.status, body: json.body,
-        headers: json.headers, delayMs: json.delayMs || 0, times: json.times });
+        headers: json.headers, delayMs: json.delayMs || 0, times: json.times, stream: json.stream });
       return { status: 201, body: { scenarios: world.scenarios.length } };
     case 'DELETE scenarios':
       world.scenarios = [];
@@ -225,7 +227,7 @@ function handleAdmin(service, method, parts, body) {
       return { status: 201, body: world.issueTokens(json.identifier) };
     }
     default:
-      return httpError(404, 'unknown admin path');
+      return storage.handleAdmin(world, method, what, json) || httpError(404, 'unknown admin path');
   }
 }
 
@@ -236,8 +238,9 @@ function createService() {
 
   service.server = http.createServer(async (req, res) => {
     const url = new URL(req.url, 'http://local');
-    const text = await readBody(req);
-    const body = parseJson(text);
+    const raw = await readBody(req);
+    const isJson = !/multipart|octet-stream/i.test(req.headers['content-type'] || '');
+    const body = isJson ? parseJson(raw.toString('utf8')) : null;
 
     if (url.pathname.startsWith('/__admin/')) {
       if (!isLoopback(req.socket.remoteAddress)) return send(res, 403, httpError(403, 'admin is loopback only').body);
@@ -271,10 +274,16 @@ function createService() {
     const scenario = world.takeScenario(req.method, route);
     const answer = () => {
       const lowerHeaders = Object.fromEntries(Object.entries(req.headers));
-      let result = handleApi(world, req.method, route, entry.query, lowerHeaders, body, entry);
+      let result = storage.handle(world, req.method, route, lowerHeaders, raw, entry)
+        || handleApi(world, req.method, route, entry.query, lowerHeaders, body, entry);
       if (scenario && scenario.status !== undefined)
         result = { status: scenario.status, body: scenario.body, headers: scenario.headers };
       entry.status = result.status;
+      if (result.stream) return result.stream(res, (scenario && scenario.stream) || {});
+      if (result.raw) {
+        res.writeHead(result.status, { 'content-length': result.raw.length, ...(result.headers || {}) });
+        return res.end(req.method === 'HEAD' ? undefined : result.raw);
+      }
       send(res, result.status, result.body, result.headers || {});
     };
     if (scenario && scenario.delayMs > 0) {

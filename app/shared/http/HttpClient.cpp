@@ -1,5 +1,8 @@
 #include "shared/http/HttpClient.h"
 
+#include "shared/http/HttpBodySink.h"
+
+#include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimer>
@@ -60,6 +63,8 @@ public:
 };
 
 namespace {
+
+constexpr qint64 sinkBufferBytes = 2 * 1024 * 1024;
 
 HttpHeaders headersOf(const QNetworkReply *reply)
 {
@@ -152,9 +157,20 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
     if (!request.body.isEmpty() && request.header("content-type").isEmpty())
         networkRequest.setRawHeader("Content-Type", "application/json");
 
-    QNetworkReply *reply = request.method == "HEAD"
-        ? _manager.head(networkRequest)
-        : _manager.sendCustomRequest(networkRequest, request.method, request.body);
+    QHttpMultiPart *multipart = nullptr;
+    if (request.multipart) {
+        QString error;
+        multipart = request.multipart(&error);
+        if (!multipart) {
+            fail(call, request, HttpError::unknown(error));
+            return;
+        }
+    }
+    QNetworkReply *reply = request.method == "HEAD" ? _manager.head(networkRequest)
+        : multipart ? _manager.sendCustomRequest(networkRequest, request.method, multipart)
+                    : _manager.sendCustomRequest(networkRequest, request.method, request.body);
+    if (multipart)
+        multipart->setParent(reply);
     call->reply = reply;
     call->phase = Call::Phase::Connect;
 
@@ -170,7 +186,7 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
     // request waits under the receive time-out from the start, and a new
     // connection is bounded by the connect time-out as well until the answer
     // begins.
-    const bool hasBody = !request.body.isEmpty();
+    const bool hasBody = !request.body.isEmpty() || multipart;
     enter(hasBody ? Call::Phase::Connect : Call::Phase::Receive);
     if (!hasBody) {
         auto *connectTimer = new QTimer(reply);
@@ -202,8 +218,43 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
     // silence, not the length of a download.
     connect(reply, &QNetworkReply::metaDataChanged, call, [enter] { enter(Call::Phase::Receive); });
     connect(reply, &QNetworkReply::downloadProgress, call, [enter] { enter(Call::Phase::Receive); });
+    if (request.onSendProgress)
+        connect(reply, &QNetworkReply::uploadProgress, call, request.onSendProgress);
+    if (request.onReceiveProgress)
+        connect(reply, &QNetworkReply::downloadProgress, call, request.onReceiveProgress);
+    // A successful body goes to the sink as it arrives; error answers are
+    // still collected whole, to be read as error bodies.
+    auto sinking = std::make_shared<bool>(false);
+    if (request.sink) {
+        // Bounded, so that a body the sink takes slower than the network
+        // brings it waits in the socket, not in memory.
+        reply->setReadBufferSize(sinkBufferBytes);
+        connect(reply, &QNetworkReply::metaDataChanged, call, [this, call, reply, request, sinking] {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (*sinking || status < 200 || status > 299)
+                return;
+            QString error;
+            if (!request.sink->begin(headersOf(reply), &error)) {
+                call->dropReply();
+                call->timer.stop();
+                fail(call, request, HttpError::unknown(error));
+                return;
+            }
+            *sinking = true;
+        });
+        connect(reply, &QNetworkReply::readyRead, call, [this, call, reply, request, sinking] {
+            if (!*sinking)
+                return;
+            QString error;
+            if (!request.sink->write(reply->readAll(), &error)) {
+                call->dropReply();
+                call->timer.stop();
+                fail(call, request, HttpError::unknown(error));
+            }
+        });
+    }
 
-    connect(reply, &QNetworkReply::finished, call, [this, call, reply, request, url, redirectsLeft] {
+    connect(reply, &QNetworkReply::finished, call, [this, call, reply, request, url, redirectsLeft, sinking] {
         call->reply = nullptr;
         reply->deleteLater();
         call->timer.stop();
@@ -213,7 +264,16 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             fail(call, request, HttpError::of(cancelled ? HttpError::Kind::Cancel : HttpError::Kind::Connection));
             return;
         }
-        HttpResponse response{statusAttribute.toInt(), headersOf(reply), reply->readAll()};
+        HttpResponse response{statusAttribute.toInt(), headersOf(reply), {}};
+        if (*sinking) {
+            QString error;
+            if (!request.sink->write(reply->readAll(), &error)) {
+                fail(call, request, HttpError::unknown(error));
+                return;
+            }
+        } else {
+            response.body = reply->readAll();
+        }
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (response.status >= 300 && response.status < 400 && location.isValid()) {
             const QUrl target = url.resolved(location);

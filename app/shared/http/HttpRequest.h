@@ -6,9 +6,16 @@
 #include <QUrlQuery>
 #include <QVariantMap>
 
+#include <functional>
+#include <memory>
+
+class QHttpMultiPart;
+
 namespace exam {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+class HttpBodySink;
 
 // One request as the client sends it: the path is joined to the client's
 // base URL. Header names are compared without regard to case.
@@ -21,6 +28,14 @@ struct HttpRequest
     QByteArray body;
     // Data that travels with the request inside the client (never sent).
     QVariantMap extra;
+
+    // Transfers (never sent). A multipart body is built afresh for every
+    // sending (a re-send needs a new one); nullptr with a text fails the
+    // request. A sink takes a successful answer's body as it arrives.
+    std::function<QHttpMultiPart *(QString *error)> multipart;
+    std::shared_ptr<HttpBodySink> sink;
+    std::function<void(qint64 sent, qint64 total)> onSendProgress;
+    std::function<void(qint64 received, qint64 total)> onReceiveProgress;
 
     // Replaces every header of that name (any case) with one entry.
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -25,7 +25,9 @@ public:
     bool online() const;
     // The first-run model download is not part of this build yet, so every
     // run takes the later-run path, as though "downloading_first" were true.
-    bool firstRun() const { return false; }
+    // Until the model files have been downloaded once, the first-run view
+    // decides where to go, with no refresh and no clock sync.
+    static bool firstRun();
 
     // Runs once, after the logo animation's waits.
     Q_INVOKABLE void decide();

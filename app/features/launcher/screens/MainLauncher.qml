@@ -33,6 +33,12 @@ Rectangle {
             wordMark.opacity: 0
             wordMarkOffset: 50
         }
+
+        // First run: the model files are downloaded before sign-in.
+        FirstRunDownload {
+            anchors.horizontalCenter: parent.horizontalCenter
+            router: launcher.router
+        }
     }
 
     // Logo: after 200 ms it shrinks from twice its size in 500 ms.

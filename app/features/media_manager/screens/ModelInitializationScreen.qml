@@ -1,6 +1,168 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Exam
 
-PlaceholderPage {
-    screenName: "ModelInitializationScreen"
+// The full model download screen: checks at once, then waits for the user
+// to download the missing models or to skip.
+Page {
+    id: screen
+    objectName: "modelInitializationScreen"
+
+    property var router
+    property string routeName
+    // Runs when the screen is done; by default it closes the screen.
+    property var onComplete: function() {
+        if (screen.router && !screen.router.pop())
+            screen.router.go("/home")
+    }
+
+    ModelDownloadController {
+        id: controller
+        screenMode: true
+        onCompleted: screen.onComplete()
+    }
+    Component.onCompleted: controller.start()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 16
+
+        ColumnLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 8
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 64; height: 64; radius: 16
+                color: Theme.colors.primary
+                Label { anchors.centerIn: parent; text: "\uD83E\uDDE0"; font.pixelSize: 32; color: Theme.colors.onPrimary }
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: I18n.t("app_name")
+                font.bold: true
+                font.pixelSize: 24
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: I18n.t("model_init.subtitle")
+                color: "grey"
+            }
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            ColumnLayout {
+                width: parent.width
+                spacing: 12
+
+                Frame {
+                    Layout.fillWidth: true
+                    visible: controller.statusText.length > 0
+                    RowLayout {
+                        anchors.fill: parent
+                        BusyIndicator {
+                            visible: controller.checking || controller.downloading
+                            running: visible
+                            implicitWidth: 24; implicitHeight: 24
+                        }
+                        Label {
+                            visible: !controller.checking && !controller.downloading && controller.errorText.length === 0
+                            text: "\u2714"
+                            color: "green"
+                        }
+                        Label {
+                            objectName: "modelInitStatus"
+                            Layout.fillWidth: true
+                            text: controller.statusText
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    visible: controller.errorText.length > 0
+                    color: "#ffebee"
+                    radius: 8
+                    implicitHeight: errorRow.implicitHeight + 24
+                    RowLayout {
+                        id: errorRow
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        Label { text: "\u26A0"; color: "#d32f2f" }
+                        Label {
+                            objectName: "modelInitError"
+                            Layout.fillWidth: true
+                            text: controller.errorText
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: "#b71c1c"
+                        }
+                    }
+                }
+                Frame {
+                    Layout.fillWidth: true
+                    visible: controller.modelCount > 0 && !controller.downloading
+                    ColumnLayout {
+                        anchors.fill: parent
+                        Label { text: I18n.t("model_init.models_to_download"); font.bold: true }
+                        Repeater {
+                            model: controller.modelsToDownload
+                            delegate: RowLayout {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                Label { text: "\u2B07" }
+                                Label { text: modelData.name; textFormat: Text.PlainText; Layout.fillWidth: true }
+                                Label { text: modelData.sizeText }
+                            }
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.dividerColor }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label { text: I18n.t("model_init.total_size"); Layout.fillWidth: true }
+                            Label { objectName: "modelInitTotalSize"; text: controller.totalSizeText }
+                        }
+                    }
+                }
+                Frame {
+                    Layout.fillWidth: true
+                    visible: controller.downloading && controller.progressEntries.length > 0
+                    ColumnLayout {
+                        anchors.fill: parent
+                        Repeater {
+                            model: controller.progressEntries
+                            delegate: ColumnLayout {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                RowLayout {
+                                    Label { text: modelData.name; textFormat: Text.PlainText; Layout.fillWidth: true }
+                                    Label { text: modelData.percentText }
+                                }
+                                ProgressBar { Layout.fillWidth: true; value: modelData.progress }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Button {
+            objectName: "modelInitDownloadButton"
+            Layout.fillWidth: true
+            visible: controller.modelCount > 0 && !controller.downloading
+            text: I18n.t("model_init.download_models")
+            onClicked: controller.downloadMissingModels()
+        }
+        Button {
+            objectName: "modelInitSkipButton"
+            Layout.alignment: Qt.AlignHCenter
+            flat: true
+            text: I18n.t("model_init.skip_for_now")
+            onClicked: screen.onComplete()
+        }
+    }
 }

@@ -1,0 +1,122 @@
+#include "features/media_manager/data/ModelFileSink.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace exam {
+
+ModelFileSink::ModelFileSink(QString targetPath, CancelTokenPtr token, StorageRepository::ModelProgress onProgress)
+    : _targetPath(std::move(targetPath))
+    , _token(std::move(token))
+    , _onProgress(std::move(onProgress))
+{
+}
+
+ModelFileSink::~ModelFileSink()
+{
+    discard();
+}
+
+bool ModelFileSink::begin(const HttpHeaders &headers, QString *error)
+{
+    QList<QByteArray> lengths;
+    for (const auto &[name, value] : headers)
+        if (name.compare("content-length", Qt::CaseInsensitive) == 0)
+            lengths.append(value.trimmed());
+    _total = 0;
+    if (lengths.size() > 1) {
+        *error = QStringLiteral("the answer announced more than one content length");
+        return false;
+    }
+    if (lengths.size() == 1) {
+        bool ok = false;
+        _total = lengths.first().toLongLong(&ok);
+        if (!ok || _total < 0) {
+            *error = QStringLiteral("the answer's content length is not a number");
+            return false;
+        }
+    }
+    if (!QDir().mkpath(QFileInfo(_targetPath).absolutePath())) {
+        *error = QStringLiteral("the models folder could not be created");
+        return false;
+    }
+    // A new answer (a re-send) starts the file again from byte 0.
+    discard();
+    _file = std::make_unique<QSaveFile>(_targetPath);
+    if (!_file->open(QIODevice::WriteOnly)) {
+        *error = _file->errorString();
+        _file.reset();
+        return false;
+    }
+    _hash.reset();
+    _received = 0;
+    return true;
+}
+
+bool ModelFileSink::write(const QByteArray &chunk, QString *error)
+{
+    if (!_file) {
+        *error = QStringLiteral("the file is not open");
+        return false;
+    }
+    if (_token && _token->isCancelled()) {
+        discard();
+        *error = QStringLiteral("Download cancelled");
+        return false;
+    }
+    if (chunk.isEmpty())
+        return true;
+    const qint64 before = _received;
+    if (_file->write(chunk) != chunk.size()) {
+        *error = _file->errorString();
+        discard();
+        return false;
+    }
+    _hash.addData(chunk);
+    _received += chunk.size();
+    // Flushed whenever the running count passes a multiple of 64 KiB (chunk
+    // sizes are the network's, so an exact multiple is rare).
+    if (_received / flushStep != before / flushStep)
+        _file->flush();
+    report();
+    return true;
+}
+
+void ModelFileSink::report()
+{
+    if (!_onProgress)
+        return;
+    const double progress = _total >= 1 ? double(_received) / double(_total) : double(_received) / mebibyte;
+    _onProgress(progress, _received, _total);
+}
+
+Result<DownloadedModel> ModelFileSink::finish(const std::optional<QString> &expectedSha1)
+{
+    if (!_file)
+        return failure<DownloadedModel>(QStringLiteral("Download failed: the answer carried no file"));
+    const QString digest = QString::fromLatin1(_hash.result().toHex());
+    if (expectedSha1 && expectedSha1->toLower() != digest) {
+        discard();
+        QFile::remove(_targetPath);
+        return success(DownloadedModel{_targetPath, digest, false});
+    }
+    if (!_file->commit()) {
+        const QString reason = _file->errorString();
+        _file.reset();
+        return failure<DownloadedModel>(QStringLiteral("Download failed: ") + reason);
+    }
+    _file.reset();
+    if (_onProgress)
+        _onProgress(1.0, _received, _total);
+    return success(DownloadedModel{_targetPath, digest, true});
+}
+
+void ModelFileSink::discard()
+{
+    if (!_file)
+        return;
+    _file->cancelWriting();
+    _file.reset(); // QSaveFile removes its temporary file
+}
+
+} // namespace exam

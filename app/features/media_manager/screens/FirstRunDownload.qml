@@ -1,0 +1,49 @@
+import QtQuick
+import Exam
+
+// The launcher's first run: while the exam service is reachable it shows the
+// model download view under the logo; when every listed model is in place it
+// stores "downloading_first", waits one second and goes to sign-in. A
+// failure leaves the error under the logo until the view is shown anew.
+Item {
+    id: firstRun
+    objectName: "firstRunDownload"
+
+    property var router
+    // Read once, when the launcher starts.
+    readonly property bool isFirstRun: FirstRunPreference.isFirstRun()
+    readonly property bool connected: connectivity.object !== null
+                                      && FirstRunPreference.isConnected(connectivity.object.state)
+    readonly property bool showView: isFirstRun && connected
+
+    implicitWidth: 200 + 32
+    implicitHeight: viewLoader.item && viewLoader.item.implicitHeight > 0 ? viewLoader.item.implicitHeight + 32 : 0
+
+    ProviderWatch {
+        id: connectivity
+        provider: "connectivityProviderProvider"
+    }
+
+    Loader {
+        id: viewLoader
+        x: 16
+        y: 16
+        width: 200
+        active: firstRun.showView
+        sourceComponent: ModeldDownloadWidget {
+            isInline: true
+            onComplete: firstRun.finish()
+        }
+    }
+
+    Timer {
+        id: toSignIn
+        interval: 1000
+        onTriggered: if (firstRun.router) firstRun.router.goNamed("auth")
+    }
+
+    function finish() {
+        FirstRunPreference.markDownloaded()
+        toSignIn.start()
+    }
+}

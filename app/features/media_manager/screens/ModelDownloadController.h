@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/providers/ProviderContainer.h"
+#include "features/media_manager/data/models/ModelInfoModel.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantList>
+
+namespace exam {
+
+class ModelManagerService;
+class StorageService;
+
+// What the model download screen and view show: it asks the service for the
+// model list, checks each file in the models folder, downloads the missing
+// or damaged ones one after the other and follows their transfers. The
+// screen (`screenMode`) waits for a button after the check; the view starts
+// downloading half a second after it. Once the owning item is gone nothing
+// further happens (no download started, no callback).
+class ModelDownloadController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool screenMode MEMBER _screenMode NOTIFY changed)
+    Q_PROPERTY(bool checking READ checking NOTIFY changed)
+    Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QVariantList modelsToDownload READ modelsToDownloadList NOTIFY changed)
+    Q_PROPERTY(QVariantList progressEntries READ progressEntries NOTIFY changed)
+    Q_PROPERTY(int modelCount READ modelCount NOTIFY changed)
+    Q_PROPERTY(int finishedCount READ finishedCount NOTIFY changed)
+    Q_PROPERTY(double overallProgress READ overallProgress NOTIFY changed)
+    Q_PROPERTY(QString overallPercentText READ overallPercentText NOTIFY changed)
+    Q_PROPERTY(QString totalSizeText READ totalSizeText NOTIFY changed)
+    Q_PROPERTY(QString downloadedSizeText READ downloadedSizeText NOTIFY changed)
+    Q_PROPERTY(QString inlineLine READ inlineLine NOTIFY changed)
+    Q_PROPERTY(bool hasContent READ hasContent NOTIFY changed)
+public:
+    // The view's fixed argument of "model_init.error_checking".
+    static inline const QString noServerText = QStringLiteral("عدم اتصال به سرور");
+
+    explicit ModelDownloadController(QObject *parent = nullptr);
+    ~ModelDownloadController() override;
+
+    // Checks the models; the view then downloads on its own.
+    Q_INVOKABLE void start();
+    // Downloads the models to download, in order (the screen's button).
+    Q_INVOKABLE void downloadMissingModels();
+
+    Q_INVOKABLE static QString formatFileSize(qint64 bytes);
+
+    bool checking() const { return _checking; }
+    bool downloading() const { return _downloading; }
+    QString statusText() const { return _status; }
+    QString errorText() const { return _error; }
+    QList<ModelInfoModel> modelsToDownload() const { return _toDownload; }
+    QVariantList modelsToDownloadList() const;
+    QVariantList progressEntries() const;
+    // Progress by model name, in the order the downloads started.
+    QList<QPair<QString, double>> progressMap() const { return _progress; }
+    int modelCount() const { return int(_toDownload.size()); }
+    int finishedCount() const;
+    double overallProgress() const;
+    QString overallPercentText() const;
+    qint64 totalDownloadSize() const;
+    QString totalSizeText() const { return formatFileSize(totalDownloadSize()); }
+    QString downloadedSizeText() const;
+    QString inlineLine() const;
+    bool hasContent() const { return _checking || _downloading || !_toDownload.isEmpty() || !_error.isEmpty(); }
+
+signals:
+    void changed();
+    // All listed models are in place (or, on the screen, the user is done).
+    void completed();
+
+private:
+    void ensureServices();
+    void loadAndCheck(std::function<void(Result<QList<ModelInfoModel>>)> done);
+    void checkFrom(int index, QList<ModelInfoModel> missing, std::function<void(Result<QList<ModelInfoModel>>)> done);
+    void downloadAt(int index);
+    void setProgress(const QString &name, double value);
+    void followTable();
+    void finishChecking(Result<QList<ModelInfoModel>> result);
+
+    bool _screenMode = false;
+    bool _checking = false;
+    bool _downloading = false;
+    QString _status;
+    QString _error;
+    QList<ModelInfoModel> _available;
+    QList<ModelInfoModel> _toDownload;
+    QList<QPair<QString, double>> _progress;
+    ProviderSubscription _storage;
+    ProviderSubscription _manager;
+};
+
+} // namespace exam

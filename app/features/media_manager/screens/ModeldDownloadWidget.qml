@@ -1,0 +1,250 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam
+
+// The model download view: checks the models when first shown and downloads
+// the missing ones half a second later. Inline (the launcher's first run) it
+// is a thin bar with a line of text; otherwise an icon button whose popover
+// shows the details. Takes no space while there is nothing to show.
+Item {
+    id: view
+    objectName: "modelDownloadView"
+
+    property bool isInline: true
+    signal complete()
+
+    readonly property alias controller: controller
+    readonly property color barColor: controller.errorText.length > 0 ? "#d32f2f" : Theme.colors.onPrimary
+    readonly property color trackColor: Qt.rgba(Theme.colors.onPrimary.r, Theme.colors.onPrimary.g,
+                                                Theme.colors.onPrimary.b, 100 / 255)
+
+    implicitWidth: isInline ? 200 : 40
+    implicitHeight: !controller.hasContent && isInline ? 0 : (isInline ? inlineColumn.implicitHeight : 40)
+    visible: controller.hasContent || !isInline
+
+    ModelDownloadController {
+        id: controller
+        screenMode: false
+        onCompleted: view.complete()
+    }
+    Component.onCompleted: controller.start()
+
+    ColumnLayout {
+        id: inlineColumn
+        visible: view.isInline && controller.hasContent
+        width: parent.width
+        spacing: 6
+
+        ProgressBar {
+            id: bar
+            objectName: "modelDownloadBar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 4
+            indeterminate: controller.checking
+            value: controller.overallProgress
+            background: Rectangle { implicitHeight: 4; color: view.trackColor; radius: 2 }
+            contentItem: Item {
+                implicitHeight: 4
+                Rectangle {
+                    width: bar.indeterminate ? parent.width * 0.3 : bar.visualPosition * parent.width
+                    height: parent.height
+                    radius: 2
+                    color: view.barColor
+                    SequentialAnimation on x {
+                        running: bar.indeterminate && bar.visible
+                        loops: Animation.Infinite
+                        NumberAnimation { from: 0; to: bar.width * 0.7; duration: 900 }
+                        NumberAnimation { from: bar.width * 0.7; to: 0; duration: 900 }
+                    }
+                }
+            }
+        }
+        Label {
+            objectName: "modelDownloadError"
+            Layout.fillWidth: true
+            visible: controller.errorText.length > 0
+            text: controller.errorText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: "#b71c1c"
+        }
+        Label {
+            objectName: "modelDownloadChecking"
+            Layout.fillWidth: true
+            visible: controller.checking
+            text: I18n.t("model_init.checking_models")
+            font.pixelSize: 12
+            color: "grey"
+        }
+        Label {
+            objectName: "modelDownloadLine"
+            Layout.fillWidth: true
+            visible: controller.downloading && controller.modelCount > 0
+            text: controller.inlineLine
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignRight
+            LayoutMirroring.enabled: true
+            font.pixelSize: 12
+            color: Theme.colors.onPrimary
+        }
+    }
+
+    RoundButton {
+        id: iconButton
+        objectName: "modelDownloadButton"
+        visible: !view.isInline
+        anchors.fill: parent
+        Accessible.name: I18n.t("model_init.checking_models")
+        onClicked: popover.open()
+        contentItem: Item {
+            implicitWidth: 24
+            implicitHeight: 24
+            BusyIndicator {
+                anchors.fill: parent
+                visible: controller.checking
+                running: visible
+            }
+            Canvas {
+                id: ring
+                anchors.fill: parent
+                visible: !controller.checking && controller.overallProgress !== 1.0
+                property real progress: controller.overallProgress
+                onProgressChanged: requestPaint()
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    ctx.lineWidth = 5
+                    ctx.strokeStyle = view.trackColor
+                    ctx.beginPath(); ctx.arc(width / 2, height / 2, width / 2 - 3, 0, 2 * Math.PI); ctx.stroke()
+                    ctx.strokeStyle = view.barColor
+                    ctx.beginPath()
+                    ctx.arc(width / 2, height / 2, width / 2 - 3, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * progress)
+                    ctx.stroke()
+                }
+            }
+            Label {
+                anchors.centerIn: parent
+                text: "\u2713"
+                color: Theme.colors.onPrimary
+                visible: controller.overallProgress === 1.0
+                opacity: visible ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 500 } }
+            }
+        }
+    }
+
+    Popup {
+        id: popover
+        objectName: "modelDownloadPopover"
+        parent: Overlay.overlay
+        width: parent ? parent.width * 0.7 : 400
+        height: parent ? parent.height * 0.6 : 300
+        anchors.centerIn: parent
+        modal: true
+        onClosed: console.log("Popover was popped!")
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 8
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: I18n.t("model_init.checking_models")
+                font.bold: true
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: I18n.t("model_init.subtitle")
+                font.pixelSize: 12
+                color: "grey"
+            }
+            Frame {
+                Layout.fillWidth: true
+                visible: controller.downloading || controller.modelCount > 0
+                ColumnLayout {
+                    anchors.fill: parent
+                    RowLayout {
+                        Label { text: I18n.t("model_init.overall_progress"); Layout.fillWidth: true }
+                        Label { objectName: "popoverPercent"; text: controller.overallPercentText }
+                    }
+                    ProgressBar { Layout.fillWidth: true; value: controller.overallProgress }
+                    RowLayout {
+                        Label { text: "Files: " + controller.finishedCount + "/" + controller.modelCount; Layout.fillWidth: true }
+                        Label { text: controller.downloadedSizeText + " / " + controller.totalSizeText }
+                    }
+                }
+            }
+            Frame {
+                Layout.fillWidth: true
+                visible: controller.errorText.length > 0
+                ColumnLayout {
+                    anchors.fill: parent
+                    Label {
+                        Layout.fillWidth: true
+                        text: controller.errorText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: "#d32f2f"
+                    }
+                    Button {
+                        Layout.fillWidth: true
+                        text: I18n.t("model_init.retry")
+                        palette.button: "#d32f2f"
+                        palette.buttonText: "white"
+                        onClicked: controller.start()
+                    }
+                }
+            }
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                ColumnLayout {
+                    width: parent.width
+                    Label {
+                        visible: controller.modelCount > 0 && !controller.downloading && controller.errorText.length === 0
+                        text: I18n.t("model_init.required_models")
+                        font.bold: true
+                    }
+                    Repeater {
+                        model: controller.modelCount > 0 && !controller.downloading && controller.errorText.length === 0
+                               ? controller.modelsToDownload : []
+                        delegate: RowLayout {
+                            required property var modelData
+                            Label { text: "\u2B07" }
+                            Label { text: modelData.name; textFormat: Text.PlainText; Layout.fillWidth: true }
+                            Label { text: modelData.sizeText }
+                        }
+                    }
+                    Label {
+                        visible: controller.downloading && controller.progressEntries.length > 0
+                        text: I18n.t("model_init.downloading_model") + " (" + controller.progressEntries.length
+                              + "/" + controller.modelCount + ")"
+                        font.bold: true
+                    }
+                    Repeater {
+                        model: controller.downloading ? controller.progressEntries : []
+                        delegate: ColumnLayout {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            RowLayout {
+                                Label { text: modelData.name; textFormat: Text.PlainText; Layout.fillWidth: true }
+                                Label { text: modelData.percentText }
+                            }
+                            ProgressBar {
+                                Layout.fillWidth: true
+                                value: modelData.progress
+                                palette.highlight: modelData.progress >= 1.0 ? "green" : Theme.colors.primary
+                            }
+                        }
+                    }
+                    RowLayout {
+                        visible: !controller.downloading && controller.modelCount === 0 && controller.errorText.length === 0
+                        Label { text: "\u2714"; color: "green" }
+                        Label { text: I18n.t("model_init.all_models_ready"); color: "darkgreen"; font.bold: true }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,187 @@
+// Downloads and verifies a 256 MiB model file from the local exam service and
+// compares the time with `curl -o file` followed by `sha1sum file`; reports
+// the client's peak resident memory growth during its downloads.
+#include "core/providers/ProviderContainer.h"
+#include "core/storage/MemoryTokenStore.h"
+#include "core/storage/TokenStoreProvider.h"
+#include "features/media_manager/domain/ModelManagerService.h"
+#include "features/media_manager/domain/StorageService.h"
+#include "shared/http/ApiConfig.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace exam;
+
+namespace {
+
+constexpr qint64 fileSize = 256LL * 1024 * 1024;
+constexpr int rounds = 3;
+
+qint64 procStatusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Deterministic bytes, written once into the build tree.
+QString ensureBigFile()
+{
+    QDir().mkpath(QStringLiteral(BENCH_DATA_DIR));
+    const QString path = QStringLiteral(BENCH_DATA_DIR "/model-256m.bin");
+    if (QFileInfo(path).size() == fileSize)
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    quint64 state = 0x9E3779B97F4A7C15ULL;
+    for (qint64 written = 0; written < fileSize; written += block.size()) {
+        auto *words = reinterpret_cast<quint64 *>(block.data());
+        for (qsizetype i = 0; i < block.size() / 8; ++i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            words[i] = state;
+        }
+        file.write(block);
+    }
+    return path;
+}
+
+QJsonValue admin(QNetworkAccessManager &manager, const QString &url, const QByteArray &method, const QJsonObject &body)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = manager.sendCustomRequest(request, method, QJsonDocument(body).toJson());
+    while (!reply->isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
+    reply->deleteLater();
+    return answer.isArray() ? QJsonValue(answer.array()) : QJsonValue(answer.object());
+}
+
+double baselineSeconds(const QString &url, const QString &target)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), target, url}) != 0)
+        qFatal("curl failed");
+    QProcess sha1sum;
+    sha1sum.start(QStringLiteral("sha1sum"), {target});
+    sha1sum.waitForFinished(-1);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    QFile::remove(target);
+    return seconds;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString bigFile = ensureBigFile();
+    QTemporaryDir scratch;
+    qputenv("HOME", scratch.path().toUtf8()); // the models folder goes under it
+
+    // The local exam service on a free port.
+    QProcess node;
+    const QString portFile = scratch.filePath(QStringLiteral("service.json"));
+    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    node.start(QStringLiteral(NODE_EXECUTABLE),
+               {QStringLiteral(EXAM_SERVICE_DIR "/server.js"), QStringLiteral("--port"), QStringLiteral("0"),
+                QStringLiteral("--port-file"), portFile});
+    for (int i = 0; i < 300 && !QFile::exists(portFile); ++i)
+        QThread::msleep(50);
+    QFile info(portFile);
+    if (!info.open(QIODevice::ReadOnly))
+        qFatal("the exam service did not start");
+    const QJsonObject service = QJsonDocument::fromJson(info.readAll()).object();
+    const QString adminUrl = service.value(QStringLiteral("adminUrl")).toString();
+
+    QNetworkAccessManager manager;
+    const QJsonObject session = admin(manager, adminUrl + QStringLiteral("sessions"), "POST", {}).toObject();
+    const QString id = session.value(QStringLiteral("id")).toString();
+    const QString baseUrl = session.value(QStringLiteral("baseUrl")).toString();
+    const QJsonArray listed = admin(manager, adminUrl + QStringLiteral("sessions/%1/models").arg(id), "POST",
+                                    {{QStringLiteral("models"),
+                                      QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("bench.onnx")},
+                                                             {QStringLiteral("file"), bigFile}}}}}).toArray();
+    const QJsonObject entry = listed.first().toObject();
+    const ModelInfoModel model{entry.value(QStringLiteral("name")).toString(), entry.value(QStringLiteral("sha1")).toString(),
+                               qint64(entry.value(QStringLiteral("size")).toDouble()), std::nullopt};
+
+    qputenv(ApiConfig::environmentVariable, baseUrl.toUtf8());
+    ProviderContainer container;
+    container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
+    auto storageHandle = container.watch(storageServiceProvider);
+    auto managerHandle = container.watch(modelManagerServiceProvider);
+    auto *models = managerHandle.get<ModelManagerService>();
+    const QString modelsDir = ModelManagerService::getModelsDirectory().right();
+
+    // Warm-up: connections, page cache of the served file.
+    baselineSeconds(baseUrl + QStringLiteral("storage/models/bench.onnx"), scratch.filePath(QStringLiteral("warm.bin")));
+
+    QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));
+    const qint64 rssBefore = procStatusKb("VmRSS:");
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5"); // resets the peak resident size to the current one
+    clearRefs.close();
+
+    QList<double> clientTimes;
+    QList<double> baselineTimes;
+    for (int round = 0; round < rounds; ++round) {
+        baselineTimes.append(baselineSeconds(baseUrl + QStringLiteral("storage/models/bench.onnx"),
+                                             scratch.filePath(QStringLiteral("curl.bin"))));
+        QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));
+        std::optional<Result<bool>> result;
+        QElapsedTimer timer;
+        timer.start();
+        models->downloadAndVerifyModelWithStreaming(model, [&](Result<bool> r) { result = r; });
+        while (!result)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        clientTimes.append(double(timer.nsecsElapsed()) / 1e9);
+        if (result->isLeft())
+            qFatal("download failed: %s", qPrintable(result->left()));
+    }
+    const qint64 peak = procStatusKb("VmHWM:");
+
+    const double client = median(clientTimes);
+    const double baseline = median(baselineTimes);
+    std::printf("storage_model_bytes: %lld\n", static_cast<long long>(fileSize));
+    std::printf("storage_download_verify_seconds: %.3f\n", client);
+    std::printf("storage_curl_sha1sum_seconds: %.3f\n", baseline);
+    std::printf("storage_download_verify_mib_per_s: %.1f\n", double(fileSize) / 1048576.0 / client);
+    std::printf("storage_throughput_ratio_vs_curl_sha1sum: %.2f\n", baseline / client);
+    std::printf("storage_peak_rss_growth_mib: %.1f\n", double(peak - rssBefore) / 1024.0);
+
+    QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));
+    node.terminate();
+    node.waitForFinished(3000);
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include "ExamService.h"
+#include "TestContainer.h"
+#include "TestSupport.h"
+#include "Wait.h"
+
+#include "core/app/Application.h"
+#include "core/localization/Translator.h"
+#include "core/router/RouterProvider.h"
+#include "shared/connectivity/ConnectivityProvider.h"
+#include "features/media_manager/domain/ModelManagerService.h"
+#include "features/media_manager/screens/FirstRunPreference.h"
+#include "features/media_manager/screens/ModelDownloadController.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+
+namespace {
+
+class FirstRunLauncherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        QSettings().remove(FirstRunPreference::key);
+        env = std::make_unique<TestContainer>(service);
+        ProviderContainer::setCurrent(&env->container);
+        Translator::instance().initialise();
+        modelsDir = ModelManagerService::getModelsDirectory().right();
+        QDir(modelsDir).removeRecursively();
+        router = env->container.read(routerProvider);
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        ProviderContainer::setCurrent(nullptr);
+    }
+
+    void launch()
+    {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        Application::loadRoot(*engine);
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        ASSERT_NE(window, nullptr);
+    }
+
+    // Searches the visual tree: pages in a stack have no object parent.
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+
+    QQuickItem *find(const char *name) const
+    {
+        return window ? findIn(window->contentItem(), QString::fromLatin1(name)) : nullptr;
+    }
+
+    QStringList paths() const
+    {
+        QStringList result;
+        for (const QJsonValue &entry : service.requests())
+            result.append(entry[QStringLiteral("path")].toString());
+        return result;
+    }
+
+    ExamService service;
+    std::unique_ptr<TestContainer> env;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    Router *router = nullptr;
+    QString modelsDir;
+};
+
+TEST_F(FirstRunLauncherTest, DownloadsTheModelsUnderTheLogoThenOpensSignIn)
+{
+    launch();
+    ASSERT_TRUE(waitUntil([&] { return find("firstRunDownload") != nullptr; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return find("modelDownloadView") != nullptr; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }, 30000));
+    EXPECT_TRUE(QSettings().value(FirstRunPreference::key).toBool());
+    EXPECT_EQ(QDir(modelsDir).entryList(QDir::Files, QDir::Name),
+              (QStringList{"recognition-fp16.onnx", "silero_vad.onnx", "yolov8n-face-320-fp16.onnx"}));
+    // A first run refreshes no token and asks for no time.
+    EXPECT_FALSE(paths().contains("/auth/refreshTokens"));
+    EXPECT_FALSE(paths().contains("/setting/current-time"));
+    EXPECT_EQ(paths().count("/storage/models"), 1);
+}
+
+TEST_F(FirstRunLauncherTest, AFailingServiceLeavesTheErrorUnderTheLogo)
+{
+    service.addScenario({{"method", "GET"}, {"path", "/storage/models"}, {"status", 500},
+                         {"body", QJsonObject{{"message", "down"}}}});
+    launch();
+    QQuickItem *error = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        error = find("modelDownloadError");
+        return error && error->isVisible();
+    }, 15000));
+    EXPECT_TRUE(error->property("text").toString().contains(ModelDownloadController::noServerText));
+    test::spin(1500);
+    EXPECT_EQ(router->location(), "/");
+    EXPECT_FALSE(QSettings().value(FirstRunPreference::key).toBool());
+}
+
+TEST_F(FirstRunLauncherTest, ALaterRunShowsNoDownload)
+{
+    QSettings().setValue(FirstRunPreference::key, true);
+    launch();
+    ASSERT_TRUE(waitUntil([&] { return find("firstRunDownload") != nullptr; }, 15000));
+    test::spin(1000);
+    EXPECT_EQ(find("modelDownloadView"), nullptr);
+    EXPECT_FALSE(paths().contains("/storage/models"));
+}
+
+TEST(ModelSizeTextTest, SizesAreWrittenWithOneDecimalInTheirUnit)
+{
+    const QList<QPair<qint64, QString>> cases = {
+        {1023, "1023 B"}, {1024, "1.0 KB"}, {1'048'576, "1.0 MB"}, {1'073'741'824, "1.0 GB"}, {1'572'864, "1.5 MB"},
+        {2500, "2.4 KB"}, {4000, "3.9 KB"}, {0, "0 B"},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(ModelDownloadController::formatFileSize(bytes), text) << bytes;
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "StorageFixture.h"
+
+#include "TestSupport.h"
+
+#include "core/helpers/FilePicker.h"
+
+#include <QTemporaryDir>
+
+using namespace exam;
+using namespace exam::testing;
+
+namespace {
+
+// The system picker stands in for a user who picks these files.
+class PickingUser : public FilePicker
+{
+public:
+    explicit PickingUser(QStringList paths)
+        : _paths(std::move(paths))
+    {
+    }
+    void pickImages(Done done) override { done(success(_paths)); }
+
+private:
+    QStringList _paths;
+};
+
+class TransferTableTest : public StorageFixture
+{
+protected:
+    QString writeFile(const QString &relative, const QByteArray &bytes)
+    {
+        const QString path = files.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    std::optional<QString> pick(const QStringList &paths)
+    {
+        PickingUser user(paths);
+        std::optional<std::optional<QString>> id;
+        storage->pickFiles(user, [&](std::optional<QString> r) { id = r; });
+        EXPECT_TRUE(waitUntil([&] { return id.has_value(); }));
+        return id.value_or(std::nullopt);
+    }
+
+    // Starts slow model downloads that stay loading until cancelled.
+    void startSlowDownloads(const QStringList &names)
+    {
+        auto &results = running;
+        QList<QPair<QString, int>> models;
+        for (const QString &name : names) {
+            models.append({name, 4 * 1024 * 1024});
+            service.addScenario({{"method", "GET"}, {"path", "/storage/models/" + name},
+                                 {"stream", QJsonObject{{"chunkSize", 16384}, {"chunkDelayMs", 200}}}});
+        }
+        generatedModels(models);
+        results.resize(names.size());
+        for (int i = 0; i < names.size(); ++i)
+            storage->downloadModel(modelsDir, names[i], std::nullopt,
+                                   [&results, i](Result<DownloadedModel> r) { results[i] = r; });
+    }
+
+    QTemporaryDir files;
+    // Answers of slow downloads; they arrive as late as the fixture's end.
+    QList<std::optional<Result<DownloadedModel>>> running;
+};
+
+TEST_F(TransferTableTest, UploadSendsOneFilesPartPerFileThenThePropertyTypeAndTheFilesComeBack)
+{
+    const QByteArray png("\x89PNG\r\n\x1a\n-not-really-an-image", 28);
+    const QString a = writeFile("a.png", png);
+    const QString b = writeFile("dir/b \"quoted\".jpg", QByteArray(70000, 'b'));
+    const QString copy = writeFile("other/a.png", png); // same name and size: dropped
+    const QString sameName = writeFile("third/a.png", png + "longer"); // other size: kept
+
+    const auto id = pick({a, b, copy, sameName});
+    ASSERT_TRUE(id);
+    auto task = storage->state().getTask(*id);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->storageMode, StorageMode::upload);
+    EXPECT_EQ(task->status, ItemStorageTaskStatus::initial);
+    ASSERT_EQ(task->localFiles.size(), 3);
+    EXPECT_EQ(task->localFiles[2].path, sameName);
+
+    storage->removeLocalFileFromTask("a.png", *id); // both "a.png" go
+    ASSERT_EQ(storage->state().getTask(*id)->localFiles.size(), 1);
+    const auto again = pick({a, b});
+    ASSERT_TRUE(again);
+
+    std::optional<Result<QList<AttachmentModel>>> uploaded;
+    storage->uploadFiles(*again, [&](auto r) { uploaded = r; });
+    EXPECT_EQ(storage->state().getTask(*again)->status, ItemStorageTaskStatus::loading);
+    // Running already: not started a second time.
+    std::optional<Result<QList<AttachmentModel>>> second;
+    storage->uploadFiles(*again, [&](auto r) { second = r; });
+    ASSERT_TRUE(second && second->isLeft());
+    EXPECT_EQ(second->left(), "Upload already running");
+
+    const auto result = await(uploaded);
+    ASSERT_TRUE(result.isRight()) << result.left().toStdString();
+    ASSERT_EQ(result.right().size(), 2);
+    EXPECT_EQ(result.right()[0].originalName, "a.png");
+    EXPECT_EQ(result.right()[0].mimetype, MimeType::IMAGE);
+    EXPECT_EQ(result.right()[1].size, 70000);
+    task = storage->state().getTask(*again);
+    EXPECT_EQ(task->status, ItemStorageTaskStatus::success);
+    EXPECT_EQ(task->progress, 1.0);
+    EXPECT_TRUE(storage->state().completedTaskIds.contains(*again));
+
+    // The multipart body as the service received it.
+    QJsonArray parts;
+    for (const QJsonValue &entry : service.requests())
+        if (entry["path"].toString() == "/storage/add-attachments")
+            parts = entry["multipart"].toArray();
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0].toObject()["name"].toString(), "files");
+    EXPECT_EQ(parts[0].toObject()["filename"].toString(), "a.png");
+    EXPECT_TRUE(parts[0].toObject()["contentType"].isNull());
+    EXPECT_EQ(parts[1].toObject()["name"].toString(), "files");
+    EXPECT_EQ(parts[1].toObject()["filename"].toString(), "b %22quoted%22.jpg");
+    EXPECT_EQ(parts[1].toObject()["size"].toInt(), 70000);
+    EXPECT_EQ(parts[2].toObject()["name"].toString(), "propertyType");
+    EXPECT_TRUE(parts[2].toObject()["filename"].isNull());
+    EXPECT_EQ(parts[2].toObject()["value"].toString(), "default");
+
+    // What was stored downloads again, byte for byte.
+    std::optional<Result<QByteArray>> bytes;
+    storage->downloadFile(*result.right()[0].id, [&](Result<QByteArray> r) { bytes = r; });
+    EXPECT_EQ(await(bytes), success(png));
+    const auto download = storage->state().tasks().last();
+    EXPECT_EQ(download.fileId, *result.right()[0].id);
+    EXPECT_EQ(download.receivedBytes, png.size());
+    EXPECT_EQ(download.status, ItemStorageTaskStatus::success);
+}
+
+TEST_F(TransferTableTest, AtMostThreeTransfersRunAcrossUploadsAndDownloads)
+{
+    const auto upload = pick({writeFile("a.png", "a")});
+    ASSERT_TRUE(upload);
+    startSlowDownloads({"one.onnx", "two.onnx", "three.onnx"});
+    ASSERT_EQ(storage->state().getTasksByStatus().size(), 3);
+    EXPECT_TRUE(storage->state().isMaxConcurrentTasksReached());
+    const int tasksBefore = storage->state().taskStates.size();
+
+    std::optional<Result<QByteArray>> file;
+    storage->downloadFile(1, [&](Result<QByteArray> r) { file = r; });
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, failure<QByteArray>("Maximum concurrent tasks reached"));
+    std::optional<Result<QList<AttachmentModel>>> sent;
+    storage->uploadFiles(*upload, [&](auto r) { sent = r; });
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->left(), "Maximum concurrent tasks reached");
+    std::optional<Result<DownloadedModel>> fourth;
+    storage->downloadModel(modelsDir, "four.onnx", std::nullopt, [&](auto r) { fourth = r; });
+    ASSERT_TRUE(fourth);
+    EXPECT_EQ(fourth->left(), "Maximum concurrent tasks reached");
+    EXPECT_EQ(storage->state().taskStates.size(), tasksBefore);
+    EXPECT_EQ(storage->state().getTask(*upload)->status, ItemStorageTaskStatus::initial);
+
+    // Once one ends, the next one is accepted.
+    taskNamed("two.onnx")->cancelToken->cancel();
+    ASSERT_TRUE(waitUntil([&] { return running[1].has_value(); }));
+    EXPECT_EQ(running[1]->left(), "Download cancelled");
+    sent.reset();
+    storage->uploadFiles(*upload, [&](auto r) { sent = r; });
+    EXPECT_FALSE(sent.has_value());
+    EXPECT_EQ(storage->state().getTasksByStatus().size(), 3);
+    // Cancelled, then started again: a fresh token, so it runs to the end.
+    const CancelTokenPtr firstToken = storage->state().getTask(*upload)->cancelToken;
+    firstToken->cancel();
+    EXPECT_EQ(await(sent).left(), "Upload cancelled");
+    EXPECT_EQ(storage->state().getTask(*upload)->status, ItemStorageTaskStatus::cancelled);
+    sent.reset();
+    storage->uploadFiles(*upload, [&](auto r) { sent = r; });
+    EXPECT_NE(storage->state().getTask(*upload)->cancelToken, firstToken);
+    EXPECT_TRUE(await(sent).isRight());
+}
+
+TEST_F(TransferTableTest, DisposingTheServiceCancelsWhatRunsAndTheCallersStillHear)
+{
+    startSlowDownloads({"a.onnx"});
+    const auto upload = pick({writeFile("a.png", QByteArray(1000, 'x'))});
+    std::optional<Result<QList<AttachmentModel>>> sent;
+    storage->uploadFiles(*upload, [&](auto r) { sent = r; });
+    ASSERT_TRUE(waitUntil([&] { return taskNamed("a.onnx")->progress > 0; }));
+
+    test::MessageCatcher messages;
+    managerHandle.release();
+    storageHandle.release();
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(storageServiceProvider); }));
+    EXPECT_TRUE(messages.contains("StorageService Dispose"));
+    ASSERT_TRUE(waitUntil([&] { return running[0].has_value() && sent.has_value(); }));
+    EXPECT_EQ(running[0]->left(), "Download cancelled");
+    EXPECT_EQ(sent->left(), "Upload cancelled");
+    exam::test::spin(300);
+    EXPECT_TRUE(filesIn(modelsDir).isEmpty());
+
+    // A new service starts with an empty table.
+    storageHandle = env->container.watch(storageServiceProvider);
+    EXPECT_TRUE(storageHandle.get<StorageService>()->state().taskStates.isEmpty());
+}
+
+TEST_F(TransferTableTest, RemovingARunningTaskCancelsItAndDropsItsLateReports)
+{
+    startSlowDownloads({"gone.onnx"});
+    ASSERT_TRUE(waitUntil([&] { return taskNamed("gone.onnx")->progress > 0; }));
+    const QString id = taskNamed("gone.onnx")->uuid;
+    storage->removeItem(id);
+    ASSERT_TRUE(waitUntil([&] { return running[0].has_value(); }));
+    EXPECT_EQ(running[0]->left(), "Download cancelled");
+    exam::test::spin(300);
+    EXPECT_TRUE(storage->state().taskStates.isEmpty());
+    EXPECT_TRUE(storage->state().activeTaskIds.isEmpty());
+    EXPECT_TRUE(storage->state().cancelledTaskIds.isEmpty());
+
+    // removeTask of an unknown id still publishes a (new, equal) table;
+    // removeItem of one publishes nothing.
+    int published = 0;
+    auto spy = env->container.listen(storageServiceProvider, [&] { ++published; });
+    storage->removeItem("unknown");
+    EXPECT_EQ(published, 0);
+    storage->removeTask("unknown");
+    EXPECT_EQ(published, 1);
+}
+
+TEST_F(TransferTableTest, AMissingStoredFileFailsTheTaskWithTheServersText)
+{
+    std::optional<Result<QByteArray>> file;
+    storage->downloadFile(404, [&](Result<QByteArray> r) { file = r; });
+    const auto result = await(file);
+    ASSERT_TRUE(result.isLeft());
+    EXPECT_EQ(result.left(), "The server answered with status 404.");
+    const auto task = storage->state().tasks().last();
+    EXPECT_EQ(task.status, ItemStorageTaskStatus::error);
+    EXPECT_EQ(task.errorMessage, result.left());
+    EXPECT_EQ(storage->state().failedTaskIds, QStringList{task.uuid});
+    EXPECT_TRUE(storage->state().activeTaskIds.isEmpty());
+
+    std::optional<Result<QString>> model;
+    storage->getModelFromFileIfExists("silero_vad.onnx", [&](Result<QString> r) { model = r; });
+    EXPECT_EQ(await(model), failure<QString>("FilePickerException: Model file not found"));
+}
+
+} // namespace
