@@ -3,6 +3,7 @@
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"
+#include "util/fonts/FontLoader.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -17,6 +18,7 @@ void Application::prepare()
     Translator &translator = Translator::instance();
     translator.initialise();
     QGuiApplication::setLayoutDirection(translator.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    FontLoader::loadApplicationFonts();
 }
 
 void Application::configureEngine(QQmlEngine &engine)
