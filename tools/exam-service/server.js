@@ -15,6 +15,7 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { Server: SocketServer } = require('socket.io');
+const environment = require('./environment');
 
 const DEMO_IDENTIFIER = '1234567890';
 
@@ -59,6 +60,7 @@ class World {
     this.log = [];
     this.scenarios = [];
     this.seq = 0;
+    this.environment = null; // the proctoring session's state (environment.js)
   }
 
   issueTokens(identifier) {
@@ -104,8 +106,8 @@ function readBody(req) {
   return new Promise(resolve => {
     const chunks = [];
     req.on('data', c => chunks.push(c));
-    req.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
-    req.on('error', () => resolve(''));
+    req.on('end', () => resolve(Buffer.concat(chunks)));
+    req.on('error', () => resolve(Buffer.alloc(0)));
   });
 }
 
@@ -126,7 +128,7 @@ function bearerUser(world, headers) {
 
 // --- the exam service's REST routes -------------------------------------------
 
-function handleApi(world, method, route, query, headers, body, entry) {
+function handleApi(service, world, method, route, query, headers, body, entry) {
   const json = body && typeof body === 'object' ? body : {};
   const key = `${method} ${route}`;
   switch (key) {
@@ -178,8 +180,11 @@ function handleApi(world, method, route, query, headers, body, entry) {
       return { status: 200, body: user };
     }
 
-    default:
+    default: {
+      const answer = environment.handle(service, world, method, route, query, headers, body, entry);
+      if (answer) return answer;
       return httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);
+    }
   }
 }
 
@@ -195,8 +200,11 @@ function handleAdmin(service, method, parts, body) {
   }
   const world = service.worlds.get(parts[1]);
   if (!world) return httpError(404, 'unknown session');
-  const what = parts[2] || '';
+  const what = parts.slice(2).join('/');
   const json = body && typeof body === 'object' ? body : {};
+  if (what.startsWith('environment/'))
+    return environment.admin(service, world, method, what.slice('environment/'.length), json)
+      || httpError(404, 'unknown admin path');
   switch (`${method} ${what}`) {
     case 'DELETE ':
       if (world.id !== 'default') service.worlds.delete(world.id);
@@ -233,7 +241,8 @@ function createService() {
 
   service.server = http.createServer(async (req, res) => {
     const url = new URL(req.url, 'http://local');
-    const text = await readBody(req);
+    const raw = await readBody(req);
+    const text = raw.toString('utf8');
     const body = parseJson(text);
 
     if (url.pathname.startsWith('/__admin/')) {
@@ -260,15 +269,18 @@ function createService() {
       method: req.method,
       path: route,
       query: Object.fromEntries(url.searchParams),
+      rawQuery: url.search.replace(/^\?/, ''),
       headers: pairs(req.rawHeaders),
       body,
     };
+    // The body byte for byte (key order, multipart parts), base64.
+    if (raw.length > 0) entry.rawBody = raw.toString('base64');
     world.log.push(entry);
 
     const scenario = world.takeScenario(req.method, route);
     const answer = () => {
       const lowerHeaders = Object.fromEntries(Object.entries(req.headers));
-      let result = handleApi(world, req.method, route, entry.query, lowerHeaders, body, entry);
+      let result = handleApi(service, world, req.method, route, entry.query, lowerHeaders, body, entry);
       if (scenario && scenario.status !== undefined)
         result = { status: scenario.status, body: scenario.body, headers: scenario.headers };
       entry.status = result.status;
@@ -285,6 +297,7 @@ function createService() {
   // The Socket.IO namespaces of the proctoring session and the assistant
   // attach to this server.
   service.io = new SocketServer(service.server, { cors: { origin: '*' } });
+  environment.attach(service);
   return service;
 }
 

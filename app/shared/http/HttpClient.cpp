@@ -192,9 +192,11 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         call->dropReply();
         fail(call, request, HttpError::of(kind));
     });
-    connect(reply, &QNetworkReply::uploadProgress, call, [call, enter](qint64 sent, qint64) {
+    connect(reply, &QNetworkReply::uploadProgress, call, [call, enter, progress = request.onSendProgress](qint64 sent, qint64 total) {
         if (sent > 0 && call->phase != Call::Phase::Receive)
             enter(Call::Phase::Send);
+        if (progress && total > 0)
+            progress(sent, total);
     });
     connect(reply, &QNetworkReply::requestSent, call, [enter] { enter(Call::Phase::Receive); });
     // Every sign of the answer restarts the receive time-out: it measures

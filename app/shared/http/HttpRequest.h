@@ -6,6 +6,8 @@
 #include <QUrlQuery>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace exam {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -21,6 +23,8 @@ struct HttpRequest
     QByteArray body;
     // Data that travels with the request inside the client (never sent).
     QVariantMap extra;
+    // Bytes of the body sent so far and the total, as the transport reports them.
+    std::function<void(qint64 sent, qint64 total)> onSendProgress;
 
     // Replaces every header of that name (any case) with one entry.
     void setHeader(const QByteArray &name, const QByteArray &value);
