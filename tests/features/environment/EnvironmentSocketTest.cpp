@@ -307,3 +307,26 @@ TEST_F(EnvironmentSocketTest, StatusCheckWithoutSelectedExamOnlyLogs)
     EXPECT_TRUE(local.contains(u"No selected exam found, skipping environment status check."_s));
     EXPECT_EQ(keyFetches(), 0);
 }
+
+TEST_F(EnvironmentSocketTest, LostHeartbeatLeadsToReconnectionAndAFreshJoin)
+{
+    useVirtualTime();
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+
+    service.environment("POST", u"silence"_s);
+    // No ping within the server's interval and time-out (25 s + 20 s).
+    FakeTimerFactory::FakeTimer *heartbeat = activeTimer(45'000);
+    ASSERT_NE(heartbeat, nullptr);
+    heartbeat->fire();
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
+    ASSERT_TRUE(waitUntil([&] { return !timers->activeTimers().isEmpty(); }));
+    for (auto *timer : timers->activeTimers())
+        timer->fire();
+    ASSERT_TRUE(waitUntil([&] { return events(u"joinExamEnv"_s).size() == 2; }));
+    EXPECT_EQ(socket->state().socketState, EnvSocketStateEnum::connected);
+    EXPECT_FALSE(socket->isPolling()); // the server confirmed the client again
+    EXPECT_GE(keyFetches(), 1);
+    EXPECT_EQ(connects(), 2);
+}
