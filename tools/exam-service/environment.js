@@ -136,8 +136,9 @@ function attach(service) {
     if (!world) return next(new Error('unauthorized'));
     const state = stateOf(world);
     // The auth object as it arrived, keys in their order; the token itself
-    // is replaced, it is a secret.
-    state.socketLog.push({ type: 'connect', authKeys: Object.keys(auth),
+    // is a secret: only a short fingerprint of it is kept.
+    const fingerprint = crypto.createHash('sha256').update(auth.token).digest('hex').slice(0, 12);
+    state.socketLog.push({ type: 'connect', authKeys: Object.keys(auth), tokenFingerprint: fingerprint,
       auth: Object.fromEntries(Object.entries(auth).map(([k, v]) => [k, k === 'token' ? '<token>' : v])) });
     if (state.rejectAuth > 0) {
       state.rejectAuth--;

@@ -6,6 +6,7 @@
 #include "features/exam/domain/ExamProviders.h"
 #include "shared/http/DeviceHeaders.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -45,8 +46,10 @@ protected:
     void TearDown() override
     {
         listening.release();
-        for (const QString &text : catcher.warnings())
-            EXPECT_FALSE(text.contains(accessToken)) << "a log line carries the access token";
+        for (const auto &message : catcher.messages()) {
+            for (const QString &token : accessToken.split(u'|'))
+                EXPECT_FALSE(message.text.contains(token)) << "a log line carries an access token";
+        }
     }
 
     void useVirtualTime() { env->container.overrideWith(socketTimersProvider, new SocketTimers(timers)); }
@@ -329,4 +332,34 @@ TEST_F(EnvironmentSocketTest, LostHeartbeatLeadsToReconnectionAndAFreshJoin)
     EXPECT_FALSE(socket->isPolling()); // the server confirmed the client again
     EXPECT_GE(keyFetches(), 1);
     EXPECT_EQ(connects(), 2);
+}
+
+TEST_F(EnvironmentSocketTest, AutomaticReconnectionSendsTheTokenStoredByThen)
+{
+    useVirtualTime();
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+
+    const QString refreshed = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
+    bool written = false;
+    env->tokens->write(TokenStore::accessTokenKey, refreshed, [&](auto) { written = true; });
+    ASSERT_TRUE(waitUntil([&] { return written; }));
+    service.environment("POST", u"drop"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
+    ASSERT_TRUE(waitUntil([&] { return !timers->activeTimers().isEmpty(); }));
+    for (auto *timer : timers->activeTimers())
+        timer->fire();
+    ASSERT_TRUE(waitUntil([&] { return connects() == 2; }));
+
+    auto fingerprint = [](const QString &token) {
+        return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    };
+    QStringList seen;
+    for (const QJsonValue &entry : socketLog()) {
+        if (entry[u"type"_s] == u"connect"_s)
+            seen.append(entry[u"tokenFingerprint"_s].toString());
+    }
+    EXPECT_EQ(seen, (QStringList{fingerprint(accessToken), fingerprint(refreshed)}));
+    accessToken = refreshed + u"|"_s + accessToken; // neither may appear in a log line
 }
