@@ -363,3 +363,18 @@ TEST_F(EnvironmentSocketTest, AutomaticReconnectionSendsTheTokenStoredByThen)
     EXPECT_EQ(seen, (QStringList{fingerprint(accessToken), fingerprint(refreshed)}));
     accessToken = refreshed + u"|"_s + accessToken; // neither may appear in a log line
 }
+
+TEST_F(EnvironmentSocketTest, DisposingTheServiceClosesTheSocket)
+{
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    listening.release();
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(environmentSocketServiceProvider); }));
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(environment::socketRepositoryProvider); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonArray log = socketLog();
+        return !log.isEmpty() && log.last()[u"type"_s] == u"disconnect"_s;
+    }));
+    EXPECT_EQ(socketLog().last()[u"reason"_s], u"client namespace disconnect"_s);
+}
