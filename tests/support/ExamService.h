@@ -43,6 +43,13 @@ public:
     // The last one-time code the world sent.
     QString lastCode() const;
 
+    // The proctoring session's admin paths ("environment/<what>"): socket
+    // log, emit, kick, silence, reject-auth, gen-keys, reports.
+    QJsonValue environment(const QByteArray &method, const QString &what, const QJsonObject &body = {}) const
+    {
+        return call(method, QStringLiteral("sessions/%1/environment/%2").arg(_id, what), body);
+    }
+
     static QStringList headerValues(const QJsonObject &entry, const QString &name);
 
 private:

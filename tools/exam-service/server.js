@@ -17,6 +17,7 @@ const path = require('path');
 const { Server: SocketServer } = require('socket.io');
 const exams = require('./exams');
 const storage = require('./storage');
+const environment = require('./environment');
 
 const DEMO_IDENTIFIER = '1234567890';
 
@@ -62,6 +63,7 @@ class World {
     this.scenarios = [];
     this.seq = 0;
     this.storage = storage.createState();
+    this.environment = null; // the proctoring session's state (environment.js)
   }
 
   issueTokens(identifier) {
@@ -130,7 +132,7 @@ function bearerUser(world, headers) {
 
 // --- the exam service's REST routes -------------------------------------------
 
-function handleApi(world, method, route, query, headers, body, entry) {
+function handleApi(service, world, method, route, query, headers, body, entry) {
   const json = body && typeof body === 'object' ? body : {};
   const key = `${method} ${route}`;
   switch (key) {
@@ -182,9 +184,12 @@ function handleApi(world, method, route, query, headers, body, entry) {
       return { status: 200, body: user };
     }
 
-    default:
-      return exams.handle(world, method, route, bearerUser(world, headers))
-        || httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);
+    default: {
+      const answer = exams.handle(world, method, route, bearerUser(world, headers))
+        || environment.handle(service, world, method, route, query, headers, body, entry);
+      if (answer) return answer;
+      return httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);
+    }
   }
 }
 
@@ -200,8 +205,11 @@ function handleAdmin(service, method, parts, body) {
   }
   const world = service.worlds.get(parts[1]);
   if (!world) return httpError(404, 'unknown session');
-  const what = parts[2] || '';
+  const what = parts.slice(2).join('/');
   const json = body && typeof body === 'object' ? body : {};
+  if (what.startsWith('environment/'))
+    return environment.admin(service, world, method, what.slice('environment/'.length), json)
+      || httpError(404, 'unknown admin path');
   switch (`${method} ${what}`) {
     case 'DELETE ':
       if (world.id !== 'default') service.worlds.delete(world.id);
@@ -266,16 +274,19 @@ function createService() {
       method: req.method,
       path: route,
       query: Object.fromEntries(url.searchParams),
+      rawQuery: url.search.replace(/^\?/, ''),
       headers: pairs(req.rawHeaders),
       body,
     };
+    // The body byte for byte (key order, multipart parts), base64.
+    if (raw.length > 0) entry.rawBody = raw.toString('base64');
     world.log.push(entry);
 
     const scenario = world.takeScenario(req.method, route);
     const answer = () => {
       const lowerHeaders = Object.fromEntries(Object.entries(req.headers));
       let result = storage.handle(world, req.method, route, lowerHeaders, raw, entry)
-        || handleApi(world, req.method, route, entry.query, lowerHeaders, body, entry);
+        || handleApi(service, world, req.method, route, entry.query, lowerHeaders, body, entry);
       if (scenario && scenario.status !== undefined)
         result = { status: scenario.status, body: scenario.body, headers: scenario.headers };
       entry.status = result.status;
@@ -297,6 +308,7 @@ function createService() {
   // The Socket.IO namespaces of the proctoring session and the assistant
   // attach to this server.
   service.io = new SocketServer(service.server, { cors: { origin: '*' } });
+  environment.attach(service);
   return service;
 }
 

@@ -209,17 +209,17 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         call->dropReply();
         fail(call, request, HttpError::of(kind));
     });
-    connect(reply, &QNetworkReply::uploadProgress, call, [call, enter](qint64 sent, qint64) {
+    connect(reply, &QNetworkReply::uploadProgress, call, [call, enter, progress = request.onSendProgress](qint64 sent, qint64 total) {
         if (sent > 0 && call->phase != Call::Phase::Receive)
             enter(Call::Phase::Send);
+        if (progress && total > 0)
+            progress(sent, total);
     });
     connect(reply, &QNetworkReply::requestSent, call, [enter] { enter(Call::Phase::Receive); });
     // Every sign of the answer restarts the receive time-out: it measures
     // silence, not the length of a download.
     connect(reply, &QNetworkReply::metaDataChanged, call, [enter] { enter(Call::Phase::Receive); });
     connect(reply, &QNetworkReply::downloadProgress, call, [enter] { enter(Call::Phase::Receive); });
-    if (request.onSendProgress)
-        connect(reply, &QNetworkReply::uploadProgress, call, request.onSendProgress);
     if (request.onReceiveProgress)
         connect(reply, &QNetworkReply::downloadProgress, call, request.onReceiveProgress);
     // A successful body goes to the sink as it arrives; error answers are

@@ -1,0 +1,236 @@
+#include "features/environment/data/EnvironmentApi.h"
+
+#include "core/models/BaseModel.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace exam {
+
+namespace {
+
+HttpError readError(const QString &text)
+{
+    return HttpError::unknown(text);
+}
+
+template<typename T>
+std::function<Result<BaseModel<QList<T>>>(const QJsonObject &)> pageReader(Result<T> (*readItem)(const QJsonValue &))
+{
+    return [readItem](const QJsonObject &json) {
+        return BaseModel<QList<T>>::fromJson(json, [readItem](const QJsonValue &data) -> Result<QList<T>> {
+            QList<T> items;
+            if (!data.isArray())
+                return success(items); // a "data" that is not a list gives an empty page
+            for (const QJsonValue &value : data.toArray()) {
+                Result<T> item = readItem(value);
+                if (item.isLeft())
+                    return failure<QList<T>>(item.left());
+                items.append(item.right());
+            }
+            return success(items);
+        });
+    };
+}
+
+QByteArray jsonBody(const socketio::OrderedJson &json)
+{
+    return json.toJson();
+}
+
+} // namespace
+
+EnvironmentApi::EnvironmentApi(HttpClient *client, QObject *parent)
+    : QObject(parent)
+    , _client(client)
+{
+}
+
+template<typename T>
+void EnvironmentApi::call(HttpRequest request, std::function<Result<T>(const QJsonObject &)> read, Done<T> done,
+                          CancelToken *cancelToken)
+{
+    if (!_client) {
+        done(Either<HttpError, T>::left(HttpError::of(HttpError::Kind::Cancel)));
+        return;
+    }
+    // The call lives on its own context, so that a cancel can drop it and
+    // still answer the caller once.
+    auto *context = new QObject(this);
+    auto answered = std::make_shared<bool>(false);
+    auto finish = [context, answered, done](const Either<HttpError, T> &result) {
+        if (*answered)
+            return;
+        *answered = true;
+        context->deleteLater();
+        done(result);
+    };
+    if (cancelToken) {
+        if (cancelToken->isCancelled()) {
+            finish(Either<HttpError, T>::left(HttpError::of(HttpError::Kind::Cancel)));
+            return;
+        }
+        connect(cancelToken, &CancelToken::cancelled, context, [finish] {
+            finish(Either<HttpError, T>::left(HttpError::of(HttpError::Kind::Cancel)));
+        });
+    }
+    _client->send(std::move(request), context, [finish, read](const HttpResult &result) {
+        if (result.isLeft()) {
+            finish(Either<HttpError, T>::left(result.left()));
+            return;
+        }
+        if (!read) { // no body is read
+            finish(Either<HttpError, T>::right(T{}));
+            return;
+        }
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(result.right().body, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+            finish(Either<HttpError, T>::left(readError(u"The answer is not a JSON object."_s)));
+            return;
+        }
+        Result<T> record = read(document.object());
+        if (record.isLeft()) {
+            finish(Either<HttpError, T>::left(readError(record.left())));
+            return;
+        }
+        finish(Either<HttpError, T>::right(record.right()));
+    });
+}
+
+void EnvironmentApi::createUserReport(const CreateDeviceReportDto &report, Done<ReportModel> done)
+{
+    HttpRequest request{"POST", u"/environment/user/reports"_s, {}, {}, jsonBody(report.toJson())};
+    call<ReportModel>(std::move(request), &ReportModel::fromJson, std::move(done));
+}
+
+void EnvironmentApi::generateExamKeys(qint64 examId, Done<GenKeysResponseModel> done)
+{
+    HttpRequest request{"GET", u"/environment/user/gen-keys/%1"_s.arg(examId)};
+    call<GenKeysResponseModel>(std::move(request), &GenKeysResponseModel::fromJson, std::move(done));
+}
+
+void EnvironmentApi::getStreamExam(qint64 examId, Done<StreamExamResponse> done)
+{
+    HttpRequest request{"GET", u"/environment/stream-exam/%1"_s.arg(examId)};
+    call<StreamExamResponse>(std::move(request), &StreamExamResponse::fromJson, std::move(done));
+}
+
+Either<QString, std::pair<QByteArray, QByteArray>> EnvironmentApi::multipartBody(
+    const QList<std::pair<QString, QString>> &fields, const QList<RoomVerifyFile> &files, const QByteArray &boundary)
+{
+    using Out = Either<QString, std::pair<QByteArray, QByteArray>>;
+    auto quoted = [](const QString &text) {
+        QByteArray bytes = text.toUtf8();
+        bytes.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', ' ').replace('\n', ' ');
+        return bytes;
+    };
+    QByteArray body;
+    for (const auto &[name, value] : fields) {
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition: form-data; name=\"" + quoted(name) + "\"\r\n\r\n";
+        body += value.toUtf8() + "\r\n";
+    }
+    for (const RoomVerifyFile &file : files) {
+        QFile input(file.path);
+        if (!input.open(QIODevice::ReadOnly))
+            return Out::left(u"The file %1 cannot be read."_s.arg(file.fileName));
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition: form-data; name=\"images\"; filename=\"" + quoted(file.fileName) + "\"\r\n";
+        body += "Content-Type: " + file.contentType + "\r\n\r\n";
+        body += input.readAll() + "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    return Out::right({body, "multipart/form-data; boundary=" + boundary});
+}
+
+void EnvironmentApi::roomVerifyExam(const QList<RoomVerifyFile> &files, qint64 examId, const QString &startDate,
+                                    const QString &endDate, CancelToken *cancelToken, Progress onSendProgress,
+                                    Done<FaceVerifyResponseModel> done)
+{
+    const QList<std::pair<QString, QString>> fields{
+        {u"examId"_s, QString::number(examId)},
+        {u"startDate"_s, startDate},
+        {u"endDate"_s, endDate},
+        {u"lightingLevel"_s, u"1"_s},
+        {u"noiseLevel"_s, u"1"_s},
+    };
+    const QByteArray boundary = "----exam-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    auto body = multipartBody(fields, files, boundary);
+    if (body.isLeft()) {
+        done(Either<HttpError, FaceVerifyResponseModel>::left(HttpError::unknown(body.left())));
+        return;
+    }
+    HttpRequest request{"POST", u"/environment/room-verify-exam"_s, {}, {}, body.right().first};
+    request.setHeader("Content-Type", body.right().second);
+    request.onSendProgress = std::move(onSendProgress);
+    call<FaceVerifyResponseModel>(std::move(request), &FaceVerifyResponseModel::fromJson, std::move(done), cancelToken);
+}
+
+void EnvironmentApi::connectToExamStream(qint64 examId, qint64 userId, Done<StreamTokenExamResponse> done)
+{
+    HttpRequest request{"GET", u"/environment/admin/connect/%1/%2"_s.arg(examId).arg(userId)};
+    call<StreamTokenExamResponse>(std::move(request), &StreamTokenExamResponse::fromJson, std::move(done));
+}
+
+void EnvironmentApi::requestMedia(const RequestMediaDto &dto, Done<Unit> done)
+{
+    HttpRequest request{"POST", u"/environment/admin/request-media"_s, {}, {}, jsonBody(dto.toJson())};
+    call<Unit>(std::move(request), {}, std::move(done));
+}
+
+QUrlQuery EnvironmentApi::buildQuery(const QueryEntries &entries)
+{
+    QUrlQuery query;
+    for (const auto &[key, value] : entries) {
+        if (!value.isValid() || value.isNull())
+            continue;
+        if (value.typeId() == QMetaType::QStringList) {
+            for (const QString &item : value.toStringList())
+                query.addQueryItem(key, item);
+            continue;
+        }
+        const QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? u"true"_s : u"false"_s)
+                                                               : value.toString();
+        query.addQueryItem(key, text);
+    }
+    return query;
+}
+
+void EnvironmentApi::getExamReports(qint64 examId, const QueryEntries &query, Done<BaseModel<QList<ReportModel>>> done)
+{
+    HttpRequest request{"GET", u"/environment/admin/exam/%1/reports"_s.arg(examId), buildQuery(query)};
+    call<BaseModel<QList<ReportModel>>>(std::move(request), pageReader<ReportModel>(&ReportModel::fromJsonValue),
+                                        std::move(done));
+}
+
+void EnvironmentApi::getGroupedExamReports(qint64 examId, const QueryEntries &query,
+                                           Done<BaseModel<QList<GroupReportModel>>> done)
+{
+    HttpRequest request{"GET", u"/environment/admin/exam/%1/reports/grouped"_s.arg(examId), buildQuery(query)};
+    call<BaseModel<QList<GroupReportModel>>>(
+        std::move(request), pageReader<GroupReportModel>(&GroupReportModel::fromJsonValue), std::move(done));
+}
+
+void EnvironmentApi::acknowledgeReport(const QString &reportId, const QString &notes, Done<ReportModel> done)
+{
+    const QByteArray body = socketio::OrderedJson::object({{u"notes"_s, notes}}).toJson();
+    HttpRequest request{"PATCH", u"/environment/admin/reports/%1/acknowledge"_s.arg(
+        // an id with a slash or a dot segment must not reach another path
+        QString::fromLatin1(QUrl::toPercentEncoding(reportId))), {}, {}, body};
+    call<ReportModel>(std::move(request), &ReportModel::fromJson, std::move(done));
+}
+
+void EnvironmentApi::sendExpulsionWarning(const SendExpulsionWarningDto &warning,
+                                          Done<SendExpulsionWarningResponseModel> done)
+{
+    HttpRequest request{"POST", u"/environment/admin/send-expulsion-warning"_s, {}, {}, jsonBody(warning.toJson())};
+    call<SendExpulsionWarningResponseModel>(std::move(request), &SendExpulsionWarningResponseModel::fromJson,
+                                            std::move(done));
+}
+
+} // namespace exam

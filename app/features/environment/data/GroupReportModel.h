@@ -1,0 +1,24 @@
+#pragma once
+
+#include "features/environment/data/ReportModel.h"
+
+#include <QList>
+
+namespace exam {
+
+// One group of an exam's reports; all four fields are required.
+struct GroupReportModel
+{
+    QString key;
+    QString label;
+    qint64 count = 0;
+    QList<ReportModel> reports;
+
+    static Result<GroupReportModel> fromJson(const QJsonObject &json);
+    static Result<GroupReportModel> fromJsonValue(const QJsonValue &json);
+    socketio::OrderedJson toJson() const;
+    QString toString() const;
+    bool operator==(const GroupReportModel &) const = default;
+};
+
+} // namespace exam

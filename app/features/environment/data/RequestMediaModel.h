@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/either/Either.h"
+#include "features/environment/data/RequestMediaType.h"
+#include "socketio/OrderedJson.h"
+
+#include <QJsonObject>
+
+namespace exam {
+
+// A proctor's media request as the "request_media" event carries it.
+struct RequestMediaModel
+{
+    RequestMediaType type = RequestMediaType::CAMERA;
+
+    // A missing, null or unknown "type" fails the read.
+    static Result<RequestMediaModel> fromJson(const QJsonObject &json);
+    socketio::OrderedJson toJson() const;
+    QString toString() const;
+    bool operator==(const RequestMediaModel &) const = default;
+};
+
+} // namespace exam

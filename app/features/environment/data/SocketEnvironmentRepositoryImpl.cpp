@@ -1,0 +1,344 @@
+#include "features/environment/data/SocketEnvironmentRepositoryImpl.h"
+
+#include "core/logging/Logger.h"
+#include "shared/http/DeviceHeaders.h"
+#include "socketio/QtTimerFactory.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using exam::socketio::OrderedJson;
+using exam::socketio::SocketIoAck;
+using exam::socketio::SocketIoClient;
+
+namespace exam::environment {
+
+namespace {
+
+QString compact(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return value.toVariant().toString();
+}
+
+} // namespace
+
+SocketEnvironmentRepositoryImpl::SocketEnvironmentRepositoryImpl(QUrl baseUrl, TokenStore *tokens,
+                                                                 std::shared_ptr<socketio::TimerFactory> timers,
+                                                                 QObject *parent)
+    : SocketEnvironmentRepository(parent)
+    , _baseUrl(std::move(baseUrl))
+    , _tokens(tokens)
+    , _timers(timers ? std::move(timers) : std::make_shared<socketio::QtTimerFactory>())
+{
+}
+
+SocketEnvironmentRepositoryImpl::~SocketEnvironmentRepositoryImpl()
+{
+    disconnect();
+}
+
+OrderedJson SocketEnvironmentRepositoryImpl::authObject(const std::optional<QString> &token)
+{
+    OrderedJson auth = OrderedJson::object({{u"token"_s, token.value_or(u"null"_s)}});
+    if (const auto headers = DeviceHeaders::agentHeaders()) {
+        for (const auto &[name, value] : *headers)
+            auth.insert(QString::fromLatin1(name), QString::fromUtf8(value));
+    }
+    return auth;
+}
+
+void SocketEnvironmentRepositoryImpl::refreshToken(std::function<void()> then)
+{
+    if (!_tokens) {
+        if (then)
+            then();
+        return;
+    }
+    QPointer<SocketEnvironmentRepositoryImpl> self(this);
+    _tokens->read(TokenStore::accessTokenKey, [self, then](std::optional<QString> value) {
+        if (!self)
+            return;
+        self->_token = std::move(value);
+        if (then)
+            then();
+    });
+}
+
+void SocketEnvironmentRepositoryImpl::connect(std::function<void()> started)
+{
+    if (_socket || _connecting) {
+        if (started)
+            started();
+        return;
+    }
+    _connecting = true;
+    refreshToken([this, started] {
+        _connecting = false;
+        if (!_socket) {
+            QUrl url = _baseUrl.resolved(QUrl(u"environment"_s));
+            if (!url.isValid() || url.host().isEmpty()) {
+                logger().error(u"Error setting up socket: "_s + u"the API base URL is not set"_s);
+            } else {
+                socketio::SocketIoOptions options;
+                options.url = url;
+                options.nsp = u"/environment"_s;
+                options.timerFactory = _timers;
+                // Asked at every attempt, including the client's own reconnections.
+                options.authProvider = [this] { return authObject(_token); };
+                _socket = new SocketIoClient(options, this);
+                setupEventListeners();
+                _socket->open();
+            }
+        }
+        if (started)
+            started();
+    });
+}
+
+void SocketEnvironmentRepositoryImpl::setupEventListeners()
+{
+    SocketIoClient *socket = _socket;
+    QObject::connect(socket, &SocketIoClient::connectError, this, [this](const QString &message) {
+        logger().error(u"Socket connect error "_s + message);
+        refreshToken();
+        retryConnect();
+    });
+    socket->on(u"client_connected"_s, [](const QJsonArray &args, const SocketIoAck &) {
+        logger().info(u"Socket connected "_s + compact(args.isEmpty() ? QJsonValue() : args.first()));
+    });
+    QObject::connect(socket, &SocketIoClient::reconnected, this, [] { logger().info(u"Socket reconnected"_s); });
+    QObject::connect(socket, &SocketIoClient::disconnected, this, [this] {
+        logger().info(u"Socket disconnected"_s);
+        // The client may reconnect on its own soon; let it send a fresh token.
+        refreshToken();
+    });
+    // Every automatic attempt reads the token that is stored by then.
+    QObject::connect(socket, &SocketIoClient::reconnectAttempt, this, [this] { refreshToken(); });
+}
+
+void SocketEnvironmentRepositoryImpl::retryConnect()
+{
+    if (!_socket || _socket->isConnected())
+        return;
+    if (_retryTimer)
+        _retryTimer->stop();
+    else
+        _retryTimer = _timers->createTimer();
+    _retryTimer->onTimeout = [this] {
+        if (!_socket || _socket->isConnected())
+            return;
+        logger().warning(u"Retrying connection..."_s);
+        QPointer<SocketIoClient> socket = _socket;
+        refreshToken([socket] {
+            if (socket && !socket->isConnected())
+                socket->open();
+        });
+        _retryWaitSeconds = std::clamp(_retryWaitSeconds * 2, 3, 30);
+    };
+    _retryTimer->start(_retryWaitSeconds * 1000);
+}
+
+void SocketEnvironmentRepositoryImpl::disconnect()
+{
+    if (!_socket)
+        return;
+    SocketIoClient *socket = _socket;
+    _socket = nullptr;
+    socket->close();
+    socket->disconnect(this);
+    socket->deleteLater();
+}
+
+void SocketEnvironmentRepositoryImpl::joinExam(qint64 examId)
+{
+    if (!_socket) {
+        logger().error(u"Socket is not connected"_s);
+        return;
+    }
+    _socket->emitEvent(u"joinExamEnv"_s, {OrderedJson::object({{u"examId"_s, examId}})});
+}
+
+void SocketEnvironmentRepositoryImpl::on(const QString &event, std::function<void(const QJsonValue &)> handler)
+{
+    if (!_socket) {
+        logger().error(u"Socket is not connected"_s);
+        return;
+    }
+    _socket->on(event, [handler](const QJsonArray &args, const SocketIoAck &) {
+        handler(args.isEmpty() ? QJsonValue() : args.first());
+    });
+}
+
+void SocketEnvironmentRepositoryImpl::onObject(const QString &event, std::function<void(const QJsonObject &)> handler)
+{
+    _socket->on(event, [handler](const QJsonArray &args, const SocketIoAck &) {
+        const QJsonValue payload = args.isEmpty() ? QJsonValue() : args.first();
+        if (payload.isNull() || payload.isUndefined()) {
+            logger().error(u"Received null data"_s);
+            return;
+        }
+        if (!payload.isObject()) {
+            logger().error(u"Received data is not a Map"_s);
+            return;
+        }
+        handler(payload.toObject());
+    });
+}
+
+namespace {
+
+// Reads the record and calls the handler; a record that does not read is
+// logged (without its content) and dropped.
+template<typename T>
+std::function<void(const QJsonObject &)> reading(const QString &event, std::function<void(const T &)> handler)
+{
+    return [event, handler](const QJsonObject &json) {
+        Result<T> record = T::fromJson(json);
+        if (record.isLeft()) {
+            logger().error(u"Unreadable \"%1\" payload: "_s.arg(event) + record.left());
+            return;
+        }
+        handler(record.right());
+    };
+}
+
+} // namespace
+
+void SocketEnvironmentRepositoryImpl::onExamWarning(std::function<void(const SendExpulsionWarningResponseModel &)> handler)
+{
+    if (!_socket) {
+        logger().error(u"Socket is not connected"_s);
+        return;
+    }
+    onObject(u"examWarning"_s, reading<SendExpulsionWarningResponseModel>(u"examWarning"_s, std::move(handler)));
+}
+
+void SocketEnvironmentRepositoryImpl::onExamExpulsion(
+    std::function<void(const SendExpulsionWarningResponseModel &)> handler)
+{
+    if (!_socket) {
+        logger().error(u"Socket is not connected"_s);
+        return;
+    }
+    onObject(u"examExpulsion"_s, reading<SendExpulsionWarningResponseModel>(u"examExpulsion"_s, std::move(handler)));
+}
+
+void SocketEnvironmentRepositoryImpl::examNodeReport(std::function<void(const ReportModel &)> handler)
+{
+    if (!_socket) {
+        logger().error(u"Socket is not connected"_s);
+        return;
+    }
+    auto read = reading<ReportModel>(u"exam_node_report"_s, [handler](const ReportModel &report) {
+        qDebug().noquote() << u"exam_node_report "_s + report.toString();
+        handler(report);
+    });
+    onObject(u"exam_node_report"_s, [read](const QJsonObject &json) {
+        qDebug().noquote() << u"exam_node_report "_s + compact(json);
+        read(json);
+    });
+}
+
+void SocketEnvironmentRepositoryImpl::examGenKey(std::function<void(const GenKeyModel &)> handler)
+{
+    if (!_socket)
+        return;
+    _socket->on(u"exam_gen_key"_s, [handler](const QJsonArray &args, const SocketIoAck &) {
+        const QJsonValue payload = args.isEmpty() ? QJsonValue() : args.first();
+        QString error;
+        if (payload.isNull() || payload.isUndefined())
+            error = u"no data"_s;
+        else if (!payload.isObject())
+            error = u"the data is not a map"_s;
+        std::optional<GenKeyModel> key;
+        if (error.isEmpty()) {
+            auto read = GenKeyModel::fromJson(payload.toObject());
+            if (read.isLeft())
+                error = read.left();
+            else
+                key = read.right();
+        }
+        if (!key) {
+            logger().error(u"Error parsing exam key data: "_s + error);
+            return;
+        }
+        handler(*key);
+    });
+}
+
+void SocketEnvironmentRepositoryImpl::onRequestMedia(std::function<void(const RequestMediaModel &)> handler)
+{
+    if (!_socket)
+        return;
+    onObject(u"request_media"_s, reading<RequestMediaModel>(u"request_media"_s, std::move(handler)));
+}
+
+void SocketEnvironmentRepositoryImpl::onPing(std::function<void()> handler)
+{
+    if (!_socket)
+        return;
+    QPointer<SocketEnvironmentRepositoryImpl> self(this);
+    _socket->on(u"ping"_s, [self, handler](const QJsonArray &args, const SocketIoAck &) {
+        logger().info(u"Received ping from server, sending pong response"_s);
+        if (self && self->_socket) {
+            QList<OrderedJson> echo;
+            if (!args.isEmpty())
+                echo.append(OrderedJson(args.first()));
+            self->_socket->emitEvent(u"pong"_s, echo);
+        }
+        handler();
+    });
+}
+
+void SocketEnvironmentRepositoryImpl::onUserConnected(std::function<void()> handler)
+{
+    if (!_socket) {
+        logger().error(u"Socket is not connected"_s);
+        return;
+    }
+    onObject(u"client_connected"_s, [handler](const QJsonObject &) { handler(); });
+}
+
+void SocketEnvironmentRepositoryImpl::onUserError(std::function<void(const QString &)> handler)
+{
+    if (!_socket) {
+        logger().error(u"Socket is not connected"_s);
+        return;
+    }
+    QObject::connect(_socket, &SocketIoClient::connectError, this, [handler](const QString &message) {
+        logger().error(u"Socket connection error: "_s + message);
+        handler(message);
+    });
+}
+
+void SocketEnvironmentRepositoryImpl::onUserDisconnected(std::function<void()> handler)
+{
+    if (!_socket) {
+        logger().error(u"Socket is not connected"_s);
+        return;
+    }
+    QObject::connect(_socket, &SocketIoClient::disconnected, this, [handler] {
+        logger().info(u"Socket disconnected"_s);
+        handler();
+    });
+}
+
+bool SocketEnvironmentRepositoryImpl::onReconnect(std::function<void()> handler)
+{
+    if (!_socket)
+        return false;
+    QObject::connect(_socket, &SocketIoClient::reconnected, this, [handler] {
+        logger().info(u"Socket reconnected :>"_s);
+        handler();
+    });
+    return true;
+}
+
+} // namespace exam::environment

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/storage/TokenStore.h"
+#include "features/environment/domain/SocketEnvironmentRepository.h"
+#include "socketio/SocketIoClient.h"
+#include "socketio/TimerFactory.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace exam::environment {
+
+// The "/environment" socket with its own retry beside the client's automatic
+// reconnection: after a connection error it waits 3 s, then twice the last
+// wait, at most 30 s. The wait lives as long as this object and is never
+// reset. The stored access token is read again before every attempt, so a
+// refreshed token is the one the next attempt sends.
+class SocketEnvironmentRepositoryImpl : public SocketEnvironmentRepository
+{
+    Q_OBJECT
+public:
+    // `baseUrl` is the API base URL (ending with a slash).
+    SocketEnvironmentRepositoryImpl(QUrl baseUrl, TokenStore *tokens,
+                                    std::shared_ptr<socketio::TimerFactory> timers = {}, QObject *parent = nullptr);
+    ~SocketEnvironmentRepositoryImpl() override;
+
+    void connect(std::function<void()> started = {}) override;
+    void disconnect() override;
+    bool hasSocket() const override { return _socket != nullptr; }
+    const QObject *socketHandle() const override { return _socket; }
+    void joinExam(qint64 examId) override;
+
+    void on(const QString &event, std::function<void(const QJsonValue &)> handler) override;
+    void onExamWarning(std::function<void(const SendExpulsionWarningResponseModel &)> handler) override;
+    void onExamExpulsion(std::function<void(const SendExpulsionWarningResponseModel &)> handler) override;
+    void examNodeReport(std::function<void(const ReportModel &)> handler) override;
+    void examGenKey(std::function<void(const GenKeyModel &)> handler) override;
+    void onRequestMedia(std::function<void(const RequestMediaModel &)> handler) override;
+    void onPing(std::function<void()> handler) override;
+    void onUserConnected(std::function<void()> handler) override;
+    void onUserError(std::function<void(const QString &)> handler) override;
+    void onUserDisconnected(std::function<void()> handler) override;
+    bool onReconnect(std::function<void()> handler) override;
+
+    int retryWaitSeconds() const { return _retryWaitSeconds; }
+    socketio::SocketIoClient *socket() const { return _socket; }
+
+    // The handshake auth: "token" first (the text "null" without a stored
+    // token), then the device headers.
+    static socketio::OrderedJson authObject(const std::optional<QString> &token);
+
+private:
+    void setupEventListeners();
+    void retryConnect();
+    void refreshToken(std::function<void()> then = {});
+    // Registers a handler of an event whose payload must be an object.
+    void onObject(const QString &event, std::function<void(const QJsonObject &)> handler);
+
+    QUrl _baseUrl;
+    QPointer<TokenStore> _tokens;
+    std::shared_ptr<socketio::TimerFactory> _timers;
+    QPointer<socketio::SocketIoClient> _socket;
+    std::optional<QString> _token;
+    int _retryWaitSeconds = 3;
+    std::unique_ptr<socketio::Timer> _retryTimer;
+    bool _connecting = false;
+};
+
+} // namespace exam::environment

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/either/Either.h"
+#include "socketio/OrderedJson.h"
+
+#include <QJsonObject>
+
+#include <optional>
+
+namespace exam {
+
+// The credentials of one live room. The token is a secret of the session:
+// the text form leaves it out.
+struct StreamTokenExamResponse
+{
+    std::optional<QString> token;
+    std::optional<QString> url;
+    std::optional<QString> roomName;
+    std::optional<QString> participantIdentity;
+    std::optional<qint64> expiresAt;
+
+    static Result<StreamTokenExamResponse> fromJson(const QJsonObject &json);
+    socketio::OrderedJson toJson() const; // all five keys, nulls included
+    QString toString() const;
+    bool operator==(const StreamTokenExamResponse &) const = default;
+};
+
+} // namespace exam

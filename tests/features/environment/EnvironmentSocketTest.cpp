@@ -1,0 +1,380 @@
+#include "FakeTimerFactory.h"
+#include "TestContainer.h"
+#include "TestSupport.h"
+
+#include "features/environment/domain/EnvironmentSocketProviders.h"
+#include "features/exam/domain/ExamProviders.h"
+#include "shared/http/DeviceHeaders.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingMediaTarget : public MediaRequestTarget
+{
+public:
+    void handleMediaRequest(const RequestMediaModel &request) override { requests->append(request.type); }
+    std::shared_ptr<QList<RequestMediaType>> requests = std::make_shared<QList<RequestMediaType>>();
+};
+
+class EnvironmentSocketTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        machineId.open();
+        machineId.write("0123456789abcdef\n");
+        machineId.flush();
+        DeviceHeaders::setMachineIdPath(machineId.fileName());
+        env = std::make_unique<TestContainer>(service);
+        accessToken = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
+        env->tokens->write(TokenStore::accessTokenKey, accessToken, {});
+        env->container.overrideWith(privateRoomMediaTargetProvider, media);
+        ExamModel exam;
+        exam.id = 42;
+        env->container.read(examProviderProvider)->selectExam(exam);
+    }
+
+    void TearDown() override
+    {
+        listening.release();
+        for (const auto &message : catcher.messages()) {
+            for (const QString &token : accessToken.split(u'|'))
+                EXPECT_FALSE(message.text.contains(token)) << "a log line carries an access token";
+        }
+    }
+
+    void useVirtualTime() { env->container.overrideWith(socketTimersProvider, new SocketTimers(timers)); }
+
+    EnvironmentSocketService *socketService()
+    {
+        if (!listening.isActive())
+            listening = env->container.listen(environmentSocketServiceProvider, [] {});
+        return listening.get<EnvironmentSocketService>();
+    }
+
+    QJsonArray socketLog() const { return service.environment("GET", u"socket-log"_s).toArray(); }
+
+    QList<QJsonObject> events(const QString &name) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonValue &entry : socketLog()) {
+            if (entry[u"type"_s] == u"event"_s && entry[u"event"_s] == name)
+                found.append(entry.toObject());
+        }
+        return found;
+    }
+
+    int connects() const
+    {
+        int count = 0;
+        for (const QJsonValue &entry : socketLog())
+            count += entry[u"type"_s] == u"connect"_s;
+        return count;
+    }
+
+    void emitEvent(const QString &event, const QJsonArray &args)
+    {
+        service.environment("POST", u"emit"_s, {{u"event"_s, event}, {u"args"_s, args}});
+    }
+
+    int keyFetches() const
+    {
+        int count = 0;
+        for (const QJsonValue &entry : service.requests())
+            count += entry[u"path"_s] == u"/environment/user/gen-keys/42"_s;
+        return count;
+    }
+
+    // The one active fake timer of this interval.
+    FakeTimerFactory::FakeTimer *activeTimer(int interval) const
+    {
+        for (auto *timer : timers->activeTimers()) {
+            if (timer->interval == interval)
+                return timer;
+        }
+        return nullptr;
+    }
+
+    ExamService service;
+    std::unique_ptr<TestContainer> env;
+    QTemporaryFile machineId;
+    QString accessToken;
+    RecordingMediaTarget *media = new RecordingMediaTarget;
+    std::shared_ptr<FakeTimerFactory> timers = std::make_shared<FakeTimerFactory>();
+    ProviderSubscription listening;
+    test::MessageCatcher catcher;
+};
+
+} // namespace
+
+TEST_F(EnvironmentSocketTest, HandshakeJoinAndPing)
+{
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+
+    const QJsonObject handshake = socketLog().first().toObject();
+    EXPECT_EQ(handshake[u"authKeys"_s].toArray(),
+              (QJsonArray{u"token"_s, u"user-agent"_s, u"Platform"_s, u"Device-Name"_s}));
+    EXPECT_EQ(handshake[u"auth"_s][u"Platform"_s], u"windows"_s);
+    EXPECT_EQ(handshake[u"auth"_s][u"user-agent"_s].toString(),
+              DeviceHeaders::deviceHash(DeviceHeaders::deviceIdentifierText().value_or(QString())));
+
+    ASSERT_TRUE(waitUntil([&] { return !events(u"joinExamEnv"_s).isEmpty(); }));
+    const QJsonObject join = events(u"joinExamEnv"_s).first();
+    EXPECT_EQ(join[u"args"_s].toArray(), (QJsonArray{QJsonObject{{u"examId"_s, 42}}}));
+    EXPECT_TRUE(join[u"args"_s][0][u"examId"_s].isDouble());
+    EXPECT_FALSE(join[u"ack"_s].toBool());
+
+    emitEvent(u"ping"_s, {QJsonObject{{u"t"_s, 1}}});
+    ASSERT_TRUE(waitUntil([&] { return !events(u"pong"_s).isEmpty(); }));
+    EXPECT_EQ(events(u"pong"_s).first()[u"args"_s].toArray(), (QJsonArray{QJsonObject{{u"t"_s, 1}}}));
+    EXPECT_FALSE(events(u"pong"_s).first()[u"ack"_s].toBool());
+    ASSERT_TRUE(waitUntil([&] { return socket->state().pingCount == 1; }));
+    EXPECT_EQ(socket->state().pongCount, 0);
+    EXPECT_FALSE(socket->state().isPinging);
+    EXPECT_TRUE(socket->state().lastPingTime.has_value());
+
+    // A second connect registers nothing twice; another exam is joined at once.
+    socket->connect(u"43"_s);
+    ASSERT_TRUE(waitUntil([&] { return events(u"joinExamEnv"_s).size() == 2; }));
+    EXPECT_EQ(events(u"joinExamEnv"_s).last()[u"args"_s][0][u"examId"_s].toInt(), 43);
+    emitEvent(u"ping"_s, {});
+    ASSERT_TRUE(waitUntil([&] { return events(u"pong"_s).size() == 2; }));
+    test::spin(200);
+    EXPECT_EQ(events(u"pong"_s).size(), 2);
+    EXPECT_EQ(socket->state().pingCount, 2);
+    EXPECT_EQ(connects(), 1);
+}
+
+TEST_F(EnvironmentSocketTest, EventsFoldIntoTheStateAndBadPayloadsAreDropped)
+{
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+
+    struct Bad { QString event; QJsonArray args; QString log; };
+    const QList<Bad> bad{
+        {u"examWarning"_s, {}, u"Received null data"_s},
+        {u"examWarning"_s, {QJsonArray{1}}, u"Received data is not a Map"_s},
+        {u"examExpulsion"_s, {QJsonValue::Null}, u"Received null data"_s},
+        {u"exam_node_report"_s, {u"x"_s}, u"Received data is not a Map"_s},
+        {u"request_media"_s, {}, u"Received null data"_s},
+        {u"client_connected"_s, {5}, u"Received data is not a Map"_s},
+        {u"exam_gen_key"_s, {}, u"Error parsing exam key data: "_s},
+        {u"exam_gen_key"_s, {QJsonObject{{u"status"_s, u"expired"_s}}}, u"Error parsing exam key data: "_s},
+    };
+    for (const Bad &b : bad) {
+        test::MessageCatcher local;
+        emitEvent(b.event, b.args);
+        EXPECT_TRUE(waitUntil([&] { return local.contains(b.log); })) << b.event.toStdString();
+    }
+    emitEvent(u"examWarning"_s, {QJsonObject{{u"actionType"_s, u"kick"_s}}}); // unreadable record
+    EXPECT_TRUE(socket->state().warnings.isEmpty());
+
+    const QJsonObject warning{{u"actionType"_s, u"warning"_s}, {u"message"_s, u"اخطار"_s}};
+    emitEvent(u"examWarning"_s, {warning});
+    emitEvent(u"examExpulsion"_s, {QJsonObject{{u"actionType"_s, u"expulsion"_s}}});
+    emitEvent(u"examWarning"_s, {QJsonObject{{u"actionType"_s, u"both"_s}}});
+    ASSERT_TRUE(waitUntil([&] { return socket->state().warnings.size() == 3; }));
+    EXPECT_EQ(socket->state().warnings[0].message, u"اخطار"_s);
+    EXPECT_EQ(socket->state().warnings[1].actionType, ActionType::EXPULSION);
+    EXPECT_EQ(socket->state().warnings[2].actionType, ActionType::BOTH);
+
+    const GenKeyModel face{u"secret-face-key"_s, 42, {}, GenKeyModelEnum::face, GenKeyStatusEnum::success};
+    emitEvent(u"exam_gen_key"_s, {QJsonObject{{u"key"_s, u"secret-face-key"_s}, {u"type"_s, u"face"_s}, {u"status"_s, u"success"_s}, {u"examId"_s, 42}}});
+    emitEvent(u"exam_gen_key"_s, {QJsonObject{{u"key"_s, u"secret-room-key"_s}, {u"type"_s, u"room"_s}, {u"status"_s, u"failure"_s}}});
+    ASSERT_TRUE(waitUntil([&] { return socket->state().envKey.has_value(); }));
+    EXPECT_EQ(socket->state().faceKey, face);
+    EXPECT_EQ(socket->state().envKey->status, GenKeyStatusEnum::failure);
+    for (const QString &text : catcher.warnings() + QStringList{})
+        EXPECT_FALSE(text.contains(u"secret-"_s));
+    for (const auto &message : catcher.messages())
+        EXPECT_FALSE(message.text.contains(u"secret-"_s)) << message.text.toStdString();
+
+    emitEvent(u"exam_node_report"_s, {QJsonObject{{u"id"_s, u"r1"_s}, {u"type"_s, u"tab_switch"_s}}});
+    ASSERT_TRUE(waitUntil([&] { return socket->state().report.size() == 1; }));
+    socket->resetGenKeys(false);
+    EXPECT_TRUE(socket->state().faceKey.has_value());
+    EXPECT_FALSE(socket->state().envKey.has_value());
+    EXPECT_TRUE(socket->state().report.isEmpty());
+    socket->resetGenKeys(true);
+    EXPECT_FALSE(socket->state().faceKey.has_value());
+
+    emitEvent(u"request_media"_s, {QJsonObject{{u"type"_s, u"camera"_s}}});
+    ASSERT_TRUE(waitUntil([&] { return media->requests->size() == 1; }));
+    EXPECT_EQ(media->requests->first(), RequestMediaType::CAMERA);
+    EXPECT_TRUE(socket->state().toString().startsWith(u"EnvSocketState(onlineUsers: "_s));
+}
+
+TEST_F(EnvironmentSocketTest, ProctorIgnoresMediaRequestsAndNonNumericIdsAreNotJoined)
+{
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(QString(), EnvironmentSocketService::Role::Proctor);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    emitEvent(u"request_media"_s, {QJsonObject{{u"type"_s, u"mic"_s}}});
+    emitEvent(u"ping"_s, {});
+    ASSERT_TRUE(waitUntil([&] { return socket->state().pingCount == 1; }));
+    EXPECT_TRUE(media->requests->isEmpty());
+    EXPECT_TRUE(events(u"joinExamEnv"_s).isEmpty());
+}
+
+TEST_F(EnvironmentSocketTest, KickEndsTheSessionWithoutReconnect)
+{
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    service.environment("POST", u"kick"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
+    test::spin(1500);
+    EXPECT_EQ(connects(), 1);
+    EXPECT_EQ(socket->state().socketState, EnvSocketStateEnum::disconnected);
+}
+
+TEST_F(EnvironmentSocketTest, OwnRetryWaitsGrowToThirtySecondsAndReadTheTokenAgain)
+{
+    useVirtualTime();
+    env->tokens->write(TokenStore::accessTokenKey, u"stale-token"_s, {});
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::error; }));
+    EXPECT_EQ(socket->state().errorMessage, u"unauthorized"_s);
+    EXPECT_EQ(connects(), 0); // the stale token never reaches the namespace
+
+    for (int wait : {3, 6, 12, 24, 30, 30}) {
+        FakeTimerFactory::FakeTimer *retry = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (retry = activeTimer(wait * 1000)) != nullptr; })) << wait;
+        retry->fire();
+        test::MessageCatcher local;
+        ASSERT_TRUE(waitUntil([&] { return local.contains(u"Socket connect error unauthorized"_s); })) << wait;
+    }
+
+    // A token stored meanwhile is the one the next attempt sends.
+    env->tokens->write(TokenStore::accessTokenKey, accessToken, {});
+    FakeTimerFactory::FakeTimer *retry = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (retry = activeTimer(30'000)) != nullptr; }));
+    retry->fire();
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    EXPECT_EQ(connects(), 1);
+}
+
+TEST_F(EnvironmentSocketTest, StatusPollAfterReconnectUntilTheServerConfirms)
+{
+    useVirtualTime();
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    EXPECT_EQ(keyFetches(), 0);
+
+    service.environment("POST", u"hold-connected"_s);
+    service.environment("POST", u"drop"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
+    // The client's own reconnection: its back-off timer, fired by hand.
+    ASSERT_TRUE(waitUntil([&] { return !timers->activeTimers().isEmpty(); }));
+    for (auto *timer : timers->activeTimers())
+        timer->fire();
+    ASSERT_TRUE(waitUntil([&] { return socket->isPolling(); }));
+    ASSERT_TRUE(waitUntil([&] { return keyFetches() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return socket->state().faceKey.has_value(); }));
+
+    for (int tick = 2; tick <= 3; ++tick) {
+        FakeTimerFactory::FakeTimer *poll = activeTimer(15'000);
+        ASSERT_NE(poll, nullptr);
+        poll->fire();
+        ASSERT_TRUE(waitUntil([&] { return keyFetches() == tick; }));
+    }
+    emitEvent(u"client_connected"_s, {QJsonObject{}});
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    EXPECT_FALSE(socket->isPolling());
+    EXPECT_EQ(activeTimer(15'000), nullptr);
+    EXPECT_EQ(keyFetches(), 3);
+    EXPECT_EQ(events(u"joinExamEnv"_s).size(), 2);
+}
+
+TEST_F(EnvironmentSocketTest, StatusCheckWithoutSelectedExamOnlyLogs)
+{
+    env->container.read(examProviderProvider)->selectExam(ExamModel{});
+    test::MessageCatcher local;
+    bool done = false;
+    socketService()->checkEnvironmentStatus([&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(local.contains(u"No selected exam found, skipping environment status check."_s));
+    EXPECT_EQ(keyFetches(), 0);
+}
+
+TEST_F(EnvironmentSocketTest, LostHeartbeatLeadsToReconnectionAndAFreshJoin)
+{
+    useVirtualTime();
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+
+    service.environment("POST", u"silence"_s);
+    // No ping within the server's interval and time-out (25 s + 20 s).
+    FakeTimerFactory::FakeTimer *heartbeat = activeTimer(45'000);
+    ASSERT_NE(heartbeat, nullptr);
+    heartbeat->fire();
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
+    ASSERT_TRUE(waitUntil([&] { return !timers->activeTimers().isEmpty(); }));
+    for (auto *timer : timers->activeTimers())
+        timer->fire();
+    ASSERT_TRUE(waitUntil([&] { return events(u"joinExamEnv"_s).size() == 2; }));
+    EXPECT_EQ(socket->state().socketState, EnvSocketStateEnum::connected);
+    EXPECT_FALSE(socket->isPolling()); // the server confirmed the client again
+    EXPECT_GE(keyFetches(), 1);
+    EXPECT_EQ(connects(), 2);
+}
+
+TEST_F(EnvironmentSocketTest, AutomaticReconnectionSendsTheTokenStoredByThen)
+{
+    useVirtualTime();
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+
+    const QString refreshed = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
+    bool written = false;
+    env->tokens->write(TokenStore::accessTokenKey, refreshed, [&](auto) { written = true; });
+    ASSERT_TRUE(waitUntil([&] { return written; }));
+    service.environment("POST", u"drop"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
+    ASSERT_TRUE(waitUntil([&] { return !timers->activeTimers().isEmpty(); }));
+    for (auto *timer : timers->activeTimers())
+        timer->fire();
+    ASSERT_TRUE(waitUntil([&] { return connects() == 2; }));
+
+    auto fingerprint = [](const QString &token) {
+        return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    };
+    QStringList seen;
+    for (const QJsonValue &entry : socketLog()) {
+        if (entry[u"type"_s] == u"connect"_s)
+            seen.append(entry[u"tokenFingerprint"_s].toString());
+    }
+    EXPECT_EQ(seen, (QStringList{fingerprint(accessToken), fingerprint(refreshed)}));
+    accessToken = refreshed + u"|"_s + accessToken; // neither may appear in a log line
+}
+
+TEST_F(EnvironmentSocketTest, DisposingTheServiceClosesTheSocket)
+{
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    listening.release();
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(environmentSocketServiceProvider); }));
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(environment::socketRepositoryProvider); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonArray log = socketLog();
+        return !log.isEmpty() && log.last()[u"type"_s] == u"disconnect"_s;
+    }));
+    EXPECT_EQ(socketLog().last()[u"reason"_s], u"client namespace disconnect"_s);
+}

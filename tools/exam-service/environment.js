@@ -1,0 +1,208 @@
+// The proctoring session's part of the local exam service: the REST paths
+// under /environment and the "/environment" Socket.IO namespace.
+//
+// A socket's handshake auth must carry a token that this service issued; the
+// socket then belongs to that token's world. Tests drive the namespace
+// through the admin path: emit events (raw payloads too), kick, silence the
+// heartbeat, reject the next handshakes; and read what the sockets sent.
+'use strict';
+
+const crypto = require('crypto');
+
+function stateOf(world) {
+  if (!world.environment) {
+    world.environment = {
+      reports: [],
+      socketLog: [],        // {type: 'connect'|'event'|'disconnect', ...}
+      rejectAuth: 0,        // handshakes still to be refused
+      holdConnected: false, // true: "client_connected" only when a test emits it
+      genKeys: null,        // answer of gen-keys; null: the default below
+      warnings: [],
+    };
+  }
+  return world.environment;
+}
+
+function userOf(world, headers) {
+  const value = headers['authorization'] || '';
+  const match = /^Bearer (.+)$/.exec(value);
+  return match ? world.users.get(world.accessTokens.get(match[1])) : undefined;
+}
+
+function numericId(user) {
+  const digits = String(user.id).replace(/\D/g, '');
+  return digits ? Number(digits) : 1;
+}
+
+function newReport(fields) {
+  const now = new Date().toISOString();
+  return { id: 'r-' + crypto.randomBytes(6).toString('hex'), createdAt: now, updatedAt: now,
+    acknowledged: false, resolved: false, ...fields };
+}
+
+function defaultKeys(examId) {
+  const now = Date.now();
+  return {
+    faceKey: { key: 'fk-' + crypto.randomBytes(8).toString('hex'), examId, taskId: 't-face', type: 'face',
+      status: 'success', suggestions: null, trialCount: 1, createdAt: new Date(now).toISOString(),
+      expiredAt: new Date(now + 3600 * 1000).toISOString() },
+    roomKey: null,
+  };
+}
+
+function roomCredentials(examId, who) {
+  return { token: 'lk-' + crypto.randomBytes(12).toString('hex'), url: 'ws://127.0.0.1:7880',
+    roomName: `exam-${examId}-${who}`, participantIdentity: `${who}`, expiresAt: Date.now() + 3600 * 1000 };
+}
+
+function emitToWorld(service, world, event, payload) {
+  for (const socket of service.io.of('/environment').sockets.values()) {
+    if (socket.data.world === world) socket.emit(event, payload);
+  }
+}
+
+// --- REST ---------------------------------------------------------------------
+
+function handle(service, world, method, route, query, headers, body, entry) {
+  if (!route.startsWith('/environment/')) return null;
+  const user = userOf(world, headers);
+  if (!user) return { status: 401, body: { message: 'Unauthorized', error: 'Unauthorized', statusCode: 401 } };
+  const state = stateOf(world);
+  const json = body && typeof body === 'object' ? body : {};
+  let m;
+
+  if (method === 'POST' && route === '/environment/user/reports') {
+    const report = newReport({ ...json, studentId: numericId(user), source: 'manual' });
+    state.reports.push(report);
+    emitToWorld(service, world, 'exam_node_report', report);
+    return { status: 201, body: report };
+  }
+  if (method === 'GET' && (m = /^\/environment\/user\/gen-keys\/(\d+)$/.exec(route)))
+    return { status: 200, body: state.genKeys || defaultKeys(Number(m[1])) };
+  if (method === 'GET' && (m = /^\/environment\/stream-exam\/(\d+)$/.exec(route)))
+    return { status: 200, body: { publicRoom: roomCredentials(m[1], 'public'), privateRoom: roomCredentials(m[1], user.id) } };
+  if (method === 'POST' && route === '/environment/room-verify-exam') {
+    const now = new Date().toISOString();
+    return { status: 201, body: { id: 'v-' + crypto.randomBytes(6).toString('hex'), type: 'room', status: 'pending',
+      mediaType: 'video', details: {}, createdAt: now, updatedAt: now } };
+  }
+  if (method === 'GET' && (m = /^\/environment\/admin\/connect\/(\d+)\/(\d+)$/.exec(route)))
+    return { status: 200, body: roomCredentials(m[1], `proctor-${m[2]}`) };
+  if (method === 'POST' && route === '/environment/admin/request-media') {
+    emitToWorld(service, world, 'request_media', { type: json.type });
+    return { status: 201 };
+  }
+  if (method === 'GET' && (m = /^\/environment\/admin\/exam\/(\d+)\/reports$/.exec(route))) {
+    const reports = state.reports.filter(r => r.examId === Number(m[1]));
+    return { status: 200, body: { total: reports.length, data: reports } };
+  }
+  if (method === 'GET' && (m = /^\/environment\/admin\/exam\/(\d+)\/reports\/grouped$/.exec(route))) {
+    const groups = new Map();
+    for (const r of state.reports.filter(r => r.examId === Number(m[1]))) {
+      const key = String(r[query.groupBy] ?? 'other');
+      if (!groups.has(key)) groups.set(key, []);
+      groups.get(key).push(r);
+    }
+    const data = [...groups].map(([key, reports]) => ({ key, label: key, count: reports.length, reports }));
+    return { status: 200, body: { total: data.length, data } };
+  }
+  if (method === 'PATCH' && (m = /^\/environment\/admin\/reports\/([^/]+)\/acknowledge$/.exec(route))) {
+    const report = state.reports.find(r => r.id === decodeURIComponent(m[1]));
+    if (!report) return { status: 404, body: { message: 'report not found', error: 'Not Found', statusCode: 404 } };
+    Object.assign(report, { acknowledged: true, acknowledgedBy: numericId(user), adminNotes: json.notes ?? null,
+      acknowledgedAt: new Date().toISOString() });
+    return { status: 200, body: report };
+  }
+  if (method === 'POST' && route === '/environment/admin/send-expulsion-warning') {
+    const warning = { id: 'w-' + crypto.randomBytes(6).toString('hex'), ...json, sentAt: new Date().toISOString(),
+      sentBy: numericId(user), status: 'sent' };
+    state.warnings.push(warning);
+    emitToWorld(service, world, json.actionType === 'expulsion' ? 'examExpulsion' : 'examWarning', warning);
+    return { status: 201, body: warning };
+  }
+  return null;
+}
+
+// --- the "/environment" namespace ------------------------------------------------
+
+function attach(service) {
+  const nsp = service.io.of('/environment');
+  nsp.use((socket, next) => {
+    const auth = socket.handshake.auth || {};
+    let world = null;
+    for (const candidate of service.worlds.values()) {
+      if (typeof auth.token === 'string' && candidate.accessTokens.has(auth.token)) world = candidate;
+    }
+    if (!world) return next(new Error('unauthorized'));
+    const state = stateOf(world);
+    // The auth object as it arrived, keys in their order; the token itself
+    // is a secret: only a short fingerprint of it is kept.
+    const fingerprint = crypto.createHash('sha256').update(auth.token).digest('hex').slice(0, 12);
+    state.socketLog.push({ type: 'connect', authKeys: Object.keys(auth), tokenFingerprint: fingerprint,
+      auth: Object.fromEntries(Object.entries(auth).map(([k, v]) => [k, k === 'token' ? '<token>' : v])) });
+    if (state.rejectAuth > 0) {
+      state.rejectAuth--;
+      return next(new Error('unauthorized'));
+    }
+    socket.data.world = world;
+    socket.data.user = world.users.get(world.accessTokens.get(auth.token));
+    next();
+  });
+  nsp.on('connection', socket => {
+    const state = stateOf(socket.data.world);
+    socket.onAny((event, ...args) => {
+      const last = args[args.length - 1];
+      const ack = typeof last === 'function';
+      state.socketLog.push({ type: 'event', event, args: ack ? args.slice(0, -1) : args, ack });
+    });
+    socket.on('disconnect', reason => state.socketLog.push({ type: 'disconnect', reason }));
+    if (!state.holdConnected)
+      socket.emit('client_connected', { userId: socket.data.user.id, socketId: socket.id });
+  });
+}
+
+// Admin: /__admin/sessions/<id>/environment/<what>
+function admin(service, world, method, what, json) {
+  const state = stateOf(world);
+  const sockets = [...service.io.of('/environment').sockets.values()].filter(s => s.data.world === world);
+  switch (`${method} ${what}`) {
+    case 'GET socket-log':
+      return { status: 200, body: state.socketLog };
+    case 'DELETE socket-log':
+      state.socketLog = [];
+      return { status: 204 };
+    case 'GET sockets':
+      return { status: 200, body: { count: sockets.length } };
+    case 'POST emit':
+      // {event, args: [...]} sent as they are: an empty list sends no payload.
+      for (const s of sockets) s.emit(json.event, ...(json.args || []));
+      return { status: 201, body: { sockets: sockets.length } };
+    case 'POST kick':
+      for (const s of sockets) s.disconnect(true);
+      return { status: 201, body: { sockets: sockets.length } };
+    case 'POST silence':
+      // Heartbeat loss: the server stops writing to the connection.
+      for (const s of sockets) { s.conn.sendPacket = () => {}; s.conn.transport.send = () => {}; }
+      return { status: 201, body: { sockets: sockets.length } };
+    case 'POST drop':
+      // The connection breaks without a goodbye: the client reconnects.
+      for (const s of sockets) s.conn.close();
+      return { status: 201, body: { sockets: sockets.length } };
+    case 'POST hold-connected':
+      state.holdConnected = json.hold !== false;
+      return { status: 201 };
+    case 'POST reject-auth':
+      state.rejectAuth = Number(json.times || 1);
+      return { status: 201 };
+    case 'POST gen-keys':
+      state.genKeys = json;
+      return { status: 201 };
+    case 'POST reports':
+      state.reports.push(newReport(json));
+      return { status: 201 };
+    default:
+      return null;
+  }
+}
+
+module.exports = { handle, attach, admin };
