@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/environment/data/CancelToken.h"
+#include "shared/http/CancelToken.h"
 #include "features/environment/data/CreateDeviceReportDto.h"
 #include "features/environment/data/FaceVerifyResponseModel.h"
 #include "features/environment/data/GenKeysResponseModel.h"

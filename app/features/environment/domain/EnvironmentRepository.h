@@ -3,7 +3,7 @@
 #include "core/either/Either.h"
 #include "core/enums/ReportSeverity.h"
 #include "core/models/ErrorModel.h"
-#include "features/environment/data/CancelToken.h"
+#include "shared/http/CancelToken.h"
 #include "features/environment/data/CreateDeviceReportDto.h"
 #include "features/environment/data/FaceVerifyResponseModel.h"
 #include "features/environment/data/GenKeysResponseModel.h"
