@@ -15,6 +15,7 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { Server: SocketServer } = require('socket.io');
+const users = require('./users');
 
 const DEMO_IDENTIFIER = '1234567890';
 
@@ -59,6 +60,7 @@ class World {
     this.log = [];
     this.scenarios = [];
     this.seq = 0;
+    users.seed(this);
   }
 
   issueTokens(identifier) {
@@ -85,6 +87,10 @@ class World {
 
 function send(res, status, body, headers = {}) {
   if (res.writableEnded || res.destroyed) return;
+  if (Buffer.isBuffer(body)) {
+    res.writeHead(status, { 'content-type': 'application/octet-stream', 'content-length': body.length, ...headers });
+    return res.end(res.req.method === 'HEAD' ? undefined : body);
+  }
   const hasBody = body !== undefined && body !== null;
   const text = !hasBody ? '' : (typeof body === 'string' ? body : JSON.stringify(body));
   res.writeHead(status, {
@@ -179,7 +185,12 @@ function handleApi(world, method, route, query, headers, body, entry) {
     }
 
     default:
-      return httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);
+      return users.handle(world, method, route, query, {
+        signedIn: bearerUser(world, headers),
+        apiBase: `http://${headers.host}${world.id === 'default' ? '' : `/s/${world.id}`}/api/`,
+        unauthorized: () => httpError(401, 'Unauthorized'),
+        notFound: message => httpError(404, message),
+      }) || httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);
   }
 }
 
@@ -272,7 +283,7 @@ function createService() {
       if (scenario && scenario.status !== undefined)
         result = { status: scenario.status, body: scenario.body, headers: scenario.headers };
       entry.status = result.status;
-      send(res, result.status, result.body, result.headers || {});
+      send(res, result.status, result.body, result.headers || (result.contentType ? { 'content-type': result.contentType } : {}));
     };
     if (scenario && scenario.delayMs > 0) {
       const timer = setTimeout(() => { service.timers.delete(timer); answer(); }, scenario.delayMs);

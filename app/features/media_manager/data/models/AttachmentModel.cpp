@@ -44,7 +44,7 @@ QString AttachmentModel::toString() const
 
 size_t qHash(const AttachmentModel &a, size_t seed)
 {
-    return qHashMulti(seed, a.id.value_or(-1), a.originalName.value_or(QString()), a.size.value_or(-1),
+    return ::qHashMulti(seed, a.id.value_or(-1), a.originalName.value_or(QString()), a.size.value_or(-1),
                       a.blurhash.value_or(QString()), int(a.mimetype));
 }
 

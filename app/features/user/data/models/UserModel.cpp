@@ -83,7 +83,7 @@ QString UserModel::qmlRole() const
 
 size_t qHash(const UserModel &user, size_t seed)
 {
-    return user.id ? qHash(*user.id, seed) : qHash(0, seed);
+    return ::qHash(user.id.value_or(0), seed);
 }
 
 } // namespace exam
