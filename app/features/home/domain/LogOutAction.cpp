@@ -56,8 +56,10 @@ void LogOutAction::logOut(Exit exit)
             return;
         }
         emit changed();
-        container->read(routerProvider)->goNamed(QStringLiteral("auth"));
+        // Leaving first: going to sign-in takes down the screen that owns
+        // this action.
         leave(exit);
+        container->read(routerProvider)->goNamed(QStringLiteral("auth"));
     });
 }
 
