@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/providers/Provider.h"
-#include "core/storage/MemoryTokenStore.h"
+#include "core/storage/KeychainTokenStore.h"
 
 namespace exam {
 
-// Interim: the protected store replaces this memory store.
+// The one token store of the run, on the operating system's credential store.
 inline const Provider<TokenStore> tokenStoreProvider{
-    "tokenStoreProvider", Lifetime::KeepAlive, [](ProviderRef &) { return new MemoryTokenStore; }};
+    "tokenStoreProvider", Lifetime::KeepAlive,
+    [](ProviderRef &) -> TokenStore * { return new KeychainTokenStore(); }};
 
 } // namespace exam

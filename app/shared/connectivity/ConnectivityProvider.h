@@ -32,6 +32,7 @@ public:
     ConnectivityProvider(ProviderContainer *container, DeviceClock *clock, QUrl probeTarget, QObject *parent = nullptr);
 
     const ConnectivityState &state() const { return _state; }
+    bool isProbing() const { return !_probe.isNull(); }
 
     // Runs the token refresh once per run: after a successful one the answer
     // is `authenticated` without a request.

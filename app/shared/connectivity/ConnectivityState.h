@@ -1,6 +1,8 @@
 #pragma once
 
-#include "features/auth/domain/PendingSharedEnums.h"
+#include "core/enums/AuthPageState.h"
+#include "core/enums/AuthStatus.h"
+#include "core/enums/ResponseStatus.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

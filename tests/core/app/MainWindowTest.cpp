@@ -4,6 +4,7 @@
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"
+#include "core/storage/MemoryTokenStore.h"
 #include "core/storage/TokenStoreProvider.h"
 
 #include <QGuiApplication>
@@ -45,6 +46,7 @@ protected:
     void SetUp() override
     {
         ProviderContainer::setCurrent(&container);
+        container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
         Translator::instance().initialise();
         bool written = false;
         container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"),

@@ -13,6 +13,7 @@
 #include "features/widgets/BlurHash.h"
 
 #include <QDir>
+#include <QFont>
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -74,6 +75,10 @@ protected:
     {
         ASSERT_TRUE(service.isReady());
         env = std::make_unique<TestContainer>(service);
+        // A memory store whose removals can be made to fail.
+        tokens = new MemoryTokenStore;
+        env->container.overrideWith(tokenStoreProvider, tokens);
+        env->tokens = tokens;
         ProviderContainer::setCurrent(&env->container);
         Translator::instance().initialise();
         LogOutAction::setExitHandler([this](LogOutAction::Exit exit) { exits.append(exit); });
@@ -123,6 +128,7 @@ protected:
     test::MessageCatcher messages;
     ExamService service;
     std::unique_ptr<TestContainer> env;
+    MemoryTokenStore *tokens = nullptr;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
     Router *router = nullptr;
@@ -168,6 +174,32 @@ TEST_F(HomeFrameTest, RendersForAnExamineeAndAnAdministratorAtBothSizesWithoutWa
     }
 }
 
+TEST_F(HomeFrameTest, BeforeTheProfileLoadsTheNameCardIsEmptyAndTheProfilePageShowsPlaceholders)
+{
+    service.addScenario(QJsonObject{{u"path"_s, u"/users/profile"_s}, {u"status"_s, 503},
+                                    {u"body"_s, QJsonObject{{u"message"_s, u"busy"_s}}}});
+    signInAndOpen(ExamService::demoIdentifier);
+    resize(1280, 720);
+    ASSERT_TRUE(waitUntil([&] { return shown(item(u"userInfo"_s)); }));
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo(service, u"/users/profile"_s).isEmpty(); }));
+    EXPECT_EQ(text(u"userFirstName"_s), QString());
+    EXPECT_EQ(text(u"userLastName"_s), QString());
+
+    resize(600, 900);
+    ASSERT_TRUE(waitUntil([&] { return shown(item(u"profilePage"_s)); }));
+    EXPECT_EQ(text(u"profileName"_s), u"_"_s);
+    EXPECT_EQ(text(u"profileEmail"_s), u"_"_s);
+    EXPECT_EQ(item(u"avatarIcon"_s)->property("font").value<QFont>().pixelSize(), 40);
+
+    // Once the service answers, the retry brings the profile in.
+    service.clearScenarios();
+    ASSERT_TRUE(waitUntil([&] { return text(u"profileName"_s) == u"کاربر نمونه"_s; }, 10000));
+    EXPECT_EQ(text(u"profileEmail"_s), u"demo@example.com"_s);
+    ASSERT_TRUE(waitUntil([&] { return shown(item(u"avatarPicture"_s)); }));
+    EXPECT_TRUE(requestsTo(service, u"/storage/download/900"_s).size() >= 1);
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
 TEST_F(HomeFrameTest, RailSelectsDestinationsAndNavigatesOnlyAwayFromTheCurrentRoute)
 {
     signInAndOpen(ExamService::demoIdentifier);
@@ -197,8 +229,8 @@ TEST_F(HomeFrameTest, LogOutRemovesBothTokensAndTheNextRequestCarriesNoAuthoriza
     click(u"logOutYes"_s);
     ASSERT_TRUE(waitUntil([&] { return !exits.isEmpty(); }));
     EXPECT_EQ(exits, QList<LogOutAction::Exit>{LogOutAction::Exit::CloseAfterPause});
-    EXPECT_FALSE(env->tokens->contains(TokenStore::accessTokenKey));
-    EXPECT_FALSE(env->tokens->contains(TokenStore::refreshTokenKey));
+    EXPECT_FALSE(tokens->contains(TokenStore::accessTokenKey));
+    EXPECT_FALSE(tokens->contains(TokenStore::refreshTokenKey));
     EXPECT_TRUE(waitUntil([&] { return router->location() == u"/auth"_s; }));
 
     service.clearLog();
@@ -207,16 +239,18 @@ TEST_F(HomeFrameTest, LogOutRemovesBothTokensAndTheNextRequestCarriesNoAuthoriza
     QObject context;
     repository.get<UserRepository>()->getUserProfile(&context, [&](auto) { answered = true; });
     ASSERT_TRUE(waitUntil([&] { return answered; }));
+    // This request and the reload of the invalidated profile alike.
     const QJsonArray sent = requestsTo(service, u"/users/profile"_s);
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(ExamService::headerValues(sent[0].toObject(), u"authorization"_s).isEmpty());
+    ASSERT_GE(sent.size(), 1);
+    for (const QJsonValue &entry : sent)
+        EXPECT_TRUE(ExamService::headerValues(entry.toObject(), u"authorization"_s).isEmpty());
 }
 
 TEST_F(HomeFrameTest, AFailedTokenRemovalKeepsTheApplicationOpenAndShowsTheError)
 {
     signInAndOpen(ExamService::demoIdentifier);
     resize(1280, 720);
-    env->tokens->failNextChange(u"keyring locked"_s);
+    tokens->failNextChange(u"keyring locked"_s);
     click(u"railLogOut"_s);
     click(u"logOutYes"_s);
     ASSERT_TRUE(waitUntil([&] { return shown(item(u"logOutError"_s)); }));
@@ -228,7 +262,7 @@ TEST_F(HomeFrameTest, AFailedTokenRemovalKeepsTheApplicationOpenAndShowsTheError
 
     // The app bar's exit behaves alike; a second try that succeeds leaves.
     resize(600, 900);
-    env->tokens->failNextChange(u"keyring locked"_s);
+    tokens->failNextChange(u"keyring locked"_s);
     click(u"exitButton"_s);
     click(u"exitConfirm"_s);
     ASSERT_TRUE(waitUntil([&] { return shown(item(u"exitError"_s)); }));

@@ -1,5 +1,6 @@
 #include "features/auth/domain/AuthProvider.h"
 
+#include "core/router/RouterProvider.h"
 #include "features/auth/data/AuthRepositoryImpl.h"
 #include "features/auth/domain/CountdownProvider.h"
 #include "features/user/domain/ProfileProvider.h"
@@ -114,9 +115,10 @@ void AuthProvider::recover(const RecoverRequest &request, QObject *context, Auth
             next.message = result.right().message;
             next.phone = result.right().phone;
             setState(next);
-            if (_navigation.currentRouteName && _navigation.pushNamed
-                && _navigation.currentRouteName() != QLatin1String("recover"))
-                _navigation.pushNamed(QStringLiteral("recover"));
+            // A resend happens on the code form itself: nothing to push.
+            Router *router = _container->read(routerProvider);
+            if (router->currentRouteName() != QLatin1String("recover"))
+                router->pushNamed(QStringLiteral("recover"));
         }
         if (guard)
             done(result);
@@ -186,8 +188,7 @@ void AuthProvider::logout(QObject *context, AuthRepository::Done<bool> done)
         }
         setState(_state.withStatus(ResponseStatus::SUCCESS));
         _container->invalidate(profileProviderProvider);
-        if (_navigation.goNamed)
-            _navigation.goNamed(QStringLiteral("auth"));
+        _container->read(routerProvider)->goNamed(QStringLiteral("auth"));
         if (guard)
             done(result);
     });

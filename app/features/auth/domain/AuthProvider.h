@@ -41,22 +41,12 @@ public:
     void refreshToken(QObject *context, AuthRepository::Done<AccessTokens> done);
     void logout(QObject *context, AuthRepository::Done<bool> done);
 
-    // Navigation the notifier performs; replaced by the router when it is there.
-    struct Navigation
-    {
-        std::function<QString()> currentRouteName;
-        std::function<void(const QString &)> pushNamed;
-        std::function<void(const QString &)> goNamed;
-    };
-    void setNavigation(Navigation navigation) { _navigation = std::move(navigation); }
-
 private:
     AuthRepository *repository();
     void setState(AuthState next) { replaceState(_state, std::move(next)); }
 
     ProviderContainer *_container;
     ProviderSubscription _repository;
-    Navigation _navigation;
     AuthState _state;
 };
 

@@ -1,6 +1,191 @@
 import QtQuick
+import QtQuick.Controls
 import Exam
 
-PlaceholderFrame {
-    screenName: "AuthBase"
+// The sign-in frame: the wide page when the window is wider than tall, the
+// narrow page otherwise, around the form of the current sign-in route; and
+// the failure snack bar.
+Item {
+    id: frame
+
+    property string screenName: "AuthBase"
+    property var router
+    property string routeName
+    property Component child: null
+
+    readonly property bool landscape: width > height
+
+    AuthBaseModel {
+        id: model
+        onFailure: message => snackBar.show(message)
+    }
+
+    // Wide page.
+    Rectangle {
+        id: desktopPage
+        objectName: "authPageDesktop"
+        anchors.fill: parent
+        opacity: frame.landscape ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 500 } }
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.colors.surfaceContainerLowest }
+            GradientStop { position: 1; color: Theme.colors.primaryContainer }
+        }
+
+        LogoRow {
+            id: desktopLogo
+            anchors.top: parent.top
+            anchors.topMargin: 24
+            anchors.horizontalCenter: parent.horizontalCenter
+            tint: Theme.colors.primary
+            logoSize: 40
+            textHeight: 30
+        }
+
+        Rectangle {
+            id: card
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 40, frame.width > 500 ? 800 : parent.width)
+            height: Math.min(parent.height - desktopLogo.height - 80, frame.width > 500 ? 500 : parent.height)
+            radius: Theme.shapes.cardRadius
+            color: Theme.colors.surface
+
+            Column {
+                id: titles
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: 24
+                spacing: 8
+
+                Text {
+                    width: parent.width
+                    text: "وارد آزمون شوید"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 40
+                    font.bold: true
+                    color: Theme.colors.onSurface
+                }
+                Text {
+                    width: parent.width
+                    text: "اطلاعات خود را  برای ورود وارد کنید"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 20
+                    color: Theme.colors.onSurfaceVariant
+                }
+            }
+            Loader {
+                objectName: "desktopFormHost"
+                anchors.top: titles.bottom
+                anchors.topMargin: 40
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 24
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width - 48, 500)
+                active: frame.landscape
+                sourceComponent: frame.child
+            }
+        }
+    }
+
+    // Narrow page.
+    Rectangle {
+        id: mobilePage
+        objectName: "authPageMobile"
+        anchors.fill: parent
+        color: Theme.colors.surface
+        opacity: frame.landscape ? 0 : 1
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 500 } }
+
+        LogoRow {
+            id: mobileLogo
+            anchors.top: parent.top
+            anchors.topMargin: 40
+            anchors.horizontalCenter: parent.horizontalCenter
+            tint: Theme.colors.primary
+            logoSize: 40
+            textHeight: 30
+        }
+        Loader {
+            objectName: "mobileFormHost"
+            anchors.top: mobileLogo.bottom
+            anchors.topMargin: 20
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            active: !frame.landscape
+            sourceComponent: frame.child
+        }
+    }
+
+    // Failure snack bar: " خطا" over the message, in the error colour;
+    // a horizontal swipe dismisses it.
+    Rectangle {
+        id: snackBar
+        objectName: "failureSnackBar"
+        property string message
+
+        function show(text) {
+            message = text
+            x = (frame.width - width) / 2
+            visible = true
+            hideTimer.restart()
+        }
+
+        visible: false
+        width: Math.min(frame.width - 32, 600)
+        height: snackColumn.implicitHeight + 24
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        radius: Theme.shapes.snackBarRadius
+        color: Theme.colors.error
+
+        Column {
+            id: snackColumn
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 4
+            Text {
+                text: " خطا"
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.typography.titleMedium
+                font.bold: true
+                color: Theme.colors.onError
+            }
+            Text {
+                objectName: "failureSnackBarMessage"
+                width: parent.width
+                text: snackBar.message
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.typography.bodyMedium
+                color: Theme.colors.onError
+            }
+        }
+
+        DragHandler {
+            yAxis.enabled: false
+            onActiveChanged: {
+                if (!active && Math.abs(snackBar.x - (frame.width - snackBar.width) / 2) > snackBar.width / 3)
+                    snackBar.visible = false
+                else if (!active)
+                    snackBar.x = (frame.width - snackBar.width) / 2
+            }
+        }
+        Timer {
+            id: hideTimer
+            interval: 4000
+            onTriggered: snackBar.visible = false
+        }
+    }
 }

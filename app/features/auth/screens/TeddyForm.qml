@@ -1,7 +1,133 @@
 import QtQuick
+import QtQuick.Controls
 import Exam
 
-PlaceholderPage {
-    screenName: "TeddyForm"
-    property string pageState
+// One sign-in form: the identifier (EXISTS), the one-time code (SENDCODE) or
+// the sign-up fields (SIGNUP), the submit button and, on the code form, the
+// resend and back buttons.
+Column {
+    id: form
+
+    property string screenName: "TeddyForm"
+    property var router
+    property string routeName
+    property string pageState: "EXISTS"
+
+    spacing: 16
+
+    TeddyFormModel {
+        id: model
+        pageState: form.pageState
+    }
+
+    function validateAll() {
+        let valid = true
+        const fields = [identifierField, firstNameField, lastNameField, mobileField]
+        for (const field of fields)
+            if (field.visible && !field.validate())
+                valid = false
+        return valid
+    }
+
+    function submit() {
+        if (!validateAll())
+            return
+        if (form.pageState === "SIGNUP")
+            return
+        model.submit()
+    }
+
+    TrackingTextInput {
+        id: identifierField
+        objectName: "identifierField"
+        width: parent.width
+        visible: form.pageState === "EXISTS" || form.pageState === "SIGNUP"
+        enabled: form.pageState === "EXISTS"
+        numeric: true
+        hint: I18n.t("enterIdentifierForLogin")
+        initialText: model.identifier
+        validator: text => model.validateIdentifier(text)
+        changed: text => { if (form.pageState === "EXISTS") model.setIdentifier(text) }
+        focusTarget: form.pageState === "EXISTS" ? submitButton : null
+    }
+
+    PinCodeWidget {
+        id: pinCode
+        objectName: "pinCode"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: form.pageState === "SENDCODE"
+        completed: code => model.setCode(code)
+    }
+
+    // Sign-up only: a school that cannot be chosen yet, names and mobile.
+    TextField {
+        id: schoolField
+        objectName: "schoolField"
+        width: parent.width
+        visible: form.pageState === "SIGNUP"
+        readOnly: true
+        text: "انتخاب کنید"
+        horizontalAlignment: TextInput.AlignHCenter
+        placeholderText: I18n.t("chooseSchool")
+        font.family: Theme.fontFamily
+        Accessible.name: I18n.t("chooseSchool")
+    }
+    TrackingTextInput {
+        id: firstNameField
+        width: parent.width
+        visible: form.pageState === "SIGNUP"
+        hint: I18n.t("enterFirstName")
+        validator: text => model.validateMinLength(text, 3, "firstNameEmptyError")
+    }
+    TrackingTextInput {
+        id: lastNameField
+        width: parent.width
+        visible: form.pageState === "SIGNUP"
+        hint: I18n.t("enterLastName")
+        validator: text => model.validateMinLength(text, 3, "lastNameEmptyError")
+    }
+    TrackingTextInput {
+        id: mobileField
+        width: parent.width
+        visible: form.pageState === "SIGNUP"
+        phone: true
+        hint: I18n.t("enterMobileNumber")
+        validator: text => model.validateExactLength(text, 11, "mobileNumberEmptyError")
+        focusTarget: submitButton
+    }
+
+    FillButton {
+        id: submitButton
+        objectName: "submitButton"
+        width: parent.width
+        text: I18n.t("login")
+        loading: model.loading
+        dotColor: Theme.colors.onPrimary
+        onClicked: if (!loading) form.submit()
+    }
+
+    Row {
+        visible: form.pageState === "SENDCODE"
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 12
+
+        Button {
+            id: resendButton
+            objectName: "resendButton"
+            enabled: model.countdown <= 0
+            text: model.countdown > 0 ? I18n.t("resentCodeAfter", { "remainingTime": model.countdown }) : I18n.t("resentCode")
+            font.family: Theme.fontFamily
+            Accessible.name: text
+            onClicked: model.resend()
+        }
+        Button {
+            id: backButton
+            objectName: "backButton"
+            flat: true
+            text: I18n.t("backToLogin")
+            font.family: Theme.fontFamily
+            Accessible.name: text
+            onClicked: if (form.router) form.router.pop()
+        }
+    }
 }

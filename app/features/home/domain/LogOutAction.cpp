@@ -1,6 +1,5 @@
 #include "features/home/domain/LogOutAction.h"
 
-#include "core/router/RouterProvider.h"
 #include "features/auth/domain/AuthProvider.h"
 
 #include <QCoreApplication>
@@ -46,20 +45,21 @@ void LogOutAction::logOut(Exit exit)
     _running = true;
     _error.clear();
     emit changed();
-    _auth = container->watch(authProviderProvider);
-    _auth.get<AuthProvider>()->logout(this, [this, exit, container](Result<bool> result) {
-        _running = false;
-        _auth.release();
-        if (result.isLeft()) {
-            _error = result.left();
-            emit changed();
-            return;
+    // A successful log-out goes to sign-in, which takes down the screen that
+    // owns this action; the call therefore runs in the notifier's context.
+    auto hold = std::make_shared<ProviderSubscription>(container->watch(authProviderProvider));
+    auto *auth = hold->get<AuthProvider>();
+    QPointer<LogOutAction> self(this);
+    auth->logout(auth, [self, exit, hold](Result<bool> result) {
+        QTimer::singleShot(0, qApp, [hold] { hold->release(); });
+        if (self) {
+            self->_running = false;
+            if (result.isLeft())
+                self->_error = result.left();
+            emit self->changed();
         }
-        emit changed();
-        // Leaving first: going to sign-in takes down the screen that owns
-        // this action.
-        leave(exit);
-        container->read(routerProvider)->goNamed(QStringLiteral("auth"));
+        if (result.isRight())
+            leave(exit);
     });
 }
 
@@ -69,9 +69,8 @@ void LogOutAction::leave(Exit exit)
         exitHandler()(exit);
         return;
     }
-    if (exit == Exit::EndProcess) {
+    if (exit == Exit::EndProcess)
         std::exit(0);
-    }
     QTimer::singleShot(closePauseMs, qApp, [] { QCoreApplication::quit(); });
 }
 

@@ -44,11 +44,10 @@ signals:
     void changed();
 
 private:
-    void leave(Exit exit);
+    static void leave(Exit exit);
 
     bool _running = false;
     QString _error;
-    ProviderSubscription _auth;
 };
 
 } // namespace exam

@@ -3,7 +3,9 @@
 #include "core/either/Either.h"
 #include "core/providers/Notifier.h"
 #include "core/providers/Provider.h"
-#include "features/auth/domain/PendingSharedEnums.h"
+#include "core/enums/AuthPageState.h"
+#include "core/enums/AuthStatus.h"
+#include "core/enums/ResponseStatus.h"
 #include "features/setting/data/CurrentTimeModel.h"
 
 #include <QDateTime>

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Dialogs
+import Exam
+
+// The system's file dialog for a QmlFilePicker: opens whenever the picker
+// asks for files and hands the answer back to it.
+Item {
+    id: root
+
+    required property QmlFilePicker picker
+
+    FileDialog {
+        id: dialog
+        objectName: "imageFileDialog"
+        title: qsTr("Choose images")
+        fileMode: FileDialog.OpenFiles
+        onAccepted: root.picker.accept(dialog.selectedFiles)
+        onRejected: root.picker.reject()
+    }
+
+    Connections {
+        target: root.picker
+        function onOpenRequested(nameFilters) {
+            dialog.nameFilters = nameFilters
+            dialog.open()
+        }
+    }
+}

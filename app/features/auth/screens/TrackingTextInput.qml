@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import Exam
+
+// A validated text field. Persian and Arabic-Indic digits become ASCII
+// digits as they are typed.
+Column {
+    id: input
+
+    property string hint
+    property string initialText
+    property bool numeric: false
+    property bool phone: false
+    property bool obscured: false
+    property var validator: null      // function(text) -> error key or ""
+    property var changed: null        // function(text)
+    property Item focusTarget: null
+    property string errorKey
+    property alias field: textField
+    readonly property string text: textField.text
+
+    signal accepted()
+
+    spacing: 4
+
+    function validate() {
+        errorKey = validator ? validator(textField.text) : ""
+        return errorKey === ""
+    }
+
+    TextField {
+        id: textField
+        width: parent.width
+        text: input.initialText
+        placeholderText: input.hint
+        enabled: input.enabled
+        echoMode: input.obscured ? TextInput.Password : TextInput.Normal
+        inputMethodHints: input.numeric ? Qt.ImhDigitsOnly : input.phone ? Qt.ImhDialableCharactersOnly : Qt.ImhNone
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.typography.bodyLarge
+        Accessible.name: input.hint
+        onTextEdited: {
+            const normalised = PhoneInputFormatter.format(text)
+            if (normalised !== text) {
+                const caret = cursorPosition
+                text = normalised
+                cursorPosition = caret
+            }
+            if (input.changed)
+                input.changed(text)
+        }
+        onAccepted: {
+            input.accepted()
+            if (input.focusTarget)
+                input.focusTarget.forceActiveFocus()
+            else
+                nextItemInFocusChain().forceActiveFocus()
+        }
+    }
+    Text {
+        objectName: "fieldError"
+        visible: input.errorKey !== ""
+        text: input.errorKey === "" ? "" : I18n.t(input.errorKey)
+        textFormat: Text.PlainText
+        color: Theme.colors.error
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.typography.bodySmall
+    }
+}

@@ -1,0 +1,60 @@
+#include "util/theme/Theme.h"
+
+#include "util/fonts/FontLoader.h"
+#include "util/theme/ColorSchemes.h"
+#include "util/theme/ThemeProvider.h"
+
+namespace exam {
+
+Theme::Theme(QObject *parent)
+    : Theme(ProviderContainer::current(), parent)
+{
+}
+
+Theme::Theme(ProviderContainer *container, QObject *parent)
+    : QObject(parent)
+{
+    follow(container);
+}
+
+void Theme::follow(ProviderContainer *container)
+{
+    if (container)
+        _subscription = container->listen(themeProviderProvider, [this] { refresh(); });
+    refresh();
+}
+
+void Theme::refresh()
+{
+    const ThemeState state = _subscription.isActive() ? _subscription.get<ThemeProvider>()->state() : ThemeState{};
+    ColorScheme next = schemeFor(state);
+    if (next == _colors)
+        return;
+    _colors = next;
+    emit colorsChanged();
+}
+
+ColorScheme Theme::schemeFor(const ThemeState &state)
+{
+    return ColorSchemes::scheme(state.themeColor, state.themeContrast, false);
+}
+
+QString Theme::fontFamily() const
+{
+    // The Persian-digits face stands in for the product's own "FaNum" font.
+    return FontLoader::persianDigitsFamily;
+}
+
+QString Theme::fallbackFontFamily() const
+{
+    return FontLoader::fallbackFamily;
+}
+
+QColor Theme::dividerColor() const
+{
+    QColor color = _colors.outlineVariant;
+    color.setAlpha(50);
+    return color;
+}
+
+} // namespace exam

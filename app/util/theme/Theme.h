@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/providers/ProviderContainer.h"
+#include "util/theme/ColorScheme.h"
+#include "util/theme/FeatureColor.h"
+#include "util/theme/ThemeShapes.h"
+#include "util/theme/ThemeState.h"
+#include "util/theme/Typography.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace exam {
+
+// What every screen takes its look from: the scheme in use (chosen by the
+// theme state; always light), the status colours, the shapes, the text sizes
+// and the font family. QML: Theme.colors.primary, Theme.shapes.buttonHeight,
+// Theme.typography.bodyMedium, Theme.fontFamily.
+class Theme : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(exam::ColorScheme colors READ colors NOTIFY colorsChanged)
+    Q_PROPERTY(exam::FeatureColor featureColors READ featureColors CONSTANT)
+    Q_PROPERTY(exam::ThemeShapes shapes READ shapes CONSTANT)
+    Q_PROPERTY(exam::Typography typography READ typography CONSTANT)
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    Q_PROPERTY(QString fallbackFontFamily READ fallbackFontFamily CONSTANT)
+    Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY colorsChanged)
+public:
+    // Follows themeProviderProvider of the application's container, keeping
+    // it alive as long as the theme exists; without a container it uses the
+    // default theme state.
+    explicit Theme(QObject *parent = nullptr);
+    Theme(ProviderContainer *container, QObject *parent = nullptr);
+
+    // The scheme for a theme state: light, whatever the state's mode.
+    static ColorScheme schemeFor(const ThemeState &state);
+
+    ColorScheme colors() const { return _colors; }
+    FeatureColor featureColors() const { return {}; }
+    ThemeShapes shapes() const { return {}; }
+    Typography typography() const { return {}; }
+    QString fontFamily() const;
+    QString fallbackFontFamily() const;
+    // Outline variant at alpha 50 of 255.
+    QColor dividerColor() const;
+
+signals:
+    void colorsChanged();
+
+private:
+    void follow(ProviderContainer *container);
+    void refresh();
+
+    ProviderSubscription _subscription;
+    ColorScheme _colors;
+};
+
+} // namespace exam

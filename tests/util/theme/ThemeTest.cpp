@@ -1,0 +1,298 @@
+#include "core/enums/ResponseStatus.h"
+#include "core/helpers/QmlFilePicker.h"
+#include "core/providers/ProviderContainer.h"
+#include "util/fonts/FontLoader.h"
+#include "util/theme/ColorSchemes.h"
+#include "util/theme/Theme.h"
+#include "util/theme/ThemeProvider.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace Qt::StringLiterals;
+
+void PrintTo(const QColor &color, std::ostream *os)
+{
+    *os << color.name(QColor::HexArgb).toStdString();
+}
+
+namespace {
+
+QStringList &qmlWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+void captureMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        qmlWarnings().append(message);
+    fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+TEST(Theme, LightMediumBlueSchemeRoles)
+{
+    const ColorScheme c = ColorSchemes::lightMediumBlue();
+    const struct
+    {
+        const char *role;
+        QColor actual;
+        QRgb expected;
+    } roles[] = {
+        {"primary", c.primary, 0x2F2F2F}, {"onPrimary", c.onPrimary, 0xFFFFFF},
+        {"primaryContainer", c.primaryContainer, 0xE6E6E6}, {"onPrimaryContainer", c.onPrimaryContainer, 0x1C1B1C},
+        {"primaryFixed", c.primaryFixed, 0x2F2F2F}, {"primaryFixedDim", c.primaryFixedDim, 0x262626},
+        {"onPrimaryFixed", c.onPrimaryFixed, 0xFFFFFF}, {"onPrimaryFixedVariant", c.onPrimaryFixedVariant, 0xFFFFFF},
+        {"secondary", c.secondary, 0x0B1A3F}, {"onSecondary", c.onSecondary, 0xFFFFFF},
+        {"secondaryContainer", c.secondaryContainer, 0xE8ECF7}, {"onSecondaryContainer", c.onSecondaryContainer, 0x0B1A3F},
+        {"secondaryFixed", c.secondaryFixed, 0x0B1A3F}, {"secondaryFixedDim", c.secondaryFixedDim, 0x091433},
+        {"onSecondaryFixed", c.onSecondaryFixed, 0xFFFFFF}, {"onSecondaryFixedVariant", c.onSecondaryFixedVariant, 0xFFFFFF},
+        {"tertiary", c.tertiary, 0xC07A3D}, {"onTertiary", c.onTertiary, 0xFFFFFF},
+        {"tertiaryContainer", c.tertiaryContainer, 0xFFE8D2}, {"onTertiaryContainer", c.onTertiaryContainer, 0x5E3A16},
+        {"tertiaryFixed", c.tertiaryFixed, 0xC07A3D}, {"tertiaryFixedDim", c.tertiaryFixedDim, 0xA96631},
+        {"onTertiaryFixed", c.onTertiaryFixed, 0xFFFFFF}, {"onTertiaryFixedVariant", c.onTertiaryFixedVariant, 0xFFFFFF},
+        {"error", c.error, 0xB3261E}, {"onError", c.onError, 0xFFFFFF},
+        {"errorContainer", c.errorContainer, 0xF9DEDC}, {"onErrorContainer", c.onErrorContainer, 0x410E0B},
+        {"surface", c.surface, 0xF7F7F7}, {"onSurface", c.onSurface, 0x1C1B1C},
+        {"surfaceDim", c.surfaceDim, 0xDCDCDC}, {"surfaceBright", c.surfaceBright, 0xFDFDFD},
+        {"surfaceContainerLowest", c.surfaceContainerLowest, 0xFFFFFF}, {"surfaceContainerLow", c.surfaceContainerLow, 0xF4F4F4},
+        {"surfaceContainer", c.surfaceContainer, 0xEEEEEE}, {"surfaceContainerHigh", c.surfaceContainerHigh, 0xE9E9E9},
+        {"surfaceContainerHighest", c.surfaceContainerHighest, 0xE3E3E3}, {"onSurfaceVariant", c.onSurfaceVariant, 0x5A5E62},
+        {"outline", c.outline, 0x787B7E}, {"outlineVariant", c.outlineVariant, 0xCACCCE},
+        {"shadow", c.shadow, 0x000000}, {"scrim", c.scrim, 0x000000},
+        {"inverseSurface", c.inverseSurface, 0x313030}, {"inversePrimary", c.inversePrimary, 0xBFC3CC},
+        {"surfaceTint", c.surfaceTint, 0x2F2F2F},
+    };
+    for (const auto &r : roles)
+        EXPECT_EQ(r.actual, QColor(r.expected | 0xFF000000u)) << r.role;
+    EXPECT_FALSE(c.dark);
+}
+
+TEST(Theme, EverySchemeIsCompleteAndStartsFromItsPrimary)
+{
+    const QMetaObject &meta = ColorScheme::staticMetaObject;
+    for (int color = 0; color < int(enumCount<ThemeColor>()); ++color) {
+        for (int contrast = 0; contrast < int(enumCount<ThemeContrast>()); ++contrast) {
+            for (bool dark : {false, true}) {
+                const auto themeColor = ThemeColor(color);
+                const auto themeContrast = ThemeContrast(contrast);
+                const ColorScheme scheme = ColorSchemes::scheme(themeColor, themeContrast, dark);
+                const std::string name = enumText(themeColor).toStdString() + " " +
+                                         enumText(themeContrast).toStdString() + (dark ? " dark" : " light");
+                EXPECT_EQ(scheme.primary, ColorSchemes::primaryOf(themeColor, themeContrast, dark)) << name;
+                EXPECT_EQ(scheme.dark, dark) << name;
+                for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+                    const QColor role = meta.property(i).readOnGadget(&scheme).value<QColor>();
+                    EXPECT_TRUE(role.isValid() && role.alpha() == 255) << name << " " << meta.property(i).name();
+                }
+                if (!dark) // text on the primary colour stays readable
+                    EXPECT_GT(std::abs(scheme.primary.lightnessF() - scheme.onPrimary.lightnessF()), 0.4) << name;
+            }
+        }
+    }
+    // The primaries the table fixes.
+    EXPECT_EQ(ColorSchemes::primaryOf(ThemeColor::khaki, ThemeContrast::high, true), QColor(u"#FFFAF8"_s));
+    EXPECT_EQ(ColorSchemes::primaryOf(ThemeColor::red, ThemeContrast::medium, false), QColor(u"#6D311F"_s));
+    EXPECT_EQ(ColorSchemes::primaryOf(ThemeColor::blue, ThemeContrast::medium, true), QColor(u"#B5CAFF"_s));
+}
+
+TEST(Theme, StateIsFixedAndAllStatesAreEqual)
+{
+    const ThemeState state;
+    EXPECT_EQ(state.themeType, ThemeMode::light);
+    EXPECT_EQ(state.themeContrast, ThemeContrast::medium);
+    EXPECT_EQ(state.themeColor, ThemeColor::blue);
+    EXPECT_EQ(state.fontSize, FontSize::medium);
+    EXPECT_EQ(state.fontFamily, FontFamily::iranSans);
+    ThemeProvider a;
+    ThemeProvider b;
+    EXPECT_EQ(a.state(), b.state());
+    EXPECT_EQ(a.state(), state);
+    EXPECT_EQ(enumName(FontFamily::blaka_hollow), u"blaka_hollow"_s);
+}
+
+TEST(Theme, InUseSchemeFollowsTheProvider)
+{
+    ProviderContainer container;
+    {
+        Theme theme(&container);
+        EXPECT_EQ(theme.colors().primary, QColor(u"#2F2F2F"_s));
+        EXPECT_EQ(theme.colors().secondary, QColor(u"#0B1A3F"_s));
+        EXPECT_EQ(theme.colors().surface, QColor(u"#F7F7F7"_s));
+        EXPECT_EQ(theme.dividerColor(), QColor::fromRgb(0xCA, 0xCC, 0xCE, 50));
+        EXPECT_TRUE(container.exists(themeProviderProvider));
+    }
+    // The provider is auto-disposed once the theme no longer listens.
+    for (int i = 0; i < 100 && container.exists(themeProviderProvider); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(container.exists(themeProviderProvider));
+
+    Theme standalone(static_cast<ProviderContainer *>(nullptr));
+    EXPECT_EQ(standalone.colors(), ColorSchemes::lightMediumBlue());
+}
+
+TEST(Theme, ShapesTypographyAndFeatureColors)
+{
+    const Theme theme(static_cast<ProviderContainer *>(nullptr));
+    EXPECT_EQ(theme.shapes().buttonHeight, 70);
+    EXPECT_EQ(theme.shapes().buttonRadius, 40);
+    EXPECT_EQ(theme.shapes().cardRadius, 20);
+    EXPECT_EQ(theme.shapes().snackBarRadius, 5);
+    EXPECT_EQ((std::array{theme.shapes().snackBarLeftInset, theme.shapes().snackBarTopInset,
+                          theme.shapes().snackBarRightInset, theme.shapes().snackBarBottomInset}),
+              (std::array{10, 0, 10, 10}));
+
+    const Typography type = theme.typography();
+    const QMetaObject &meta = Typography::staticMetaObject;
+    ASSERT_EQ(meta.propertyCount() - meta.propertyOffset(), 15);
+    EXPECT_EQ(type.bodyLarge, 18);
+    EXPECT_EQ(type.bodyMedium, 16);
+    EXPECT_EQ(type.bodySmall, 14);
+    EXPECT_EQ(type.labelSmall, 13);
+    EXPECT_EQ(type.displayLarge, 59);
+    EXPECT_EQ(type.titleLarge, 24);
+
+    const FeatureColor f = theme.featureColors();
+    EXPECT_EQ(f.redColor, QColor(u"#C62828"_s));
+    EXPECT_EQ(f.greenColor, QColor(u"#00796B"_s));
+    EXPECT_EQ(f.orangeColor, QColor(u"#EF6C00"_s));
+    EXPECT_EQ(f.lightGreenColor, QColor(u"#689F38"_s));
+    const FeatureColor black{Qt::black, Qt::black, Qt::black, Qt::black};
+    EXPECT_EQ(FeatureColor::lerp(f, black, 0.0), f);
+    EXPECT_EQ(FeatureColor::lerp(f, black, 1.0), black);
+}
+
+TEST(Fonts, ShippedFontsAreFoundAndRegistered)
+{
+    ASSERT_FALSE(FontLoader::fontsDirectory().isEmpty());
+    const QStringList families = FontLoader::loadApplicationFonts();
+    EXPECT_TRUE(families.contains(FontLoader::family)) << families.join(u", "_s).toStdString();
+    EXPECT_TRUE(families.contains(FontLoader::persianDigitsFamily)) << families.join(u", "_s).toStdString();
+    // Loading twice registers nothing new.
+    EXPECT_EQ(FontLoader::loadApplicationFonts(), families);
+
+    EXPECT_TRUE(QFontDatabase::families().contains(FontLoader::persianDigitsFamily));
+    EXPECT_TRUE(QFontDatabase::styles(FontLoader::persianDigitsFamily).contains(u"Bold"_s));
+    const QFontInfo info(QFont(FontLoader::persianDigitsFamily));
+    EXPECT_EQ(info.family(), FontLoader::persianDigitsFamily);
+    EXPECT_TRUE(QFont::substitutes(FontLoader::persianDigitsFamily).contains(FontLoader::fallbackFamily, Qt::CaseInsensitive));
+}
+
+TEST(ThemeQml, SingletonAndFillButton)
+{
+    qmlWarnings().clear();
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Exam
+        Window {
+            width: 400; height: 300; visible: true
+            property color primary: Theme.colors.primary
+            property color surface: Theme.colors.surface
+            property string family: Theme.fontFamily
+            property int status: ResponseStatus.LOADING_MORE
+            property string phone: PhoneInputFormatter.format("۰٩۱۲ x")
+            property int clicks: 0
+            FillButton {
+                objectName: "button"
+                width: 300
+                text: "Enter"
+                onClicked: clicks++
+            }
+        })", QUrl(u"qrc:/ThemeTest.qml"_s));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(root->property("primary").value<QColor>(), QColor(u"#2F2F2F"_s));
+    EXPECT_EQ(root->property("surface").value<QColor>(), QColor(u"#F7F7F7"_s));
+    EXPECT_EQ(root->property("family").toString(), FontLoader::persianDigitsFamily);
+    EXPECT_EQ(root->property("status").toInt(), int(ResponseStatus::LOADING_MORE));
+    EXPECT_EQ(root->property("phone").toString(), u"0912 x"_s);
+
+    auto *button = root->findChild<QQuickItem *>(u"button"_s);
+    ASSERT_TRUE(button);
+    EXPECT_GE(button->height(), 70);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(root->property("clicks").toInt(), 1);
+
+    button->setProperty("loading", true);
+    auto *dots = root->findChild<QQuickItem *>(u"fillButtonDots"_s);
+    auto *label = root->findChild<QQuickItem *>(u"fillButtonLabel"_s);
+    ASSERT_TRUE(dots && label);
+    EXPECT_TRUE(dots->isVisible());
+    EXPECT_FALSE(label->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(root->property("clicks").toInt(), 1); // the busy button does nothing
+    button->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(root->property("clicks").toInt(), 1); // nor from the keyboard
+
+    button->setProperty("loading", false);
+    EXPECT_FALSE(dots->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(root->property("clicks").toInt(), 2);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(root->property("clicks").toInt(), 3);
+
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
+}
+
+TEST(ThemeQml, ImageFilePickerDialogAnswersThePicker)
+{
+    qmlWarnings().clear();
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QmlFilePicker picker;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Exam
+        Window {
+            id: win
+            width: 640; height: 480; visible: true
+            required property QmlFilePicker picker
+            ImageFilePickerDialog { picker: win.picker }
+        })", QUrl(u"qrc:/PickerTest.qml"_s));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties({{u"picker"_s, QVariant::fromValue(&picker)}}));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    QObject *dialog = root->findChild<QObject *>(u"imageFileDialog"_s);
+    ASSERT_TRUE(dialog);
+
+    std::optional<Result<QStringList>> answer;
+    picker.pickImages([&](Result<QStringList> r) { answer = std::move(r); });
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_TRUE(dialog->property("nameFilters").toStringList().first().startsWith(u"Images"_s));
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(answer && answer->isRight());
+    EXPECT_TRUE(answer->right().isEmpty());
+
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
+}
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(captureMessage);
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
