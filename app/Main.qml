@@ -9,11 +9,16 @@ ApplicationWindow {
     height: 720
     visible: true
     title: "Tarvel App"
+    color: Theme.colors.surface
+    font.family: Theme.fontFamily
 
     readonly property bool wide: Breakpoints.isWide(width)
 
     LayoutMirroring.enabled: I18n.rightToLeft
     LayoutMirroring.childrenInherit: true
+
+    // Kept alive for the whole run by the application object.
+    ProviderWatch { provider: "themeProviderProvider" }
 
     ProviderWatch {
         id: routerWatch

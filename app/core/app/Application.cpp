@@ -5,6 +5,8 @@
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"
+#include "features/setting/domain/SettingService.h"
+#include "util/fonts/FontLoader.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -19,6 +21,7 @@ void Application::prepare()
     Translator &translator = Translator::instance();
     translator.initialise();
     QGuiApplication::setLayoutDirection(translator.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    FontLoader::loadApplicationFonts();
 }
 
 void Application::configureEngine(QQmlEngine &engine)
@@ -41,6 +44,8 @@ int Application::run(int argc, char *argv[])
     // while the engine tears them down.
     ProviderContainer container;
     ProviderContainer::setCurrent(&container);
+    // Held for the run, so that the last server-time answer stays.
+    const ProviderSubscription settings = container.watch(settingServiceProvider);
     QQmlApplicationEngine engine;
     QTimer::singleShot(startDelayMs, &engine, [&engine] { loadRoot(engine); });
     const int code = QGuiApplication::exec();

@@ -90,8 +90,9 @@ HttpClient::HttpClient(HttpOptions options, HttpInterceptor *interceptor, QObjec
 HttpClient::~HttpClient()
 {
     // Calls still running learn of the end on the next event-loop turn.
-    for (Call *call : findChildren<Call *>(Qt::FindDirectChildrenOnly)) {
-        if (call->finished || !call->context)
+    for (QObject *child : children()) {
+        auto *call = dynamic_cast<Call *>(child);
+        if (!call || call->finished || !call->context)
             continue;
         call->dropReply();
         QMetaObject::invokeMethod(call->context, [done = call->done] {

@@ -1,0 +1,65 @@
+# The Windows leg of the Linux build: cross-builds the Windows programs with
+# mingw-w64 into build/windows (a second CMake tree, host/windows) and runs
+# their tests under Wine in one virtual-display session (CTest label
+# `windows`).
+option(EXAM_WINDOWS_LEG "Cross-build the Windows programs and test them under Wine" ON)
+if(NOT EXAM_WINDOWS_LEG)
+  return()
+endif()
+
+find_program(EXAM_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+find_program(EXAM_WINE wine)
+if(NOT EXAM_MINGW_CXX OR NOT EXAM_WINE)
+  message(FATAL_ERROR "The Windows leg needs mingw-w64 (posix) and Wine: run scripts/install-deps.sh, "
+                      "or configure with -DEXAM_WINDOWS_LEG=OFF")
+endif()
+
+include(ExternalProject)
+set(_win_root ${CMAKE_SOURCE_DIR})
+set(_win_build ${CMAKE_BINARY_DIR}/windows)
+set(_win_state ${_win_build}/wine)
+set(_win_bin ${_win_build}/bin)
+
+ExternalProject_Add(windows_leg
+  SOURCE_DIR ${_win_root}/host/windows
+  BINARY_DIR ${_win_build}
+  CMAKE_GENERATOR Ninja
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${_win_root}/cmake/toolchains/mingw-w64-x86_64.cmake
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
+    -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=${_win_root}/scripts/wine/run.sh\;${_win_state}"
+    -DEXAM_WINDOWS_TESTS=ON
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD ON)
+
+include(${_win_root}/tests/windows/WindowsTests.cmake)
+
+add_test(NAME windows_wine_session_start
+  COMMAND ${_win_root}/scripts/wine/session-start.sh ${_win_state})
+add_test(NAME windows_wine_session_stop
+  COMMAND ${_win_root}/scripts/wine/session-stop.sh ${_win_state})
+set_tests_properties(windows_wine_session_start PROPERTIES
+  FIXTURES_SETUP wine_session LABELS windows TIMEOUT 300 RESOURCE_LOCK wine_prefix)
+set_tests_properties(windows_wine_session_stop PROPERTIES
+  FIXTURES_CLEANUP wine_session LABELS windows TIMEOUT 60 RESOURCE_LOCK wine_prefix)
+
+set(_win_tests "")
+foreach(program IN LISTS EXAM_WINDOWS_TEST_PROGRAMS)
+  list(APPEND _win_tests windows_${program})
+  add_test(NAME windows_${program}
+    COMMAND ${_win_root}/scripts/wine/run.sh ${_win_state} ${_win_bin}/${program}.exe)
+  set_tests_properties(windows_${program} PROPERTIES
+    FIXTURES_REQUIRED wine_session LABELS windows TIMEOUT 300
+    # One Windows program at a time: Wine programs that run side by side slow
+    # each other down more than they gain (and the host test changes the
+    # per-user DPI and theme while it runs).
+    RESOURCE_LOCK wine_session
+    WORKING_DIRECTORY ${_win_bin})
+endforeach()
+# The host program's test changes the DPI setting, after which Wine programs
+# start slowly for a while, so it runs after the others.
+list(REMOVE_ITEM _win_tests windows_host_program_test)
+set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}")

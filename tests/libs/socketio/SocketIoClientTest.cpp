@@ -1,0 +1,458 @@
+#include "FakeTimerFactory.h"
+#include "PeerControl.h"
+
+#include "socketio/SocketIoClient.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace exam::socketio;
+
+namespace {
+
+constexpr int waitMs = 10000;
+
+// Every message the process logs while it lives, at every level of the library's category.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("exam.socketio.debug=true"));
+        s_messages.clear();
+        _previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            s_messages.append(text);
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QStringList messages() const { return s_messages; }
+
+private:
+    static inline QStringList s_messages;
+    QtMessageHandler _previous = nullptr;
+};
+
+SocketIoOptions optionsFor(const PeerControl &peer)
+{
+    SocketIoOptions options;
+    options.url = peer.url();
+    options.reconnectionDelayMs = 50;
+    options.reconnectionDelayMaxMs = 200;
+    return options;
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms = waitMs)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+QJsonArray array(const QJsonObject &log, const char *key)
+{
+    return log.value(QLatin1String(key)).toArray();
+}
+
+// Events the peer recorded, each as {event, args (JSON text), ack}.
+QJsonArray eventsNamed(PeerControl &peer, const QString &name)
+{
+    QJsonArray result;
+    for (const QJsonValue &e : array(peer.log(), "events")) {
+        if (e.toObject().value("event").toString() == name)
+            result.append(e);
+    }
+    return result;
+}
+
+class SocketIoClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(peer->isValid()) << "the socketio test peer is not running"; }
+
+    std::unique_ptr<PeerControl> peer = std::make_unique<PeerControl>();
+};
+
+} // namespace
+
+TEST_F(SocketIoClientTest, HandshakeCarriesAuthInOrderWithQueryAndHeaders)
+{
+    SocketIoOptions options = optionsFor(*peer);
+    options.url.setQuery("from=url");
+    options.query = {{"client", "desk top"}, {"odd&=", "a+b=c&d%20#e"}};
+    options.headers = {{"X-Client-Kind", "exam"}};
+    options.authProvider = [] {
+        return OrderedJson::object({{"token", "secret-token-1"},
+                                    {"user-agent", "ExamClient/1.0"},
+                                    {"Platform", "linux"},
+                                    {"Device-Name", QString::fromUtf8("رایانه")}});
+    };
+    LogCapture logs;
+    SocketIoClient client(options);
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_FALSE(client.sid().isEmpty());
+    client.emitEvent("echo", {"secret-payload"});
+    QSignalSpy events(&client, &SocketIoClient::eventReceived);
+    ASSERT_TRUE(events.wait(waitMs));
+    EXPECT_FALSE(logs.messages().isEmpty()) << "debug logging was on";
+    for (const QString &message : logs.messages()) {
+        EXPECT_FALSE(message.contains("secret")) << message.toStdString();
+    }
+
+    const QJsonObject handshake = array(peer->log(), "handshakes").first().toObject();
+    EXPECT_EQ(handshake.value("auth").toString().toUtf8(),
+              QByteArray(R"({"token":"secret-token-1","user-agent":"ExamClient/1.0","Platform":"linux","Device-Name":"رایانه"})"));
+    EXPECT_EQ(handshake.value("query").toObject().value("client").toString(), "desk top");
+    EXPECT_EQ(handshake.value("query").toObject().value("odd&=").toString(), "a+b=c&d%20#e");
+    EXPECT_EQ(handshake.value("query").toObject().value("from").toString(), "url");
+    EXPECT_EQ(handshake.value("query").toObject().value("EIO").toString(), "4");
+    EXPECT_EQ(handshake.value("query").toObject().value("transport").toString(), "websocket");
+    EXPECT_EQ(handshake.value("headers").toObject().value("x-client-kind").toString(), "exam");
+}
+
+TEST_F(SocketIoClientTest, RejectedAuthIsAConnectErrorAndNotRetriedUntilOpenedAgain)
+{
+    peer->post("config", {{"rejectAuth", "unauthorized"}});
+    SocketIoOptions options = optionsFor(*peer);
+    int asked = 0;
+    options.authProvider = [&] { return OrderedJson::object({{"token", QString("t-%1").arg(++asked)}}); };
+    SocketIoClient client(options);
+    QSignalSpy errors(&client, &SocketIoClient::connectError);
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+
+    client.open();
+    ASSERT_TRUE(errors.wait(waitMs));
+    EXPECT_EQ(errors.first().at(0).toString(), "unauthorized");
+    EXPECT_EQ(errors.first().at(1).toJsonValue().toObject().value("reason").toString(), "rejected");
+    EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
+
+    // Well past several reconnection delays: no new attempt on its own.
+    QTest::qWait(600);
+    EXPECT_EQ(array(peer->log(), "handshakes").size(), 1);
+    EXPECT_EQ(errors.size(), 1);
+
+    // The owner opens again once the auth can pass; the fresh token is sent.
+    peer->post("config", {{"rejectAuth", QJsonValue::Null}});
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+    const QJsonArray handshakes = array(peer->log(), "handshakes");
+    ASSERT_EQ(handshakes.size(), 2);
+    EXPECT_EQ(handshakes.at(1).toObject().value("auth").toString(), R"({"token":"t-2"})");
+}
+
+TEST_F(SocketIoClientTest, EventsTravelBothWaysWithPersianTextByteExact)
+{
+    SocketIoClient client(optionsFor(*peer));
+    QSignalSpy events(&client, &SocketIoClient::eventReceived);
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QList<QJsonArray> echoes;
+    client.on("echo", [&](const QJsonArray &args, const SocketIoAck &ack) {
+        EXPECT_FALSE(ack.isRequested());
+        echoes.append(args);
+    });
+
+    const QString persian = QString::fromUtf8("سلام دنیا، آزمون ۱۴۰۳ «ویژه»");
+    // Sent before the connection exists: held and sent once connected.
+    client.emitEvent("echo", {OrderedJson::object({{"text", persian}, {"z", 1}, {"a", 2}}), "second"});
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitFor([&] { return !echoes.isEmpty(); }));
+
+    const QByteArray expectedFrame = "2/test,[\"echo\",{\"text\":\"" + persian.toUtf8() + "\",\"z\":1,\"a\":2},\"second\"]";
+    EXPECT_EQ(array(peer->log(), "frames").first().toString().toUtf8(), expectedFrame);
+    ASSERT_EQ(echoes.first().size(), 2);
+    EXPECT_EQ(echoes.first().at(0).toObject().value("text").toString(), persian);
+    EXPECT_EQ(echoes.first().at(1).toString(), "second");
+
+    // From the server, unasked.
+    const QString news = QString::fromUtf8("اخطار: لطفاً دوربین را روشن کنید");
+    peer->post("emit", {{"event", "news"}, {"args", QJsonArray{news, QJsonObject{{"n", 7}}}}});
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(events.begin(), events.end(), [](const QList<QVariant> &e) { return e.at(0) == "news"; });
+    }));
+    const auto newsEvent = std::find_if(events.begin(), events.end(), [](const auto &e) { return e.at(0) == "news"; });
+    const QJsonArray args = newsEvent->at(1).toJsonArray();
+    EXPECT_EQ(args.at(0).toString().toUtf8(), news.toUtf8());
+    EXPECT_EQ(args.at(1).toObject().value("n").toInt(), 7);
+}
+
+TEST_F(SocketIoClientTest, AcknowledgementsTravelBothWays)
+{
+    SocketIoClient client(optionsFor(*peer));
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    client.on("question", [](const QJsonArray &args, const SocketIoAck &ack) {
+        EXPECT_TRUE(ack.isRequested());
+        ack.send({"answer", QString::fromUtf8("پاسخ"), args.at(0)});
+        ack.send({"twice"}); // only the first reply goes out
+    });
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+
+    std::optional<QJsonArray> reply;
+    client.emitEvent("ask", {1, QString::fromUtf8("چرا؟")}, [&](const QJsonArray &args) { reply = args; });
+    client.emitEvent("plain", {true});
+    ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
+    EXPECT_EQ(*reply, (QJsonArray{"ack", 1, QString::fromUtf8("چرا؟")}));
+    EXPECT_TRUE(eventsNamed(*peer, "ask").first().toObject().value("ack").toBool());
+    ASSERT_TRUE(waitFor([&] { return !eventsNamed(*peer, "plain").isEmpty(); }));
+    EXPECT_FALSE(eventsNamed(*peer, "plain").first().toObject().value("ack").toBool());
+
+    peer->post("emit", {{"event", "question"}, {"args", QJsonArray{42}}, {"ack", true}});
+    ASSERT_TRUE(waitFor([&] { return !array(peer->log(), "acks").isEmpty(); }));
+    QTest::qWait(100);
+    const QJsonArray acks = array(peer->log(), "acks");
+    ASSERT_EQ(acks.size(), 1);
+    EXPECT_EQ(acks.first().toString().toUtf8(), QByteArray(R"(["answer","پاسخ",42])"));
+}
+
+TEST_F(SocketIoClientTest, ShortHeartbeatKeepsTheLink)
+{
+    peer = std::make_unique<PeerControl>(QJsonObject{{"pingInterval", 100}, {"pingTimeout", 100}});
+    ASSERT_TRUE(peer->isValid());
+    SocketIoClient client(optionsFor(*peer));
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+
+    // Ten heartbeats: the server drops a client that misses a pong for 100 ms,
+    // and this client drops a server silent for 200 ms.
+    QTest::qWait(1000);
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_TRUE(disconnected.isEmpty());
+    EXPECT_EQ(peer->log().value("connections").toInt(), 1);
+
+    std::optional<QJsonArray> reply;
+    client.emitEvent("still-there", {}, [&](const QJsonArray &args) { reply = args; });
+    EXPECT_TRUE(waitFor([&] { return reply.has_value(); }));
+}
+
+TEST_F(SocketIoClientTest, LostHeartbeatLeadsToReconnection)
+{
+    peer = std::make_unique<PeerControl>(QJsonObject{{"pingInterval", 200}, {"pingTimeout", 200}});
+    ASSERT_TRUE(peer->isValid());
+    SocketIoClient client(optionsFor(*peer));
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    QSignalSpy reconnected(&client, &SocketIoClient::reconnected);
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+
+    peer->post("silence");
+    // The control call runs the event loop, so the signal may already be in.
+    ASSERT_TRUE(waitFor([&] { return !disconnected.isEmpty(); }));
+    EXPECT_EQ(disconnected.first().at(0).toString(), "ping timeout");
+    // The client gave up on the silent server; the server did not drop it.
+    ASSERT_TRUE(waitFor([&] { return !array(peer->log(), "disconnects").isEmpty(); }));
+    EXPECT_EQ(array(peer->log(), "disconnects").first().toString(), "transport close");
+    ASSERT_TRUE(waitFor([&] { return connected.size() == 2; }));
+    ASSERT_EQ(reconnected.size(), 1);
+    EXPECT_EQ(reconnected.first().at(0).toInt(), 1);
+    EXPECT_EQ(peer->log().value("connections").toInt(), 2);
+}
+
+TEST_F(SocketIoClientTest, RestartedServerLeadsToReconnectionWithFreshAuth)
+{
+    SocketIoOptions options = optionsFor(*peer);
+    int asked = 0;
+    options.authProvider = [&] { return OrderedJson::object({{"token", QString("t-%1").arg(++asked)}}); };
+    SocketIoClient client(options);
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    QSignalSpy reconnected(&client, &SocketIoClient::reconnected);
+    QSignalSpy errors(&client, &SocketIoClient::connectError);
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+
+    peer->post("restart", {{"downMs", 500}});
+    // Sent while the server is away: held, then sent on the new connection.
+    ASSERT_TRUE(waitFor([&] { return !disconnected.isEmpty(); }));
+    client.emitEvent("while-away", {QString::fromUtf8("در غیاب")});
+    ASSERT_TRUE(waitFor([&] { return connected.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !eventsNamed(*peer, "while-away").isEmpty(); }));
+    EXPECT_EQ(eventsNamed(*peer, "while-away").first().toObject().value("args").toString(), "[\"در غیاب\"]");
+    ASSERT_EQ(disconnected.size(), 1);
+    EXPECT_EQ(disconnected.first().at(0).toString(), "transport close");
+    // Attempts while the server was down failed and counted up.
+    EXPECT_FALSE(errors.isEmpty());
+    ASSERT_EQ(reconnected.size(), 1);
+    EXPECT_EQ(reconnected.first().at(0).toInt(), errors.size() + 1);
+
+    const QJsonArray handshakes = array(peer->log(), "handshakes");
+    ASSERT_EQ(handshakes.size(), 2);
+    EXPECT_EQ(handshakes.at(1).toObject().value("auth").toString(), R"({"token":"t-2"})");
+
+    // The new connection carries events.
+    std::optional<QJsonArray> reply;
+    client.emitEvent("after-restart", {}, [&](const QJsonArray &args) { reply = args; });
+    EXPECT_TRUE(waitFor([&] { return reply.has_value(); }));
+}
+
+TEST_F(SocketIoClientTest, ServerKickEndsTheConnectionWithoutReconnecting)
+{
+    SocketIoClient client(optionsFor(*peer));
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    QSignalSpy attempts(&client, &SocketIoClient::reconnectAttempt);
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+
+    peer->post("kick");
+    // The control call runs the event loop, so the signal may already be in.
+    ASSERT_TRUE(waitFor([&] { return !disconnected.isEmpty(); }));
+    EXPECT_EQ(disconnected.first().at(0).toString(), "io server disconnect");
+    QTest::qWait(600);
+    EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
+    EXPECT_TRUE(attempts.isEmpty());
+    EXPECT_EQ(peer->log().value("connections").toInt(), 1);
+}
+
+TEST_F(SocketIoClientTest, ClientCloseLeavesTheNamespace)
+{
+    SocketIoClient client(optionsFor(*peer));
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+    client.close();
+    ASSERT_EQ(disconnected.size(), 1);
+    EXPECT_EQ(disconnected.first().at(0).toString(), "io client disconnect");
+    ASSERT_TRUE(waitFor([&] { return !array(peer->log(), "disconnects").isEmpty(); }));
+    EXPECT_EQ(array(peer->log(), "disconnects").first().toString(), "client namespace disconnect");
+    QTest::qWait(300);
+    EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
+    EXPECT_EQ(peer->log().value("connections").toInt(), 1);
+}
+
+TEST_F(SocketIoClientTest, MalformedPacketsAreDroppedAndTheLinkStays)
+{
+    SocketIoClient client(optionsFor(*peer));
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    QSignalSpy events(&client, &SocketIoClient::eventReceived);
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+
+    const QJsonArray text = {
+        "", "x", "9", "4", "4x", "7abc", "0{broken", "3", "6",
+        "42/test,[", "42/test,{}", "42/test,[1]", "42/test,[]", "42/test,\"x\"",
+        "43/test,[\"no id\"]", "43/test,999[\"unknown id\"]", "40/test,[]", "44/test,{\"message\":\"late\"}",
+        "42/test,[\"connect\"]", "42/test,[\"disconnect\",\"x\"]", "42/other,[\"other namespace\"]",
+        "42/test,99999999999999999999[\"id overflow\"]",
+        "451-/test,[\"bin\",{\"_placeholder\":true,\"num\":0}]",
+        R"(42/test,["\u0000\u0001"])",
+    };
+    // A binary frame for the binary event, then a stray one.
+    const QJsonArray binary = {"AQID", "BAUG"};
+    const QJsonObject written = peer->post("raw", {{"text", text}, {"binary", binary}});
+    ASSERT_EQ(written.value("sockets").toInt(), 1);
+    // The official encoder's binary event as well.
+    peer->post("raw", {{"text", QJsonArray{"452-/test,[\"two\",{\"_placeholder\":true,\"num\":0},{\"_placeholder\":true,\"num\":1}]"}},
+                       {"binary", QJsonArray{"AA==", "AQ=="}}});
+    peer->post("emit", {{"event", "after"}, {"args", QJsonArray{1}}});
+
+    ASSERT_TRUE(waitFor([&] { return !events.isEmpty(); }));
+    QTest::qWait(100);
+    ASSERT_EQ(events.size(), 2) << "only the valid events arrive";
+    // Control characters are text like any other.
+    EXPECT_EQ(events.at(0).at(0).toString(), QString(QChar(0)) + QChar(1));
+    EXPECT_EQ(events.at(1).at(0).toString(), "after");
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_TRUE(disconnected.isEmpty());
+}
+
+TEST_F(SocketIoClientTest, InvalidUtf8TextFrameDropsTheConnectionWhichComesBack)
+{
+    // A WebSocket text frame must be UTF-8; QWebSocket fails such a
+    // connection, and the client reconnects as after any transport loss.
+    SocketIoClient client(optionsFor(*peer));
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    client.open();
+    ASSERT_TRUE(connected.wait(waitMs));
+
+    const QByteArray invalid = QByteArray("42/test,[\"") + "\xff\xfe\xc3" + "\"]";
+    peer->post("raw", {{"textBytes", QJsonArray{QString::fromLatin1(invalid.toBase64())}}});
+    ASSERT_TRUE(waitFor([&] { return connected.size() == 2; }));
+    EXPECT_EQ(disconnected.size(), 1);
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST(SocketIoClientTimeoutTest, SilentServerTimesOutAndIsRetried)
+{
+    // Accepts the TCP connection and never answers the WebSocket handshake.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    auto timers = std::make_shared<FakeTimerFactory>();
+    SocketIoOptions options;
+    options.url = QUrl(QStringLiteral("http://127.0.0.1:%1/test").arg(silent.serverPort()));
+    options.timerFactory = timers;
+    options.random = [] { return 0.0; };
+    SocketIoClient client(options);
+    QSignalSpy errors(&client, &SocketIoClient::connectError);
+
+    client.open();
+    ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections(); }));
+    auto active = timers->activeTimers();
+    ASSERT_EQ(active.size(), 1);
+    EXPECT_EQ(active.first()->interval, 20000);
+    active.first()->fire();
+
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().at(0).toString(), "timeout");
+    EXPECT_EQ(client.state(), SocketIoClient::State::WaitingToReconnect);
+    active = timers->activeTimers();
+    ASSERT_EQ(active.size(), 1);
+    EXPECT_EQ(active.first()->interval, 1000);
+    client.close();
+    EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
+    EXPECT_TRUE(timers->activeTimers().isEmpty());
+}
+
+TEST(SocketIoClientBackoffTest, ReconnectionWaitsGrowInVirtualTimeUntilTheAttemptsRunOut)
+{
+    // A port with nothing listening: every attempt is refused at once.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    auto timers = std::make_shared<FakeTimerFactory>();
+    SocketIoOptions options;
+    options.url = QUrl(QStringLiteral("http://127.0.0.1:%1/test").arg(port));
+    options.timerFactory = timers;
+    options.random = [] { return 0.0; };
+    options.reconnectionAttempts = 6;
+    SocketIoClient client(options);
+    QSignalSpy errors(&client, &SocketIoClient::connectError);
+    QSignalSpy attempts(&client, &SocketIoClient::reconnectAttempt);
+    QSignalSpy failed(&client, &SocketIoClient::reconnectFailed);
+
+    client.open();
+    const QList<int> expected = {1000, 2000, 4000, 5000, 5000, 5000};
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(waitFor([&] { return errors.size() == i + 1; })) << i;
+        ASSERT_EQ(client.state(), SocketIoClient::State::WaitingToReconnect);
+        const auto active = timers->activeTimers();
+        ASSERT_EQ(active.size(), 1);
+        EXPECT_EQ(active.first()->interval, expected[i]);
+        active.first()->fire();
+        EXPECT_EQ(attempts.last().at(0).toInt(), i + 1);
+    }
+    ASSERT_TRUE(waitFor([&] { return !failed.isEmpty(); }));
+    EXPECT_EQ(errors.size(), 7);
+    EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
+    EXPECT_TRUE(timers->activeTimers().isEmpty());
+}
