@@ -18,6 +18,7 @@ const { Server: SocketServer } = require('socket.io');
 const exams = require('./exams');
 const storage = require('./storage');
 const environment = require('./environment');
+const users = require('./users');
 
 const DEMO_IDENTIFIER = '1234567890';
 
@@ -64,6 +65,7 @@ class World {
     this.seq = 0;
     this.storage = storage.createState();
     this.environment = null; // the proctoring session's state (environment.js)
+    users.seed(this);
   }
 
   issueTokens(identifier) {
@@ -90,6 +92,10 @@ class World {
 
 function send(res, status, body, headers = {}) {
   if (res.writableEnded || res.destroyed) return;
+  if (Buffer.isBuffer(body)) {
+    res.writeHead(status, { 'content-type': 'application/octet-stream', 'content-length': body.length, ...headers });
+    return res.end(res.req.method === 'HEAD' ? undefined : body);
+  }
   const hasBody = body !== undefined && body !== null;
   const raw = Buffer.isBuffer(body);
   const text = !hasBody ? '' : (raw || typeof body === 'string' ? body : JSON.stringify(body));
@@ -185,7 +191,13 @@ function handleApi(service, world, method, route, query, headers, body, entry) {
     }
 
     default: {
-      const answer = exams.handle(world, method, route, bearerUser(world, headers))
+      const answer = users.handle(world, method, route, query, {
+          signedIn: bearerUser(world, headers),
+          apiBase: `http://${headers.host}${world.id === 'default' ? '' : `/s/${world.id}`}/api/`,
+          unauthorized: () => httpError(401, 'Unauthorized'),
+          notFound: message => httpError(404, message),
+        })
+        || exams.handle(world, method, route, bearerUser(world, headers))
         || environment.handle(service, world, method, route, query, headers, body, entry);
       if (answer) return answer;
       return httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);
@@ -295,7 +307,7 @@ function createService() {
         res.writeHead(result.status, { 'content-length': result.raw.length, ...(result.headers || {}) });
         return res.end(req.method === 'HEAD' ? undefined : result.raw);
       }
-      send(res, result.status, result.body, result.headers || {});
+      send(res, result.status, result.body, result.headers || (result.contentType ? { 'content-type': result.contentType } : {}));
     };
     if (scenario && scenario.delayMs > 0) {
       const timer = setTimeout(() => { service.timers.delete(timer); answer(); }, scenario.delayMs);

@@ -179,7 +179,8 @@ function handle(world, method, route, headers, raw, entry) {
 
   if (method === 'GET' && (match = /^\/storage\/download\/(\d+)$/.exec(route))) {
     const file = state.files.get(Number(match[1]));
-    if (!file) return notFound('file not found');
+    // Not an upload: the seeded images of the other modules may have it.
+    if (!file) return null;
     return { status: 200, raw: file.data, headers: { 'content-type': file.mimetype } };
   }
 

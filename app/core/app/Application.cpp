@@ -1,5 +1,7 @@
 #include "core/app/Application.h"
 
+#include "features/widgets/BlurHash.h"
+
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"
@@ -25,6 +27,7 @@ void Application::prepare()
 void Application::configureEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(BlurHash::providerId, new BlurHashImageProvider);
 }
 
 void Application::loadRoot(QQmlApplicationEngine &engine)

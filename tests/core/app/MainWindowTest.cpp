@@ -87,13 +87,13 @@ TEST_F(MainWindowTest, RoutesShowTheirScreensInTheirFramesAtBothSizes)
         {"/home", 1280, 720, {"HomePageDesktop", "BaseHome"}},
         {"/home/examDetailRoute", 1280, 720, {"HomePageDesktop", "BaseDetailExamRole"}},
         {"/home/commitmentRoute", 1280, 720, {"HomePageDesktop", "BaseCommitmentLetterPage"}},
-        {"/no/such/page", 1280, 720, {"HomePage"}},
+        {"/no/such/page", 1280, 720, {"HomePage", "ForbidenAppList"}},
         {"/", 600, 900, {"MainLauncher"}},
         {"/auth/recover", 600, 900, {"AuthBase", "TeddyForm"}},
         {"/home", 600, 900, {"BaseHome"}},
         {"/home/examDetailRoute", 600, 900, {"BaseVerifyMobilePage", "BaseDetailExamRole"}},
         {"/home/examQuestionRoute", 600, 900, {"BaseVerifyMobilePage", "BaseExamQuestion"}},
-        {"/no/such/page", 600, 900, {"HomePage"}},
+        {"/no/such/page", 600, 900, {"HomePage", "ForbidenAppList"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.location) + " at " + std::to_string(c.width));

@@ -116,8 +116,10 @@ TEST_F(SignInScreenTest, PersianDigitsAndTheCodeLeadFromTheLauncherToHome)
     QStringList paths;
     for (const QJsonValue &entry : log)
         paths.append(entry[QStringLiteral("path")].toString());
-    EXPECT_EQ(paths.mid(paths.indexOf(QStringLiteral("/auth/exists"))),
-              (QStringList{"/auth/exists", "/auth/recover", "/auth/login"}));
+    // The home frame may already be loading the new user's profile.
+    QStringList signInPaths = paths.mid(paths.indexOf(QStringLiteral("/auth/exists")));
+    signInPaths.removeIf([](const QString &path) { return path.startsWith(QLatin1String("/users/")); });
+    EXPECT_EQ(signInPaths, (QStringList{"/auth/exists", "/auth/recover", "/auth/login"}));
     EXPECT_EQ(log[paths.indexOf(QStringLiteral("/auth/exists"))][QStringLiteral("body")][QStringLiteral("identifier")]
                   .toString(),
               ExamService::demoIdentifier);

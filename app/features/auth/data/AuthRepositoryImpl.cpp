@@ -153,15 +153,25 @@ void AuthRepositoryImpl::logout(QObject *context, Done<bool> done)
         QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(success(true)); }, Qt::QueuedConnection);
         return;
     }
-    tokens->remove(TokenStore::accessTokenKey, [tokens, guard, done](std::optional<QString>) {
-        if (!tokens) {
-            if (guard)
+    // Both removals are tried; a token left behind is reported, never
+    // passed off as a completed log-out.
+    tokens->remove(TokenStore::accessTokenKey, [tokens, guard, done](std::optional<QString> accessError) {
+        const auto finish = [guard, done](const std::optional<QString> &error) {
+            if (!guard)
+                return;
+            if (error) {
+                logger().error(QStringLiteral("Removing the stored sign-in failed"), *error);
+                done(failure<bool>(logoutFailed));
+            } else {
                 done(success(true));
+            }
+        };
+        if (!tokens) {
+            finish(accessError);
             return;
         }
-        tokens->remove(TokenStore::refreshTokenKey, [guard, done](std::optional<QString>) {
-            if (guard)
-                done(success(true));
+        tokens->remove(TokenStore::refreshTokenKey, [accessError, finish](std::optional<QString> refreshError) {
+            finish(accessError ? accessError : refreshError);
         });
     });
 }

@@ -3,6 +3,7 @@
 #include "core/router/RouterProvider.h"
 #include "features/auth/data/AuthRepositoryImpl.h"
 #include "features/auth/domain/CountdownProvider.h"
+#include "features/user/domain/ProfileProvider.h"
 #include "shared/http/DeviceHeaders.h"
 
 #include <QPointer>
@@ -140,10 +141,13 @@ void AuthProvider::login(const LoginRequest &request, QObject *context, AuthRepo
     full.platform = QString::fromLatin1(DeviceHeaders::platform);
     full.deviceName = DeviceHeaders::computerName();
     repository()->login(full, this, [this, guard, done](Result<LoginResponse> result) {
-        if (result.isLeft())
+        if (result.isLeft()) {
             setState(_state.withError(result.left()));
-        else
+        } else {
             setState(_state.withStatus(ResponseStatus::SUCCESS));
+            // The profile of the user who just signed in.
+            _container->invalidate(profileProviderProvider);
+        }
         if (guard)
             done(result);
     });
@@ -175,7 +179,15 @@ void AuthProvider::logout(QObject *context, AuthRepository::Done<bool> done)
     setState(_state.withStatus(ResponseStatus::LOADING));
     QPointer<QObject> guard(context);
     repository()->logout(this, [this, guard, done](Result<bool> result) {
+        if (result.isLeft()) {
+            // The tokens are still there: the user stays signed in and sees why.
+            setState(_state.withError(result.left()));
+            if (guard)
+                done(result);
+            return;
+        }
         setState(_state.withStatus(ResponseStatus::SUCCESS));
+        _container->invalidate(profileProviderProvider);
         _container->read(routerProvider)->goNamed(QStringLiteral("auth"));
         if (guard)
             done(result);

@@ -1,6 +1,35 @@
 import QtQuick
+import QtQuick.Controls
 import Exam
 
-PlaceholderPage {
-    screenName: "HomePage"
+// The narrow step page (also shown for a location no route matches): the
+// page of the current verification step under an app bar whose back arrow
+// does nothing.
+Page {
+    id: page
+
+    property var router
+    property string routeName
+    readonly property string screenName: "HomePage"
+
+    header: ToolBar {
+        ToolButton {
+            objectName: "homePageBack"
+            text: "‹"
+            font.pixelSize: 22
+            Accessible.name: "back"
+        }
+    }
+
+    // The verification steps come with the verification feature; with no
+    // step the first page shows.
+    readonly property int step: 0
+    readonly property var pages: ["ForbidenAppList", "RoomScanner", "StartExam"]
+
+    ScreenLoader {
+        anchors.fill: parent
+        screen: page.pages[page.step]
+        page: ({ name: "", arguments: {} })
+        router: page.router
+    }
 }

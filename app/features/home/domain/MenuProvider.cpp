@@ -1,0 +1,71 @@
+#include "features/home/domain/MenuProvider.h"
+
+#include "core/providers/ProviderContainer.h"
+#include "core/router/Router.h"
+
+#include <QUrl>
+
+namespace exam {
+
+const Provider<MenuItems> menuItemsProvider{"menuItemsProvider", Lifetime::AutoDispose,
+                                            [](ProviderRef &) { return new MenuItems; }};
+
+const Provider<MenuProvider> menuProviderProvider{
+    "menuProviderProvider", Lifetime::AutoDispose,
+    [](ProviderRef &ref) { return new MenuProvider(ref.watch(menuItemsProvider)->items()); }};
+
+MenuItems::MenuItems(QObject *parent)
+    : QObject(parent)
+{
+    _items = {
+        MenuModel{1, std::nullopt, QStringLiteral("آزمون ها"), QStringLiteral("home"), QStringLiteral("▦"),
+                  std::nullopt, std::nullopt},
+        MenuModel{1, std::nullopt, QStringLiteral("تیکت"), QStringLiteral("/ticketRoute"), QStringLiteral("✉"),
+                  std::nullopt, std::nullopt},
+    };
+}
+
+MenuProvider::MenuProvider(const QList<MenuModel> &items, QObject *parent)
+    : Notifier(parent)
+    , _items(items)
+{
+    _state.selectedMenuitem = _items.value(0);
+}
+
+QString MenuProvider::selectedTitle() const
+{
+    return _items.value(_state.selectedRailIndex).title;
+}
+
+QVariantList MenuProvider::qmlItems() const
+{
+    QVariantList list;
+    for (const MenuModel &item : _items)
+        list.append(QVariantMap{{QStringLiteral("title"), item.title},
+                                {QStringLiteral("route"), item.route},
+                                {QStringLiteral("icon"), item.icon}});
+    return list;
+}
+
+void MenuProvider::setSelectedRailIndex(int index)
+{
+    replaceState(_state, MenuState{_state.selectedMenuitem, index});
+}
+
+bool MenuProvider::isCurrentRouteByName(const Router &router, const QString &name)
+{
+    return QUrl(router.location()).path() == QUrl(Router::locationOf(name)).path();
+}
+
+void MenuProvider::choose(int index, Router *router)
+{
+    if (!router || index < 0 || index >= _items.size())
+        return;
+    const QString route = _items[index].route;
+    if (isCurrentRouteByName(*router, route))
+        return;
+    setSelectedRailIndex(index);
+    router->goNamed(route);
+}
+
+} // namespace exam

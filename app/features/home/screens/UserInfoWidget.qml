@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import Exam
+
+// The signed-in user's card in the rail: an empty round avatar and the first
+// and last name on two lines (empty while the profile loads).
+Frame {
+    id: card
+
+    objectName: "userInfo"
+    padding: 6
+
+    ProviderWatch {
+        id: profileWatch
+        provider: "profileProviderProvider"
+    }
+    // Keeps the user notifier alive while the frame is shown.
+    ProviderWatch {
+        provider: "userProviderProvider"
+    }
+    readonly property var profile: profileWatch.object && !profileWatch.object.loading
+                                   ? profileWatch.object.profile : null
+
+    Column {
+        width: parent.width
+        spacing: 4
+
+        Item {
+            width: parent.width
+            height: 70
+            Rectangle {
+                anchors.centerIn: parent
+                width: 56
+                height: 56
+                radius: 28
+                color: "#dce1ff"
+            }
+        }
+        Label {
+            objectName: "userFirstName"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: card.profile ? card.profile.firstName : ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "userLastName"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: card.profile ? card.profile.lastName : ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#include "features/user/data/UserRepositoryImpl.h"
+
+#include "shared/http/HttpProviders.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace exam {
+
+const Provider<UserRepository> userRepositoryProvider{
+    "userRepositoryProvider", Lifetime::AutoDispose,
+    [](ProviderRef &ref) -> UserRepository * { return new UserRepositoryImpl(ref.watch(httpProvider)); }};
+
+namespace {
+
+template<typename T>
+auto toResult(UserRepository::Done<T> done)
+{
+    return [done = std::move(done)](Either<UserApi::Failure, T> answer) {
+        if (answer.isLeft())
+            done(failure<T>(UserRepositoryImpl::failureText(answer.left())));
+        else
+            done(success(std::move(answer.right())));
+    };
+}
+
+} // namespace
+
+UserRepositoryImpl::UserRepositoryImpl(HttpClient *client, QObject *parent)
+    : UserRepository(parent)
+    , _api(client)
+{
+}
+
+QString UserRepositoryImpl::failureText(const UserApi::Failure &failure)
+{
+    if (failure.http && failure.http->response) {
+        const QJsonDocument body = QJsonDocument::fromJson(failure.http->response->body);
+        const QJsonValue message = body.isObject() ? body.object().value(QStringLiteral("message")) : QJsonValue();
+        if (message.isString())
+            return message.toString();
+    }
+    return failure.text;
+}
+
+void UserRepositoryImpl::getUserProfile(QObject *context, Done<UserModel> done)
+{
+    _api.getUserProfile(context, toResult(std::move(done)));
+}
+
+void UserRepositoryImpl::getUserFaceEmbeddings(qint64 userId, QObject *context,
+                                               Done<QList<FaceEmbeddingModel>> done)
+{
+    _api.getUserFaceEmbeddings(userId, context, toResult(std::move(done)));
+}
+
+void UserRepositoryImpl::getMyFaceEmbeddings(QObject *context, Done<QList<FaceEmbeddingModel>> done)
+{
+    _api.getMyFaceEmbeddings(context, toResult(std::move(done)));
+}
+
+void UserRepositoryImpl::getGroupUsers(qint64 groupId, const QString &select, const QString &selectId,
+                                       QObject *context, Done<QList<UserModel>> done)
+{
+    UserApi::GroupUsersQuery query;
+    query.select = select;
+    query.selectId = selectId;
+    _api.getGroupUsers(groupId, query, context, toResult(std::move(done)));
+}
+
+} // namespace exam

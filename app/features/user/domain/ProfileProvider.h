@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/providers/Notifier.h"
+#include "core/providers/Provider.h"
+#include "features/user/data/models/UserModel.h"
+#include "features/user/domain/UserRepository.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+
+namespace exam {
+
+// The signed-in user, loaded once and kept for the run: loading until a load
+// succeeds, then the record. A failed load is retried after two seconds, with
+// no limit; it never turns into an error.
+class ProfileProvider : public Notifier
+{
+    Q_OBJECT
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(exam::UserModel profile READ profile NOTIFY stateChanged)
+public:
+    static constexpr int retryDelayMs = 2000;
+
+    explicit ProfileProvider(UserRepository *repository, int retryDelay = retryDelayMs, QObject *parent = nullptr);
+
+    bool loading() const { return !_value.has_value(); }
+    const std::optional<UserModel> &value() const { return _value; }
+    // The record, or an empty one while loading.
+    UserModel profile() const { return _value.value_or(UserModel{}); }
+    int attempts() const { return _attempts; }
+
+    void onDispose() override { _retry.stop(); }
+
+private:
+    void load();
+
+    QPointer<UserRepository> _repository;
+    QTimer _retry;
+    std::optional<UserModel> _value;
+    int _attempts = 0;
+};
+
+extern const Provider<ProfileProvider> profileProviderProvider;
+
+} // namespace exam

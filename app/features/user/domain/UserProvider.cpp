@@ -1,0 +1,113 @@
+#include "features/user/domain/UserProvider.h"
+
+#include "core/logging/Logger.h"
+
+#include <QDebug>
+
+using namespace Qt::StringLiterals;
+
+namespace exam {
+
+const Provider<UserProvider> userProviderProvider{
+    "userProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+        auto *provider = new UserProvider(&ref.container(), ref.watch(userRepositoryProvider));
+        // The exam catalogue owns the selected exam; until it is there no
+        // exam is selected and the group's users stay empty.
+        provider->setSelectedExamGroup([] { return std::optional<qint64>(); });
+        return provider;
+    }};
+
+UserProvider::UserProvider(ProviderContainer *container, UserRepository *repository, QObject *parent)
+    : Notifier(parent)
+    , _container(container)
+    , _repository(repository)
+    , _faceImagesFolder(FaceImageCache::defaultFolder())
+{
+}
+
+UserProvider::~UserProvider()
+{
+    qDebug().noquote() << "user Dispose";
+}
+
+void UserProvider::selectUser(const UserModel &user)
+{
+    UserState next = _state;
+    next.user = user;
+    setState(std::move(next));
+    if (user.id)
+        getFaceEmbedding(*user.id);
+}
+
+void UserProvider::getFaceEmbedding(qint64 userId, Done<QList<FaceEmbeddingModel>> done)
+{
+    if (!_repository)
+        return;
+    _repository->getUserFaceEmbeddings(userId, this, [this, done](Result<QList<FaceEmbeddingModel>> result) {
+        UserState next = _state;
+        if (result.isLeft()) {
+            next.message = result.left();
+            next.userFaceEmbedding.reset();
+        } else if (result.right().isEmpty()) {
+            next.userFaceEmbedding.reset();
+        } else {
+            next.userFaceEmbedding = result.right();
+        }
+        setState(std::move(next));
+        if (done)
+            done(result);
+    });
+}
+
+void UserProvider::getMyFaceEmbeddings(Done<QList<FaceEmbeddingModel>> done)
+{
+    if (!_repository)
+        return;
+    _repository->getMyFaceEmbeddings(this, [this, done](Result<QList<FaceEmbeddingModel>> result) {
+        if (result.isLeft() || result.right().isEmpty()) {
+            UserState next = _state;
+            if (result.isLeft())
+                next.message = result.left();
+            next.faceEmbedding.reset();
+            setState(std::move(next));
+            if (done)
+                done(result);
+            return;
+        }
+        // The downloads hold the storage repository while they run.
+        auto storage = std::make_shared<ProviderSubscription>(_container->watch(storageRepositoryProvider));
+        auto *cache = new FaceImageCache(storage->get<StorageRepository>(), _faceImagesFolder, this);
+        const QList<FaceEmbeddingModel> templates = result.right();
+        cache->save(templates, [this, cache, storage, templates, done, result](QList<QByteArray> files) {
+            UserState next = _state;
+            next.faceEmbedding = templates;
+            next.faceImageFiles = std::move(files);
+            setState(std::move(next));
+            cache->deleteLater();
+            storage->release();
+            if (done)
+                done(result);
+        });
+    });
+}
+
+void UserProvider::getUsersGroup(const QString &selectId, Done<QList<UserModel>> done)
+{
+    const std::optional<qint64> groupId = _selectedExamGroup ? _selectedExamGroup() : std::nullopt;
+    if (!groupId || !_repository) {
+        if (done)
+            done(success(QList<UserModel>()));
+        return;
+    }
+    _repository->getGroupUsers(*groupId, u"exam"_s, selectId, this, [this, done](Result<QList<UserModel>> result) {
+        if (result.isRight()) {
+            UserState next = _state;
+            next.groupUsers = result.right();
+            setState(std::move(next));
+        }
+        if (done)
+            done(result);
+    });
+}
+
+} // namespace exam

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/providers/Notifier.h"
+#include "core/providers/ProviderContainer.h"
+#include "features/user/domain/FaceImageCache.h"
+#include "features/user/domain/UserRepository.h"
+#include "features/user/domain/UserState.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace exam {
+
+// The examinee a proctor selected with their templates, the users of the
+// selected exam's group and the signed-in user's own templates with their
+// cached face crops.
+class UserProvider : public Notifier
+{
+    Q_OBJECT
+    Q_PROPERTY(int groupUserCount READ groupUserCount NOTIFY stateChanged)
+public:
+    template<typename T>
+    using Done = std::function<void(Result<T>)>;
+    // The id of the first group of the selected exam, when there is one.
+    using SelectedExamGroup = std::function<std::optional<qint64>()>;
+
+    UserProvider(ProviderContainer *container, UserRepository *repository, QObject *parent = nullptr);
+    ~UserProvider() override;
+
+    const UserState &state() const { return _state; }
+    int groupUserCount() const { return int(_state.groupUsers.size()); }
+
+    void setSelectedExamGroup(SelectedExamGroup lookup) { _selectedExamGroup = std::move(lookup); }
+    void setFaceImagesFolder(QString folder) { _faceImagesFolder = std::move(folder); }
+
+    // Sets the selected user and, when it has an id, fetches its templates
+    // without waiting.
+    void selectUser(const UserModel &user);
+    void getFaceEmbedding(qint64 userId, Done<QList<FaceEmbeddingModel>> done = {});
+    void getMyFaceEmbeddings(Done<QList<FaceEmbeddingModel>> done = {});
+    void getUsersGroup(const QString &selectId, Done<QList<UserModel>> done = {});
+
+private:
+    void setState(UserState next) { replaceState(_state, std::move(next)); }
+
+    ProviderContainer *_container;
+    QPointer<UserRepository> _repository;
+    SelectedExamGroup _selectedExamGroup;
+    QString _faceImagesFolder;
+    UserState _state;
+};
+
+extern const Provider<UserProvider> userProviderProvider;
+
+} // namespace exam

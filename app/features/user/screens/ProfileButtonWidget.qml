@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+
+// A counter over its label; a tap runs `tapped`.
+AbstractButton {
+    id: button
+
+    property string label: ""
+    property int count: 0
+    property bool skeleton: false
+
+    implicitWidth: Math.max(80, column.implicitWidth)
+    implicitHeight: column.implicitHeight
+
+    contentItem: Column {
+        id: column
+        spacing: 2
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: button.count.toString()
+            font.pixelSize: 22
+            font.bold: true
+            color: button.skeleton ? "transparent" : palette.windowText
+        }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: button.label
+            color: button.skeleton ? "transparent" : palette.windowText
+        }
+    }
+    background: Rectangle { color: button.skeleton ? "#e0e0e0" : "transparent"; radius: 4 }
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam
+
+// The signed-in user: picture, full name, e-mail, two counters and two
+// entries. Drawn as a grey skeleton while the profile loads.
+Item {
+    id: page
+
+    objectName: "profilePage"
+
+    ProviderWatch {
+        id: profileWatch
+        provider: "profileProviderProvider"
+    }
+    readonly property bool loading: !profileWatch.object || profileWatch.object.loading
+    readonly property var profile: loading ? null : profileWatch.object.profile
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 40
+        clip: true
+
+        ColumnLayout {
+            id: column
+            x: 20
+            width: parent.width - 40
+            spacing: 5
+
+            AvatarWidget {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 20
+                profile: page.profile
+            }
+            SkeletonText {
+                objectName: "profileName"
+                text: page.profile ? page.profile.fullName : "_"
+                skeleton: page.loading
+                font.pixelSize: 18
+                font.bold: true
+            }
+            SkeletonText {
+                objectName: "profileEmail"
+                text: page.profile && page.profile.hasEmail ? page.profile.email : "_"
+                skeleton: page.loading
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 20
+                Layout.bottomMargin: 20
+                spacing: 16
+                ProfileButtonWidget { label: "آزمون ها"; count: 0; skeleton: page.loading }
+                Rectangle { width: 1; Layout.preferredHeight: 40; color: "#c4c7cf" }
+                ProfileButtonWidget { label: "امتیازها"; count: 0; skeleton: page.loading }
+            }
+            Frame {
+                Layout.fillWidth: true
+                ItemDelegate {
+                    width: parent.width
+                    text: page.loading ? "" : "ⓘ   راهنما"
+                    background: Rectangle { color: page.loading ? "#e0e0e0" : "transparent"; radius: 4 }
+                }
+            }
+            Frame {
+                Layout.fillWidth: true
+                ItemDelegate {
+                    width: parent.width
+                    text: page.loading ? "" : "↺   آزمون های اخیر"
+                    background: Rectangle { color: page.loading ? "#e0e0e0" : "transparent"; radius: 4 }
+                }
+            }
+        }
+    }
+
+    component SkeletonText: Label {
+        property bool skeleton: false
+        Layout.alignment: Qt.AlignHCenter
+        textFormat: Text.PlainText
+        color: skeleton ? "transparent" : palette.windowText
+        background: Rectangle { visible: parent.skeleton; color: "#e0e0e0"; radius: 4 }
+    }
+}

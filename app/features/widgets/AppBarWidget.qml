@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam
+
+// The app bar of the narrow screens: the title (by route when none is
+// given), the support button and, when asked, the exit button, which signs
+// out and ends the application after a confirmation.
+ToolBar {
+    id: bar
+
+    property var router
+    property string title: ""
+    property bool hasTitle: false
+    property bool showModelDownload: false
+    property bool showExit: false
+
+    readonly property string shownTitle: hasTitle ? title
+                                       : AppBarTitles.getTitle(router ? router.currentRouteName : "")
+
+    implicitHeight: 56
+
+    LogOutAction { id: logOut }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Label {
+            objectName: "appBarTitle"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            text: bar.shownTitle
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 20
+        }
+        ToolButton {
+            objectName: "supportButton"
+            text: "🎧"
+            Accessible.name: "support"
+            onClicked: if (bar.router) bar.router.pushNamed("/chatWebRoute")
+        }
+        RoundButton {
+            id: exitButton
+            objectName: "exitButton"
+            visible: bar.showExit
+            text: "⎋"
+            font.pixelSize: 20
+            Accessible.name: "exit"
+            onClicked: exitDialog.open()
+
+            property real slide: -100
+            transform: Translate { x: exitButton.slide }
+            NumberAnimation on slide { to: 0; duration: 300; running: exitButton.visible }
+            NumberAnimation on opacity { from: 0; to: 1; duration: 300; running: exitButton.visible }
+        }
+        Item { implicitWidth: 8 }
+    }
+
+    Dialog {
+        id: exitDialog
+        objectName: "exitDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: I18n.t("logout_dialog_title")
+        onClosed: logOut.clearError()
+
+        ColumnLayout {
+            Label {
+                text: I18n.t("logout_dialog_content")
+                wrapMode: Text.Wrap
+            }
+            Label {
+                objectName: "exitError"
+                visible: logOut.error.length > 0
+                text: logOut.error
+                textFormat: Text.PlainText
+                color: "#b3261e"
+                wrapMode: Text.Wrap
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "exitCancel"
+                text: I18n.t("logout_dialog_cancel")
+                onClicked: exitDialog.close()
+            }
+            Button {
+                objectName: "exitConfirm"
+                text: logOut.running ? "…" : I18n.t("logout_dialog_confirm")
+                onClicked: logOut.logOut(LogOutAction.EndProcess)
+            }
+        }
+    }
+}

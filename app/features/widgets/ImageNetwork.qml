@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import Exam
+
+// A picture from the network with a blur-hash placeholder while it loads or
+// when it fails. Only http and https addresses are loaded; any other
+// address, or none, shows the placeholder alone and makes no request.
+Item {
+    id: root
+
+    property string imageUrl: ""
+    property string blurHash: BlurHash.defaultBlurHash()
+    readonly property bool loads: BlurHash.isWebAddress(imageUrl)
+    readonly property alias status: picture.status
+
+    clip: true
+
+    Rectangle {
+        id: placeholder
+        objectName: "blurHashPlaceholder"
+        anchors.fill: parent
+        radius: 10
+        color: "#607d8b"
+        visible: picture.status !== Image.Ready
+        clip: true
+
+        Image {
+            anchors.fill: parent
+            source: BlurHash.source(root.blurHash)
+            sourceSize: Qt.size(32, 32)
+            fillMode: Image.PreserveAspectCrop
+            smooth: true
+        }
+    }
+
+    Image {
+        id: picture
+        objectName: "networkPicture"
+        anchors.fill: parent
+        source: root.loads ? root.imageUrl : ""
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        cache: true
+        visible: status === Image.Ready
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The card around a wide-window page: an optional back button, the title
+// and subtitle centred between two equal ends, and the content with its
+// inner margin (80 on every side unless given).
+Frame {
+    id: card
+
+    property var router
+    property bool showBack: false
+    property string title: ""
+    property string subtitle: ""
+    property real innerMargin: 80
+    default property alias content: contentArea.data
+
+    padding: 20
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            ToolButton {
+                objectName: "screenCardBack"
+                visible: card.showBack
+                text: "‹"
+                font.pixelSize: 22
+                Accessible.name: "back"
+                onClicked: if (card.router) card.router.pop()
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    objectName: "screenCardTitle"
+                    Layout.fillWidth: true
+                    visible: card.title.length > 0
+                    text: card.title
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: 22
+                }
+                Label {
+                    Layout.fillWidth: true
+                    visible: card.subtitle.length > 0
+                    text: card.subtitle
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: 16
+                }
+            }
+            // Invisible twin of the back button: keeps the titles centred
+            // and goes back as well.
+            ToolButton {
+                objectName: "screenCardBackEnd"
+                visible: card.showBack
+                opacity: 0
+                text: "‹"
+                font.pixelSize: 22
+                Accessible.name: "back"
+                onClicked: if (card.router) card.router.pop()
+            }
+        }
+
+        Item {
+            id: contentArea
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: card.innerMargin
+        }
+    }
+}

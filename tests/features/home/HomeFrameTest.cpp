@@ -1,0 +1,343 @@
+#include "ExamService.h"
+#include "TestContainer.h"
+#include "TestSupport.h"
+#include "Wait.h"
+
+#include "core/app/Application.h"
+#include "core/localization/Translator.h"
+#include "core/router/RouterProvider.h"
+#include "features/home/domain/AppBarTitles.h"
+#include "features/home/domain/LogOutAction.h"
+#include "features/home/domain/MenuProvider.h"
+#include "features/user/domain/UserRepository.h"
+#include "features/widgets/BlurHash.h"
+
+#include <QDir>
+#include <QFont>
+#include <QJsonArray>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool shown(QQuickItem *item)
+{
+    return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+}
+
+void collect(QObject *root, const QString &name, QList<QQuickItem *> &found)
+{
+    if (!root)
+        return;
+    if (auto *item = qobject_cast<QQuickItem *>(root); item && root->objectName() == name && !found.contains(item))
+        found.append(item);
+    if (auto *item = qobject_cast<QQuickItem *>(root))
+        for (QQuickItem *child : item->childItems())
+            collect(child, name, found);
+    for (QObject *child : root->children())
+        collect(child, name, found);
+}
+
+// The item of that name that is shown; a page on its way out may still
+// hold a hidden twin.
+QQuickItem *findItem(QObject *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    collect(root, name, found);
+    for (QQuickItem *item : found)
+        if (shown(item))
+            return item;
+    return found.value(0);
+}
+
+QJsonArray requestsTo(const ExamService &service, const QString &prefix)
+{
+    QJsonArray matching;
+    for (const QJsonValue &entry : service.requests())
+        if (entry[u"path"_s].toString().startsWith(prefix))
+            matching.append(entry);
+    return matching;
+}
+
+// The main window on a signed-in user of the local exam service.
+class HomeFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        env = std::make_unique<TestContainer>(service);
+        // A memory store whose removals can be made to fail.
+        tokens = new MemoryTokenStore;
+        env->container.overrideWith(tokenStoreProvider, tokens);
+        env->tokens = tokens;
+        ProviderContainer::setCurrent(&env->container);
+        Translator::instance().initialise();
+        LogOutAction::setExitHandler([this](LogOutAction::Exit exit) { exits.append(exit); });
+    }
+
+    void TearDown() override
+    {
+        LogOutAction::setExitHandler({});
+        engine.reset();
+        ProviderContainer::setCurrent(nullptr);
+    }
+
+    void signInAndOpen(const QString &identifier)
+    {
+        const QJsonObject tokens = service.issueTokens(identifier);
+        int written = 0;
+        env->tokens->write(TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString(), [&](auto) { ++written; });
+        env->tokens->write(TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString(), [&](auto) { ++written; });
+        ASSERT_TRUE(waitUntil([&] { return written == 2; }));
+        engine = std::make_unique<QQmlApplicationEngine>();
+        Application::loadRoot(*engine);
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        router = env->container.read(routerProvider);
+        router->go(u"/home"_s);
+    }
+
+    void resize(int width, int height)
+    {
+        window->resize(width, height);
+        ASSERT_TRUE(waitUntil([&] { return window->width() == width && window->height() == height; }));
+    }
+
+    QQuickItem *item(const QString &name) const { return findItem(window->contentItem(), name); }
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+    void click(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return shown(found = item(name)); })) << name.toStdString();
+        QMetaObject::invokeMethod(found, "clicked");
+    }
+
+    test::MessageCatcher messages;
+    ExamService service;
+    std::unique_ptr<TestContainer> env;
+    MemoryTokenStore *tokens = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    Router *router = nullptr;
+    QList<LogOutAction::Exit> exits;
+};
+
+} // namespace
+
+TEST_F(HomeFrameTest, RendersForAnExamineeAndAnAdministratorAtBothSizesWithoutWarnings)
+{
+    struct Case
+    {
+        QString identifier;
+        QString firstName;
+        QString lastName;
+    };
+    const Case cases[] = {
+        {ExamService::demoIdentifier, u"کاربر"_s, u"نمونه"_s},
+        {u"3234567890"_s, u"مراقب"_s, u"آزمون"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.identifier.toStdString());
+        TearDown();
+        SetUp();
+        signInAndOpen(c.identifier);
+        resize(1280, 720);
+        ASSERT_TRUE(waitUntil([&] { return text(u"userFirstName"_s) == c.firstName; }));
+        EXPECT_EQ(text(u"userLastName"_s), c.lastName);
+        // The same two destinations for every role.
+        EXPECT_TRUE(shown(item(u"railDestination0"_s)));
+        EXPECT_TRUE(shown(item(u"railDestination1"_s)));
+        EXPECT_EQ(item(u"railDestination2"_s), nullptr);
+        EXPECT_EQ(item(u"railDestination0"_s)->property("text").toString(), QString());
+        EXPECT_FALSE(shown(item(u"railDivider"_s)));
+
+        resize(600, 900);
+        ASSERT_TRUE(waitUntil([&] { return shown(item(u"profilePage"_s)); }));
+        EXPECT_EQ(item(u"navigationRail"_s), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return text(u"profileName"_s) == c.firstName + u' ' + c.lastName; }));
+        EXPECT_EQ(text(u"appBarTitle"_s), u"پروفایل"_s);
+        EXPECT_TRUE(shown(item(u"exitButton"_s)));
+        EXPECT_EQ(messages.warnings(), QStringList());
+    }
+}
+
+TEST_F(HomeFrameTest, BeforeTheProfileLoadsTheNameCardIsEmptyAndTheProfilePageShowsPlaceholders)
+{
+    service.addScenario(QJsonObject{{u"path"_s, u"/users/profile"_s}, {u"status"_s, 503},
+                                    {u"body"_s, QJsonObject{{u"message"_s, u"busy"_s}}}});
+    signInAndOpen(ExamService::demoIdentifier);
+    resize(1280, 720);
+    ASSERT_TRUE(waitUntil([&] { return shown(item(u"userInfo"_s)); }));
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo(service, u"/users/profile"_s).isEmpty(); }));
+    EXPECT_EQ(text(u"userFirstName"_s), QString());
+    EXPECT_EQ(text(u"userLastName"_s), QString());
+
+    resize(600, 900);
+    ASSERT_TRUE(waitUntil([&] { return shown(item(u"profilePage"_s)); }));
+    EXPECT_EQ(text(u"profileName"_s), u"_"_s);
+    EXPECT_EQ(text(u"profileEmail"_s), u"_"_s);
+    EXPECT_EQ(item(u"avatarIcon"_s)->property("font").value<QFont>().pixelSize(), 40);
+
+    // Once the service answers, the retry brings the profile in.
+    service.clearScenarios();
+    ASSERT_TRUE(waitUntil([&] { return text(u"profileName"_s) == u"کاربر نمونه"_s; }, 10000));
+    EXPECT_EQ(text(u"profileEmail"_s), u"demo@example.com"_s);
+    ASSERT_TRUE(waitUntil([&] { return shown(item(u"avatarPicture"_s)); }));
+    EXPECT_TRUE(requestsTo(service, u"/storage/download/900"_s).size() >= 1);
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+TEST_F(HomeFrameTest, RailSelectsDestinationsAndNavigatesOnlyAwayFromTheCurrentRoute)
+{
+    signInAndOpen(ExamService::demoIdentifier);
+    resize(1280, 720);
+    auto menu = env->container.watch(menuProviderProvider);
+    click(u"railDestination0"_s);
+    EXPECT_EQ(router->location(), u"/home"_s);
+    EXPECT_EQ(menu.get<MenuProvider>()->selectedRailIndex(), 0);
+
+    click(u"railDestination1"_s);
+    ASSERT_TRUE(waitUntil([&] { return router->location() == u"/home/ticketRoute"_s; }));
+    EXPECT_EQ(menu.get<MenuProvider>()->selectedRailIndex(), 1);
+    EXPECT_TRUE(waitUntil([&] { return shown(item(u"railDivider"_s)); }));
+
+    click(u"railDestination0"_s);
+    ASSERT_TRUE(waitUntil([&] { return router->location() == u"/home"_s; }));
+    EXPECT_EQ(menu.get<MenuProvider>()->selectedRailIndex(), 0);
+    EXPECT_TRUE(waitUntil([&] { return !shown(item(u"railDivider"_s)); }));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+TEST_F(HomeFrameTest, LogOutRemovesBothTokensAndTheNextRequestCarriesNoAuthorization)
+{
+    signInAndOpen(ExamService::demoIdentifier);
+    resize(1280, 720);
+    click(u"railLogOut"_s);
+    click(u"logOutYes"_s);
+    ASSERT_TRUE(waitUntil([&] { return !exits.isEmpty(); }));
+    EXPECT_EQ(exits, QList<LogOutAction::Exit>{LogOutAction::Exit::CloseAfterPause});
+    EXPECT_FALSE(tokens->contains(TokenStore::accessTokenKey));
+    EXPECT_FALSE(tokens->contains(TokenStore::refreshTokenKey));
+    EXPECT_TRUE(waitUntil([&] { return router->location() == u"/auth"_s; }));
+
+    service.clearLog();
+    auto repository = env->container.watch(userRepositoryProvider);
+    bool answered = false;
+    QObject context;
+    repository.get<UserRepository>()->getUserProfile(&context, [&](auto) { answered = true; });
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    // This request and the reload of the invalidated profile alike.
+    const QJsonArray sent = requestsTo(service, u"/users/profile"_s);
+    ASSERT_GE(sent.size(), 1);
+    for (const QJsonValue &entry : sent)
+        EXPECT_TRUE(ExamService::headerValues(entry.toObject(), u"authorization"_s).isEmpty());
+}
+
+TEST_F(HomeFrameTest, AFailedTokenRemovalKeepsTheApplicationOpenAndShowsTheError)
+{
+    signInAndOpen(ExamService::demoIdentifier);
+    resize(1280, 720);
+    tokens->failNextChange(u"keyring locked"_s);
+    click(u"railLogOut"_s);
+    click(u"logOutYes"_s);
+    ASSERT_TRUE(waitUntil([&] { return shown(item(u"logOutError"_s)); }));
+    EXPECT_FALSE(text(u"logOutError"_s).isEmpty());
+    EXPECT_FALSE(text(u"logOutError"_s).contains(u"at-"_s));
+    test::spin(200);
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(router->location(), u"/home"_s);
+
+    // The app bar's exit behaves alike; a second try that succeeds leaves.
+    resize(600, 900);
+    tokens->failNextChange(u"keyring locked"_s);
+    click(u"exitButton"_s);
+    click(u"exitConfirm"_s);
+    ASSERT_TRUE(waitUntil([&] { return shown(item(u"exitError"_s)); }));
+    EXPECT_TRUE(exits.isEmpty());
+    click(u"exitConfirm"_s);
+    ASSERT_TRUE(waitUntil([&] { return exits.size() == 1; }));
+    EXPECT_EQ(exits.first(), LogOutAction::Exit::EndProcess);
+}
+
+TEST(AppBarTitlesTest, TitlesByRouteName)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/appAnalyzerRoute", "بررسی برنامه ها"},   {"/permissionRoute", "مجوزها"},
+        {"/waitingPageMobileRoute", "صدور مجوز آزمون"}, {"/verifyfaceRoute", "احراز هویت چهره"},
+        {"/roomScannerRoute", "اسکنر محیط"},        {"/commitmentRoute", "تعهدات"},
+        {"/examDetailRoute", "جزئیات آزمون"},       {"", ""},
+        {"home", ""},                               {"/ticketRoute", ""},
+    };
+    for (const auto &[route, title] : cases)
+        EXPECT_EQ(AppBarTitles::getTitle(QString::fromUtf8(route)), QString::fromUtf8(title)) << route;
+}
+
+TEST(BlurHashTest, TheDefaultHashDecodesAndTheImageIdSurvivesItsAlphabet)
+{
+    const QImage image = BlurHash::decode(BlurHash::defaultHash, 32, 32);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(32, 32));
+    // A blurred picture: neighbouring pixels differ only a little, corners more.
+    EXPECT_LE(std::abs(qRed(image.pixel(0, 0)) - qRed(image.pixel(1, 0))), 12);
+    EXPECT_NE(image.pixel(0, 0), image.pixel(31, 31));
+
+    const QString source = BlurHash::source(BlurHash::defaultHash);
+    EXPECT_TRUE(source.startsWith(u"image://blurhash/"_s));
+    for (QChar c : {u'?', u'%', u'#', u';'})
+        EXPECT_FALSE(source.mid(17).contains(c));
+    BlurHashImageProvider provider;
+    QSize size;
+    const QImage viaProvider = provider.requestImage(source.mid(17), &size, {});
+    EXPECT_EQ(viaProvider, image);
+    EXPECT_EQ(size, QSize(32, 32));
+
+    for (const QString &bad : {u""_s, u"LKO2"_s, u"LKO2?U%2Tw=w]~RBVZRi};RPxuw"_s, u"LKO2?U%2Tw=w]~RBVZRi};RPxuwé"_s})
+        EXPECT_TRUE(BlurHash::decode(bad, 32, 32).isNull()) << bad.toStdString();
+}
+
+TEST(ImageNetworkTest, LoadsOnlyWebAddressesAndNothingForAnEmptyOne)
+{
+    ExamService service;
+    ASSERT_TRUE(service.isReady());
+    test::MessageCatcher messages;
+    QQmlEngine engine;
+    Application::configureEngine(engine);
+    const auto load = [&](const QString &address) {
+        QQmlComponent component(&engine);
+        component.setData(u"import QtQuick\nimport Exam\nImageNetwork { width: 64; height: 64; imageUrl: \"%1\" }"_s
+                              .arg(address)
+                              .toUtf8(),
+                          QUrl::fromLocalFile(QDir::temp().filePath(u"ImageNetworkTest.qml"_s)));
+        std::unique_ptr<QObject> object(component.create());
+        EXPECT_NE(object, nullptr) << component.errorString().toStdString();
+        if (!object)
+            return std::unique_ptr<QObject>(new QObject);
+        test::spin(300);
+        return object;
+    };
+    for (const QString &address : {u""_s, u"file:///etc/hostname"_s, u"javascript:alert(1)"_s}) {
+        auto object = load(address);
+        EXPECT_FALSE(object->property("loads").toBool()) << address.toStdString();
+        EXPECT_TRUE(shown(findItem(object.get(), u"blurHashPlaceholder"_s)));
+    }
+    EXPECT_EQ(requestsTo(service, u"/storage"_s).size(), 0);
+
+    auto object = load(service.baseUrl() + u"storage/download/11"_s);
+    ASSERT_TRUE(waitUntil([&] { return object->property("status").toInt() == 1; })); // Image.Ready
+    EXPECT_EQ(requestsTo(service, u"/storage/download/11"_s).size(), 1);
+    EXPECT_FALSE(findItem(object.get(), u"blurHashPlaceholder"_s)->isVisible());
+    EXPECT_EQ(messages.warnings(), QStringList());
+}

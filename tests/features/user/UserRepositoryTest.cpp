@@ -1,0 +1,290 @@
+#include "ExamService.h"
+#include "TestContainer.h"
+#include "Wait.h"
+
+#include "features/user/domain/FaceImageCache.h"
+#include "features/user/domain/ProfileProvider.h"
+#include "features/user/domain/UserProvider.h"
+#include "features/user/domain/UserRepository.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class UserRepositoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        env = std::make_unique<TestContainer>(service);
+        signIn(ExamService::demoIdentifier);
+        repositoryHandle = env->container.watch(userRepositoryProvider);
+        repository = repositoryHandle.get<UserRepository>();
+    }
+
+    void signIn(const QString &identifier)
+    {
+        const QJsonObject tokens = service.issueTokens(identifier);
+        bool written = false;
+        env->tokens->write(TokenStore::accessTokenKey, tokens.value(u"accessToken"_s).toString(),
+                           [&](auto) { written = true; });
+        ASSERT_TRUE(waitUntil([&] { return written; }));
+    }
+
+    template<typename T, typename Call>
+    Result<T> wait(Call call)
+    {
+        std::optional<Result<T>> result;
+        call([&](Result<T> r) { result = std::move(r); });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 20000));
+        return result.value_or(failure<T>(u"no answer"_s));
+    }
+
+    // The requests of the world below a path, without reachability probes.
+    QJsonArray requestsTo(const QString &prefix) const
+    {
+        QJsonArray matching;
+        for (const QJsonValue &entry : service.requests())
+            if (entry[u"path"_s].toString().startsWith(prefix))
+                matching.append(entry);
+        return matching;
+    }
+
+    void scenario(const QString &path, int status, const QJsonValue &body, int times = 0)
+    {
+        QJsonObject s{{u"path"_s, path}, {u"status"_s, status}, {u"body"_s, body}};
+        if (times > 0)
+            s.insert(u"times"_s, times);
+        service.addScenario(s);
+    }
+
+    ExamService service;
+    std::unique_ptr<TestContainer> env;
+    ProviderSubscription repositoryHandle;
+    UserRepository *repository = nullptr;
+    QObject context;
+};
+
+} // namespace
+
+TEST_F(UserRepositoryTest, LoadsTheProfileTemplatesAndGroupUsersOfTheService)
+{
+    auto profile = wait<UserModel>([&](auto done) { repository->getUserProfile(&context, done); });
+    ASSERT_TRUE(profile.isRight()) << profile.left().toStdString();
+    EXPECT_EQ(profile.right().id, 101);
+    EXPECT_EQ(profile.right().role, UserRole::user);
+
+    auto mine = wait<QList<FaceEmbeddingModel>>([&](auto done) { repository->getMyFaceEmbeddings(&context, done); });
+    ASSERT_TRUE(mine.isRight());
+    ASSERT_EQ(mine.right().size(), 2);
+    EXPECT_EQ(mine.right()[1].cropImage->id, 12);
+
+    auto other = wait<QList<FaceEmbeddingModel>>(
+        [&](auto done) { repository->getUserFaceEmbeddings(102, &context, done); });
+    ASSERT_TRUE(other.isRight());
+    EXPECT_EQ(requestsTo(u"/users/102/face-embeddings"_s).size(), 1);
+
+    auto group = wait<QList<UserModel>>(
+        [&](auto done) { repository->getGroupUsers(7, u"exam"_s, u"12"_s, &context, done); });
+    ASSERT_TRUE(group.isRight()) << group.left().toStdString();
+    EXPECT_EQ(group.right().size(), 3);
+    const QJsonArray sent = requestsTo(u"/users/7/group-users"_s);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0][u"query"_s].toObject(), (QJsonObject{{u"select"_s, u"exam"_s}, {u"selectId"_s, u"12"_s}}));
+    EXPECT_EQ(sent[0][u"method"_s].toString(), u"GET"_s);
+}
+
+TEST_F(UserRepositoryTest, FailureTextsTakeTheServersMessageOnlyWhenItIsAText)
+{
+    struct Case
+    {
+        int status;
+        QJsonValue body;
+        QString expected; // empty: the client's own error text
+    };
+    const Case cases[] = {
+        {404, QJsonObject{{u"message"_s, u"not found"_s}, {u"statusCode"_s, 404}}, u"not found"_s},
+        {500, u"<html><body>Internal error</body></html>"_s, {}},
+        {400, QJsonObject{{u"message"_s, QJsonArray{u"a"_s, u"b"_s}}}, {}},
+        {400, QJsonObject{{u"message"_s, 5}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        service.clearScenarios();
+        scenario(u"/users/profile"_s, c.status, c.body);
+        auto result = wait<UserModel>([&](auto done) { repository->getUserProfile(&context, done); });
+        ASSERT_TRUE(result.isLeft());
+        if (!c.expected.isEmpty())
+            EXPECT_EQ(result.left(), c.expected);
+        else
+            EXPECT_EQ(result.left(), u"The server answered with status %1."_s.arg(c.status));
+    }
+}
+
+TEST_F(UserRepositoryTest, MalformedAndEmptyAnswersAreFailuresNotCrashes)
+{
+    scenario(u"/users/profile"_s, 200, QJsonObject{{u"id"_s, 1}, {u"role"_s, u"student"_s}});
+    auto role = wait<UserModel>([&](auto done) { repository->getUserProfile(&context, done); });
+    ASSERT_TRUE(role.isLeft());
+    EXPECT_TRUE(role.left().contains(u"student"_s));
+
+    scenario(u"/users/my-face-embeddings"_s, 200, QJsonArray{}, 1);
+    auto empty = wait<QList<FaceEmbeddingModel>>([&](auto done) { repository->getMyFaceEmbeddings(&context, done); });
+    ASSERT_TRUE(empty.isRight());
+    EXPECT_TRUE(empty.right().isEmpty());
+
+    for (const QJsonValue &body : {QJsonValue(QJsonObject{}), QJsonValue(QJsonArray{1}), QJsonValue()}) {
+        service.clearScenarios();
+        scenario(u"/users/my-face-embeddings"_s, 200, body);
+        auto bad = wait<QList<FaceEmbeddingModel>>([&](auto done) { repository->getMyFaceEmbeddings(&context, done); });
+        EXPECT_TRUE(bad.isLeft());
+    }
+}
+
+TEST_F(UserRepositoryTest, AnUnreachableServerGivesTheClientsText)
+{
+    qputenv(ApiConfig::environmentVariable, "http://127.0.0.1:1/api/");
+    ProviderContainer container;
+    container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
+    container.overrideWith(deviceClockProvider, new ManualDeviceClock);
+    auto handle = container.watch(userRepositoryProvider);
+    auto result = wait<UserModel>([&](auto done) { handle.get<UserRepository>()->getUserProfile(&context, done); });
+    ASSERT_TRUE(result.isLeft());
+    EXPECT_EQ(result.left(), u"The server could not be reached."_s);
+}
+
+TEST_F(UserRepositoryTest, TheProfileIsRetriedUntilTheServiceAnswers)
+{
+    scenario(u"/users/profile"_s, 500, QJsonObject{{u"message"_s, u"down"_s}}, 3);
+    ProfileProvider profile(repository, 50);
+    EXPECT_TRUE(profile.loading());
+    ASSERT_TRUE(waitUntil([&] { return !profile.loading(); }, 20000));
+    EXPECT_EQ(profile.attempts(), 4);
+    EXPECT_EQ(profile.value()->id, 101);
+    EXPECT_EQ(requestsTo(u"/users/profile"_s).size(), 4);
+}
+
+TEST_F(UserRepositoryTest, SelectedUserGroupUsersAndTheirTemplates)
+{
+    UserProvider users(&env->container, repository);
+    UserModel noId;
+    users.selectUser(noId);
+    EXPECT_TRUE(users.state().user.has_value());
+    // No selected exam: an empty success and no request.
+    auto none = wait<QList<UserModel>>([&](auto done) { users.getUsersGroup(u"12"_s, done); });
+    ASSERT_TRUE(none.isRight());
+    EXPECT_TRUE(none.right().isEmpty());
+    EXPECT_EQ(requestsTo(u"/users"_s).size(), 0);
+
+    users.setSelectedExamGroup([] { return std::optional<qint64>(7); });
+    auto group = wait<QList<UserModel>>([&](auto done) { users.getUsersGroup(u"12"_s, done); });
+    ASSERT_TRUE(group.isRight());
+    EXPECT_EQ(users.state().groupUsers.size(), 3);
+    const QJsonArray sent = requestsTo(u"/users/7/group-users"_s);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0][u"query"_s].toObject(), (QJsonObject{{u"select"_s, u"exam"_s}, {u"selectId"_s, u"12"_s}}));
+
+    users.selectUser(group.right()[0]);
+    ASSERT_TRUE(waitUntil([&] { return users.state().userFaceEmbedding.has_value(); }));
+    EXPECT_EQ(users.state().userFaceEmbedding->size(), 2);
+
+    scenario(u"/users/101/face-embeddings"_s, 403, QJsonObject{{u"message"_s, u"forbidden"_s}});
+    auto failed = wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getFaceEmbedding(101, done); });
+    EXPECT_TRUE(failed.isLeft());
+    EXPECT_EQ(users.state().message, u"forbidden"_s);
+    EXPECT_FALSE(users.state().userFaceEmbedding.has_value());
+    EXPECT_EQ(users.state().groupUsers.size(), 3);
+}
+
+TEST_F(UserRepositoryTest, CropImagesAreCachedReusedAndDownloadedAgainWhenEmpty)
+{
+    QTemporaryDir documents;
+    const QString folder = documents.path() + u"/face_images"_s;
+    UserProvider users(&env->container, repository);
+    users.setFaceImagesFolder(folder);
+
+    // Image 11 is cached already; image 12 is cached empty and must be fetched.
+    QDir().mkpath(folder);
+    QFile cached(folder + u"/face_crop_image_11.face"_s);
+    ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
+    cached.write("cached-11");
+    cached.close();
+    QFile(folder + u"/face_crop_image_12.face"_s).open(QIODevice::WriteOnly);
+
+    auto result = wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });
+    ASSERT_TRUE(result.isRight());
+    ASSERT_TRUE(users.state().faceImageFiles.has_value());
+    ASSERT_EQ(users.state().faceImageFiles->size(), 2);
+    EXPECT_EQ(users.state().faceImageFiles->at(0), QByteArray("cached-11"));
+    EXPECT_TRUE(users.state().faceImageFiles->at(1).startsWith("\x89PNG"));
+    EXPECT_EQ(requestsTo(u"/storage/download/11"_s).size(), 0);
+    EXPECT_EQ(requestsTo(u"/storage/download/12"_s).size(), 1);
+    QFile written(folder + u"/face_crop_image_12.face"_s);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), users.state().faceImageFiles->at(1));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2); // no temporary file left behind
+
+    // A second run reuses both; an empty answer clears the templates only.
+    QFile::remove(folder + u"/face_crop_image_11.face"_s);
+    wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });
+    EXPECT_EQ(requestsTo(u"/storage/download/11"_s).size(), 1); // missing file downloaded again
+    EXPECT_EQ(requestsTo(u"/storage/download/12"_s).size(), 1);
+
+    scenario(u"/users/my-face-embeddings"_s, 200, QJsonArray{});
+    wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });
+    EXPECT_FALSE(users.state().faceEmbedding.has_value());
+    EXPECT_EQ(users.state().faceImageFiles->size(), 2);
+}
+
+TEST_F(UserRepositoryTest, AFailedDownloadContributesNothingAndTheLoopGoesOn)
+{
+    QTemporaryDir documents;
+    UserProvider users(&env->container, repository);
+    users.setFaceImagesFolder(documents.path() + u"/face_images"_s);
+    scenario(u"/storage/download/11"_s, 404, QJsonObject{{u"message"_s, u"gone"_s}});
+    wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });
+    ASSERT_EQ(users.state().faceImageFiles->size(), 1);
+    EXPECT_EQ(users.state().faceEmbedding->size(), 2);
+    EXPECT_FALSE(QFile::exists(documents.path() + u"/face_images/face_crop_image_11.face"_s));
+}
+
+TEST(FaceImageCacheTest, CleanUpKeepsTheFifteenNewestCropImagesAndNothingElseIsTouched)
+{
+    for (int count : {15, 20}) {
+        SCOPED_TRACE(count);
+        QTemporaryDir dir;
+        const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+        for (int i = 0; i < count; ++i) {
+            const QString ending = QStringList{u".face"_s, u".png"_s, u".jpg"_s, u".jpeg"_s}[i % 4];
+            QFile file(dir.path() + u"/face_crop_image_%1%2"_s.arg(i).arg(ending));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            file.flush();
+            file.setFileTime(base.addSecs(i * 60), QFileDevice::FileModificationTime);
+        }
+        for (const QString &other : {u"notes.face"_s, u"face_crop_image_1.FACE"_s, u"face_crop_image_old.txt"_s}) {
+            QFile file(dir.path() + u'/' + other);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.setFileTime(base.addDays(-10), QFileDevice::FileModificationTime);
+        }
+        FaceImageCache::cleanup(dir.path());
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        EXPECT_EQ(left.size(), 15 + 3);
+        for (int i = 0; i < count; ++i) {
+            const QString ending = QStringList{u".face"_s, u".png"_s, u".jpg"_s, u".jpeg"_s}[i % 4];
+            EXPECT_EQ(left.contains(u"face_crop_image_%1%2"_s.arg(i).arg(ending)), i >= count - 15) << i;
+        }
+        EXPECT_TRUE(left.contains(u"notes.face"_s));
+        EXPECT_TRUE(left.contains(u"face_crop_image_1.FACE"_s));
+    }
+}

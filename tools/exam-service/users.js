@@ -1,0 +1,133 @@
+// The /users and /storage routes of the local exam service: profiles of the
+// demo users of each role, a group with its members, face templates with
+// their source and crop images, and the stored files behind them.
+'use strict';
+
+const zlib = require('zlib');
+
+// Profile records by sign-in identifier; ids are the server's integers.
+const PROFILES = {
+  '1234567890': { id: 101, firstName: 'کاربر', lastName: 'نمونه', email: 'demo@example.com', role: 'user',
+    grade: '12', field: 'ریاضی', status: 'active', reportsCount: 0, avatarId: 900 },
+  '2234567890': { id: 102, firstName: 'دارای', lastName: 'رمز', email: null, role: 'user', status: 'active',
+    reportsCount: 2 },
+  '3234567890': { id: 103, firstName: 'مراقب', lastName: 'آزمون', email: 'proctor@example.com', role: 'admin',
+    status: 'active', reportsCount: 0 },
+  '4234567890': { id: 104, firstName: 'استاد', lastName: 'درس', email: 'teacher@example.com', role: 'teacher',
+    status: 'active', reportsCount: 0 },
+};
+
+// Signed-in users that the sign-in routes know besides the ones they seed.
+const EXTRA_SIGN_IN_USERS = [
+  { id: 'u-teacher', identifier: '4234567890', phone: '0912***3333', havePassword: false,
+    firstName: 'استاد', lastName: 'درس', role: 'teacher' },
+];
+
+const GROUPS = { 7: { id: 7, title: 'کلاس دوازدهم', groupLevel: 'CLASSMATE', members: [101, 102, 104] } };
+
+function template(userId, id, imageId, cropId) {
+  return {
+    id: `fe-${id}`, embedding: ['0.125', '-0.5', '0.75'], modelName: 'arcface', status: 'ACTIVE',
+    modelVersion: '1', quality: '0.93', createdAt: '2026-01-02T10:00:00.000Z', updatedAt: '2026-01-02T10:00:00.000Z',
+    deletedAt: null,
+    image: { id: imageId, originalName: `face-${imageId}.png`, size: 120, mimetype: 'image/png',
+      blurhash: 'LKO2?U%2Tw=w]~RBVZRi};RPxuwH' },
+    cropImage: cropId === null ? null : { id: cropId, originalName: `crop-${cropId}.png`, size: 80, mimetype: 'image/png' },
+    user: { id: userId },
+  };
+}
+
+function seed(world) {
+  for (const user of EXTRA_SIGN_IN_USERS) world.users.set(user.identifier, { ...user });
+  world.faceEmbeddings = new Map([
+    [101, [template(101, 1, 10, 11), template(101, 2, 20, 12)]],
+    [102, [template(102, 3, 30, null)]],
+  ]);
+}
+
+// --- small PNG files, one colour per stored id --------------------------------
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(buffer) {
+  let c = 0xffffffff;
+  for (const byte of buffer) c = CRC_TABLE[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, data) {
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(data.length);
+  const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(body));
+  return Buffer.concat([length, body, crc]);
+}
+
+function png(id, size = 32) {
+  const colour = [(id * 67) % 256, (id * 131) % 256, (id * 29) % 256];
+  const row = Buffer.concat([Buffer.from([0]), Buffer.from(Array(size).fill(colour).flat())]);
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(size, 0);
+  header.writeUInt32BE(size, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(Buffer.concat(Array(size).fill(row)))), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// --- routes ---------------------------------------------------------------------
+
+function profileOf(world, signIn, apiBase) {
+  const p = PROFILES[signIn.identifier];
+  if (!p) return null;
+  return {
+    id: p.id, identifier: signIn.identifier, firstName: p.firstName, lastName: p.lastName, phone: signIn.phone,
+    parentPhone: null, profileImage: p.avatarId ? `${apiBase}storage/download/${p.avatarId}` : null,
+    description: null, father: null, grade: p.grade || null, email: p.email, field: p.field || null,
+    role: p.role, status: p.status, reportsCount: p.reportsCount,
+  };
+}
+
+function profileById(world, id, apiBase) {
+  for (const [identifier, user] of world.users) {
+    if (PROFILES[identifier] && PROFILES[identifier].id === id) return profileOf(world, user, apiBase);
+  }
+  return null;
+}
+
+// Answers a route of this module, or returns null for the next handler.
+// `ctx`: { signedIn, apiBase, unauthorized(), notFound(message) }.
+function handle(world, method, route, query, ctx) {
+  if (method !== 'GET') return null;
+  let match;
+  if (route === '/users/profile') {
+    if (!ctx.signedIn) return ctx.unauthorized();
+    return { status: 200, body: profileOf(world, ctx.signedIn, ctx.apiBase) };
+  }
+  if (route === '/users/my-face-embeddings') {
+    if (!ctx.signedIn) return ctx.unauthorized();
+    const p = PROFILES[ctx.signedIn.identifier];
+    return { status: 200, body: (p && world.faceEmbeddings.get(p.id)) || [] };
+  }
+  if ((match = /^\/users\/(\d+)\/face-embeddings$/.exec(route))) {
+    if (!ctx.signedIn) return ctx.unauthorized();
+    return { status: 200, body: world.faceEmbeddings.get(Number(match[1])) || [] };
+  }
+  if ((match = /^\/users\/(\d+)\/group-users$/.exec(route))) {
+    if (!ctx.signedIn) return ctx.unauthorized();
+    const group = GROUPS[Number(match[1])];
+    if (!group) return ctx.notFound('group not found');
+    return { status: 200, body: group.members.map(id => profileById(world, id, ctx.apiBase)).filter(Boolean) };
+  }
+  if ((match = /^\/storage\/download\/(\d+)$/.exec(route))) {
+    if (!ctx.signedIn) return ctx.unauthorized();
+    return { status: 200, body: png(Number(match[1])), contentType: 'image/png' };
+  }
+  return null;
+}
+
+module.exports = { seed, handle, png };
