@@ -65,6 +65,7 @@ public:
 namespace {
 
 constexpr qint64 sinkBufferBytes = 2 * 1024 * 1024;
+constexpr qint64 sinkChunkBytes = 256 * 1024;
 
 HttpHeaders headersOf(const QNetworkReply *reply)
 {
@@ -165,7 +166,12 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             return;
         }
     }
-    QNetworkReply *reply = request.method == "HEAD" ? _manager.head(networkRequest)
+    // A GET without a body goes through get(): sendCustomRequest() wraps even
+    // an empty body in a device, which defers the start of the transfer to
+    // the event loop, and a read-buffer size set on the reply before that
+    // start never reaches the thread that reads the socket.
+    QNetworkReply *reply = request.method == "HEAD"                         ? _manager.head(networkRequest)
+        : request.method == "GET" && request.body.isEmpty() && !multipart ? _manager.get(networkRequest)
         : multipart ? _manager.sendCustomRequest(networkRequest, request.method, multipart)
                     : _manager.sendCustomRequest(networkRequest, request.method, request.body);
     if (multipart)
@@ -244,11 +250,16 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         connect(reply, &QNetworkReply::readyRead, call, [this, call, reply, request, sinking] {
             if (!*sinking)
                 return;
-            QString error;
-            if (!request.sink->write(reply->readAll(), &error)) {
-                call->dropReply();
-                call->timer.stop();
-                fail(call, request, HttpError::unknown(error));
+            // In bounded pieces, so that no chunk held at once grows with
+            // what the reply has buffered.
+            while (reply->bytesAvailable() > 0) {
+                QString error;
+                if (!request.sink->write(reply->read(sinkChunkBytes), &error)) {
+                    call->dropReply();
+                    call->timer.stop();
+                    fail(call, request, HttpError::unknown(error));
+                    return;
+                }
             }
         });
     }

@@ -66,7 +66,6 @@ bool ModelFileSink::write(const QByteArray &chunk, QString *error)
     }
     if (chunk.isEmpty())
         return true;
-    const qint64 before = _received;
     if (_file->write(chunk) != chunk.size()) {
         *error = _file->errorString();
         discard();
@@ -74,10 +73,6 @@ bool ModelFileSink::write(const QByteArray &chunk, QString *error)
     }
     _hash.addData(chunk);
     _received += chunk.size();
-    // Flushed whenever the running count passes a multiple of 64 KiB (chunk
-    // sizes are the network's, so an exact multiple is rare).
-    if (_received / flushStep != before / flushStep)
-        _file->flush();
     report();
     return true;
 }

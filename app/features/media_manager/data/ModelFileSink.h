@@ -16,7 +16,6 @@ namespace exam {
 class ModelFileSink : public HttpBodySink
 {
 public:
-    static constexpr qint64 flushStep = 65'536;
     static constexpr double mebibyte = 1'048'576.0;
 
     ModelFileSink(QString targetPath, CancelTokenPtr token, StorageRepository::ModelProgress onProgress);
