@@ -247,21 +247,28 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             }
             *sinking = true;
         });
-        connect(reply, &QNetworkReply::readyRead, call, [this, call, reply, request, sinking] {
-            if (!*sinking)
+        // In bounded pieces, and only while the sink has room: what it does
+        // not take waits in the reply's bounded buffer, then in the socket.
+        auto pump = std::make_shared<std::function<void()>>([this, guard = QPointer<Call>(call),
+                                                             reply = QPointer<QNetworkReply>(reply), request, sinking] {
+            if (!guard || guard->finished || !reply || guard->reply != reply || !*sinking)
                 return;
-            // In bounded pieces, so that no chunk held at once grows with
-            // what the reply has buffered.
-            while (reply->bytesAvailable() > 0) {
+            while (reply->bytesAvailable() > 0 && request.sink->ready()) {
                 QString error;
                 if (!request.sink->write(reply->read(sinkChunkBytes), &error)) {
-                    call->dropReply();
-                    call->timer.stop();
-                    fail(call, request, HttpError::unknown(error));
+                    guard->dropReply();
+                    guard->timer.stop();
+                    fail(guard, request, HttpError::unknown(error));
                     return;
                 }
             }
         });
+        // The sink holds only a weak hold on the pump, which holds the sink.
+        request.sink->onReady([weak = std::weak_ptr(pump)] {
+            if (const auto alive = weak.lock())
+                (*alive)();
+        });
+        connect(reply, &QNetworkReply::readyRead, call, [pump] { (*pump)(); });
     }
 
     connect(reply, &QNetworkReply::finished, call, [this, call, reply, request, url, redirectsLeft, sinking] {
@@ -276,10 +283,13 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         }
         HttpResponse response{statusAttribute.toInt(), headersOf(reply), {}};
         if (*sinking) {
-            QString error;
-            if (!request.sink->write(reply->readAll(), &error)) {
-                fail(call, request, HttpError::unknown(error));
-                return;
+            // The rest is at most the reply's bounded buffer.
+            while (reply->bytesAvailable() > 0) {
+                QString error;
+                if (!request.sink->write(reply->read(sinkChunkBytes), &error)) {
+                    fail(call, request, HttpError::unknown(error));
+                    return;
+                }
             }
         } else {
             response.body = reply->readAll();
@@ -308,7 +318,14 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             fail(call, request, HttpError::badResponse(std::move(response)));
             return;
         }
-        call->finish(HttpResult::right(std::move(response)));
+        if (!*sinking) {
+            call->finish(HttpResult::right(std::move(response)));
+            return;
+        }
+        request.sink->drain([guard = QPointer<Call>(call), response = std::move(response)] {
+            if (guard)
+                guard->finish(HttpResult::right(response));
+        });
     });
 }
 
