@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace exam {
 
 // Takes a successful answer's body chunk by chunk as it arrives, instead of
@@ -17,6 +19,13 @@ public:
     // False (with a text) refuses the answer; the request then fails.
     virtual bool begin(const HttpHeaders &headers, QString *error) = 0;
     virtual bool write(const QByteArray &chunk, QString *error) = 0;
+
+    // False while the sink holds all it will take: the client stops reading
+    // the answer (and so the socket) until the sink calls resume.
+    virtual bool ready() const { return true; }
+    virtual void onReady(std::function<void()> resume) { Q_UNUSED(resume) }
+    // The body has ended: done runs on this thread once all of it is stored.
+    virtual void drain(std::function<void()> done) { done(); }
 };
 
 } // namespace exam

@@ -65,6 +65,7 @@ public:
 namespace {
 
 constexpr qint64 sinkBufferBytes = 2 * 1024 * 1024;
+constexpr qint64 sinkChunkBytes = 256 * 1024;
 
 HttpHeaders headersOf(const QNetworkReply *reply)
 {
@@ -166,7 +167,12 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             return;
         }
     }
-    QNetworkReply *reply = request.method == "HEAD" ? _manager.head(networkRequest)
+    // A GET without a body goes through get(): sendCustomRequest() wraps even
+    // an empty body in a device, which defers the start of the transfer to
+    // the event loop, and a read-buffer size set on the reply before that
+    // start never reaches the thread that reads the socket.
+    QNetworkReply *reply = request.method == "HEAD"                         ? _manager.head(networkRequest)
+        : request.method == "GET" && request.body.isEmpty() && !multipart ? _manager.get(networkRequest)
         : multipart ? _manager.sendCustomRequest(networkRequest, request.method, multipart)
                     : _manager.sendCustomRequest(networkRequest, request.method, request.body);
     if (multipart)
@@ -242,16 +248,28 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             }
             *sinking = true;
         });
-        connect(reply, &QNetworkReply::readyRead, call, [this, call, reply, request, sinking] {
-            if (!*sinking)
+        // In bounded pieces, and only while the sink has room: what it does
+        // not take waits in the reply's bounded buffer, then in the socket.
+        auto pump = std::make_shared<std::function<void()>>([this, guard = QPointer<Call>(call),
+                                                             reply = QPointer<QNetworkReply>(reply), request, sinking] {
+            if (!guard || guard->finished || !reply || guard->reply != reply || !*sinking)
                 return;
-            QString error;
-            if (!request.sink->write(reply->readAll(), &error)) {
-                call->dropReply();
-                call->timer.stop();
-                fail(call, request, HttpError::unknown(error));
+            while (reply->bytesAvailable() > 0 && request.sink->ready()) {
+                QString error;
+                if (!request.sink->write(reply->read(sinkChunkBytes), &error)) {
+                    guard->dropReply();
+                    guard->timer.stop();
+                    fail(guard, request, HttpError::unknown(error));
+                    return;
+                }
             }
         });
+        // The sink holds only a weak hold on the pump, which holds the sink.
+        request.sink->onReady([weak = std::weak_ptr(pump)] {
+            if (const auto alive = weak.lock())
+                (*alive)();
+        });
+        connect(reply, &QNetworkReply::readyRead, call, [pump] { (*pump)(); });
     }
 
     connect(reply, &QNetworkReply::finished, call, [this, call, reply, request, url, redirectsLeft, sinking] {
@@ -266,10 +284,13 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         }
         HttpResponse response{statusAttribute.toInt(), headersOf(reply), {}};
         if (*sinking) {
-            QString error;
-            if (!request.sink->write(reply->readAll(), &error)) {
-                fail(call, request, HttpError::unknown(error));
-                return;
+            // The rest is at most the reply's bounded buffer.
+            while (reply->bytesAvailable() > 0) {
+                QString error;
+                if (!request.sink->write(reply->read(sinkChunkBytes), &error)) {
+                    fail(call, request, HttpError::unknown(error));
+                    return;
+                }
             }
         } else {
             response.body = reply->readAll();
@@ -298,7 +319,14 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             fail(call, request, HttpError::badResponse(std::move(response)));
             return;
         }
-        call->finish(HttpResult::right(std::move(response)));
+        if (!*sinking) {
+            call->finish(HttpResult::right(std::move(response)));
+            return;
+        }
+        request.sink->drain([guard = QPointer<Call>(call), response = std::move(response)] {
+            if (guard)
+                guard->finish(HttpResult::right(response));
+        });
     });
 }
 

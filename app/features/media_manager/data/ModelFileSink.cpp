@@ -50,6 +50,7 @@ bool ModelFileSink::begin(const HttpHeaders &headers, QString *error)
     }
     _hash.reset();
     _received = 0;
+    startWorker();
     return true;
 }
 
@@ -66,20 +67,109 @@ bool ModelFileSink::write(const QByteArray &chunk, QString *error)
     }
     if (chunk.isEmpty())
         return true;
-    const qint64 before = _received;
-    if (_file->write(chunk) != chunk.size()) {
-        *error = _file->errorString();
-        discard();
-        return false;
+    {
+        std::lock_guard lock(_mutex);
+        if (_writeFailed) {
+            *error = _writeError;
+            return false;
+        }
+        _queue.push_back(chunk);
+        _queued += chunk.size();
     }
-    _hash.addData(chunk);
+    _wake.notify_one();
     _received += chunk.size();
-    // Flushed whenever the running count passes a multiple of 64 KiB (chunk
-    // sizes are the network's, so an exact multiple is rare).
-    if (_received / flushStep != before / flushStep)
-        _file->flush();
     report();
     return true;
+}
+
+bool ModelFileSink::ready() const
+{
+    std::lock_guard lock(_mutex);
+    return _queued < queueBytes;
+}
+
+void ModelFileSink::onReady(std::function<void()> resume)
+{
+    _resume = std::move(resume);
+}
+
+void ModelFileSink::drain(std::function<void()> done)
+{
+    {
+        std::lock_guard lock(_mutex);
+        if (!_queue.empty()) {
+            _drained = std::move(done);
+            return;
+        }
+    }
+    done();
+}
+
+void ModelFileSink::startWorker()
+{
+    _closing = false;
+    _writeFailed = false;
+    _writeError.clear();
+    _worker = std::thread([this] { work(); });
+}
+
+void ModelFileSink::stopWorker(bool abandon)
+{
+    if (!_worker.joinable())
+        return;
+    {
+        std::lock_guard lock(_mutex);
+        if (abandon) {
+            _queue.clear();
+            _queued = 0;
+        }
+        _closing = true;
+    }
+    _wake.notify_one();
+    _worker.join();
+}
+
+void ModelFileSink::work()
+{
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [this] { return _closing || !_queue.empty(); });
+        if (_queue.empty())
+            return;
+        // The chunk stays queued (and counted) until it is stored.
+        const QByteArray chunk = _queue.front();
+        lock.unlock();
+        const bool written = _file->write(chunk) == chunk.size();
+        if (written)
+            _hash.addData(chunk);
+        const QString error = written ? QString() : _file->errorString();
+        lock.lock();
+        if (!written) {
+            _writeFailed = true;
+            _writeError = error;
+            _queue.clear();
+            _queued = 0;
+        } else if (!_queue.empty()) {
+            _queue.pop_front();
+            _queued -= chunk.size();
+        }
+        QMetaObject::invokeMethod(&_uiThread, [this] { workerMoved(); }, Qt::QueuedConnection);
+    }
+}
+
+void ModelFileSink::workerMoved()
+{
+    bool empty = false;
+    bool room = false;
+    {
+        std::lock_guard lock(_mutex);
+        empty = _queue.empty();
+        room = _queued < queueBytes;
+    }
+    if (empty && _drained)
+        std::exchange(_drained, nullptr)();
+    else if (room && _resume)
+        _resume();
 }
 
 void ModelFileSink::report()
@@ -94,6 +184,12 @@ Result<DownloadedModel> ModelFileSink::finish(const std::optional<QString> &expe
 {
     if (!_file)
         return failure<DownloadedModel>(QStringLiteral("Download failed: the answer carried no file"));
+    stopWorker(false);
+    if (_writeFailed) {
+        const QString reason = _writeError;
+        discard();
+        return failure<DownloadedModel>(QStringLiteral("Download failed: ") + reason);
+    }
     const QString digest = QString::fromLatin1(_hash.result().toHex());
     if (expectedSha1 && expectedSha1->toLower() != digest) {
         discard();
@@ -113,6 +209,8 @@ Result<DownloadedModel> ModelFileSink::finish(const std::optional<QString> &expe
 
 void ModelFileSink::discard()
 {
+    stopWorker(true);
+    _drained = nullptr;
     if (!_file)
         return;
     _file->cancelWriting();

@@ -4,26 +4,36 @@
 #include "shared/http/HttpBodySink.h"
 
 #include <QCryptographicHash>
+#include <QObject>
 #include <QSaveFile>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace exam {
 
 // Writes a model file as it arrives: into a temporary file beside the
 // target, hashing every chunk on the way, so that the file is never read
 // back and never seen half-written. finish() renames it into place.
+// Hashing and writing run on a thread of their own behind a bounded queue,
+// so the UI thread only hands chunks over; a full queue stops the reader.
 class ModelFileSink : public HttpBodySink
 {
 public:
-    static constexpr qint64 flushStep = 65'536;
     static constexpr double mebibyte = 1'048'576.0;
+    static constexpr qint64 queueBytes = 4 * 1'048'576;
 
     ModelFileSink(QString targetPath, CancelTokenPtr token, StorageRepository::ModelProgress onProgress);
     ~ModelFileSink() override;
 
     bool begin(const HttpHeaders &headers, QString *error) override;
     bool write(const QByteArray &chunk, QString *error) override;
+    bool ready() const override;
+    void onReady(std::function<void()> resume) override;
+    void drain(std::function<void()> done) override;
 
     // Completes the file: without an expected digest, or with a matching
     // one, it is renamed to the target; a mismatch discards it and removes
@@ -34,6 +44,12 @@ public:
 
 private:
     void report();
+    void startWorker();
+    // Ends the worker; with abandon, what is still queued is dropped.
+    void stopWorker(bool abandon);
+    void work();
+    // On the UI thread, after the worker took something off the queue.
+    void workerMoved();
 
     QString _targetPath;
     CancelTokenPtr _token;
@@ -42,6 +58,18 @@ private:
     QCryptographicHash _hash{QCryptographicHash::Sha1};
     qint64 _total = 0;
     qint64 _received = 0;
+
+    QObject _uiThread;
+    std::function<void()> _resume;
+    std::function<void()> _drained;
+    std::thread _worker;
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<QByteArray> _queue;
+    qint64 _queued = 0;
+    bool _closing = false;
+    bool _writeFailed = false;
+    QString _writeError;
 };
 
 } // namespace exam
