@@ -43,7 +43,7 @@ function handle(world, method, route, user) {
     exam.usersTime = [{ id: 1, examId: exam.id, userId: 1, startTime: new Date(now).toISOString(), status: 'started' }];
     return { status: 201, body: exam };
   }
-  if (method === 'GET' && (match = /^\/storage\/download\/([A-Za-z0-9_-]+)$/.exec(route))) {
+  if (method === 'GET' && (match = /^\/storage\/download\/([A-Za-z0-9_-]*[A-Za-z_-][A-Za-z0-9_-]*)$/.exec(route))) {
     if (!user) return unauthorized();
     return { status: 200, body: PIXEL, headers: { 'content-type': 'image/png' } };
   }

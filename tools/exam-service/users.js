@@ -68,6 +68,14 @@ function chunk(type, data) {
   return Buffer.concat([length, body, crc]);
 }
 
+// The stored images this module seeds: avatars, face images and their crops.
+function servesImage(world, id) {
+  if (Object.values(PROFILES).some(p => p.avatarId === id)) return true;
+  for (const [, templates] of world.faceEmbeddings || [])
+    if (templates.some(t => t.image.id === id || (t.cropImage && t.cropImage.id === id))) return true;
+  return false;
+}
+
 function png(id, size = 32) {
   const colour = [(id * 67) % 256, (id * 131) % 256, (id * 29) % 256];
   const row = Buffer.concat([Buffer.from([0]), Buffer.from(Array(size).fill(colour).flat())]);
@@ -123,8 +131,7 @@ function handle(world, method, route, query, ctx) {
     if (!group) return ctx.notFound('group not found');
     return { status: 200, body: group.members.map(id => profileById(world, id, ctx.apiBase)).filter(Boolean) };
   }
-  if ((match = /^\/storage\/download\/(\d+)$/.exec(route))) {
-    if (!ctx.signedIn) return ctx.unauthorized();
+  if ((match = /^\/storage\/download\/(\d+)$/.exec(route)) && servesImage(world, Number(match[1]))) {
     return { status: 200, body: png(Number(match[1])), contentType: 'image/png' };
   }
   return null;

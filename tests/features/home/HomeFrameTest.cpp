@@ -20,6 +20,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "features/media_manager/screens/FirstRunPreference.h"
+
+#include <QSet>
+#include <QSettings>
+
 #include <gtest/gtest.h>
 
 using namespace exam;
@@ -33,17 +38,19 @@ bool shown(QQuickItem *item)
     return item && item->isVisible() && item->width() > 0 && item->height() > 0;
 }
 
-void collect(QObject *root, const QString &name, QList<QQuickItem *> &found)
+// Visual children and object children overlap: each object is walked once.
+void collect(QObject *root, const QString &name, QList<QQuickItem *> &found, QSet<QObject *> &seen)
 {
-    if (!root)
+    if (!root || seen.contains(root))
         return;
-    if (auto *item = qobject_cast<QQuickItem *>(root); item && root->objectName() == name && !found.contains(item))
+    seen.insert(root);
+    if (auto *item = qobject_cast<QQuickItem *>(root); item && root->objectName() == name)
         found.append(item);
     if (auto *item = qobject_cast<QQuickItem *>(root))
         for (QQuickItem *child : item->childItems())
-            collect(child, name, found);
+            collect(child, name, found, seen);
     for (QObject *child : root->children())
-        collect(child, name, found);
+        collect(child, name, found, seen);
 }
 
 // The item of that name that is shown; a page on its way out may still
@@ -51,7 +58,8 @@ void collect(QObject *root, const QString &name, QList<QQuickItem *> &found)
 QQuickItem *findItem(QObject *root, const QString &name)
 {
     QList<QQuickItem *> found;
-    collect(root, name, found);
+    QSet<QObject *> seen;
+    collect(root, name, found, seen);
     for (QQuickItem *item : found)
         if (shown(item))
             return item;
@@ -74,6 +82,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(service.isReady());
+        // A later run: the model files were downloaded before.
+        QSettings().setValue(FirstRunPreference::key, true);
         env = std::make_unique<TestContainer>(service);
         // A memory store whose removals can be made to fail.
         tokens = new MemoryTokenStore;
@@ -165,6 +175,7 @@ TEST_F(HomeFrameTest, RendersForAnExamineeAndAnAdministratorAtBothSizesWithoutWa
         EXPECT_FALSE(shown(item(u"railDivider"_s)));
 
         resize(600, 900);
+        click(u"profileTab"_s); // the narrow catalogue's second page
         ASSERT_TRUE(waitUntil([&] { return shown(item(u"profilePage"_s)); }));
         EXPECT_EQ(item(u"navigationRail"_s), nullptr);
         ASSERT_TRUE(waitUntil([&] { return text(u"profileName"_s) == c.firstName + u' ' + c.lastName; }));
@@ -186,6 +197,7 @@ TEST_F(HomeFrameTest, BeforeTheProfileLoadsTheNameCardIsEmptyAndTheProfilePageSh
     EXPECT_EQ(text(u"userLastName"_s), QString());
 
     resize(600, 900);
+    click(u"profileTab"_s);
     ASSERT_TRUE(waitUntil([&] { return shown(item(u"profilePage"_s)); }));
     EXPECT_EQ(text(u"profileName"_s), u"_"_s);
     EXPECT_EQ(text(u"profileEmail"_s), u"_"_s);
@@ -262,6 +274,7 @@ TEST_F(HomeFrameTest, AFailedTokenRemovalKeepsTheApplicationOpenAndShowsTheError
 
     // The app bar's exit behaves alike; a second try that succeeds leaves.
     resize(600, 900);
+    click(u"profileTab"_s);
     tokens->failNextChange(u"keyring locked"_s);
     click(u"exitButton"_s);
     click(u"exitConfirm"_s);

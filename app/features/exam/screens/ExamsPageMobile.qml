@@ -10,12 +10,11 @@ Page {
     property var router
     property int pageIndex: 0
 
-    header: ToolBar {
-        Label {
-            anchors.centerIn: parent
-            text: page.pageIndex === 0 ? "آزمون ها" : "پروفایل"
-            font.bold: true
-        }
+    header: AppBarWidget {
+        router: page.router
+        title: page.pageIndex === 0 ? "آزمون ها" : "پروفایل"
+        hasTitle: true
+        showExit: page.pageIndex === 1
     }
 
     SwipeView {
@@ -24,14 +23,14 @@ Page {
         interactive: false
         currentIndex: page.pageIndex
         ExamList { router: page.router; wide: false }
-        Item { Label { anchors.centerIn: parent; text: "پروفایل" } }
+        ProfilePage {}
     }
 
     footer: TabBar {
         currentIndex: page.pageIndex
         onCurrentIndexChanged: page.pageIndex = currentIndex
-        TabButton { text: "⌂ خانه" }
-        TabButton { text: "👤 پروفایل" }
+        TabButton { objectName: "homeTab"; text: "⌂ خانه"; onClicked: page.pageIndex = 0 }
+        TabButton { objectName: "profileTab"; text: "👤 پروفایل"; onClicked: page.pageIndex = 1 }
     }
 
     RoundButton {

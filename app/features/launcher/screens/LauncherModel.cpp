@@ -1,7 +1,5 @@
 #include "features/launcher/screens/LauncherModel.h"
 
-#include "features/media_manager/screens/FirstRunPreference.h"
-
 #include "core/router/RouterProvider.h"
 #include "features/auth/domain/AuthProvider.h"
 #include "features/setting/domain/SettingService.h"
@@ -32,11 +30,6 @@ bool LauncherModel::online() const
 {
     auto *connectivity = _connectivity.get<ConnectivityProvider>();
     return connectivity && connectivity->state().status == ConnectivityStatus::connected;
-}
-
-bool LauncherModel::firstRun()
-{
-    return FirstRunPreference::isFirstRun();
 }
 
 void LauncherModel::decide()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/media_manager/screens/FirstRunPreference.h"
+
 #include "core/providers/ProviderContainer.h"
 
 #include <QObject>
@@ -27,7 +29,7 @@ public:
     // run takes the later-run path, as though "downloading_first" were true.
     // Until the model files have been downloaded once, the first-run view
     // decides where to go, with no refresh and no clock sync.
-    static bool firstRun();
+    bool firstRun() const { return _firstRun; }
 
     // Runs once, after the logo animation's waits.
     Q_INVOKABLE void decide();
@@ -39,6 +41,9 @@ private:
     ProviderSubscription _connectivity;
     ProviderSubscription _auth;
     bool _decided = false;
+    // Read once when the launcher opens: the first-run download sets the
+    // preference itself before it goes on to sign-in.
+    const bool _firstRun = FirstRunPreference::isFirstRun();
 };
 
 } // namespace exam
