@@ -116,9 +116,9 @@ TEST_F(SignInScreenTest, PersianDigitsAndTheCodeLeadFromTheLauncherToHome)
     QStringList paths;
     for (const QJsonValue &entry : log)
         paths.append(entry[QStringLiteral("path")].toString());
-    // The home frame may already be loading the new user's profile.
+    // The home frame may already be loading the new user's profile and exams.
     QStringList signInPaths = paths.mid(paths.indexOf(QStringLiteral("/auth/exists")));
-    signInPaths.removeIf([](const QString &path) { return path.startsWith(QLatin1String("/users/")); });
+    signInPaths.removeIf([](const QString &path) { return !path.startsWith(QLatin1String("/auth/")); });
     EXPECT_EQ(signInPaths, (QStringList{"/auth/exists", "/auth/recover", "/auth/login"}));
     EXPECT_EQ(log[paths.indexOf(QStringLiteral("/auth/exists"))][QStringLiteral("body")][QStringLiteral("identifier")]
                   .toString(),

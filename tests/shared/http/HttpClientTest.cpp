@@ -109,7 +109,9 @@ TEST_F(HttpClientTest, ReceiveTimeoutIsSentOnceMoreAfterTwoSecondsAndNeverAThird
 TEST_F(HttpClientTest, ASuccessfulResendCompletesTheCall)
 {
     HttpOptions options = client->options();
-    options.receiveTimeoutMs = 300;
+    // Long enough for the re-send's quick answer on a busy machine, well
+    // below the first answer's delay.
+    options.receiveTimeoutMs = 1000;
     client->setOptions(options);
     service.addScenario({{"method", "POST"}, {"path", "/auth/exists"}, {"delayMs", 3000}, {"times", 1}});
 

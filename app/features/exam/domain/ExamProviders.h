@@ -4,6 +4,7 @@
 #include "features/exam/data/ExamRepositoryImpl.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ExamUserSource.h"
+#include "features/exam/domain/ProfileExamUserSource.h"
 #include "shared/http/HttpProviders.h"
 #include "core/helpers/DateHelper.h"
 #include "core/time/TimeService.h"
@@ -12,7 +13,8 @@ namespace exam {
 
 // The signed-in user for the exam screens.
 inline const Provider<ExamUserSource> examUserSourceProvider{
-    "examUserSourceProvider", Lifetime::KeepAlive, [](ProviderRef &) { return new ExamUserSource; }};
+    "examUserSourceProvider", Lifetime::KeepAlive,
+    [](ProviderRef &ref) -> ExamUserSource * { return new ProfileExamUserSource(ref.container()); }};
 
 // One repository over the shared HTTP client, while anything watches it.
 inline const Provider<ExamRepository> examRepositoryProvider{
