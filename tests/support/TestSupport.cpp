@@ -4,9 +4,22 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMutex>
+#include <QQuickItem>
 #include <QThread>
 
 namespace exam::test {
+
+QQuickItem *findVisible(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    return nullptr;
+}
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {

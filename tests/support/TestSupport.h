@@ -6,7 +6,13 @@
 
 #include <functional>
 
+class QQuickItem;
+
 namespace exam::test {
+
+// The visible item of that name below `item` (pages on their way out keep
+// hidden copies of their items).
+QQuickItem *findVisible(QQuickItem *item, const QString &name);
 
 // Runs the event loop until the condition holds or the bound passes.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);

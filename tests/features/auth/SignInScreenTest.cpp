@@ -18,23 +18,12 @@
 
 #include <gtest/gtest.h>
 
+using exam::test::findVisible;
+
 using namespace exam;
 using namespace exam::testing;
 
 namespace {
-
-// The visible item of that name (hidden pages keep their own copies).
-QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
 
 class SignInScreenTest : public ::testing::Test
 {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using exam::test::findVisible;
+
 using namespace exam;
 
 namespace {
@@ -37,18 +39,6 @@ public:
     }
     void nextRouterManage() override { calls.append("next"); }
 };
-
-QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
 
 class ExamScreensTest : public ::testing::Test
 {
