@@ -52,7 +52,7 @@ set(_win_tests "")
 foreach(program IN LISTS EXAM_WINDOWS_TEST_PROGRAMS)
   list(APPEND _win_tests windows_${program})
   add_test(NAME windows_${program}
-    COMMAND ${_win_root}/scripts/wine/run.sh ${_win_state} ${_win_bin}/${program}.exe)
+    COMMAND ${_win_root}/scripts/wine/run-test.sh ${_win_state} ${_win_bin}/${program}.exe)
   set(_labels windows ${EXAM_WINDOWS_TEST_LABELS_${program}})
   set_tests_properties(windows_${program} PROPERTIES
     FIXTURES_REQUIRED wine_session LABELS "${_labels}" TIMEOUT 300

@@ -3,10 +3,11 @@
 state=${1:?state folder}
 export WINEPREFIX="$state/prefix"
 export WINEARCH=win64
-# No debug chatter, no crash debugger (a crash would wait for a dialog), and
+# Wine's own error reports only (a program that Wine cannot load or that
+# crashes says why), no crash debugger (a crash would wait for a dialog), and
 # no Mono or Gecko installers (they would ask to download), no desktop menu
 # entries.
-export WINEDEBUG=-all
+export WINEDEBUG=-all,err+all
 export WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 export XAUTHORITY="$state/Xauthority"

@@ -7,10 +7,13 @@ set(_manifest_rc ${CMAKE_BINARY_DIR}/test_manifest.rc)
 file(WRITE ${_manifest_rc}
   "#include <winres.h>\nCREATEPROCESS_MANIFEST_RESOURCE_ID RT_MANIFEST \"${EXAM_ROOT}/host/windows/runner/resources/exam.exe.manifest\"\n")
 
+add_library(windows_test_main OBJECT ${_tests}/WindowsTestMain.cpp)
+target_link_libraries(windows_test_main PRIVATE GTest::gtest)
+
 function(exam_windows_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${_manifest_rc})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:windows_test_main> ${_manifest_rc})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest)
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
 

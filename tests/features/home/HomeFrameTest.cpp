@@ -237,6 +237,10 @@ TEST_F(HomeFrameTest, LogOutRemovesBothTokensAndTheNextRequestCarriesNoAuthoriza
 {
     signInAndOpen(ExamService::demoIdentifier);
     resize(1280, 720);
+    // The frame's own profile request, sent with the token, is answered
+    // first: on a busy machine it could otherwise reach the service after the
+    // log below was cleared.
+    ASSERT_TRUE(waitUntil([&] { return !text(u"userFirstName"_s).isEmpty(); }));
     click(u"railLogOut"_s);
     click(u"logOutYes"_s);
     ASSERT_TRUE(waitUntil([&] { return !exits.isEmpty(); }));
