@@ -67,7 +67,7 @@ protected:
 
     bool shows(const QSet<QString> &expected)
     {
-        return test::waitUntil([&] { return visibleScreens(window->contentItem()) == expected; }, 3000);
+        return test::waitUntil([&] { return visibleScreens(window->contentItem()) == expected; });
     }
 
     test::MessageCatcher messages;

@@ -56,7 +56,7 @@ protected:
 
     void settle(const QString &expectedLocation)
     {
-        EXPECT_TRUE(test::waitUntil([&] { return router.location() == expectedLocation; }, 2000))
+        EXPECT_TRUE(test::waitUntil([&] { return router.location() == expectedLocation; }))
             << "location is " << router.location().toStdString();
     }
 
@@ -178,7 +178,9 @@ TEST_F(RouterTest, NavigationKeepsItsOrderAcrossTheAsynchronousGuard)
     signIn();
     router.goNamed(QStringLiteral("home"));
     router.goNamed(QStringLiteral("auth"));
-    test::spin(50);
+    ASSERT_TRUE(test::waitUntil([&] { return router.location() == QStringLiteral("/auth"); }));
+    // The guarded request that came first does not land after it.
+    test::spin(200);
     EXPECT_EQ(router.location(), QStringLiteral("/auth"));
 }
 
