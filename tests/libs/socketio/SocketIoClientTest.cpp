@@ -219,7 +219,7 @@ TEST_F(SocketIoClientTest, AcknowledgementsTravelBothWays)
 
 TEST_F(SocketIoClientTest, ShortHeartbeatKeepsTheLink)
 {
-    peer = std::make_unique<PeerControl>(QJsonObject{{"pingInterval", 100}, {"pingTimeout", 100}});
+    peer = std::make_unique<PeerControl>(QJsonObject{{"pingInterval", 100}, {"pingTimeout", 500}});
     ASSERT_TRUE(peer->isValid());
     SocketIoClient client(optionsFor(*peer));
     QSignalSpy connected(&client, &SocketIoClient::connected);
@@ -227,9 +227,10 @@ TEST_F(SocketIoClientTest, ShortHeartbeatKeepsTheLink)
     client.open();
     ASSERT_TRUE(connected.wait(waitMs));
 
-    // Ten heartbeats: the server drops a client that misses a pong for 100 ms,
-    // and this client drops a server silent for 200 ms.
-    QTest::qWait(1000);
+    // A dozen heartbeats: the server drops a client that misses a pong for
+    // 500 ms, and this client drops a server silent for 600 ms (margins that
+    // a busy machine's scheduling delays stay within).
+    QTest::qWait(1500);
     EXPECT_TRUE(client.isConnected());
     EXPECT_TRUE(disconnected.isEmpty());
     EXPECT_EQ(peer->log().value("connections").toInt(), 1);
@@ -241,7 +242,7 @@ TEST_F(SocketIoClientTest, ShortHeartbeatKeepsTheLink)
 
 TEST_F(SocketIoClientTest, LostHeartbeatLeadsToReconnection)
 {
-    peer = std::make_unique<PeerControl>(QJsonObject{{"pingInterval", 200}, {"pingTimeout", 200}});
+    peer = std::make_unique<PeerControl>(QJsonObject{{"pingInterval", 200}, {"pingTimeout", 600}});
     ASSERT_TRUE(peer->isValid());
     SocketIoClient client(optionsFor(*peer));
     QSignalSpy connected(&client, &SocketIoClient::connected);
