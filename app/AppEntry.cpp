@@ -1,6 +1,6 @@
 #include "AppEntry.h"
 
-#include "core/app/Application.h"
+#include "Application.h"
 
 int exam_app_run(int argc, char *argv[])
 {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Core
+import Exam.Util
 
 ApplicationWindow {
     id: window
@@ -16,21 +17,16 @@ ApplicationWindow {
 
     LayoutMirroring.enabled: I18n.rightToLeft
     LayoutMirroring.childrenInherit: true
-
-    // Kept alive for the whole run by the application object.
-    ProviderWatch { provider: "themeProviderProvider" }
-
-    ProviderWatch {
+    RouterWatch {
         id: routerWatch
-        provider: "routerProvider"
     }
 
     RouterView {
         id: rootView
         objectName: "rootRouterView"
         anchors.fill: parent
-        router: routerWatch.object
-        pages: routerWatch.object ? routerWatch.object.pages : []
+        router: routerWatch.notifier
+        pages: routerWatch.notifier ? routerWatch.notifier.pages : []
         wide: window.wide
     }
 }

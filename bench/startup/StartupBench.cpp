@@ -1,7 +1,7 @@
 // Start-up cost of the client: the time from process start to the launcher's
 // first rendered frame, less the one-second wait that start-up requires, and
 // the resident memory once the launcher shows. Runs offscreen.
-#include "core/app/Application.h"
+#include "Application.h"
 #include "core/providers/ProviderContainer.h"
 
 #include <QFile>

@@ -3,7 +3,6 @@
 #include "core/enums/EnumText.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace exam {
 
@@ -11,7 +10,6 @@ namespace exam {
 // ResponseStatus.SUCCESS and so on; in JSON it travels under its name.
 namespace ResponseStatusEnum {
 Q_NAMESPACE
-QML_NAMED_ELEMENT(ResponseStatus)
 
 enum class ResponseStatus {
     INIT,         // nothing asked yet

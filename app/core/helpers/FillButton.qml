@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Util
 
 // The shared filled button: at least 70 high, as wide as its place, fully
 // rounded. While `loading` it shows three jumping dots instead of its text

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs
-import Exam
+import Exam.Core
 
 // The system's file dialog for a QmlFilePicker: opens whenever the picker
 // asks for files and hands the answer back to it.

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 namespace exam {
 
@@ -13,8 +12,6 @@ namespace exam {
 class QmlFilePicker : public FilePicker
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The application owns the file picker")
 public:
     using FilePicker::FilePicker;
 

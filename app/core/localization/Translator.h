@@ -13,8 +13,6 @@ namespace exam {
 class Translator : public QObject
 {
     Q_OBJECT
-    QML_NAMED_ELEMENT(I18n)
-    QML_SINGLETON
     Q_PROPERTY(QString locale READ locale NOTIFY localeChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY localeChanged)
 public:

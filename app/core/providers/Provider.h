@@ -55,4 +55,31 @@ private:
     Factory _factory;
 };
 
+// A provider that a lower layer declares and a feature above it implements:
+// core and shared cannot name a feature, so the feature binds its factory
+// when it registers (see app/Features.cpp). Until then, and in a program
+// that registers no features, the fallback builds the object.
+template<typename T>
+class BindableProvider : public Provider<T>
+{
+public:
+    using typename Provider<T>::Factory;
+
+    BindableProvider(const char *name, Lifetime lifetime, Factory fallback)
+        : Provider<T>(name, lifetime, std::move(fallback))
+    {
+    }
+
+    // Objects built from now on come from `factory`.
+    void bind(Factory factory) const { _bound = std::move(factory); }
+
+    QObject *create(ProviderRef &ref) const override
+    {
+        return _bound ? _bound(ref) : Provider<T>::create(ref);
+    }
+
+private:
+    mutable Factory _bound;
+};
+
 } // namespace exam

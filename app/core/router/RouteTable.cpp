@@ -1,5 +1,7 @@
 #include "core/router/RouteTable.h"
 
+#include "core/router/ScreenRegistry.h"
+
 #include <QUrl>
 
 namespace exam {
@@ -14,15 +16,14 @@ QString nested(const QString &path)
     return homePath + QLatin1Char('/') + (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path);
 }
 
-RouteDef homeRoute(const QString &path, const QString &name, const QString &screen,
-                   RouteTransition transition = RouteTransition::Default)
+RouteDef homeRoute(const QString &path, const QString &name, RouteTransition transition = RouteTransition::Default)
 {
-    return RouteDef{nested(path), name, screen, RouteFrame::HomeShell, transition, {}};
+    return RouteDef{nested(path), name, {}, RouteFrame::HomeShell, transition, {}};
 }
 
 RouteDef authRoute(const QString &path, const QString &name, const char *pageState)
 {
-    return RouteDef{path, name, QStringLiteral("TeddyForm"), RouteFrame::AuthShell, RouteTransition::Default,
+    return RouteDef{path, name, {}, RouteFrame::AuthShell, RouteTransition::Default,
                     QVariantMap{{QStringLiteral("pageState"), QString::fromLatin1(pageState)}}};
 }
 
@@ -32,47 +33,32 @@ RouteTable::RouteTable()
 {
     using T = RouteTransition;
     _routes = {
-        RouteDef{QStringLiteral("/"), {}, QStringLiteral("MainLauncher"), RouteFrame::None, T::Default, {}},
+        RouteDef{QStringLiteral("/"), {}, {}, RouteFrame::None, T::Default, {}},
         authRoute(QStringLiteral("/auth"), QStringLiteral("auth"), "EXISTS"),
         authRoute(QStringLiteral("/auth/register"), QStringLiteral("register"), "SIGNUP"),
         authRoute(QStringLiteral("/auth/recover"), QStringLiteral("recover"), "SENDCODE"),
-        RouteDef{QStringLiteral("/chatWebRoute"), QStringLiteral("/chatWebRoute"), QStringLiteral("AssistantChat"),
+        RouteDef{QStringLiteral("/chatWebRoute"), QStringLiteral("/chatWebRoute"), {},
                  RouteFrame::None, T::Default, {}},
-        RouteDef{homePath, QStringLiteral("home"), QStringLiteral("BaseHome"), RouteFrame::HomeRoot, T::Default, {}},
-        homeRoute(QStringLiteral("/ticketRoute"), QStringLiteral("/ticketRoute"), QStringLiteral("TicketPageDesktop")),
-        homeRoute(QStringLiteral("/permissionRoute"), QStringLiteral("/permissionRoute"),
-                  QStringLiteral("PermisionMobilePage")),
-        homeRoute(QStringLiteral("/commitmentRoute"), QStringLiteral("/commitmentRoute"),
-                  QStringLiteral("BaseCommitmentLetterPage"), T::SlideFromRight),
-        homeRoute(QStringLiteral("/waitingPageMobileRoute"), QStringLiteral("/waitingPageMobileRoute"),
-                  QStringLiteral("WaitingPageMobile")),
-        homeRoute(QStringLiteral("/scanQrRoute"), QStringLiteral("/scanQrRoute"), QStringLiteral("ScanQr")),
-        homeRoute(QStringLiteral("/examDetailRoute"), QStringLiteral("/examDetailRoute"),
-                  QStringLiteral("BaseDetailExamRole")),
-        homeRoute(QStringLiteral("/appAnalyzerRoute"), QStringLiteral("/appAnalyzerRoute"),
-                  QStringLiteral("ForbidenAppList")),
-        homeRoute(QStringLiteral("/verifyMobileRoute"), QStringLiteral("/verifyMobileRoute"),
-                  QStringLiteral("VerifyMobile")),
-        homeRoute(QStringLiteral("/roomScannerRoute"), QStringLiteral("/roomScannerRoute"),
-                  QStringLiteral("RoomScanner")),
-        homeRoute(QStringLiteral("/verifyDesktopRoute"), QStringLiteral("/verifyDesktopRoute"),
-                  QStringLiteral("VerifyDesktop")),
-        homeRoute(QStringLiteral("/verifyfaceDesktopRoute"), QStringLiteral("/verifyfaceDesktopRoute"),
-                  QStringLiteral("VerifyFaceDesktop")),
-        homeRoute(QStringLiteral("/examQuestionRoute"), QStringLiteral("/examQuestionRoute"),
-                  QStringLiteral("BaseExamQuestion")),
+        RouteDef{homePath, QStringLiteral("home"), {}, RouteFrame::HomeRoot, T::Default, {}},
+        homeRoute(QStringLiteral("/ticketRoute"), QStringLiteral("/ticketRoute")),
+        homeRoute(QStringLiteral("/permissionRoute"), QStringLiteral("/permissionRoute")),
+        homeRoute(QStringLiteral("/commitmentRoute"), QStringLiteral("/commitmentRoute"), T::SlideFromRight),
+        homeRoute(QStringLiteral("/waitingPageMobileRoute"), QStringLiteral("/waitingPageMobileRoute")),
+        homeRoute(QStringLiteral("/scanQrRoute"), QStringLiteral("/scanQrRoute")),
+        homeRoute(QStringLiteral("/examDetailRoute"), QStringLiteral("/examDetailRoute")),
+        homeRoute(QStringLiteral("/appAnalyzerRoute"), QStringLiteral("/appAnalyzerRoute")),
+        homeRoute(QStringLiteral("/verifyMobileRoute"), QStringLiteral("/verifyMobileRoute")),
+        homeRoute(QStringLiteral("/roomScannerRoute"), QStringLiteral("/roomScannerRoute")),
+        homeRoute(QStringLiteral("/verifyDesktopRoute"), QStringLiteral("/verifyDesktopRoute")),
+        homeRoute(QStringLiteral("/verifyfaceDesktopRoute"), QStringLiteral("/verifyfaceDesktopRoute")),
+        homeRoute(QStringLiteral("/examQuestionRoute"), QStringLiteral("/examQuestionRoute")),
         homeRoute(QStringLiteral("/confirmationWithMobileDesktopRoute"),
-                  QStringLiteral("/confirmationWithMobileDesktopRoute"), QStringLiteral("QrcodeDesktopSyncPage")),
-        homeRoute(QStringLiteral("/preStartExamRoute"), QStringLiteral("/preStartExamRoute"),
-                  QStringLiteral("BasePreStartExamWarningPage")),
-        homeRoute(QStringLiteral("/verifyfaceRoute"), QStringLiteral("/verifyfaceRoute"),
-                  QStringLiteral("CameraFaceTest")),
-        homeRoute(QStringLiteral("/initialization"), QStringLiteral("/modelInitializationRoute"),
-                  QStringLiteral("ModelInitializationScreen")),
-        homeRoute(QStringLiteral("/task-manager"), QStringLiteral("task-manager"),
-                  QStringLiteral("TaskManagerHomeScreen")),
-        homeRoute(QStringLiteral("/app-usage-test"), QStringLiteral("/appUsageTestRoute"),
-                  QStringLiteral("BaseAppUsageTestPage")),
+                  QStringLiteral("/confirmationWithMobileDesktopRoute")),
+        homeRoute(QStringLiteral("/preStartExamRoute"), QStringLiteral("/preStartExamRoute")),
+        homeRoute(QStringLiteral("/verifyfaceRoute"), QStringLiteral("/verifyfaceRoute")),
+        homeRoute(QStringLiteral("/initialization"), QStringLiteral("/modelInitializationRoute")),
+        homeRoute(QStringLiteral("/task-manager"), QStringLiteral("task-manager")),
+        homeRoute(QStringLiteral("/app-usage-test"), QStringLiteral("/appUsageTestRoute")),
     };
 }
 
@@ -88,8 +74,14 @@ std::optional<RouteDef> RouteTable::byName(const QString &name) const
         return std::nullopt;
     for (const RouteDef &route : _routes)
         if (route.name == name)
-            return route;
+            return withScreen(route);
     return std::nullopt;
+}
+
+RouteDef RouteTable::withScreen(RouteDef route)
+{
+    route.screen = ScreenRegistry::instance().routeScreen(route.path);
+    return route;
 }
 
 std::optional<RouteDef> RouteTable::byLocation(const QString &location) const
@@ -101,13 +93,14 @@ std::optional<RouteDef> RouteTable::byLocation(const QString &location) const
         path.chop(1);
     for (const RouteDef &route : _routes)
         if (route.path == path)
-            return route;
+            return withScreen(route);
     return std::nullopt;
 }
 
 RouteDef RouteTable::errorPage(const QString &location)
 {
-    return RouteDef{location, {}, QStringLiteral("HomePage"), RouteFrame::None, RouteTransition::Default, {}};
+    return RouteDef{location, {}, ScreenRegistry::instance().errorScreen(), RouteFrame::None, RouteTransition::Default,
+                    {}};
 }
 
 bool RouteTable::isGuarded(const RouteDef &route)

@@ -25,7 +25,7 @@ struct RouteDef
 {
     QString path;     // the full location, e.g. "/home/examDetailRoute"
     QString name;     // empty for routes that are reached by location only
-    QString screen;   // the QML type that shows the route
+    QString screen;   // the QML type that shows the route, as its feature registered it
     RouteFrame frame = RouteFrame::None;
     RouteTransition transition = RouteTransition::Default;
     QVariantMap arguments; // given to the screen on creation
@@ -50,6 +50,7 @@ public:
 
 private:
     RouteTable();
+    static RouteDef withScreen(RouteDef route);
     QList<RouteDef> _routes;
 };
 

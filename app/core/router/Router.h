@@ -33,8 +33,6 @@ struct RoutePage
 class Router : public Notifier
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The router is owned by the provider container")
     Q_PROPERTY(QVariantList pages READ pages NOTIFY stateChanged)
     Q_PROPERTY(QString currentRouteName READ currentRouteName NOTIFY stateChanged)
     Q_PROPERTY(QString location READ location NOTIFY stateChanged)

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Auth
+import Exam.Core
+import Exam.Widgets
 
 // The app bar of the narrow screens: the title (by route when none is
 // given), the support button and, when asked, the exit button, which signs

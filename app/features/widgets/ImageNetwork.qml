@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Shared
 
 // A picture from the network with a blur-hash placeholder while it loads or
 // when it fails. Only http and https addresses are loaded; any other

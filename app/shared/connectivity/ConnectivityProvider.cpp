@@ -1,10 +1,9 @@
 #include "shared/connectivity/ConnectivityProvider.h"
 
 #include "core/providers/ProviderContainer.h"
-#include "core/providers/ProviderContainer.h"
 #include "core/time/DeviceClock.h"
-#include "features/auth/domain/AuthProvider.h"
 #include "shared/http/ApiConfig.h"
+#include "shared/session/SessionRefresher.h"
 
 #include <QNetworkReply>
 
@@ -12,7 +11,17 @@ namespace exam {
 
 const Provider<ConnectivityProvider> connectivityProviderProvider{
     "connectivityProviderProvider", Lifetime::KeepAlive, [](ProviderRef &ref) {
-        auto *provider = new ConnectivityProvider(&ref.container(), ref.read(deviceClockProvider), ApiConfig::baseUrl());
+        ProviderContainer *container = &ref.container();
+        // Holds the session refresher for the length of one refresh.
+        auto refreshSession = [container](QObject *context, std::function<void(bool)> done) {
+            auto hold = std::make_shared<ProviderSubscription>(container->watch(sessionRefresherProvider));
+            hold->get<SessionRefresher>()->refresh(context, [hold, done](bool refreshed) mutable {
+                done(refreshed);
+                hold.reset();
+            });
+        };
+        auto *provider =
+            new ConnectivityProvider(std::move(refreshSession), ref.read(deviceClockProvider), ApiConfig::baseUrl());
         if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
             QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, provider,
                              &ConnectivityProvider::onNetworkChanged);
@@ -20,10 +29,10 @@ const Provider<ConnectivityProvider> connectivityProviderProvider{
         return provider;
     }};
 
-ConnectivityProvider::ConnectivityProvider(ProviderContainer *container, DeviceClock *clock, QUrl probeTarget,
+ConnectivityProvider::ConnectivityProvider(RefreshSession refreshSession, DeviceClock *clock, QUrl probeTarget,
                                            QObject *parent)
     : Notifier(parent)
-    , _container(container)
+    , _refreshSession(std::move(refreshSession))
     , _clock(clock)
     , _target(std::move(probeTarget))
 {
@@ -99,16 +108,12 @@ void ConnectivityProvider::checkAuthStatus(QObject *context, std::function<void(
         QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(AuthStatus::authenticated); }, Qt::QueuedConnection);
         return;
     }
-    // Holds the sign-in notifier for the length of the refresh.
-    auto hold = std::make_shared<ProviderSubscription>(_container->watch(authProviderProvider));
-    auto *auth = hold->get<AuthProvider>();
-    auth->refreshToken(this, [this, hold, guard, done](const Result<AccessTokens> &result) mutable {
+    _refreshSession(this, [this, guard, done](bool refreshed) {
         ConnectivityState next = _state;
-        next.authStatus = result.isRight() ? AuthStatus::authenticated : AuthStatus::unauthenticated;
+        next.authStatus = refreshed ? AuthStatus::authenticated : AuthStatus::unauthenticated;
         replaceState(_state, next);
         if (guard)
             done(_state.authStatus);
-        hold.reset();
     });
 }
 

@@ -16,7 +16,6 @@ class QNetworkReply;
 namespace exam {
 
 class DeviceClock;
-class ProviderContainer;
 
 // Whether the exam service itself can be reached: a HEAD request to the API
 // base URL, 5 s after the previous one ended, and at once when the system's
@@ -29,7 +28,11 @@ public:
     static constexpr int probeTimeoutMs = 5000;
     static constexpr int probeIntervalMs = 5000;
 
-    ConnectivityProvider(ProviderContainer *container, DeviceClock *clock, QUrl probeTarget, QObject *parent = nullptr);
+    // Renews the session; `done` says whether a new token pair was stored.
+    using RefreshSession = std::function<void(QObject *context, std::function<void(bool refreshed)> done)>;
+
+    ConnectivityProvider(RefreshSession refreshSession, DeviceClock *clock, QUrl probeTarget,
+                         QObject *parent = nullptr);
 
     const ConnectivityState &state() const { return _state; }
     bool isProbing() const { return !_probe.isNull(); }
@@ -48,7 +51,7 @@ private:
     void finishProbe(bool reachable);
     void setStatus(ConnectivityStatus status);
 
-    ProviderContainer *_container;
+    RefreshSession _refreshSession;
     QPointer<DeviceClock> _clock;
     QUrl _target;
     QNetworkAccessManager _manager;

@@ -5,13 +5,11 @@
 #include "core/enums/ResponseStatus.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace exam {
 
 namespace ConnectivityStatusEnum {
 Q_NAMESPACE
-QML_NAMED_ELEMENT(ConnectivityStatus)
 // Whether the exam service answers: init until the first probe has answered.
 enum class ConnectivityStatus { init, connected, disconnected };
 Q_ENUM_NS(ConnectivityStatus)
@@ -22,7 +20,6 @@ struct ConnectivityState
 {
     Q_GADGET
     Q_PROPERTY(exam::ConnectivityStatus status MEMBER status CONSTANT)
-    QML_VALUE_TYPE(connectivityState)
 public:
     ConnectivityStatus status = ConnectivityStatus::init;
     AuthStatus authStatus = AuthStatus::init;

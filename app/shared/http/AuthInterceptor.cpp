@@ -1,18 +1,17 @@
 #include "shared/http/AuthInterceptor.h"
 
 #include "core/logging/Logger.h"
-#include "core/providers/ProviderContainer.h"
 #include "core/storage/TokenStore.h"
 #include "core/time/DeviceClock.h"
-#include "shared/connectivity/ConnectivityProvider.h"
 #include "shared/http/DeviceHeaders.h"
 #include "shared/http/HttpClient.h"
 
 namespace exam {
 
-AuthInterceptor::AuthInterceptor(ProviderContainer *container, TokenStore *tokens, DeviceClock *clock, QObject *parent)
+AuthInterceptor::AuthInterceptor(ServiceUnreachable serviceUnreachable, TokenStore *tokens, DeviceClock *clock,
+                                 QObject *parent)
     : HttpInterceptor(parent)
-    , _container(container)
+    , _serviceUnreachable(std::move(serviceUnreachable))
     , _tokens(tokens)
     , _clock(clock)
 {
@@ -58,17 +57,9 @@ void AuthInterceptor::onRequest(HttpRequest request, QObject *call, RequestNext 
     });
 }
 
-bool AuthInterceptor::serviceUnreachable() const
-{
-    if (!_container)
-        return false;
-    const auto *connectivity = _container->read(connectivityProviderProvider);
-    return connectivity && connectivity->state().status == ConnectivityStatus::disconnected;
-}
-
 void AuthInterceptor::hold(HttpRequest request, QObject *call, RequestNext next, int counter)
 {
-    if (counter >= holdLimit || !_clock || !serviceUnreachable()) {
+    if (counter >= holdLimit || !_clock || !_serviceUnreachable || !_serviceUnreachable()) {
         next(Either<HttpError, HttpRequest>::right(std::move(request)));
         return;
     }

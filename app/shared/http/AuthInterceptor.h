@@ -5,11 +5,12 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace exam {
 
 class DeviceClock;
 class HttpClient;
-class ProviderContainer;
 class TokenStore;
 
 // Gives every request the bearer token and the device headers, holds it
@@ -24,7 +25,11 @@ public:
     static constexpr int retryStepMs = 2000;  // the wait before a re-send, per earlier time-out
     static constexpr int maxRetries = 3;
 
-    AuthInterceptor(ProviderContainer *container, TokenStore *tokens, DeviceClock *clock, QObject *parent = nullptr);
+    // Whether the exam service is known to be unreachable right now.
+    using ServiceUnreachable = std::function<bool()>;
+
+    AuthInterceptor(ServiceUnreachable serviceUnreachable, TokenStore *tokens, DeviceClock *clock,
+                    QObject *parent = nullptr);
 
     // The client whose options (base URL, time-outs) a re-send copies.
     void attachClient(HttpClient *client);
@@ -34,9 +39,8 @@ public:
 
 private:
     void hold(HttpRequest request, QObject *call, RequestNext next, int counter);
-    bool serviceUnreachable() const;
 
-    ProviderContainer *_container;
+    ServiceUnreachable _serviceUnreachable;
     QPointer<TokenStore> _tokens;
     QPointer<DeviceClock> _clock;
     QPointer<HttpClient> _client;

@@ -3,6 +3,7 @@
 #include "core/providers/ProviderContainer.h"
 #include "core/storage/TokenStoreProvider.h"
 #include "core/time/DeviceClock.h"
+#include "shared/connectivity/ConnectivityProvider.h"
 #include "shared/http/ApiConfig.h"
 #include "shared/http/AuthInterceptor.h"
 #include "shared/http/HttpClient.h"
@@ -11,7 +12,13 @@ namespace exam {
 
 inline const Provider<AuthInterceptor> authInterceptorProvider{
     "authInterceptorProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-        return new AuthInterceptor(&ref.container(), ref.read(tokenStoreProvider), ref.read(deviceClockProvider));
+        // Read per request: the reachability notifier starts probing only once
+        // the first request goes out.
+        ProviderContainer *container = &ref.container();
+        auto unreachable = [container] {
+            return container->read(connectivityProviderProvider)->state().status == ConnectivityStatus::disconnected;
+        };
+        return new AuthInterceptor(unreachable, ref.read(tokenStoreProvider), ref.read(deviceClockProvider));
     }};
 
 // The one client of every repository; it lives while any repository does.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
 
 // Stands in for a frame that is not built yet: a title bar above the child.
 Page {

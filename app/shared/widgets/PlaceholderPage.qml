@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
 
 // Stands in for a screen that is not built yet; shows its route's name.
 Page {

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace exam {
 
@@ -11,7 +10,6 @@ namespace exam {
 struct ColorScheme
 {
     Q_GADGET
-    QML_VALUE_TYPE(colorScheme)
     Q_PROPERTY(QColor primary MEMBER primary CONSTANT)
     Q_PROPERTY(QColor onPrimary MEMBER onPrimary CONSTANT)
     Q_PROPERTY(QColor primaryContainer MEMBER primaryContainer CONSTANT)

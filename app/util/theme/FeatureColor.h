@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace exam {
 
@@ -10,7 +9,6 @@ namespace exam {
 struct FeatureColor
 {
     Q_GADGET
-    QML_VALUE_TYPE(featureColor)
     Q_PROPERTY(QColor redColor MEMBER redColor CONSTANT)
     Q_PROPERTY(QColor greenColor MEMBER greenColor CONSTANT)
     Q_PROPERTY(QColor orangeColor MEMBER orangeColor CONSTANT)

@@ -8,7 +8,6 @@
 #include "util/theme/Typography.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace exam {
 
@@ -19,8 +18,6 @@ namespace exam {
 class Theme : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(exam::ColorScheme colors READ colors NOTIFY colorsChanged)
     Q_PROPERTY(exam::FeatureColor featureColors READ featureColors CONSTANT)
     Q_PROPERTY(exam::ThemeShapes shapes READ shapes CONSTANT)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace exam {
 
@@ -9,7 +8,6 @@ namespace exam {
 struct ThemeShapes
 {
     Q_GADGET
-    QML_VALUE_TYPE(themeShapes)
     Q_PROPERTY(int cardRadius MEMBER cardRadius CONSTANT)
     Q_PROPERTY(int buttonHeight MEMBER buttonHeight CONSTANT)
     Q_PROPERTY(int buttonRadius MEMBER buttonRadius CONSTANT)

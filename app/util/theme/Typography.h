@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace exam {
 
@@ -10,7 +9,6 @@ namespace exam {
 struct Typography
 {
     Q_GADGET
-    QML_VALUE_TYPE(typography)
     Q_PROPERTY(int displayLarge MEMBER displayLarge CONSTANT)
     Q_PROPERTY(int displayMedium MEMBER displayMedium CONSTANT)
     Q_PROPERTY(int displaySmall MEMBER displaySmall CONSTANT)

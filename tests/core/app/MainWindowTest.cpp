@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "core/app/Application.h"
+#include "Application.h"
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "Wait.h"
 
-#include "core/app/Application.h"
+#include "Application.h"
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"

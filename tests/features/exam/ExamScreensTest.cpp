@@ -1,7 +1,7 @@
 #include "FixedClock.h"
 #include "TestSupport.h"
 
-#include "core/app/Application.h"
+#include "Application.h"
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
 #include "core/storage/MemoryTokenStore.h"
@@ -224,7 +224,7 @@ TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
     };
     for (int width : {1280, 600}) {
         SCOPED_TRACE(width);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/features/exam/screens/")
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/")
                                               + (width > 700 ? "ExamsPage.qml" : "ExamsPageMobile.qml")));
         std::unique_ptr<QObject> object(component.create());
         ASSERT_NE(object, nullptr) << component.errorString().toStdString();
@@ -250,7 +250,7 @@ TEST_F(ExamScreensTest, ACatalogueThatFailsToLoadSaysSoAndRetries)
     ListRepository repository;
     auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<DeviceExamClock>());
     container.overrideWith(examProviderProvider, catalogue);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/features/exam/screens/ExamsPage.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/ExamsPage.qml")));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_NE(object, nullptr) << component.errorString().toStdString();
     auto *page = qobject_cast<QQuickItem *>(object.get());

@@ -3,14 +3,14 @@
 #include "TestSupport.h"
 #include "Wait.h"
 
-#include "core/app/Application.h"
+#include "Application.h"
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
-#include "features/home/domain/AppBarTitles.h"
-#include "features/home/domain/LogOutAction.h"
+#include "features/widgets/AppBarTitles.h"
+#include "features/auth/screens/LogOutAction.h"
 #include "features/home/domain/MenuProvider.h"
 #include "features/user/domain/UserRepository.h"
-#include "features/widgets/BlurHash.h"
+#include "shared/widgets/BlurHash.h"
 
 #include <QDir>
 #include <QFont>
@@ -334,7 +334,7 @@ TEST(ImageNetworkTest, LoadsOnlyWebAddressesAndNothingForAnEmptyOne)
     Application::configureEngine(engine);
     const auto load = [&](const QString &address) {
         QQmlComponent component(&engine);
-        component.setData(u"import QtQuick\nimport Exam\nImageNetwork { width: 64; height: 64; imageUrl: \"%1\" }"_s
+        component.setData(u"import QtQuick\nimport Exam.Widgets\nImageNetwork { width: 64; height: 64; imageUrl: \"%1\" }"_s
                               .arg(address)
                               .toUtf8(),
                           QUrl::fromLocalFile(QDir::temp().filePath(u"ImageNetworkTest.qml"_s)));

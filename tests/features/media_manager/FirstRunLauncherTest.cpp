@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "Wait.h"
 
-#include "core/app/Application.h"
+#include "Application.h"
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
 #include "shared/connectivity/ConnectivityProvider.h"

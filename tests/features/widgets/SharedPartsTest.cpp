@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "Wait.h"
 
-#include "core/app/Application.h"
+#include "Application.h"
 #include "core/router/Router.h"
 #include "core/storage/MemoryTokenStore.h"
 
@@ -25,7 +25,7 @@ protected:
     std::unique_ptr<QObject> create(const QString &qml)
     {
         QQmlComponent component(&engine);
-        component.setData((u"import QtQuick\nimport QtQuick.Controls\nimport Exam\n"_s + qml).toUtf8(),
+        component.setData((u"import QtQuick\nimport QtQuick.Controls\nimport Exam.Widgets\n"_s + qml).toUtf8(),
                           QUrl::fromLocalFile(QDir::temp().filePath(u"SharedPartsTest.qml"_s)));
         std::unique_ptr<QObject> object(component.create());
         EXPECT_NE(object, nullptr) << component.errorString().toStdString();

@@ -200,7 +200,8 @@ TEST(ThemeQml, SingletonAndFillButton)
     component.setData(R"(
         import QtQuick
         import QtQuick.Controls
-        import Exam
+        import Exam.Core
+        import Exam.Util
         Window {
             width: 400; height: 300; visible: true
             property color primary: Theme.colors.primary
@@ -266,7 +267,7 @@ TEST(ThemeQml, ImageFilePickerDialogAnswersThePicker)
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQuick
-        import Exam
+        import Exam.Core
         Window {
             id: win
             width: 640; height: 480; visible: true

@@ -1,5 +1,5 @@
 import QtQuick
-import Exam
+import Exam.Core
 
 // One entry of a navigator's stack: a screen, or a frame (sign-in frame,
 // desktop home frame, narrow exam shell) around a nested navigator.
@@ -11,20 +11,15 @@ Item {
     property bool wide: true
     readonly property string pageKey: pageData ? pageData.key : ""
 
+    // The frame's screen at this width, as its feature registered it; none
+    // shows the page without a frame.
+    readonly property string frameScreen: pageData ? ScreenRegistry.frameScreenOf(pageData.frame, wide) : ""
+    readonly property bool shellEntry: pageData ? pageData.frame === "authShell" || pageData.frame === "homeShell"
+                                                : false
+
     Loader {
         anchors.fill: parent
-        sourceComponent: {
-            switch (host.pageData.frame) {
-            case "authShell":
-                return authShell
-            case "homeRoot":
-                return host.wide ? homeRootWide : plainScreen
-            case "homeShell":
-                return host.wide ? homeShellWide : homeShellNarrow
-            default:
-                return plainScreen
-            }
-        }
+        sourceComponent: host.frameScreen.length > 0 ? framed : plainScreen
     }
 
     Component {
@@ -44,20 +39,14 @@ Item {
             }
         }
     }
+    // A frame holds a nested navigator ("/home"'s own frame holds the home page).
     Component {
-        id: authShell
-        ScreenLoader { screen: "AuthBase"; page: host.pageData; router: host.router; child: nestedView }
-    }
-    Component {
-        id: homeRootWide
-        ScreenLoader { screen: "HomePageDesktop"; page: host.pageData; router: host.router; child: plainScreen }
-    }
-    Component {
-        id: homeShellWide
-        ScreenLoader { screen: "HomePageDesktop"; page: host.pageData; router: host.router; child: nestedView }
-    }
-    Component {
-        id: homeShellNarrow
-        ScreenLoader { screen: "BaseVerifyMobilePage"; page: host.pageData; router: host.router; child: nestedView }
+        id: framed
+        ScreenLoader {
+            screen: host.frameScreen
+            page: host.pageData
+            router: host.router
+            child: host.shellEntry ? nestedView : plainScreen
+        }
     }
 }

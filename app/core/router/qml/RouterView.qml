@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Exam.Core
 
 // Shows one navigator's stack of pages, as the router publishes it. The
 // StackView follows the router: one page more is a push, one less a pop,

@@ -1,5 +1,5 @@
 import QtQuick
-import Exam
+import Exam.Core
 
 // Loads a screen by its type name and hands it what it may take: the
 // router, the route's name and arguments, and for frames the child to show.

@@ -1,5 +1,5 @@
 import QtQuick
-import Exam
+import Exam.Shared
 
 PlaceholderPage {
     screenName: "WaitingPageMobile"

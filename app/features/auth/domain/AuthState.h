@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -20,7 +19,6 @@ struct AuthState
     Q_PROPERTY(bool hasError READ hasError CONSTANT)
     Q_PROPERTY(QString message READ messageText CONSTANT)
     Q_PROPERTY(QString phone READ phoneText CONSTANT)
-    QML_VALUE_TYPE(authState)
 public:
     std::optional<QString> error;
     ResponseStatus status = ResponseStatus::INIT;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Auth
+import Exam.Util
 
 // The sign-in frame: the wide page when the window is wider than tall, the
 // narrow page otherwise, around the form of the current sign-in route; and

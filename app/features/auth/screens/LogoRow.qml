@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
-import Exam
+import Exam.Util
 
 // The logo and the word mark, always laid out left to right, in one tint.
 Row {

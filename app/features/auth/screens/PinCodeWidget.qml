@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Core
+import Exam.Util
 
 // Four boxes for the one-time code, always left to right. When the fourth
 // digit is in, the code goes to `completed` and the keyboard closes.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Auth
+import Exam.Core
+import Exam.Util
 
 // One sign-in form: the identifier (EXISTS), the one-time code (SENDCODE) or
 // the sign-up fields (SIGNUP), the submit button and, on the code form, the

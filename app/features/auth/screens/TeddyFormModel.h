@@ -17,7 +17,6 @@ class Router;
 class TeddyFormModel : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(QString pageState READ pageState WRITE setPageState NOTIFY pageStateChanged)
     Q_PROPERTY(QString identifier READ identifier NOTIFY identifierChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY authChanged)
@@ -61,7 +60,6 @@ private:
 class AuthBaseModel : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
 public:
     explicit AuthBaseModel(QObject *parent = nullptr);
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Core
+import Exam.Util
 
 // A validated text field. Persian and Arabic-Indic digits become ASCII
 // digits as they are typed.

@@ -10,7 +10,6 @@ namespace exam {
 class DesktopExamSession : public QuestionPager
 {
     Q_OBJECT
-    QML_ELEMENT
 public:
     explicit DesktopExamSession(QObject *parent = nullptr);
 

@@ -19,8 +19,6 @@ namespace exam {
 class ExamProvider : public Notifier
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Reached through examProviderProvider")
     Q_PROPERTY(int status READ statusValue NOTIFY stateChanged)
     Q_PROPERTY(int examStutusTab READ tabValue NOTIFY stateChanged)
     Q_PROPERTY(bool hasExams READ hasExams NOTIFY stateChanged)

@@ -13,7 +13,7 @@ namespace {
 
 QList<ExamQuestion> load(const QString &name)
 {
-    QFile file(QStringLiteral(":/qt/qml/Exam/assets/exam/") + name);
+    QFile file(QStringLiteral(":/qt/qml/Exam/Exam/assets/exam/") + name);
     if (!file.open(QIODevice::ReadOnly)) {
         logger().error(QStringLiteral("Question bank %1 is missing").arg(name));
         return {};

@@ -2,14 +2,12 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 namespace exam {
 
 // The catalogue's status tabs, in index order.
 namespace ExamStatusTabEnum {
 Q_NAMESPACE
-QML_NAMED_ELEMENT(ExamStatusTab)
 
 enum class ExamStatusTab {
     activeExam,

@@ -14,8 +14,6 @@ namespace exam {
 class ExamUserSource : public Notifier
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Reached through examUserSourceProvider")
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
     Q_PROPERTY(QVariant id READ id NOTIFY stateChanged)

@@ -18,7 +18,6 @@ class ExamSessionHooks;
 class NarrowExamSession : public QuestionPager
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(bool drawn READ drawn NOTIFY sessionChanged)
     Q_PROPERTY(int elapsedSeconds READ elapsedSeconds NOTIFY sessionChanged)
     Q_PROPERTY(int timeLimitSeconds READ timeLimitSeconds NOTIFY sessionChanged)

@@ -13,8 +13,6 @@ namespace exam {
 class QuestionPager : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Base of the question pages' sessions")
     Q_PROPERTY(int position READ position NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(QString questionText READ questionText NOTIFY changed)

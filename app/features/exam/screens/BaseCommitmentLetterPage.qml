@@ -1,5 +1,6 @@
 import QtQuick
-import Exam
+import Exam.Core
+import Exam.Exam
 
 // The commitment letter: wide or narrow by the window's width.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
-import Exam
+import Exam.Core
+import Exam.Exam
 
 Item {
     id: base

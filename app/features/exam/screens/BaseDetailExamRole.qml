@@ -1,5 +1,6 @@
 import QtQuick
-import Exam
+import Exam.Exam
+import Exam.Shared
 
 // The exam detail: the proctor console for an administrator, otherwise the
 // examinee's detail (also while the profile is still loading).
@@ -9,8 +10,8 @@ Item {
     property string routeName
     property string screenName: "BaseDetailExamRole"
 
-    ProviderWatch { id: user; provider: "examUserSourceProvider" }
-    readonly property bool admin: user.object !== null && user.object.loaded && user.object.role === "admin"
+    ExamUserWatch { id: user }
+    readonly property bool admin: user.notifier !== null && user.notifier.loaded && user.notifier.role === "admin"
 
     Loader {
         anchors.fill: parent

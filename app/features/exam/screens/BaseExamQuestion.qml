@@ -1,5 +1,6 @@
 import QtQuick
-import Exam
+import Exam.Core
+import Exam.Exam
 
 // The question page: the wide page's fixed questions or the narrow live exam.
 Item {

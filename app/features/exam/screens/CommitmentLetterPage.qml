@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Exam
 
 // The narrow letter: its button is enabled once the letter has been read to
 // within 50 pixels of its end, or at once when it fits without scrolling.
@@ -56,10 +56,10 @@ Page {
             enabled: page.readToEnd
             highlighted: true
             onClicked: {
-                const hooks = hooksWatch.object
+                const hooks = hooksWatch.notifier
                 if (hooks) hooks.nextRouterManage()
             }
         }
     }
-    ProviderWatch { id: hooksWatch; provider: "examSessionHooksProvider" }
+    ExamSessionHooksWatch { id: hooksWatch }
 }

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Exam
+import Exam.Util
 
 // One exam of the wide grid.
 ItemDelegate {
@@ -9,7 +10,7 @@ ItemDelegate {
     property var exam: ({})
     property real nowMs: Date.now()
     padding: 8
-    ProviderWatch { id: catalogue; provider: "examProviderProvider" }
+    ExamWatch { id: catalogue }
     background: Rectangle { radius: 16; color: Theme.colors.surfaceContainerLow; border.color: Theme.colors.outlineVariant }
     contentItem: ColumnLayout {
         Item {
@@ -24,7 +25,7 @@ ItemDelegate {
                     anchors.fill: parent
                     stroke: 3
                     color: Theme.colors.primary
-                    value: card.exam.isActive && catalogue.object ? catalogue.object.windowShareAhead(card.nowMs, card.exam.startMs, card.exam.endMs) : 0
+                    value: card.exam.isActive && catalogue.notifier ? catalogue.notifier.windowShareAhead(card.nowMs, card.exam.startMs, card.exam.endMs) : 0
                 }
                 Label { anchors.centerIn: parent; text: "⏳"; font.pixelSize: 24 }
             }

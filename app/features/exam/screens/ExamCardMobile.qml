@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Exam
+import Exam.Util
 
 // One row of the narrow list; without an exam an empty placeholder row.
 ItemDelegate {
@@ -11,7 +12,7 @@ ItemDelegate {
     signal tapped(var id, bool isActive)
     readonly property bool has: exam !== null && exam !== undefined
     padding: 8
-    ProviderWatch { id: catalogue; provider: "examProviderProvider" }
+    ExamWatch { id: catalogue }
     background: Rectangle { radius: 12; color: row.skeleton ? "#e0e0e0" : Theme.colors.surfaceContainerLow }
     contentItem: RowLayout {
         opacity: row.skeleton ? 0 : 1
@@ -22,7 +23,7 @@ ItemDelegate {
                 visible: row.has && row.exam.isUpcoming === true
                 stroke: 2
                 color: Theme.colors.primary
-                value: row.has && catalogue.object ? catalogue.object.upcomingRing(row.exam.remainingMinutes) : 0
+                value: row.has && catalogue.notifier ? catalogue.notifier.upcomingRing(row.exam.remainingMinutes) : 0
             }
             Label {
                 anchors.centerIn: parent

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Exam
+import Exam.Util
 
 ExamScreenCard {
     id: page
     objectName: "examDetailDesktop"
-    ProviderWatch { id: exams; provider: "examProviderProvider" }
-    readonly property var exam: exams.object ? exams.object.selectedExam : ({})
+    ExamWatch { id: exams }
+    readonly property var exam: exams.notifier ? exams.notifier.selectedExam : ({})
     title: exam.title !== undefined ? exam.title : ""
     subtitle: "برای ادامه باید احراز هویت شوید"
 

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Core
+import Exam.Exam
+import Exam.Util
 
 // The narrow exam detail: four confirmations, the button needs all four.
 Page {
@@ -13,11 +15,11 @@ Page {
     property bool environmentConfirmed: false
     property bool programsClosed: false
 
-    ProviderWatch { id: exams; provider: "examProviderProvider" }
-    ProviderWatch { id: user; provider: "examUserSourceProvider" }
-    ProviderWatch { id: hooks; provider: "examSessionHooksProvider" }
-    readonly property var exam: exams.object ? exams.object.selectedExam : ({})
-    readonly property var templates: user.object ? user.object.faceTemplates : undefined
+    ExamWatch { id: exams }
+    ExamUserWatch { id: user }
+    ExamSessionHooksWatch { id: hooks }
+    readonly property var exam: exams.notifier ? exams.notifier.selectedExam : ({})
+    readonly property var templates: user.notifier ? user.notifier.faceTemplates : undefined
     readonly property bool hasTemplates: Array.isArray(templates) && templates.length > 0
     // No templates once the load has answered: the warning, not a spinner.
     readonly property bool noTemplates: Array.isArray(templates) && templates.length === 0
@@ -26,7 +28,7 @@ Page {
     Timer {
         interval: 0
         running: true
-        onTriggered: if (user.object) user.object.getMyFaceEmbeddings()
+        onTriggered: if (user.notifier) user.notifier.getMyFaceEmbeddings()
     }
 
     header: Label {
@@ -61,8 +63,8 @@ Page {
 
             Loader {
                 Layout.fillWidth: true
-                sourceComponent: !user.object || (!user.object.loaded && !user.object.failed) ? spinner
-                                 : user.object.failed ? profileFailed : candidate
+                sourceComponent: !user.notifier || (!user.notifier.loaded && !user.notifier.failed) ? spinner
+                                 : user.notifier.failed ? profileFailed : candidate
             }
 
             Frame {
@@ -112,8 +114,8 @@ Page {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Label { text: "نام داوطلب: " + user.object.fullName; textFormat: Text.PlainText }
-                        Label { text: "کد ملی: " + user.object.identifier; textFormat: Text.PlainText }
+                        Label { text: "نام داوطلب: " + user.notifier.fullName; textFormat: Text.PlainText }
+                        Label { text: "کد ملی: " + user.notifier.identifier; textFormat: Text.PlainText }
                     }
                     CheckBox {
                         objectName: "candidateCheck"
@@ -167,7 +169,7 @@ Page {
             text: "✔ " + I18n.t("next")
             highlighted: true
             enabled: page.examConfirmed && page.candidateConfirmed && page.environmentConfirmed && page.programsClosed
-            onClicked: if (hooks.object) hooks.object.nextRouterManage()
+            onClicked: if (hooks.notifier) hooks.notifier.nextRouterManage()
         }
     }
 

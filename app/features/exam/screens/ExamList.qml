@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Core
+import Exam.Exam
 
 // The exams: a grid of the selected tab in a wide window, every exam in one
 // list in a narrow one. Redraws every second so the status rules are fresh.
@@ -10,14 +11,14 @@ Item {
     property var router
     property bool wide: Breakpoints.isWide(width)
 
-    ProviderWatch { id: exams; provider: "examProviderProvider" }
-    ProviderWatch { id: user; provider: "examUserSourceProvider" }
-    readonly property var catalogue: exams.object
-    readonly property bool examinee: user.object !== null && user.object.loaded && user.object.role === "user"
+    ExamWatch { id: exams }
+    ExamUserWatch { id: user }
+    readonly property var catalogue: exams.notifier
+    readonly property bool examinee: user.notifier !== null && user.notifier.loaded && user.notifier.role === "user"
     property int tick: 0
     readonly property var shown: {
         tick
-        exams.object ? exams.object.status : 0
+        exams.notifier ? exams.notifier.status : 0
         if (!catalogue) return []
         return catalogue.examsView(wide ? catalogue.examStutusTab : -1)
     }

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Exam
+import Exam.Util
 
 // The narrow live exam: 40 drawn questions against the exam's time limit.
 Page {
@@ -9,8 +10,8 @@ Page {
     objectName: "examQuestionMobile"
     property var router
 
-    ProviderWatch { id: exams; provider: "examProviderProvider" }
-    ProviderWatch { id: user; provider: "examUserSourceProvider" }
+    ExamWatch { id: exams }
+    ExamUserWatch { id: user }
 
     NarrowExamSession {
         id: session
@@ -18,8 +19,8 @@ Page {
     }
 
     Component.onCompleted: {
-        const u = user.object
-        const exam = exams.object ? exams.object.selectedExam : ({})
+        const u = user.notifier
+        const exam = exams.notifier ? exams.notifier.selectedExam : ({})
         session.open(u && u.loaded ? u.id : undefined, exam.duration)
     }
     Component.onDestruction: session.leave()

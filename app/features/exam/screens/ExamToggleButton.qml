@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
 
 // The three status tabs; a press changes the tab, then tells the page.
 RowLayout {

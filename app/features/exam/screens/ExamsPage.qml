@@ -1,20 +1,20 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Exam
 
 // The wide catalogue. Keeps the desktop pairing server running while shown.
 ExamScreenCard {
     id: page
     objectName: "examsPage"
     showBack: false
-    ProviderWatch { id: exams; provider: "examProviderProvider" }
+    ExamWatch { id: exams }
     ColumnLayout {
         anchors.fill: parent
         ExamToggleButton {
             Layout.fillWidth: true
-            catalogue: exams.object
-            onPressed: if (exams.object) exams.object.reload()
+            catalogue: exams.notifier
+            onPressed: if (exams.notifier) exams.notifier.reload()
         }
         TextField {
             Layout.minimumWidth: 360

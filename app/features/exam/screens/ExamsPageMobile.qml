@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Exam
+import Exam.User
+import Exam.Widgets
 
 // The narrow catalogue: the exams and the profile on two pages.
 Page {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Util
 
 // A picture at an address, or the packaged exam picture while it loads and
 // when it cannot be loaded, under a white veil, clipped round.
@@ -27,7 +27,7 @@ Item {
             color: Theme.colors.surfaceContainerHigh
             Image {
                 anchors.fill: parent
-                source: "qrc:/qt/qml/Exam/assets/images/exam_def.png"
+                source: "qrc:/qt/qml/Exam/Exam/assets/images/exam_def.png"
                 fillMode: Image.PreserveAspectCrop
             }
         }

@@ -14,7 +14,6 @@ namespace exam {
 class StoredImage : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(QString attachmentId READ attachmentId WRITE setAttachmentId NOTIFY changed)
     Q_PROPERTY(QUrl source READ source NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)

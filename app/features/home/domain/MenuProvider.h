@@ -37,8 +37,6 @@ struct MenuState
 class MenuProvider : public Notifier
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the provider container")
     Q_PROPERTY(QVariantList items READ qmlItems CONSTANT)
     Q_PROPERTY(int selectedRailIndex READ selectedRailIndex NOTIFY stateChanged)
     Q_PROPERTY(QString selectedTitle READ selectedTitle NOTIFY stateChanged)

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Core
+import Exam.User
+import Exam.Widgets
 
 // The content of "/home": the exam catalogue for the window's width. It
 // keeps the user notifier alive while it is shown.
@@ -12,9 +14,7 @@ Item {
     readonly property string screenName: "BaseHome"
     readonly property bool wide: Breakpoints.isWide(width > 0 ? width : (Window.window ? Window.window.width : 0))
 
-    ProviderWatch {
-        provider: "userProviderProvider"
-    }
+    UserWatch {}
 
     // The catalogue screens come with the exam feature; until they are
     // there the narrow home shows the profile and the wide one a title.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Core
 
 // The narrow step page (also shown for a location no route matches): the
 // page of the current verification step under an app bar whose back arrow

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Home
 
 // The wide home frame: the navigation rail, a divider while a destination
 // other than the first is selected, the (always collapsed) sub-menu panel,
@@ -13,11 +13,10 @@ Page {
     property Component child: null
     readonly property string screenName: "HomePageDesktop"
 
-    ProviderWatch {
+    MenuWatch {
         id: menuWatch
-        provider: "menuProviderProvider"
     }
-    readonly property var menu: menuWatch.object
+    readonly property var menu: menuWatch.notifier
 
     background: Rectangle {
         gradient: Gradient {

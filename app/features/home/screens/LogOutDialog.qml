@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Auth
 
 // Confirms the rail's log-out. "بله" signs out and closes the application;
 // when the sign-in could not be removed the dialog stays with the reason.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Home
 
 // The wide frame's rail: the logo and the user's name card on top, one
 // destination per menu entry, and the log-out button at the bottom.

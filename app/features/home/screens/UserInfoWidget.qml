@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.User
 
 // The signed-in user's card in the rail: an empty round avatar and the first
 // and last name on two lines (empty while the profile loads).
@@ -10,16 +10,13 @@ Frame {
     objectName: "userInfo"
     padding: 6
 
-    ProviderWatch {
+    ProfileWatch {
         id: profileWatch
-        provider: "profileProviderProvider"
     }
     // Keeps the user notifier alive while the frame is shown.
-    ProviderWatch {
-        provider: "userProviderProvider"
-    }
-    readonly property var profile: profileWatch.object && !profileWatch.object.loading
-                                   ? profileWatch.object.profile : null
+    UserWatch {}
+    readonly property var profile: profileWatch.notifier && !profileWatch.notifier.loading
+                                   ? profileWatch.notifier.profile : null
 
     Column {
         width: parent.width

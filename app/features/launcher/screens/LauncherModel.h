@@ -14,7 +14,6 @@ namespace exam {
 class LauncherModel : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(bool offline READ offline NOTIFY connectivityChanged)
     Q_PROPERTY(bool online READ online NOTIFY connectivityChanged)
     Q_PROPERTY(bool firstRun READ firstRun CONSTANT)

@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Auth
+import Exam.Core
+import Exam.Launcher
+import Exam.MediaManager
+import Exam.Util
 
 // The first screen: the logo plays, then the stored sign-in is refreshed,
 // the clock follows the server and the user goes home or to sign-in.

@@ -1,5 +1,6 @@
 import QtQuick
-import Exam
+import Exam.MediaManager
+import Exam.Shared
 
 // The launcher's first run: while the exam service is reachable it shows the
 // model download view under the logo; when every listed model is in place it
@@ -12,16 +13,15 @@ Item {
     property var router
     // Read once, when the launcher starts.
     readonly property bool isFirstRun: FirstRunPreference.isFirstRun()
-    readonly property bool connected: connectivity.object !== null
-                                      && FirstRunPreference.isConnected(connectivity.object.state)
+    readonly property bool connected: connectivity.notifier !== null
+                                      && FirstRunPreference.isConnected(connectivity.notifier.state)
     readonly property bool showView: isFirstRun && connected
 
     implicitWidth: 200 + 32
     implicitHeight: viewLoader.item && viewLoader.item.implicitHeight > 0 ? viewLoader.item.implicitHeight + 32 : 0
 
-    ProviderWatch {
+    ConnectivityWatch {
         id: connectivity
-        provider: "connectivityProviderProvider"
     }
 
     Loader {

@@ -10,8 +10,6 @@ namespace exam {
 class FirstRunPreference : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     static inline const QString key = QStringLiteral("downloading_first");
 

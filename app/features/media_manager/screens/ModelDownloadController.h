@@ -21,7 +21,6 @@ class StorageService;
 class ModelDownloadController : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(bool screenMode MEMBER _screenMode NOTIFY changed)
     Q_PROPERTY(bool checking READ checking NOTIFY changed)
     Q_PROPERTY(bool downloading READ downloading NOTIFY changed)

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Core
+import Exam.MediaManager
+import Exam.Util
 
 // The full model download screen: checks at once, then waits for the user
 // to download the missing models or to skip.

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Core
+import Exam.MediaManager
+import Exam.Util
 
 // The model download view: checks the models when first shown and downloads
 // the missing ones half a second later. Inline (the launcher's first run) it

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Exam
+import Exam.Shared
 
 // The profile picture (120 × 120) with a person placeholder, and an edit
 // button at the reading-order start of its bottom edge.

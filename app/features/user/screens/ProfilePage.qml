@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.User
 
 // The signed-in user: picture, full name, e-mail, two counters and two
 // entries. Drawn as a grey skeleton while the profile loads.
@@ -10,12 +10,11 @@ Item {
 
     objectName: "profilePage"
 
-    ProviderWatch {
+    ProfileWatch {
         id: profileWatch
-        provider: "profileProviderProvider"
     }
-    readonly property bool loading: !profileWatch.object || profileWatch.object.loading
-    readonly property var profile: loading ? null : profileWatch.object.profile
+    readonly property bool loading: !profileWatch.notifier || profileWatch.notifier.loading
+    readonly property var profile: loading ? null : profileWatch.notifier.profile
 
     Flickable {
         anchors.fill: parent

@@ -1,5 +1,5 @@
 import QtQuick
-import Exam
+import Exam.Shared
 
 PlaceholderFrame {
     screenName: "BaseVerifyMobilePage"

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Util
 
 // The page card of the exam screens: an optional back button, a title and
 // a subtitle above the content.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Util
 
 // A warning card: an amber sign in the error colour beside "اخطار", the text
 // centred below and an optional control at the end of that row.

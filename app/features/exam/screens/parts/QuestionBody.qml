@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam
+import Exam.Util
 
 // The shown question, its four option tiles and the navigation buttons.
 ColumnLayout {

@@ -7,7 +7,6 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -22,7 +21,6 @@ namespace exam {
 class UserModel
 {
     Q_GADGET
-    QML_VALUE_TYPE(userModel)
     Q_PROPERTY(QVariant id READ qmlId CONSTANT)
     Q_PROPERTY(QString firstName READ qmlFirstName CONSTANT)
     Q_PROPERTY(QString lastName READ qmlLastName CONSTANT)

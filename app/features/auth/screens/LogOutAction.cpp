@@ -1,4 +1,4 @@
-#include "features/home/domain/LogOutAction.h"
+#include "features/auth/screens/LogOutAction.h"
 
 #include "features/auth/domain/AuthProvider.h"
 

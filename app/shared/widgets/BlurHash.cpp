@@ -1,4 +1,4 @@
-#include "features/widgets/BlurHash.h"
+#include "shared/widgets/BlurHash.h"
 
 #include <QUrl>
 

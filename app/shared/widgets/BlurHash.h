@@ -15,8 +15,6 @@ namespace exam {
 class BlurHash : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     static inline const QString defaultHash = QStringLiteral("LKO2?U%2Tw=w]~RBVZRi};RPxuwH");
     static inline const QString providerId = QStringLiteral("blurhash");

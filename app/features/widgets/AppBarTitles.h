@@ -9,8 +9,6 @@ namespace exam {
 class AppBarTitles : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     using QObject::QObject;
     // The empty text for a route without a title of its own.

@@ -1,11 +1,10 @@
-#include "core/app/Application.h"
+#include "Application.h"
 
-#include "features/widgets/BlurHash.h"
-
+#include "Features.h"
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
-#include "core/router/RouterProvider.h"
 #include "features/setting/domain/SettingService.h"
+#include "shared/widgets/BlurHash.h"
 #include "util/fonts/FontLoader.h"
 
 #include <QGuiApplication>
@@ -18,6 +17,7 @@ void Application::prepare()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Exam"));
     QCoreApplication::setApplicationName(QStringLiteral("exam"));
+    registerFeatures();
     Translator &translator = Translator::instance();
     translator.initialise();
     QGuiApplication::setLayoutDirection(translator.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
@@ -26,6 +26,7 @@ void Application::prepare()
 
 void Application::configureEngine(QQmlEngine &engine)
 {
+    registerFeatures();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(BlurHash::providerId, new BlurHashImageProvider);
 }

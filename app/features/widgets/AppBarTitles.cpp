@@ -1,4 +1,4 @@
-#include "features/home/domain/AppBarTitles.h"
+#include "features/widgets/AppBarTitles.h"
 
 #include <QHash>
 

@@ -16,7 +16,8 @@ public:
     // The steps of run(), for programs that measure start-up.
     static void prepare();
     static void loadRoot(QQmlApplicationEngine &engine);
-    // Lets every QML file of the application import the module "Exam".
+    // Registers the features and lets every QML file import the
+    // application's modules ("Exam", "Exam.Core", ...).
     static void configureEngine(QQmlEngine &engine);
 
     static constexpr int startDelayMs = 1000;

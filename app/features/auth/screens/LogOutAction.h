@@ -16,7 +16,6 @@ namespace exam {
 class LogOutAction : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(bool running READ running NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
 public:

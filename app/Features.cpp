@@ -1,0 +1,36 @@
+#include "Features.h"
+
+#include "features/app_control/AppControlFeature.h"
+#include "features/assistant/AssistantFeature.h"
+#include "features/auth/AuthFeature.h"
+#include "features/exam/ExamFeature.h"
+#include "features/home/HomeFeature.h"
+#include "features/launcher/LauncherFeature.h"
+#include "features/media_manager/MediaManagerFeature.h"
+#include "features/ticket/TicketFeature.h"
+#include "features/verify/VerifyFeature.h"
+#include "features/windows_manager/WindowsManagerFeature.h"
+
+#include <QtGlobal>
+
+namespace exam {
+
+void registerFeatures()
+{
+    static const bool registered = [] {
+        registerLauncherFeature();
+        registerAuthFeature();
+        registerHomeFeature();
+        registerExamFeature();
+        registerVerifyFeature();
+        registerAppControlFeature();
+        registerMediaManagerFeature();
+        registerWindowsManagerFeature();
+        registerAssistantFeature();
+        registerTicketFeature();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+} // namespace exam

@@ -1,0 +1,123 @@
+#pragma once
+
+// What this feature shows to QML (see core/CoreQmlTypes.h for why the
+// declarations live here).
+
+#include "core/providers/ProviderWatch.h"
+#include "features/exam/domain/DesktopExamSession.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/exam/domain/ExamProviders.h"
+#include "features/exam/domain/ExamSessionHooks.h"
+#include "features/exam/domain/ExamSessionHooksProvider.h"
+#include "features/exam/domain/ExamStatusTab.h"
+#include "features/exam/domain/ExamUserSource.h"
+#include "features/exam/domain/NarrowExamSession.h"
+#include "features/exam/domain/QuestionPager.h"
+#include "features/exam/screens/StoredImage.h"
+
+#include <QQmlEngine>
+
+namespace exam::qml {
+
+namespace ExamStatusTabForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(exam::ExamStatusTabEnum)
+QML_NAMED_ELEMENT(ExamStatusTab)
+} // namespace ExamStatusTabForeign
+
+struct ExamProviderForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::ExamProvider)
+    QML_NAMED_ELEMENT(ExamProvider)
+    QML_UNCREATABLE("Reached through ExamWatch")
+};
+
+struct ExamUserSourceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::ExamUserSource)
+    QML_NAMED_ELEMENT(ExamUserSource)
+    QML_UNCREATABLE("Reached through ExamUserWatch")
+};
+
+struct ExamSessionHooksForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::ExamSessionHooks)
+    QML_NAMED_ELEMENT(ExamSessionHooks)
+    QML_UNCREATABLE("Reached through ExamSessionHooksWatch")
+};
+
+struct QuestionPagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::QuestionPager)
+    QML_NAMED_ELEMENT(QuestionPager)
+    QML_UNCREATABLE("Base of the question pages' sessions")
+};
+
+struct DesktopExamSessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::DesktopExamSession)
+    QML_NAMED_ELEMENT(DesktopExamSession)
+};
+
+struct NarrowExamSessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::NarrowExamSession)
+    QML_NAMED_ELEMENT(NarrowExamSession)
+};
+
+struct StoredImageForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::StoredImage)
+    QML_NAMED_ELEMENT(StoredImage)
+};
+
+// The exam list, the catalogue tab and the selected exam.
+class ExamWatch : public ProviderWatch
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(exam::ExamProvider *notifier READ notifier NOTIFY notifierChanged)
+public:
+    explicit ExamWatch(QObject *parent = nullptr)
+        : ProviderWatch(examProviderProvider, parent)
+    {
+    }
+    ExamProvider *notifier() const { return notifierAs<ExamProvider>(); }
+};
+
+// The signed-in user, as the exam screens see them.
+class ExamUserWatch : public ProviderWatch
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(exam::ExamUserSource *notifier READ notifier NOTIFY notifierChanged)
+public:
+    explicit ExamUserWatch(QObject *parent = nullptr)
+        : ProviderWatch(examUserSourceProvider, parent)
+    {
+    }
+    ExamUserSource *notifier() const { return notifierAs<ExamUserSource>(); }
+};
+
+// What the exam screens ask of the proctoring session.
+class ExamSessionHooksWatch : public ProviderWatch
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(exam::ExamSessionHooks *notifier READ notifier NOTIFY notifierChanged)
+public:
+    explicit ExamSessionHooksWatch(QObject *parent = nullptr)
+        : ProviderWatch(examSessionHooksProvider, parent)
+    {
+    }
+    ExamSessionHooks *notifier() const { return notifierAs<ExamSessionHooks>(); }
+};
+
+} // namespace exam::qml

@@ -1,0 +1,23 @@
+#include "features/verify/VerifyFeature.h"
+
+#include "core/router/ScreenRegistry.h"
+
+using namespace Qt::StringLiterals;
+
+namespace exam {
+
+void registerVerifyFeature()
+{
+    ScreenRegistry &screens = ScreenRegistry::instance();
+    screens.setRouteScreen(u"/home/scanQrRoute"_s, u"ScanQr"_s);
+    screens.setRouteScreen(u"/home/verifyMobileRoute"_s, u"VerifyMobile"_s);
+    screens.setRouteScreen(u"/home/roomScannerRoute"_s, u"RoomScanner"_s);
+    screens.setRouteScreen(u"/home/verifyDesktopRoute"_s, u"VerifyDesktop"_s);
+    screens.setRouteScreen(u"/home/verifyfaceDesktopRoute"_s, u"VerifyFaceDesktop"_s);
+    screens.setRouteScreen(u"/home/confirmationWithMobileDesktopRoute"_s, u"QrcodeDesktopSyncPage"_s);
+    screens.setRouteScreen(u"/home/preStartExamRoute"_s, u"BasePreStartExamWarningPage"_s);
+    screens.setRouteScreen(u"/home/verifyfaceRoute"_s, u"CameraFaceTest"_s);
+    screens.setFrame(RouteFrame::HomeShell, ScreenRegistry::Width::Narrow, u"BaseVerifyMobilePage"_s);
+}
+
+} // namespace exam

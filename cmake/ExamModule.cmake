@@ -1,0 +1,65 @@
+# exam_add_module(<target> URI <Exam.Name> [USES <targets...>])
+#
+# One layer or feature of the application: a static library with the C++
+# files under the calling folder, and one QML module (URI) with the QML files
+# and assets there. USES is everything the module may include or import:
+# it becomes the module's link line and its QML dependencies, and
+# scripts/check-layers.py holds every #include and QML import to it.
+#
+# The QML-facing C++ types of a module are declared in the header named
+# <Name>QmlTypes.h at the module's root (QML_FOREIGN beside the classes),
+# because Qt's generated registration includes each registered header by its
+# bare file name, and only the root folder is on its include path.
+#
+# The application library takes every module whole (app/CMakeLists.txt), so
+# each module's QML types register themselves when the library loads, and
+# programs that link the application library (the tests) find every symbol
+# there once.
+function(exam_add_module target)
+  cmake_parse_arguments(M "" "URI" "USES" ${ARGN})
+  if(NOT M_URI)
+    message(FATAL_ERROR "exam_add_module(${target}): URI is required")
+  endif()
+
+  file(GLOB_RECURSE _cpp CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE _qml RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
+  file(GLOB_RECURSE _assets RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/assets/*)
+
+  qt_add_library(${target} STATIC ${_cpp})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # Headers are included by their path under app/, e.g.
+  # "features/exam/domain/ExamProvider.h".
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/app)
+
+  string(REPLACE "." "/" _uri_path ${M_URI})
+  set(_qml_dependencies QtQuick)
+  foreach(_used IN LISTS M_USES)
+    get_property(_used_uri GLOBAL PROPERTY EXAM_MODULE_URI_${_used})
+    if(_used_uri)
+      list(APPEND _qml_dependencies ${_used_uri})
+    endif()
+  endforeach()
+
+  set(_qml_args)
+  if(_qml)
+    list(APPEND _qml_args QML_FILES ${_qml})
+  endif()
+  if(_assets)
+    list(APPEND _qml_args RESOURCES ${_assets})
+  endif()
+  qt_add_qml_module(${target}
+    URI ${M_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/${_uri_path}
+    DEPENDENCIES ${_qml_dependencies}
+    NO_PLUGIN
+    ${_qml_args})
+
+  target_link_libraries(${target} PUBLIC ${M_USES})
+  set_property(GLOBAL PROPERTY EXAM_MODULE_URI_${target} ${M_URI})
+  set_property(GLOBAL APPEND PROPERTY EXAM_MODULES ${target})
+endfunction()
