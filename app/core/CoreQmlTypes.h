@@ -7,6 +7,7 @@
 #include "core/enums/ResponseStatus.h"
 #include "core/helpers/PhoneInputFormatter.h"
 #include "core/helpers/QmlFilePicker.h"
+#include "core/lists/RecordListModel.h"
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderWatch.h"
 #include "core/qml/Breakpoints.h"
@@ -78,6 +79,13 @@ struct RouterForeign
     QML_FOREIGN(exam::Router)
     QML_NAMED_ELEMENT(Router)
     QML_UNCREATABLE("The router is owned by the provider container")
+};
+
+struct RecordListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::RecordListModel)
+    QML_ANONYMOUS
 };
 
 struct ProviderWatchForeign
