@@ -29,9 +29,6 @@ public:
 
     virtual QObject *create(ProviderRef &ref) const = 0;
 
-    // Every declared provider by name, for screens that ask by name.
-    static const ProviderBase *byName(const QString &name);
-
 private:
     const char *_name;
     Lifetime _lifetime;

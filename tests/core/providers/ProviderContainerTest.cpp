@@ -136,9 +136,3 @@ TEST_F(ProviderContainerTest, InvalidatingAnUnheldProviderDisposesIt)
     EXPECT_FALSE(container.exists(sourceProvider));
     EXPECT_EQ(g_built, 1);
 }
-
-TEST_F(ProviderContainerTest, ProvidersAreFoundByName)
-{
-    EXPECT_EQ(ProviderBase::byName(QStringLiteral("test.kept")), &keptProvider);
-    EXPECT_EQ(ProviderBase::byName(QStringLiteral("no.such")), nullptr);
-}
