@@ -1,4 +1,4 @@
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QJsonDocument>
 
@@ -6,7 +6,7 @@
 
 #include <limits>
 
-using exam::socketio::OrderedJson;
+using exam::json::OrderedJson;
 
 TEST(OrderedJsonTest, WritesValuesCompactlyInInsertionOrder)
 {
