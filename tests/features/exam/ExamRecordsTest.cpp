@@ -166,3 +166,29 @@ TEST(ExamRecordsWriting, AbsentFieldsAndRoundTrip)
     EXPECT_NE(first, reordered);
     EXPECT_TRUE(first.toString().startsWith(QStringLiteral("ExamModel(id: 9, title: خیاطی, description: null, ")));
 }
+
+TEST(ExamRecordsWriting, KeysComeInFieldOrderAtEveryLevel)
+{
+    ExamModel onlyId;
+    onlyId.id = 3;
+    EXPECT_EQ(onlyId.toJson().toJson(),
+              R"({"id":3,"title":null,"description":null,"startDate":null,"endDate":null,"duration":null,)"
+              R"("totalScore":null,"passingScore":null,"questionDetails":null,"createdAt":null,"updatedAt":null,)"
+              R"("creator":null,"deletedAt":null,"groups":null,"usersTime":null})");
+
+    const ExamModel exam = examOf(R"({"usersTime":[{"updatedAt":"2025-01-01T09:00:00Z","status":"started","id":1}],
+        "groups":[{"title":"g","groupLevel":"ADMIN"}],
+        "questionDetails":[{"score":2,"question":{"title":"q","answers":[{"text":"x","id":5}],"id":4},"id":1}],
+        "title":"t","id":9})");
+    EXPECT_EQ(exam.toJson().toJson(),
+              R"({"id":9,"title":"t","description":null,"startDate":null,"endDate":null,"duration":null,)"
+              R"("totalScore":null,"passingScore":null,"questionDetails":[{"id":1,"exam":null,)"
+              R"("question":{"id":4,"title":"q","description":null,"attachment":null,)"
+              R"("answers":[{"id":5,"text":"x","question":null,"attachment":null,"isCorrect":null,)"
+              R"("description":null,"percentage":null,"createdAt":null,"updatedAt":null}],)"
+              R"("duration":null,"type":null,"currentAnswer":null,"difficulty":null,"creator":null,)"
+              R"("questionDetails":null,"createdAt":null,"updatedAt":null},"score":2,"duration":null}],)"
+              R"("createdAt":null,"updatedAt":null,"creator":null,"deletedAt":null,)"
+              R"("groups":[{"title":"g","groupLevel":"ADMIN"}],)"
+              R"("usersTime":[{"id":1,"status":"started","updatedAt":"2025-01-01T09:00:00.000Z"}]})");
+}

@@ -199,7 +199,8 @@ TEST(AttachmentModelTest, ReadsAMimeTypeTextAndWritesTheKindName)
     EXPECT_EQ(a.mimetype, MimeType::IMAGE);
     EXPECT_EQ(a.storageType, StorageType::cloud);
     EXPECT_FALSE(a.originalName || a.size || a.blurhash);
-    EXPECT_EQ(written(a), object(R"({"id": 7, "originalName": null, "size": null, "blurhash": null, "mimetype": "IMAGE"})"));
+    EXPECT_EQ(written(a),
+              object(R"({"id": 7, "originalName": null, "size": null, "blurhash": null, "mimetype": "IMAGE"})"));
     EXPECT_EQ(AttachmentModel::fromJson(written(a)).right().mimetype, MimeType::OTHER);
     EXPECT_EQ(a.toString(), u"AttachmentModel(id: 7, originalName: null, size: null, storageType: StorageType.cloud, "
                             u"blurhash: null, mimetype: MimeType.IMAGE)"_s);
@@ -250,4 +251,45 @@ TEST(FaceEmbeddingModelTest, MalformedTemplatesFailToRead)
         EXPECT_TRUE(FaceEmbeddingModel::fromJson(object(json)).isLeft());
     }
     EXPECT_TRUE(FaceEmbeddingModel::fromJson(object(R"({})")).isRight());
+}
+
+TEST(RecordKeyOrderTest, RecordsAreWrittenWithTheirKeysInFieldOrder)
+{
+    const auto read = [](auto fromJson, const char *json) {
+        auto record = fromJson(object(json));
+        EXPECT_TRUE(record.isRight()) << json;
+        return record.right().toJson().toJson();
+    };
+    const QByteArray userNulls = R"("identifier":null,"firstName":null,"lastName":null,"phone":null,)"
+                                 R"("parentPhone":null,"profileImage":null,"description":null,)";
+    const struct
+    {
+        const char *name;
+        QByteArray written;
+        QByteArray expected;
+    } cases[] = {
+        {"a user with nulls", read(&UserModel::fromJson, R"({"id": 9})"),
+         R"({"id":9,)" + userNulls + R"("father":null,"grade":null,"email":null,"field":null,"role":null,)"
+                                     R"("status":null,"reportsCount":null})"},
+        {"a user with a father",
+         read(&UserModel::fromJson, R"({"reportsCount": 3, "role": "admin", "father": {"id": 7}, "email": "e", "id": 1})"),
+         R"({"id":1,)" + userNulls + R"("father":{"id":7,)" + userNulls
+             + R"("father":null,"grade":null,"email":null,"field":null,"role":null,"status":null,"reportsCount":null},)"
+               R"("grade":null,"email":"e","field":null,"role":"admin","status":null,"reportsCount":3})"},
+        {"a group without its id",
+         read(&GroupModel::fromJson,
+              R"({"groupLevel": "TEACHER", "capacity": 30, "level": 2, "description": "D", "title": "T", "id": 3})"),
+         R"({"title":"T","description":"D","level":2,"capacity":30,"groupLevel":"TEACHER"})"},
+        {"an attachment",
+         read(&AttachmentModel::fromJson,
+              R"({"mimetype": "image/png", "blurhash": "b", "size": 10, "originalName": "a.png", "id": 7})"),
+         R"({"id":7,"originalName":"a.png","size":10,"blurhash":"b","mimetype":"IMAGE"})"},
+        {"a face template",
+         read(&FaceEmbeddingModel::fromJson,
+              R"({"cropImage": {"id": 11}, "createdAt": "c", "modelName": "m", "embedding": ["0.1"], "id": "fe"})"),
+         R"({"id":"fe","embedding":["0.1"],"modelName":"m","createdAt":"c",)"
+         R"("cropImage":{"id":11,"originalName":null,"size":null,"blurhash":null,"mimetype":"OTHER"}})"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.written, c.expected) << c.name;
 }
