@@ -272,7 +272,8 @@ TEST(RecordKeyOrderTest, RecordsAreWrittenWithTheirKeysInFieldOrder)
          R"({"id":9,)" + userNulls + R"("father":null,"grade":null,"email":null,"field":null,"role":null,)"
                                      R"("status":null,"reportsCount":null})"},
         {"a user with a father",
-         read(&UserModel::fromJson, R"({"reportsCount": 3, "role": "admin", "father": {"id": 7}, "email": "e", "id": 1})"),
+         read(&UserModel::fromJson,
+              R"({"reportsCount": 3, "role": "admin", "father": {"id": 7}, "email": "e", "id": 1})"),
          R"({"id":1,)" + userNulls + R"("father":{"id":7,)" + userNulls
              + R"("father":null,"grade":null,"email":null,"field":null,"role":null,"status":null,"reportsCount":null},)"
                R"("grade":null,"email":"e","field":null,"role":"admin","status":null,"reportsCount":3})"},
