@@ -29,6 +29,7 @@
 #include <vector>
 
 using namespace exam::socketio;
+using exam::json::OrderedJson;
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/either/Either.h"
-#include "core/models/JsonRead.h"
+#include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -24,13 +25,14 @@ struct BaseModel
     std::optional<T> data; // empty when the server sent null or nothing
 
     // "total" is any JSON number, fraction dropped; "data" goes through the
-    // caller's reader unless it is null or missing.
+    // caller's reader unless it is null or missing, and its failure is the
+    // reader's text as it is.
     static Result<BaseModel> fromJson(const QJsonObject &json, const Reader &readData)
     {
-        auto total = json::readInteger(json, QStringLiteral("total"));
-        if (total.isLeft())
-            return failure<BaseModel>(total.left());
-        BaseModel model{total.right(), std::nullopt};
+        JsonFields fields(json, QStringLiteral("BaseModel"));
+        BaseModel model{fields.integer(QStringLiteral("total")), std::nullopt};
+        if (!fields.ok())
+            return failure<BaseModel>(fields.error());
         const QJsonValue data = json.value(QStringLiteral("data"));
         if (!data.isUndefined() && !data.isNull()) {
             auto read = readData(data);
@@ -54,7 +56,7 @@ struct BaseModel
     QString toString(const QString &typeName, const Describer &describe) const
     {
         return QStringLiteral("BaseModel<%1>(total: %2, data: %3)")
-            .arg(typeName, json::numberOrNull(total), data ? describe(*data) : QStringLiteral("null"));
+            .arg(typeName, jsonout::numberOrNull(total), data ? describe(*data) : QStringLiteral("null"));
     }
 
     bool operator==(const BaseModel &) const = default;

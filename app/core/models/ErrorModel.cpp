@@ -1,6 +1,7 @@
 #include "core/models/ErrorModel.h"
 
-#include "core/models/JsonRead.h"
+#include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,23 +14,19 @@ ErrorModel ErrorModel::fromMessage(const QString &text)
 
 Result<ErrorModel> ErrorModel::fromJson(const QJsonObject &json)
 {
-    auto message = json::readText(json, u"message"_s);
-    if (message.isLeft())
-        return failure<ErrorModel>(message.left());
-    auto error = json::readText(json, u"error"_s);
-    if (error.isLeft())
-        return failure<ErrorModel>(error.left());
-    auto statusCode = json::readInteger(json, u"statusCode"_s);
-    if (statusCode.isLeft())
-        return failure<ErrorModel>(statusCode.left());
-    return success(ErrorModel{message.right(), error.right(), statusCode.right()});
+    JsonFields fields(json, u"ErrorModel"_s);
+    ErrorModel model;
+    model.message = fields.text(u"message"_s);
+    model.error = fields.text(u"error"_s);
+    model.statusCode = fields.integer(u"statusCode"_s);
+    return fields.result(std::move(model));
 }
 
 QJsonObject ErrorModel::toJson() const
 {
     return QJsonObject{
-        {u"message"_s, json::orNull(message)},
-        {u"error"_s, json::orNull(error)},
+        {u"message"_s, jsonout::value(message).toJsonValue()},
+        {u"error"_s, jsonout::value(error).toJsonValue()},
         {u"statusCode"_s, statusCode ? QJsonValue(double(*statusCode)) : QJsonValue(QJsonValue::Null)},
     };
 }
@@ -37,7 +34,7 @@ QJsonObject ErrorModel::toJson() const
 QString ErrorModel::toString() const
 {
     return u"ErrorModel(message: %1, error: %2, statusCode: %3)"_s.arg(
-        json::textOrNull(message), json::textOrNull(error), json::numberOrNull(statusCode));
+        jsonout::textOrNull(message), jsonout::textOrNull(error), jsonout::numberOrNull(statusCode));
 }
 
 ErrorModel ErrorModel::copyWith(std::optional<QString> newMessage, std::optional<QString> newError,

@@ -2,10 +2,12 @@
 
 #include "core/either/Either.h"
 #include "core/enums/EnumText.h"
-#include "core/models/JsonRead.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,104 +15,149 @@
 
 namespace exam {
 
-// Reads the fields of one JSON object strictly: the first field of a wrong
-// type (or an enum text outside its table) stops the reading, and error()
-// says which. After a failure every further read yields nothing.
+// Reads the fields of one JSON object into a record: the one reader of every
+// record the client receives.
+//
+// A missing key and JSON null both leave a field empty. In the strict mode the
+// first field of another JSON kind, or an enum text outside its table, fails
+// the whole record; error() says which, and every later read yields nothing.
+// In the lenient mode such a field is left empty and the reading never fails.
+//
 //   JsonFields f(object, u"UserModel"_s);
-//   model.id = f.integer(u"id"_s);
-//   if (!f.ok()) return failure<UserModel>(f.error());
+//   user.id = f.integer(u"id"_s);
+//   user.role = f.enumeration<UserRole>(u"role"_s);
+//   return f.result(std::move(user));
+//
+// Failure texts name the record and the field: `UserModel: "id" is not a
+// number`. A failure inside a nested record or a list element comes after the
+// field that holds it: `ExamModel: "groups"[1]: GroupModel: "title" is not a
+// text`. An enum text outside its table fails with the enum's own text
+// ("`x` is not one of the supported values: ...", EnumText.h).
 class JsonFields
 {
 public:
-    JsonFields(const QJsonObject &object, QString recordName)
-        : _object(object)
-        , _recordName(std::move(recordName))
-    {
-    }
+    enum class Mode {
+        Strict,
+        Lenient, // a field of another kind is left empty
+    };
+
+    JsonFields(const QJsonObject &object, QString recordName, Mode mode = Mode::Strict);
 
     bool ok() const { return _error.isEmpty(); }
     const QString &error() const { return _error; }
 
-    std::optional<qint64> integer(const QString &key) { return take(json::readInteger(_object, key)); }
-    std::optional<QString> text(const QString &key) { return take(json::readText(_object, key)); }
+    // The record that was read, or the failure.
+    template<typename T>
+    Result<T> result(T record) const
+    {
+        return ok() ? success(std::move(record)) : failure<T>(_error);
+    }
 
+    // Any JSON number, its fraction dropped toward zero (12.9 reads as 12,
+    // -3.7 as -3). A text such as "12" is not a number.
+    std::optional<qint64> integer(const QString &key);
+    std::optional<QString> text(const QString &key);
+    std::optional<bool> boolean(const QString &key);
+    // An ISO-8601 text, milliseconds optional: one with a zone designator
+    // ("Z", "+03:30") gives a UTC time, one without a local wall-clock time.
+    std::optional<QDateTime> date(const QString &key);
+    // Any JSON object, kept as received.
+    std::optional<QJsonObject> object(const QString &key);
+    // Any value but null, kept as received.
+    std::optional<QJsonValue> any(const QString &key);
+    // A list whose every element is a text.
+    std::optional<QStringList> texts(const QString &key);
+
+    // The value whose wire text the field holds (readEnumField()).
     template<typename E>
     std::optional<E> enumeration(const QString &key)
     {
-        return take(readEnumField<E>(_object, key));
-    }
-
-    // A list of texts; every element must be a JSON string.
-    std::optional<QStringList> texts(const QString &key)
-    {
-        const QJsonValue value = field(key);
-        if (value.isNull())
+        if (field(key).isNull())
             return std::nullopt;
-        if (!value.isArray())
-            return fail<QStringList>(key, QStringLiteral("is not a list"));
-        QStringList list;
-        for (const QJsonValue &element : value.toArray()) {
-            if (!element.isString())
-                return fail<QStringList>(key, QStringLiteral("holds an element that is not a text"));
-            list.append(element.toString());
-        }
-        return list;
+        Result<std::optional<E>> read = readEnumField<E>(_object, key);
+        if (read.isLeft())
+            return fail<E>(read.left());
+        return read.right();
     }
 
-    // A nested record, read only when the key holds a non-null value, which
-    // must then be an object.
+    // A nested record: an object read by `read` (QJsonObject -> Result<T>).
     template<typename T, typename Reader>
     std::optional<T> record(const QString &key, Reader read)
     {
         const QJsonValue value = field(key);
         if (value.isNull())
             return std::nullopt;
-        if (!value.isObject())
-            return fail<T>(key, QStringLiteral("is not an object"));
-        Result<T> nested = read(value.toObject());
-        if (nested.isLeft()) {
-            _error = nested.left();
+        return element<T>(value, where(key), read);
+    }
+
+    // A list of nested records, each element an object read by `read`.
+    template<typename T, typename Reader>
+    std::optional<QList<T>> records(const QString &key, Reader read)
+    {
+        const std::optional<QJsonArray> array = list(key);
+        if (!array)
             return std::nullopt;
+        QList<T> items;
+        items.reserve(array->size());
+        for (qsizetype i = 0; i < array->size(); ++i) {
+            std::optional<T> item = element<T>(array->at(i), where(key, i), read);
+            if (!item)
+                return std::nullopt;
+            items.append(std::move(*item));
         }
+        return items;
+    }
+
+    // A field the record cannot do without: false when it is missing or null,
+    // which in the strict mode fails the record (`"key" is missing`).
+    bool require(const QString &key);
+
+private:
+    static std::optional<QDateTime> parseDate(const QString &text);
+    // The value under the key, with a missing key read as null; null too once
+    // the reading has failed.
+    QJsonValue field(const QString &key) const;
+    std::optional<QJsonArray> list(const QString &key);
+    // `Record: "key"` and `Record: "key"[index]`, the start of a failure text.
+    QString where(const QString &key) const;
+    QString where(const QString &key, qsizetype index) const;
+
+    template<typename T, typename Reader>
+    std::optional<T> element(const QJsonValue &value, const QString &place, Reader read)
+    {
+        if (!value.isObject())
+            return fail<T>(place + QStringLiteral(" is not an object"));
+        Result<T> nested = read(value.toObject());
+        if (nested.isLeft())
+            return fail<T>(place + QStringLiteral(": ") + nested.left());
         return std::move(nested.right());
     }
 
-private:
-    // The value under the key, with a missing key read as null; nothing
-    // (null) once the reading has failed.
-    QJsonValue field(const QString &key) const
-    {
-        if (!ok())
-            return QJsonValue::Null;
-        const QJsonValue value = _object.value(key);
-        return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
-    }
-
+    // Keeps the first failure (strict mode only) and yields nothing.
     template<typename T>
-    std::optional<T> take(Result<std::optional<T>> read)
+    std::optional<T> fail(const QString &text)
     {
-        if (!ok())
-            return std::nullopt;
-        if (read.isLeft()) {
-            _error = _recordName + QStringLiteral(": ") + read.left();
-            return std::nullopt;
-        }
-        return read.right();
-    }
-
-    template<typename T>
-    std::optional<T> fail(const QString &key, const QString &what)
-    {
-        _error = QStringLiteral("%1: \"%2\" %3").arg(_recordName, key, what);
+        if (_mode == Mode::Strict && ok())
+            _error = text;
         return std::nullopt;
     }
 
     QJsonObject _object;
     QString _recordName;
+    Mode _mode;
     QString _error;
 };
 
-// Reads a JSON array whose every element is an object, each through `read`.
+// A JSON value that must be an object, read by `read`.
+template<typename T, typename Reader>
+Result<T> readObjectValue(const QJsonValue &value, Reader read)
+{
+    if (!value.isObject())
+        return failure<T>(QStringLiteral("Expected a JSON object"));
+    return read(value.toObject());
+}
+
+// A JSON array whose every element is an object, each read by `read`.
 template<typename T, typename Reader>
 Result<QList<T>> readObjectList(const QJsonValue &value, Reader read)
 {

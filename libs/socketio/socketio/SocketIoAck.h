@@ -1,6 +1,6 @@
 #pragma once
 
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QList>
 #include <QPointer>
@@ -20,7 +20,7 @@ public:
     SocketIoAck() = default;
 
     bool isRequested() const { return _id.has_value(); }
-    void send(const QList<OrderedJson> &args = {}) const;
+    void send(const QList<json::OrderedJson> &args = {}) const;
 
 private:
     friend class SocketIoClient;

@@ -36,12 +36,12 @@ std::function<double()> randomSource(const SocketIoOptions &options)
     return [] { return QRandomGenerator::global()->generateDouble(); };
 }
 
-QByteArray eventData(const QString &event, const QList<OrderedJson> &args)
+QByteArray eventData(const QString &event, const QList<json::OrderedJson> &args)
 {
     QByteArray out;
     out += '[';
-    OrderedJson::writeString(out, event);
-    for (const OrderedJson &arg : args) {
+    json::OrderedJson::writeString(out, event);
+    for (const json::OrderedJson &arg : args) {
         out += ',';
         arg.writeTo(out);
     }
@@ -49,7 +49,7 @@ QByteArray eventData(const QString &event, const QList<OrderedJson> &args)
     return out;
 }
 
-QByteArray arrayData(const QList<OrderedJson> &args)
+QByteArray arrayData(const QList<json::OrderedJson> &args)
 {
     QByteArray out;
     out += '[';
@@ -69,7 +69,7 @@ SocketIoAck::SocketIoAck(SocketIoClient *client, quint64 session, qint64 id)
 {
 }
 
-void SocketIoAck::send(const QList<OrderedJson> &args) const
+void SocketIoAck::send(const QList<json::OrderedJson> &args) const
 {
     if (!_id || !_client || *_sent)
         return;
@@ -137,7 +137,7 @@ void SocketIoClient::off(int handlerId)
     _handlers.removeIf([handlerId](const Handler &h) { return h.id == handlerId; });
 }
 
-void SocketIoClient::emitEvent(const QString &event, const QList<OrderedJson> &args, AckCallback ack)
+void SocketIoClient::emitEvent(const QString &event, const QList<json::OrderedJson> &args, AckCallback ack)
 {
     std::optional<qint64> id;
     if (ack) {
@@ -267,7 +267,7 @@ void SocketIoClient::onEngineOpen(const QByteArray &data)
     _backoff.reset();
 
     // Asked at every attempt, so a token refreshed since the last one is used.
-    const OrderedJson auth = _options.authProvider ? _options.authProvider() : OrderedJson();
+    const json::OrderedJson auth = _options.authProvider ? _options.authProvider() : json::OrderedJson();
     sendPacket(SocketIoPacket::encode(Packet::Connect, _nsp, std::nullopt,
                                       auth.isObject() ? auth.toJson() : QByteArray()));
 }
@@ -469,7 +469,7 @@ void SocketIoClient::sendPacket(const QByteArray &packet)
     sendEngine(EngineIoPacket::encode(Engine::Message, packet));
 }
 
-void SocketIoClient::sendAck(quint64 session, qint64 id, const QList<OrderedJson> &args)
+void SocketIoClient::sendAck(quint64 session, qint64 id, const QList<json::OrderedJson> &args)
 {
     // A reply to an event of an earlier connection would reach a server that no longer waits for it.
     if (session != _session || _state != State::Connected)

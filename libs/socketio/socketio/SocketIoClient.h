@@ -1,7 +1,7 @@
 #pragma once
 
 #include "socketio/Backoff.h"
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 #include "socketio/SocketIoAck.h"
 #include "socketio/SocketIoOptions.h"
 #include "socketio/Timer.h"
@@ -64,7 +64,7 @@ public:
     // Sends an event. With an ack callback the server is asked to acknowledge,
     // and the callback gets its reply; a reply that has not come when the
     // connection drops is never delivered.
-    void emitEvent(const QString &event, const QList<OrderedJson> &args = {}, AckCallback ack = {});
+    void emitEvent(const QString &event, const QList<json::OrderedJson> &args = {}, AckCallback ack = {});
 
 signals:
     void connected();
@@ -104,7 +104,7 @@ private:
     void teardownTransport();
     void sendEngine(const QByteArray &frame);
     void sendPacket(const QByteArray &packet);
-    void sendAck(quint64 session, qint64 id, const QList<OrderedJson> &args);
+    void sendAck(quint64 session, qint64 id, const QList<json::OrderedJson> &args);
     void flushBuffer();
     void dropSentAcks();
     QUrl handshakeUrl() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 #include "socketio/TimerFactory.h"
 
 #include <QByteArray>
@@ -29,7 +29,7 @@ struct SocketIoOptions
     // Called at every connection attempt, so a value that changed since the
     // last attempt (a refreshed token) is the one sent. Returns the auth
     // object of the namespace connect, or null for none.
-    std::function<OrderedJson()> authProvider;
+    std::function<json::OrderedJson()> authProvider;
 
     bool reconnection = true;
     int reconnectionAttempts = -1; // -1: without limit

@@ -1,6 +1,7 @@
 #include "FixedClock.h"
 
 #include "core/helpers/DateHelper.h"
+#include "core/models/JsonFields.h"
 #include "features/exam/data/ExamModel.h"
 
 #include <QJsonDocument>
@@ -15,6 +16,13 @@ namespace {
 QJsonObject parse(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+// A record's written form as Qt reads it back (key order aside).
+template<typename Record>
+QJsonObject written(const Record &record)
+{
+    return record.toJson().toJsonValue().toObject();
 }
 
 ExamModel examOf(const char *json)
@@ -108,9 +116,9 @@ TEST(ExamRecordsReading, NumbersTruncateAndWrongTypesFailTheWholeList)
     };
     for (const char *json : bad) {
         SCOPED_TRACE(json);
-        const Result<QList<ExamModel>> read = ExamModel::listFromJson(QJsonDocument::fromJson(json).isArray()
-                                                                          ? QJsonValue(QJsonDocument::fromJson(json).array())
-                                                                          : QJsonValue(QJsonDocument::fromJson(json).object()));
+        const QJsonDocument document = QJsonDocument::fromJson(json);
+        const Result<QList<ExamModel>> read = readObjectList<ExamModel>(
+            document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()), &ExamModel::fromJson);
         EXPECT_TRUE(read.isLeft());
     }
 }
@@ -123,7 +131,7 @@ TEST(ExamRecordsReading, DatesKeepTheirFrame)
     EXPECT_EQ(model.endDate->timeSpec(), Qt::UTC);
     EXPECT_EQ(model.endDate->time(), QTime(6, 30));
     EXPECT_EQ(model.createdAt->timeSpec(), Qt::LocalTime);
-    const QJsonObject json = model.toJson();
+    const QJsonObject json = written(model);
     EXPECT_EQ(json.value("startDate").toString(), QStringLiteral("2025-01-01T10:00:00.000Z"));
     EXPECT_EQ(json.value("createdAt").toString(), QStringLiteral("2025-01-01T10:00:00.250"));
 }
@@ -132,7 +140,7 @@ TEST(ExamRecordsWriting, AbsentFieldsAndRoundTrip)
 {
     ExamModel onlyId;
     onlyId.id = 3;
-    const QJsonObject json = onlyId.toJson();
+    const QJsonObject json = written(onlyId);
     EXPECT_EQ(json.size(), 15);
     int nulls = 0;
     for (auto it = json.begin(); it != json.end(); ++it)
@@ -141,14 +149,14 @@ TEST(ExamRecordsWriting, AbsentFieldsAndRoundTrip)
 
     ExamUserTimeModel attempt;
     attempt.endTime = QDateTime(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC);
-    EXPECT_EQ(attempt.toJson(), (QJsonObject{{"endTime", "2025-01-01T09:00:00.000Z"}}));
+    EXPECT_EQ(written(attempt), (QJsonObject{{"endTime", "2025-01-01T09:00:00.000Z"}}));
 
     const char *full = R"({"id":9,"title":"خیاطی","startDate":"2025-01-01T10:00:00.000Z","duration":90,
         "questionDetails":[{"id":1,"exam":"9","score":2,"question":{"id":4,"title":"q","attachment":{"a":[1,2]},
           "answers":[{"id":5,"text":"x","question":{"any":true},"isCorrect":true}],"questionDetails":["a","b"]}}],
         "creator":{"id":2,"firstName":"A"},"groups":[{"title":"a"},{"title":"b"}],"usersTime":[{"id":1,"status":"started"}]})";
     const ExamModel first = examOf(full);
-    const ExamModel again = examOf(QJsonDocument(first.toJson()).toJson().constData());
+    const ExamModel again = examOf(first.toJson().toJson().constData());
     EXPECT_EQ(first, again) << first.toString().toStdString() << "\n" << again.toString().toStdString();
     EXPECT_EQ(qHash(first), qHash(examOf(full)));
     EXPECT_EQ(first.questionDetails->first().question->answers->first().question, QJsonValue(QJsonObject{{"any", true}}));
@@ -157,4 +165,30 @@ TEST(ExamRecordsWriting, AbsentFieldsAndRoundTrip)
     std::swap((*reordered.groups)[0], (*reordered.groups)[1]);
     EXPECT_NE(first, reordered);
     EXPECT_TRUE(first.toString().startsWith(QStringLiteral("ExamModel(id: 9, title: خیاطی, description: null, ")));
+}
+
+TEST(ExamRecordsWriting, KeysComeInFieldOrderAtEveryLevel)
+{
+    ExamModel onlyId;
+    onlyId.id = 3;
+    EXPECT_EQ(onlyId.toJson().toJson(),
+              R"({"id":3,"title":null,"description":null,"startDate":null,"endDate":null,"duration":null,)"
+              R"("totalScore":null,"passingScore":null,"questionDetails":null,"createdAt":null,"updatedAt":null,)"
+              R"("creator":null,"deletedAt":null,"groups":null,"usersTime":null})");
+
+    const ExamModel exam = examOf(R"({"usersTime":[{"updatedAt":"2025-01-01T09:00:00Z","status":"started","id":1}],
+        "groups":[{"title":"g","groupLevel":"ADMIN"}],
+        "questionDetails":[{"score":2,"question":{"title":"q","answers":[{"text":"x","id":5}],"id":4},"id":1}],
+        "title":"t","id":9})");
+    EXPECT_EQ(exam.toJson().toJson(),
+              R"({"id":9,"title":"t","description":null,"startDate":null,"endDate":null,"duration":null,)"
+              R"("totalScore":null,"passingScore":null,"questionDetails":[{"id":1,"exam":null,)"
+              R"("question":{"id":4,"title":"q","description":null,"attachment":null,)"
+              R"("answers":[{"id":5,"text":"x","question":null,"attachment":null,"isCorrect":null,)"
+              R"("description":null,"percentage":null,"createdAt":null,"updatedAt":null}],)"
+              R"("duration":null,"type":null,"currentAnswer":null,"difficulty":null,"creator":null,)"
+              R"("questionDetails":null,"createdAt":null,"updatedAt":null},"score":2,"duration":null}],)"
+              R"("createdAt":null,"updatedAt":null,"creator":null,"deletedAt":null,)"
+              R"("groups":[{"title":"g","groupLevel":"ADMIN"}],)"
+              R"("usersTime":[{"id":1,"status":"started","updatedAt":"2025-01-01T09:00:00.000Z"}]})");
 }

@@ -221,8 +221,13 @@ TEST(ModelInfoModelTest, ReadsAndWritesOnlyTheFieldsThatAreSet)
     const auto read = ModelInfoModel::fromJson(QJsonDocument::fromJson(R"({"name":"a.onnx","sha1":"ab","size":12.9})").object());
     ASSERT_TRUE(read.isRight());
     EXPECT_EQ(read.right(), (ModelInfoModel{QString("a.onnx"), QString("ab"), 12, std::nullopt}));
-    EXPECT_EQ(read.right().toJson(), (QJsonObject{{"name", "a.onnx"}, {"sha1", "ab"}, {"size", 12}}));
+    EXPECT_EQ(read.right().toJson().toJsonValue().toObject(),
+              (QJsonObject{{"name", "a.onnx"}, {"sha1", "ab"}, {"size", 12}}));
     EXPECT_EQ(read.right().toString(), "ModelInfoModel(name: a.onnx, sha1: ab, size: 12, description: null)");
+    // Field order, not Qt's sorted order.
+    const auto full = ModelInfoModel::fromJson(
+        QJsonDocument::fromJson(R"({"size":3,"sha1":"cd","name":"b.onnx","description":"d"})").object());
+    EXPECT_EQ(full.right().toJson().toJson(), R"({"name":"b.onnx","sha1":"cd","size":3,"description":"d"})");
     EXPECT_TRUE(ModelInfoModel::fromJson(QJsonDocument::fromJson(R"({"size":"big"})").object()).isLeft());
 }
 

@@ -21,6 +21,13 @@ QJsonObject object(const char *json)
     return document.object();
 }
 
+// A record's written form as Qt reads it back (key order aside).
+template<typename Record>
+QJsonObject written(const Record &record)
+{
+    return record.toJson().toJsonValue().toObject();
+}
+
 UserModel user(const char *json)
 {
     auto read = UserModel::fromJson(object(json));
@@ -112,7 +119,7 @@ TEST(UserModelTest, UsersAreEqualByIdAlone)
 
 TEST(UserModelTest, WritesAllFifteenKeysWithNullsAndTheNestedFather)
 {
-    const QJsonObject onlyId = user(R"({"id": 9})").toJson();
+    const QJsonObject onlyId = written(user(R"({"id": 9})"));
     EXPECT_EQ(onlyId.size(), 15);
     int nulls = 0;
     for (auto it = onlyId.begin(); it != onlyId.end(); ++it)
@@ -120,7 +127,7 @@ TEST(UserModelTest, WritesAllFifteenKeysWithNullsAndTheNestedFather)
     EXPECT_EQ(nulls, 14);
     EXPECT_EQ(onlyId.value(u"id"_s).toInteger(), 9);
 
-    const QJsonObject full = user(profileJson).toJson();
+    const QJsonObject full = written(user(profileJson));
     EXPECT_EQ(full.value(u"role"_s).toString(), u"admin"_s);
     EXPECT_EQ(full.value(u"father"_s).toObject().value(u"firstName"_s).toString(), u"Ali"_s);
     EXPECT_EQ(full.value(u"father"_s).toObject().size(), 15);
@@ -167,9 +174,9 @@ TEST(GroupModelTest, ReadsWritesAndComparesEveryField)
     const GroupModel group = read.right();
     EXPECT_EQ(group.level, 2);
     EXPECT_EQ(group.groupLevel, GroupLevelEnum::TEACHER);
-    EXPECT_EQ(group.toJson(),
+    EXPECT_EQ(written(group),
               object(R"({"title": "T", "description": "D", "level": 2, "capacity": 30, "groupLevel": "TEACHER"})"));
-    EXPECT_EQ(GroupModel::fromJson(object(R"({"id": 3, "title": "T"})")).right().toJson(), object(R"({"title": "T"})"));
+    EXPECT_EQ(written(GroupModel::fromJson(object(R"({"id": 3, "title": "T"})")).right()), object(R"({"title": "T"})"));
 
     GroupModel other = group;
     EXPECT_EQ(other, group);
@@ -192,8 +199,9 @@ TEST(AttachmentModelTest, ReadsAMimeTypeTextAndWritesTheKindName)
     EXPECT_EQ(a.mimetype, MimeType::IMAGE);
     EXPECT_EQ(a.storageType, StorageType::cloud);
     EXPECT_FALSE(a.originalName || a.size || a.blurhash);
-    EXPECT_EQ(a.toJson(), object(R"({"id": 7, "originalName": null, "size": null, "blurhash": null, "mimetype": "IMAGE"})"));
-    EXPECT_EQ(AttachmentModel::fromJson(a.toJson()).right().mimetype, MimeType::OTHER);
+    EXPECT_EQ(written(a),
+              object(R"({"id": 7, "originalName": null, "size": null, "blurhash": null, "mimetype": "IMAGE"})"));
+    EXPECT_EQ(AttachmentModel::fromJson(written(a)).right().mimetype, MimeType::OTHER);
     EXPECT_EQ(a.toString(), u"AttachmentModel(id: 7, originalName: null, size: null, storageType: StorageType.cloud, "
                             u"blurhash: null, mimetype: MimeType.IMAGE)"_s);
     EXPECT_TRUE(AttachmentModel::fromJson(object(R"({"size": "1"})")).isLeft());
@@ -216,10 +224,10 @@ TEST(FaceEmbeddingModelTest, ReadsATemplateWithItsImagesAndOwner)
     EXPECT_EQ(m.image->blurhash, u"LKO2?U%2Tw=w]~RBVZRi};RPxuwH"_s);
     EXPECT_EQ(m.user->id, 41);
 
-    const QJsonObject written = m.toJson();
-    EXPECT_FALSE(written.contains(u"deletedAt"_s));
-    EXPECT_EQ(written.value(u"cropImage"_s).toObject().value(u"mimetype"_s).toString(), u"IMAGE"_s);
-    EXPECT_EQ(written.value(u"user"_s).toObject().size(), 15);
+    const QJsonObject writtenJson = written(m);
+    EXPECT_FALSE(writtenJson.contains(u"deletedAt"_s));
+    EXPECT_EQ(writtenJson.value(u"cropImage"_s).toObject().value(u"mimetype"_s).toString(), u"IMAGE"_s);
+    EXPECT_EQ(writtenJson.value(u"user"_s).toObject().size(), 15);
 
     FaceEmbeddingModel other = m;
     EXPECT_EQ(other, m);
@@ -243,4 +251,46 @@ TEST(FaceEmbeddingModelTest, MalformedTemplatesFailToRead)
         EXPECT_TRUE(FaceEmbeddingModel::fromJson(object(json)).isLeft());
     }
     EXPECT_TRUE(FaceEmbeddingModel::fromJson(object(R"({})")).isRight());
+}
+
+TEST(RecordKeyOrderTest, RecordsAreWrittenWithTheirKeysInFieldOrder)
+{
+    const auto read = [](auto fromJson, const char *json) {
+        auto record = fromJson(object(json));
+        EXPECT_TRUE(record.isRight()) << json;
+        return record.right().toJson().toJson();
+    };
+    const QByteArray userNulls = R"("identifier":null,"firstName":null,"lastName":null,"phone":null,)"
+                                 R"("parentPhone":null,"profileImage":null,"description":null,)";
+    const struct
+    {
+        const char *name;
+        QByteArray written;
+        QByteArray expected;
+    } cases[] = {
+        {"a user with nulls", read(&UserModel::fromJson, R"({"id": 9})"),
+         R"({"id":9,)" + userNulls + R"("father":null,"grade":null,"email":null,"field":null,"role":null,)"
+                                     R"("status":null,"reportsCount":null})"},
+        {"a user with a father",
+         read(&UserModel::fromJson,
+              R"({"reportsCount": 3, "role": "admin", "father": {"id": 7}, "email": "e", "id": 1})"),
+         R"({"id":1,)" + userNulls + R"("father":{"id":7,)" + userNulls
+             + R"("father":null,"grade":null,"email":null,"field":null,"role":null,"status":null,"reportsCount":null},)"
+               R"("grade":null,"email":"e","field":null,"role":"admin","status":null,"reportsCount":3})"},
+        {"a group without its id",
+         read(&GroupModel::fromJson,
+              R"({"groupLevel": "TEACHER", "capacity": 30, "level": 2, "description": "D", "title": "T", "id": 3})"),
+         R"({"title":"T","description":"D","level":2,"capacity":30,"groupLevel":"TEACHER"})"},
+        {"an attachment",
+         read(&AttachmentModel::fromJson,
+              R"({"mimetype": "image/png", "blurhash": "b", "size": 10, "originalName": "a.png", "id": 7})"),
+         R"({"id":7,"originalName":"a.png","size":10,"blurhash":"b","mimetype":"IMAGE"})"},
+        {"a face template",
+         read(&FaceEmbeddingModel::fromJson,
+              R"({"cropImage": {"id": 11}, "createdAt": "c", "modelName": "m", "embedding": ["0.1"], "id": "fe"})"),
+         R"({"id":"fe","embedding":["0.1"],"modelName":"m","createdAt":"c",)"
+         R"("cropImage":{"id":11,"originalName":null,"size":null,"blurhash":null,"mimetype":"OTHER"}})"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.written, c.expected) << c.name;
 }

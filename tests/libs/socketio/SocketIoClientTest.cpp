@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace exam::socketio;
+using exam::json::OrderedJson;
 
 namespace {
 

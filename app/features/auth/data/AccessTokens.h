@@ -1,6 +1,11 @@
 #pragma once
 
-#include "features/auth/data/AuthModels.h"
+#include "core/models/JsonFields.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
 
 namespace exam {
 
@@ -15,10 +20,13 @@ struct AccessTokens
     {
         return accessToken && !accessToken->isEmpty() && refreshToken && !refreshToken->isEmpty();
     }
-    static AccessTokens fromJson(const QJsonObject &object)
+    // Lenient, like every sign-in answer: a field of another kind is left empty.
+    static Result<AccessTokens> fromJson(const QJsonObject &object)
     {
-        return {json::text(object, QStringLiteral("accessToken")), json::text(object, QStringLiteral("refreshToken")),
-                json::integer(object, QStringLiteral("expireAt"))};
+        JsonFields fields(object, QStringLiteral("AccessTokens"), JsonFields::Mode::Lenient);
+        return fields.result(AccessTokens{fields.text(QStringLiteral("accessToken")),
+                                          fields.text(QStringLiteral("refreshToken")),
+                                          fields.integer(QStringLiteral("expireAt"))});
     }
     bool operator==(const AccessTokens &) const = default;
 };

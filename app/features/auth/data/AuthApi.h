@@ -8,6 +8,7 @@
 #include "features/auth/data/RecoverRequest.h"
 #include "features/auth/data/RecoverResponse.h"
 #include "shared/http/HttpClient.h"
+#include "shared/http/HttpReply.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -60,21 +61,7 @@ private:
         request.setHeader("Content-Type", "application/json");
         request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
         _client->send(std::move(request), context, [done = std::move(done)](const HttpResult &result) {
-            if (result.isLeft()) {
-                done(Either<HttpError, T>::left(result.left()));
-                return;
-            }
-            const QByteArray &bytes = result.right().body;
-            if (bytes.trimmed().isEmpty()) {
-                done(Either<HttpError, T>::left(HttpError::unknown(QStringLiteral("The server sent an empty answer."))));
-                return;
-            }
-            const QJsonDocument document = QJsonDocument::fromJson(bytes);
-            if (!document.isObject()) {
-                done(Either<HttpError, T>::left(HttpError::unknown(QStringLiteral("The server's answer could not be read."))));
-                return;
-            }
-            done(Either<HttpError, T>::right(T::fromJson(document.object())));
+            done(HttpReply::decode<T>(result, &T::fromJson));
         });
     }
 

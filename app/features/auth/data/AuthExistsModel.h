@@ -1,6 +1,11 @@
 #pragma once
 
-#include "features/auth/data/AuthModels.h"
+#include "core/models/JsonFields.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
 
 namespace exam {
 
@@ -11,11 +16,14 @@ struct AuthExistsModel
     bool havePassword = false;
     bool exists = false;
 
-    static AuthExistsModel fromJson(const QJsonObject &object)
+    // Lenient: a field of another kind is left empty; an empty flag is false.
+    static Result<AuthExistsModel> fromJson(const QJsonObject &object)
     {
-        return {json::text(object, QStringLiteral("message")), json::text(object, QStringLiteral("phone")),
-                json::flag(object, QStringLiteral("havePassword")).value_or(false),
-                json::flag(object, QStringLiteral("exists")).value_or(false)};
+        JsonFields fields(object, QStringLiteral("AuthExistsModel"), JsonFields::Mode::Lenient);
+        return fields.result(AuthExistsModel{fields.text(QStringLiteral("message")),
+                                             fields.text(QStringLiteral("phone")),
+                                             fields.boolean(QStringLiteral("havePassword")).value_or(false),
+                                             fields.boolean(QStringLiteral("exists")).value_or(false)});
     }
     bool operator==(const AuthExistsModel &) const = default;
 };

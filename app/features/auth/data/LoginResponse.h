@@ -10,11 +10,13 @@ struct LoginResponse
     std::optional<bool> newUser;
 
     bool hasBothTokens() const { return accessTokens && accessTokens->isComplete(); }
-    static LoginResponse fromJson(const QJsonObject &object)
+    // Lenient: "accessTokens" that is not an object leaves the pair empty.
+    static Result<LoginResponse> fromJson(const QJsonObject &object)
     {
-        const QJsonValue tokens = object.value(QStringLiteral("accessTokens"));
-        return {tokens.isObject() ? std::optional<AccessTokens>(AccessTokens::fromJson(tokens.toObject())) : std::nullopt,
-                json::flag(object, QStringLiteral("newUser"))};
+        JsonFields fields(object, QStringLiteral("LoginResponse"), JsonFields::Mode::Lenient);
+        return fields.result(
+            LoginResponse{fields.record<AccessTokens>(QStringLiteral("accessTokens"), &AccessTokens::fromJson),
+                          fields.boolean(QStringLiteral("newUser"))});
     }
     bool operator==(const LoginResponse &) const = default;
 };

@@ -1,6 +1,11 @@
 #pragma once
 
-#include "features/auth/data/AuthModels.h"
+#include "core/models/JsonFields.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
 
 namespace exam {
 
@@ -9,9 +14,12 @@ struct RecoverResponse
     std::optional<QString> message;
     std::optional<QString> phone; // empty: no code was sent
 
-    static RecoverResponse fromJson(const QJsonObject &object)
+    // Lenient: a field of another kind is left empty.
+    static Result<RecoverResponse> fromJson(const QJsonObject &object)
     {
-        return {json::text(object, QStringLiteral("message")), json::text(object, QStringLiteral("phone"))};
+        JsonFields fields(object, QStringLiteral("RecoverResponse"), JsonFields::Mode::Lenient);
+        return fields.result(
+            RecoverResponse{fields.text(QStringLiteral("message")), fields.text(QStringLiteral("phone"))});
     }
     bool operator==(const RecoverResponse &) const = default;
 };

@@ -19,7 +19,7 @@ struct CreateDeviceReportDto
 
     // "examId" and "metadata" only when present; null values inside the
     // metadata are written as they are.
-    socketio::OrderedJson toJson() const;
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const CreateDeviceReportDto &) const = default;
 };

@@ -1,10 +1,8 @@
 #include "features/environment/data/EnvironmentApi.h"
 
-#include "core/models/BaseModel.h"
+#include "shared/http/HttpReply.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -13,33 +11,17 @@ namespace exam {
 
 namespace {
 
-HttpError readError(const QString &text)
-{
-    return HttpError::unknown(text);
-}
-
+// A page of records: a "data" that is not a list gives an empty page.
 template<typename T>
-std::function<Result<BaseModel<QList<T>>>(const QJsonObject &)> pageReader(Result<T> (*readItem)(const QJsonValue &))
+std::function<Result<BaseModel<QList<T>>>(const QJsonObject &)> pageReader()
 {
-    return [readItem](const QJsonObject &json) {
-        return BaseModel<QList<T>>::fromJson(json, [readItem](const QJsonValue &data) -> Result<QList<T>> {
-            QList<T> items;
+    return [](const QJsonObject &json) {
+        return BaseModel<QList<T>>::fromJson(json, [](const QJsonValue &data) -> Result<QList<T>> {
             if (!data.isArray())
-                return success(items); // a "data" that is not a list gives an empty page
-            for (const QJsonValue &value : data.toArray()) {
-                Result<T> item = readItem(value);
-                if (item.isLeft())
-                    return failure<QList<T>>(item.left());
-                items.append(item.right());
-            }
-            return success(items);
+                return success(QList<T>());
+            return readObjectList<T>(data, &T::fromJson);
         });
     };
-}
-
-QByteArray jsonBody(const socketio::OrderedJson &json)
-{
-    return json.toJson();
 }
 
 } // namespace
@@ -79,32 +61,16 @@ void EnvironmentApi::call(HttpRequest request, std::function<Result<T>(const QJs
         });
     }
     _client->send(std::move(request), context, [finish, read](const HttpResult &result) {
-        if (result.isLeft()) {
-            finish(Either<HttpError, T>::left(result.left()));
-            return;
-        }
-        if (!read) { // no body is read
-            finish(Either<HttpError, T>::right(T{}));
-            return;
-        }
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(result.right().body, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-            finish(Either<HttpError, T>::left(readError(u"The answer is not a JSON object."_s)));
-            return;
-        }
-        Result<T> record = read(document.object());
-        if (record.isLeft()) {
-            finish(Either<HttpError, T>::left(readError(record.left())));
-            return;
-        }
-        finish(Either<HttpError, T>::right(record.right()));
+        if (!read) // no body is read
+            finish(result.isLeft() ? Either<HttpError, T>::left(result.left()) : Either<HttpError, T>::right(T{}));
+        else
+            finish(HttpReply::decode<T>(result, read));
     });
 }
 
 void EnvironmentApi::createUserReport(const CreateDeviceReportDto &report, Done<ReportModel> done)
 {
-    HttpRequest request{"POST", u"/environment/user/reports"_s, {}, {}, jsonBody(report.toJson())};
+    HttpRequest request{"POST", u"/environment/user/reports"_s, {}, {}, report.toJson().toJson()};
     call<ReportModel>(std::move(request), &ReportModel::fromJson, std::move(done));
 }
 
@@ -179,7 +145,7 @@ void EnvironmentApi::connectToExamStream(qint64 examId, qint64 userId, Done<Stre
 
 void EnvironmentApi::requestMedia(const RequestMediaDto &dto, Done<Unit> done)
 {
-    HttpRequest request{"POST", u"/environment/admin/request-media"_s, {}, {}, jsonBody(dto.toJson())};
+    HttpRequest request{"POST", u"/environment/admin/request-media"_s, {}, {}, dto.toJson().toJson()};
     call<Unit>(std::move(request), {}, std::move(done));
 }
 
@@ -204,7 +170,7 @@ QUrlQuery EnvironmentApi::buildQuery(const QueryEntries &entries)
 void EnvironmentApi::getExamReports(qint64 examId, const QueryEntries &query, Done<BaseModel<QList<ReportModel>>> done)
 {
     HttpRequest request{"GET", u"/environment/admin/exam/%1/reports"_s.arg(examId), buildQuery(query)};
-    call<BaseModel<QList<ReportModel>>>(std::move(request), pageReader<ReportModel>(&ReportModel::fromJsonValue),
+    call<BaseModel<QList<ReportModel>>>(std::move(request), pageReader<ReportModel>(),
                                         std::move(done));
 }
 
@@ -213,12 +179,12 @@ void EnvironmentApi::getGroupedExamReports(qint64 examId, const QueryEntries &qu
 {
     HttpRequest request{"GET", u"/environment/admin/exam/%1/reports/grouped"_s.arg(examId), buildQuery(query)};
     call<BaseModel<QList<GroupReportModel>>>(
-        std::move(request), pageReader<GroupReportModel>(&GroupReportModel::fromJsonValue), std::move(done));
+        std::move(request), pageReader<GroupReportModel>(), std::move(done));
 }
 
 void EnvironmentApi::acknowledgeReport(const QString &reportId, const QString &notes, Done<ReportModel> done)
 {
-    const QByteArray body = socketio::OrderedJson::object({{u"notes"_s, notes}}).toJson();
+    const QByteArray body = json::OrderedJson::object({{u"notes"_s, notes}}).toJson();
     HttpRequest request{"PATCH", u"/environment/admin/reports/%1/acknowledge"_s.arg(
         // an id with a slash or a dot segment must not reach another path
         QString::fromLatin1(QUrl::toPercentEncoding(reportId))), {}, {}, body};
@@ -228,7 +194,7 @@ void EnvironmentApi::acknowledgeReport(const QString &reportId, const QString &n
 void EnvironmentApi::sendExpulsionWarning(const SendExpulsionWarningDto &warning,
                                           Done<SendExpulsionWarningResponseModel> done)
 {
-    HttpRequest request{"POST", u"/environment/admin/send-expulsion-warning"_s, {}, {}, jsonBody(warning.toJson())};
+    HttpRequest request{"POST", u"/environment/admin/send-expulsion-warning"_s, {}, {}, warning.toJson().toJson()};
     call<SendExpulsionWarningResponseModel>(std::move(request), &SendExpulsionWarningResponseModel::fromJson,
                                             std::move(done));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/http/CancelToken.h"
+#include "core/models/BaseModel.h"
 #include "features/environment/data/CreateDeviceReportDto.h"
 #include "features/environment/data/FaceVerifyResponseModel.h"
 #include "features/environment/data/GenKeysResponseModel.h"
@@ -10,6 +10,7 @@
 #include "features/environment/data/SendExpulsionWarningDto.h"
 #include "features/environment/data/SendExpulsionWarningResponseModel.h"
 #include "features/environment/data/StreamExamResponse.h"
+#include "shared/http/CancelToken.h"
 #include "shared/http/HttpClient.h"
 
 #include <QPointer>
@@ -17,13 +18,8 @@
 
 namespace exam {
 
-// Kept out of this QObject header: the sign-in records define helpers of the
-// same names as the shared readers, and moc compiles every header together.
-template<typename T>
-struct BaseModel;
-
 // The REST client of the "/environment" paths, on the shared HTTP client.
-// A failure is the HTTP error, or a read error of the answer (no response).
+// A failure is the HTTP error, or an answer that does not read (HttpReply).
 class EnvironmentApi : public QObject
 {
     Q_OBJECT

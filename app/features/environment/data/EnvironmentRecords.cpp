@@ -1,3 +1,5 @@
+#include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 #include "features/environment/data/CreateDeviceReportDto.h"
 #include "features/environment/data/FaceVerifyResponseModel.h"
 #include "features/environment/data/GenKeysResponseModel.h"
@@ -8,83 +10,17 @@
 #include "features/environment/data/SendExpulsionWarningDto.h"
 #include "features/environment/data/SendExpulsionWarningResponseModel.h"
 #include "features/environment/data/StreamExamResponse.h"
-#include "features/exam/data/JsonFieldReader.h"
-#include "features/exam/data/JsonFieldWriter.h"
 
 using namespace Qt::StringLiterals;
-using exam::socketio::OrderedJson;
+using exam::json::OrderedJson;
 
 namespace exam {
 
+using jsonout::value;
+
 namespace {
 
-// Enum fields read through the shared wire-text rules; the first failure is
-// kept like the reader's own.
-template<typename E>
-std::optional<E> readEnum(const QJsonObject &json, const QString &key, QString &error)
-{
-    if (!error.isEmpty())
-        return std::nullopt;
-    auto read = readEnumField<E>(json, key);
-    if (read.isLeft()) {
-        error = read.left();
-        return std::nullopt;
-    }
-    return read.right();
-}
-
-template<typename E>
-OrderedJson enumJson(const std::optional<E> &value)
-{
-    return value ? OrderedJson(enumWire(*value)) : OrderedJson();
-}
-
-OrderedJson dateJson(const std::optional<QDateTime> &value)
-{
-    return value ? OrderedJson(jsonout::dateText(*value)) : OrderedJson();
-}
-
-template<typename T>
-OrderedJson optJson(const std::optional<T> &value)
-{
-    if (!value)
-        return OrderedJson();
-    if constexpr (std::is_same_v<T, qint64> || std::is_same_v<T, QString> || std::is_same_v<T, bool>
-                  || std::is_same_v<T, QJsonObject>)
-        return OrderedJson(*value);
-    else
-        return OrderedJson(value->toJson());
-}
-
-// Adds the member unless it is null.
-void insertPresent(OrderedJson &object, const QString &key, const OrderedJson &value)
-{
-    if (!value.isNull())
-        object.insert(key, value);
-}
-
-// "Name(key: value, ...)" with every member as compact JSON, texts bare.
-QString describe(const QString &name, const OrderedJson &fields)
-{
-    const QJsonObject values = fields.toJsonValue().toObject();
-    QStringList parts;
-    for (const QString &key : fields.keys()) {
-        const QJsonValue value = values.value(key);
-        QString text;
-        if (value.isString())
-            text = value.toString();
-        else if (value.isNull() || value.isUndefined())
-            text = u"null"_s;
-        else
-            text = QString::fromUtf8(OrderedJson(value).toJson());
-        parts.append(key + u": "_s + text);
-    }
-    return name + u'(' + parts.join(u", "_s) + u')';
-}
-
 const QString hidden = u"<hidden>"_s;
-
-Result<UserModel> readUser(const QJsonObject &json) { return UserModel::fromJson(json); }
 
 } // namespace
 
@@ -105,30 +41,29 @@ OrderedJson CreateDeviceReportDto::toJson() const
 
 QString CreateDeviceReportDto::toString() const
 {
-    OrderedJson fields = OrderedJson::object({{u"examId"_s, optJson(examId)},
+    OrderedJson fields = OrderedJson::object({{u"examId"_s, value(examId)},
                                                {u"details"_s, details},
                                                {u"severity"_s, enumText(severity)},
                                                {u"type"_s, enumText(type)},
                                                {u"metadata"_s, metadata ? entriesToJson(*metadata) : OrderedJson()}});
-    return describe(u"CreateDeviceReportDto"_s, fields);
+    return jsonout::recordText(u"CreateDeviceReportDto"_s, fields);
 }
 
 // --- ReportModel ---------------------------------------------------------------
 
 Result<ReportModel> ReportModel::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader read(json, u"ReportModel"_s);
-    QString enumError;
+    JsonFields read(json, u"ReportModel"_s);
     ReportModel model;
     model.id = read.text(u"id"_s);
     model.examId = read.integer(u"examId"_s);
     model.studentId = read.integer(u"studentId"_s);
-    model.type = readEnum<ReportType>(json, u"type"_s, enumError);
+    model.type = read.enumeration<ReportType>(u"type"_s);
     model.details = read.text(u"details"_s);
     model.evidence = read.object(u"evidence"_s);
     model.taskId = read.text(u"taskId"_s);
-    model.severity = readEnum<ReportSeverity>(json, u"severity"_s, enumError);
-    model.source = readEnum<ReportSource>(json, u"source"_s, enumError);
+    model.severity = read.enumeration<ReportSeverity>(u"severity"_s);
+    model.source = read.enumeration<ReportSource>(u"source"_s);
     model.acknowledged = read.boolean(u"acknowledged"_s);
     model.acknowledgedBy = read.integer(u"acknowledgedBy"_s);
     model.acknowledgedAt = read.date(u"acknowledgedAt"_s);
@@ -141,18 +76,9 @@ Result<ReportModel> ReportModel::fromJson(const QJsonObject &json)
     model.metadata = read.object(u"metadata"_s);
     model.createdAt = read.date(u"createdAt"_s);
     model.updatedAt = read.date(u"updatedAt"_s);
-    model.student = read.nested<UserModel>(u"student"_s, readUser);
-    model.acknowledgedByUser = read.nested<UserModel>(u"acknowledgedByUser"_s, readUser);
-    if (!read.ok())
-        return failure<ReportModel>(read.error());
-    if (!enumError.isEmpty())
-        return failure<ReportModel>(enumError);
-    return success(std::move(model));
-}
-
-Result<ReportModel> ReportModel::fromJsonValue(const QJsonValue &json)
-{
-    return readObjectValue<ReportModel>(json, u"ReportModel"_s, &ReportModel::fromJson);
+    model.student = read.record<UserModel>(u"student"_s, &UserModel::fromJson);
+    model.acknowledgedByUser = read.record<UserModel>(u"acknowledgedByUser"_s, &UserModel::fromJson);
+    return read.result(std::move(model));
 }
 
 namespace {
@@ -166,29 +92,29 @@ OrderedJson reportFields(const ReportModel &m, bool forWire)
             json.insert(key, value);
     };
     if (!forWire)
-        json.insert(u"id"_s, optJson(m.id));
-    put(u"examId"_s, optJson(m.examId));
-    put(u"studentId"_s, optJson(m.studentId));
-    put(u"type"_s, enumJson(m.type));
-    put(u"details"_s, optJson(m.details));
-    put(u"evidence"_s, optJson(m.evidence));
-    put(u"taskId"_s, optJson(m.taskId));
-    put(u"severity"_s, enumJson(m.severity));
-    put(u"source"_s, enumJson(m.source));
-    put(u"acknowledged"_s, optJson(m.acknowledged));
-    put(u"acknowledgedBy"_s, optJson(m.acknowledgedBy));
-    put(u"acknowledgedAt"_s, dateJson(m.acknowledgedAt));
-    put(u"count"_s, optJson(m.count));
-    put(u"adminNotes"_s, optJson(m.adminNotes));
-    put(u"priority"_s, optJson(m.priority));
-    put(u"resolved"_s, optJson(m.resolved));
-    put(u"resolution"_s, optJson(m.resolution));
-    put(u"resolvedAt"_s, dateJson(m.resolvedAt));
-    put(u"metadata"_s, optJson(m.metadata));
-    put(u"createdAt"_s, dateJson(m.createdAt));
-    put(u"updatedAt"_s, dateJson(m.updatedAt));
-    put(u"student"_s, optJson(m.student));
-    put(u"acknowledgedByUser"_s, optJson(m.acknowledgedByUser));
+        json.insert(u"id"_s, value(m.id));
+    put(u"examId"_s, value(m.examId));
+    put(u"studentId"_s, value(m.studentId));
+    put(u"type"_s, value(m.type));
+    put(u"details"_s, value(m.details));
+    put(u"evidence"_s, value(m.evidence));
+    put(u"taskId"_s, value(m.taskId));
+    put(u"severity"_s, value(m.severity));
+    put(u"source"_s, value(m.source));
+    put(u"acknowledged"_s, value(m.acknowledged));
+    put(u"acknowledgedBy"_s, value(m.acknowledgedBy));
+    put(u"acknowledgedAt"_s, value(m.acknowledgedAt));
+    put(u"count"_s, value(m.count));
+    put(u"adminNotes"_s, value(m.adminNotes));
+    put(u"priority"_s, value(m.priority));
+    put(u"resolved"_s, value(m.resolved));
+    put(u"resolution"_s, value(m.resolution));
+    put(u"resolvedAt"_s, value(m.resolvedAt));
+    put(u"metadata"_s, value(m.metadata));
+    put(u"createdAt"_s, value(m.createdAt));
+    put(u"updatedAt"_s, value(m.updatedAt));
+    put(u"student"_s, value(m.student));
+    put(u"acknowledgedByUser"_s, value(m.acknowledgedByUser));
     return json;
 }
 
@@ -201,7 +127,7 @@ OrderedJson ReportModel::toJson() const
 
 QString ReportModel::toString() const
 {
-    return describe(u"ReportModel"_s, reportFields(*this, false));
+    return jsonout::recordText(u"ReportModel"_s, reportFields(*this, false));
 }
 
 bool ReportModel::operator==(const ReportModel &o) const
@@ -209,7 +135,7 @@ bool ReportModel::operator==(const ReportModel &o) const
     auto sameUser = [](const std::optional<UserModel> &a, const std::optional<UserModel> &b) {
         if (a.has_value() != b.has_value())
             return false;
-        return !a || a->toJson() == b->toJson();
+        return !a || a->toJson().toJson() == b->toJson().toJson();
     };
     return id == o.id && examId == o.examId && studentId == o.studentId && type == o.type && details == o.details
         && evidence == o.evidence && taskId == o.taskId && severity == o.severity && source == o.source
@@ -224,66 +150,54 @@ bool ReportModel::operator==(const ReportModel &o) const
 
 Result<GenKeyModel> GenKeyModel::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader read(json, u"GenKeyModel"_s);
-    QString enumError;
+    JsonFields read(json, u"GenKeyModel"_s);
     GenKeyModel model;
     model.key = read.text(u"key"_s);
     model.examId = read.integer(u"examId"_s);
     model.taskId = read.text(u"taskId"_s);
-    model.type = readEnum<GenKeyModelEnum>(json, u"type"_s, enumError);
-    model.status = readEnum<GenKeyStatusEnum>(json, u"status"_s, enumError);
+    model.type = read.enumeration<GenKeyModelEnum>(u"type"_s);
+    model.status = read.enumeration<GenKeyStatusEnum>(u"status"_s);
     model.suggestions = read.text(u"suggestions"_s);
     model.trialCount = read.integer(u"trialCount"_s);
     model.createdAt = read.date(u"createdAt"_s);
     model.expiredAt = read.date(u"expiredAt"_s);
-    if (!read.ok())
-        return failure<GenKeyModel>(read.error());
-    if (!enumError.isEmpty())
-        return failure<GenKeyModel>(enumError);
-    return success(std::move(model));
+    return read.result(std::move(model));
 }
 
 OrderedJson GenKeyModel::toJson() const
 {
-    return OrderedJson::object({{u"key"_s, optJson(key)},
-                                {u"examId"_s, optJson(examId)},
-                                {u"taskId"_s, optJson(taskId)},
-                                {u"type"_s, enumJson(type)},
-                                {u"status"_s, enumJson(status)},
-                                {u"suggestions"_s, optJson(suggestions)},
-                                {u"trialCount"_s, optJson(trialCount)},
-                                {u"createdAt"_s, dateJson(createdAt)},
-                                {u"expiredAt"_s, dateJson(expiredAt)}});
+    return OrderedJson::object({{u"key"_s, value(key)},
+                                {u"examId"_s, value(examId)},
+                                {u"taskId"_s, value(taskId)},
+                                {u"type"_s, value(type)},
+                                {u"status"_s, value(status)},
+                                {u"suggestions"_s, value(suggestions)},
+                                {u"trialCount"_s, value(trialCount)},
+                                {u"createdAt"_s, value(createdAt)},
+                                {u"expiredAt"_s, value(expiredAt)}});
 }
 
 QString GenKeyModel::toString() const
 {
     OrderedJson fields = toJson();
     fields.insert(u"key"_s, key ? OrderedJson(hidden) : OrderedJson());
-    return describe(u"GenKeyModel"_s, fields);
+    return jsonout::recordText(u"GenKeyModel"_s, fields);
 }
 
 // --- GenKeysResponseModel ------------------------------------------------------------
 
 Result<GenKeysResponseModel> GenKeysResponseModel::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader read(json, u"GenKeysResponseModel"_s);
+    JsonFields read(json, u"GenKeysResponseModel"_s);
     GenKeysResponseModel model;
-    model.faceKey = read.nested<GenKeyModel>(u"faceKey"_s, &GenKeyModel::fromJson);
-    model.roomKey = read.nested<GenKeyModel>(u"roomKey"_s, &GenKeyModel::fromJson);
-    if (!read.ok())
-        return failure<GenKeysResponseModel>(read.error());
-    return success(std::move(model));
+    model.faceKey = read.record<GenKeyModel>(u"faceKey"_s, &GenKeyModel::fromJson);
+    model.roomKey = read.record<GenKeyModel>(u"roomKey"_s, &GenKeyModel::fromJson);
+    return read.result(std::move(model));
 }
 
 OrderedJson GenKeysResponseModel::toJson() const
 {
-    OrderedJson json = OrderedJson::object();
-    if (faceKey)
-        json.insert(u"faceKey"_s, faceKey->toJson());
-    if (roomKey)
-        json.insert(u"roomKey"_s, roomKey->toJson());
-    return json;
+    return jsonout::presentOnly(OrderedJson::object({{u"faceKey"_s, value(faceKey)}, {u"roomKey"_s, value(roomKey)}}));
 }
 
 QString GenKeysResponseModel::toString() const
@@ -296,49 +210,44 @@ QString GenKeysResponseModel::toString() const
 
 Result<StreamTokenExamResponse> StreamTokenExamResponse::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader read(json, u"StreamTokenExamResponse"_s);
+    JsonFields read(json, u"StreamTokenExamResponse"_s);
     StreamTokenExamResponse model;
     model.token = read.text(u"token"_s);
     model.url = read.text(u"url"_s);
     model.roomName = read.text(u"roomName"_s);
     model.participantIdentity = read.text(u"participantIdentity"_s);
     model.expiresAt = read.integer(u"expiresAt"_s);
-    if (!read.ok())
-        return failure<StreamTokenExamResponse>(read.error());
-    return success(std::move(model));
+    return read.result(std::move(model));
 }
 
 OrderedJson StreamTokenExamResponse::toJson() const
 {
-    return OrderedJson::object({{u"token"_s, optJson(token)},
-                                {u"url"_s, optJson(url)},
-                                {u"roomName"_s, optJson(roomName)},
-                                {u"participantIdentity"_s, optJson(participantIdentity)},
-                                {u"expiresAt"_s, optJson(expiresAt)}});
+    return OrderedJson::object({{u"token"_s, value(token)},
+                                {u"url"_s, value(url)},
+                                {u"roomName"_s, value(roomName)},
+                                {u"participantIdentity"_s, value(participantIdentity)},
+                                {u"expiresAt"_s, value(expiresAt)}});
 }
 
 QString StreamTokenExamResponse::toString() const
 {
     OrderedJson fields = toJson();
     fields.insert(u"token"_s, token ? OrderedJson(hidden) : OrderedJson());
-    return describe(u"StreamTokenExamResponse"_s, fields);
+    return jsonout::recordText(u"StreamTokenExamResponse"_s, fields);
 }
 
 Result<StreamExamResponse> StreamExamResponse::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader read(json, u"StreamExamResponse"_s);
+    JsonFields read(json, u"StreamExamResponse"_s);
     StreamExamResponse model;
-    model.publicRoom = read.nested<StreamTokenExamResponse>(u"publicRoom"_s, &StreamTokenExamResponse::fromJson);
-    model.privateRoom = read.nested<StreamTokenExamResponse>(u"privateRoom"_s, &StreamTokenExamResponse::fromJson);
-    if (!read.ok())
-        return failure<StreamExamResponse>(read.error());
-    return success(std::move(model));
+    model.publicRoom = read.record<StreamTokenExamResponse>(u"publicRoom"_s, &StreamTokenExamResponse::fromJson);
+    model.privateRoom = read.record<StreamTokenExamResponse>(u"privateRoom"_s, &StreamTokenExamResponse::fromJson);
+    return read.result(std::move(model));
 }
 
 OrderedJson StreamExamResponse::toJson() const
 {
-    return OrderedJson::object({{u"publicRoom"_s, publicRoom ? publicRoom->toJson() : OrderedJson()},
-                                {u"privateRoom"_s, privateRoom ? privateRoom->toJson() : OrderedJson()}});
+    return OrderedJson::object({{u"publicRoom"_s, value(publicRoom)}, {u"privateRoom"_s, value(privateRoom)}});
 }
 
 QString StreamExamResponse::toString() const
@@ -351,59 +260,50 @@ QString StreamExamResponse::toString() const
 
 Result<FaceVerifyResponseModel> FaceVerifyResponseModel::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader read(json, u"FaceVerifyResponseModel"_s);
+    JsonFields read(json, u"FaceVerifyResponseModel"_s);
     FaceVerifyResponseModel model;
     model.type = read.text(u"type"_s);
     model.status = read.text(u"status"_s);
     model.details = read.object(u"details"_s);
-    model.exam = read.nested<ExamModel>(u"exam"_s, &ExamModel::fromJson);
-    model.student = read.nested<UserModel>(u"student"_s, readUser);
+    model.exam = read.record<ExamModel>(u"exam"_s, &ExamModel::fromJson);
+    model.student = read.record<UserModel>(u"student"_s, &UserModel::fromJson);
     model.mediaType = read.text(u"mediaType"_s);
     model.result = read.text(u"result"_s);
     model.violationType = read.text(u"violationType"_s);
     model.id = read.text(u"id"_s);
     model.createdAt = read.date(u"createdAt"_s);
     model.updatedAt = read.date(u"updatedAt"_s);
-    if (!read.ok())
-        return failure<FaceVerifyResponseModel>(read.error());
-    return success(std::move(model));
+    return read.result(std::move(model));
 }
 
 OrderedJson FaceVerifyResponseModel::toJson() const
 {
-    OrderedJson json = OrderedJson::object();
-    insertPresent(json, u"type"_s, optJson(type));
-    insertPresent(json, u"status"_s, optJson(status));
-    insertPresent(json, u"details"_s, optJson(details));
-    insertPresent(json, u"exam"_s, optJson(exam));
-    insertPresent(json, u"student"_s, optJson(student));
-    insertPresent(json, u"mediaType"_s, optJson(mediaType));
-    insertPresent(json, u"result"_s, optJson(result));
-    insertPresent(json, u"violationType"_s, optJson(violationType));
-    insertPresent(json, u"id"_s, optJson(id));
-    insertPresent(json, u"createdAt"_s, dateJson(createdAt));
-    insertPresent(json, u"updatedAt"_s, dateJson(updatedAt));
-    return json;
+    return jsonout::presentOnly(OrderedJson::object({{u"type"_s, value(type)},
+                                                     {u"status"_s, value(status)},
+                                                     {u"details"_s, value(details)},
+                                                     {u"exam"_s, value(exam)},
+                                                     {u"student"_s, value(student)},
+                                                     {u"mediaType"_s, value(mediaType)},
+                                                     {u"result"_s, value(result)},
+                                                     {u"violationType"_s, value(violationType)},
+                                                     {u"id"_s, value(id)},
+                                                     {u"createdAt"_s, value(createdAt)},
+                                                     {u"updatedAt"_s, value(updatedAt)}}));
 }
 
 QString FaceVerifyResponseModel::toString() const
 {
-    return describe(u"FaceVerifyResponseModel"_s, toJson());
+    return jsonout::recordText(u"FaceVerifyResponseModel"_s, toJson());
 }
 
 // --- RequestMediaModel / RequestMediaDto --------------------------------------------------
 
 Result<RequestMediaModel> RequestMediaModel::fromJson(const QJsonObject &json)
 {
-    const QJsonValue value = json.value(u"type"_s);
-    if (value.isUndefined() || value.isNull())
-        return failure<RequestMediaModel>(u"RequestMediaModel.type is missing"_s);
-    if (!value.isString())
-        return failure<RequestMediaModel>(u"RequestMediaModel.type is not a text"_s);
-    auto type = enumFromWire<RequestMediaType>(value.toString());
-    if (type.isLeft())
-        return failure<RequestMediaModel>(type.left());
-    return success(RequestMediaModel{type.right()});
+    JsonFields read(json, u"RequestMediaModel"_s);
+    read.require(u"type"_s);
+    const std::optional<RequestMediaType> type = read.enumeration<RequestMediaType>(u"type"_s);
+    return read.result(RequestMediaModel{type.value_or(RequestMediaType::CAMERA)});
 }
 
 OrderedJson RequestMediaModel::toJson() const
@@ -430,15 +330,14 @@ QString RequestMediaDto::toString() const
 
 Result<SendExpulsionWarningResponseModel> SendExpulsionWarningResponseModel::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader read(json, u"SendExpulsionWarningResponseModel"_s);
-    QString enumError;
+    JsonFields read(json, u"SendExpulsionWarningResponseModel"_s);
     SendExpulsionWarningResponseModel model;
     model.id = read.text(u"id"_s);
     model.examId = read.integer(u"examId"_s);
     model.userId = read.integer(u"userId"_s);
-    model.actionType = readEnum<ActionType>(json, u"actionType"_s, enumError);
-    model.violationType = readEnum<ViolationType>(json, u"violationType"_s, enumError);
-    model.severity = readEnum<SeverityLevel>(json, u"severity"_s, enumError);
+    model.actionType = read.enumeration<ActionType>(u"actionType"_s);
+    model.violationType = read.enumeration<ViolationType>(u"violationType"_s);
+    model.severity = read.enumeration<SeverityLevel>(u"severity"_s);
     model.message = read.text(u"message"_s);
     model.reason = read.text(u"reason"_s);
     model.evidence = read.text(u"evidence"_s);
@@ -447,36 +346,30 @@ Result<SendExpulsionWarningResponseModel> SendExpulsionWarningResponseModel::fro
     model.sentBy = read.integer(u"sentBy"_s);
     model.metadata = read.object(u"metadata"_s).value_or(QJsonObject());
     model.status = read.text(u"status"_s);
-    if (!read.ok())
-        return failure<SendExpulsionWarningResponseModel>(read.error());
-    if (!enumError.isEmpty())
-        return failure<SendExpulsionWarningResponseModel>(enumError);
-    return success(std::move(model));
+    return read.result(std::move(model));
 }
 
 OrderedJson SendExpulsionWarningResponseModel::toJson() const
 {
-    OrderedJson json = OrderedJson::object();
-    insertPresent(json, u"id"_s, optJson(id));
-    insertPresent(json, u"examId"_s, optJson(examId));
-    insertPresent(json, u"userId"_s, optJson(userId));
-    insertPresent(json, u"actionType"_s, enumJson(actionType));
-    insertPresent(json, u"violationType"_s, enumJson(violationType));
-    insertPresent(json, u"severity"_s, enumJson(severity));
-    insertPresent(json, u"message"_s, optJson(message));
-    insertPresent(json, u"reason"_s, optJson(reason));
-    insertPresent(json, u"evidence"_s, optJson(evidence));
-    json.insert(u"duration"_s, duration);
-    insertPresent(json, u"sentAt"_s, dateJson(sentAt));
-    insertPresent(json, u"sentBy"_s, optJson(sentBy));
-    json.insert(u"metadata"_s, metadata);
-    insertPresent(json, u"status"_s, optJson(status));
-    return json;
+    return jsonout::presentOnly(OrderedJson::object({{u"id"_s, value(id)},
+                                                     {u"examId"_s, value(examId)},
+                                                     {u"userId"_s, value(userId)},
+                                                     {u"actionType"_s, value(actionType)},
+                                                     {u"violationType"_s, value(violationType)},
+                                                     {u"severity"_s, value(severity)},
+                                                     {u"message"_s, value(message)},
+                                                     {u"reason"_s, value(reason)},
+                                                     {u"evidence"_s, value(evidence)},
+                                                     {u"duration"_s, duration},
+                                                     {u"sentAt"_s, value(sentAt)},
+                                                     {u"sentBy"_s, value(sentBy)},
+                                                     {u"metadata"_s, metadata},
+                                                     {u"status"_s, value(status)}}));
 }
 
 QString SendExpulsionWarningResponseModel::toString() const
 {
-    return describe(u"SendExpulsionWarningResponseModel"_s, toJson());
+    return jsonout::recordText(u"SendExpulsionWarningResponseModel"_s, toJson());
 }
 
 OrderedJson SendExpulsionWarningDto::toJson() const
@@ -495,31 +388,22 @@ OrderedJson SendExpulsionWarningDto::toJson() const
 
 QString SendExpulsionWarningDto::toString() const
 {
-    return describe(u"SendExpulsionWarningDto"_s, toJson());
+    return jsonout::recordText(u"SendExpulsionWarningDto"_s, toJson());
 }
 
 // --- GroupReportModel -------------------------------------------------------------------
 
 Result<GroupReportModel> GroupReportModel::fromJson(const QJsonObject &json)
 {
-    for (const QString key : {u"key"_s, u"label"_s, u"count"_s, u"reports"_s}) {
-        if (json.value(key).isUndefined() || json.value(key).isNull())
-            return failure<GroupReportModel>(u"GroupReportModel.%1 is missing"_s.arg(key));
-    }
-    JsonFieldReader read(json, u"GroupReportModel"_s);
+    JsonFields read(json, u"GroupReportModel"_s);
+    for (const QString &key : {u"key"_s, u"label"_s, u"count"_s, u"reports"_s})
+        read.require(key);
     GroupReportModel model;
     model.key = read.text(u"key"_s).value_or(QString());
     model.label = read.text(u"label"_s).value_or(QString());
     model.count = read.integer(u"count"_s).value_or(0);
-    model.reports = read.list<ReportModel>(u"reports"_s, &ReportModel::fromJsonValue).value_or(QList<ReportModel>());
-    if (!read.ok())
-        return failure<GroupReportModel>(read.error());
-    return success(std::move(model));
-}
-
-Result<GroupReportModel> GroupReportModel::fromJsonValue(const QJsonValue &json)
-{
-    return readObjectValue<GroupReportModel>(json, u"GroupReportModel"_s, &GroupReportModel::fromJson);
+    model.reports = read.records<ReportModel>(u"reports"_s, &ReportModel::fromJson).value_or(QList<ReportModel>());
+    return read.result(std::move(model));
 }
 
 OrderedJson GroupReportModel::toJson() const

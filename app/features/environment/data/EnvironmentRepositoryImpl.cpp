@@ -1,7 +1,6 @@
 #include "features/environment/data/EnvironmentRepositoryImpl.h"
 
 #include "core/logging/Logger.h"
-#include "core/models/BaseModel.h"
 
 #include <QJsonDocument>
 

@@ -2,7 +2,7 @@
 
 #include "features/exam/data/ExamModel.h"
 #include "features/user/data/models/UserModel.h"
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -28,7 +28,7 @@ struct FaceVerifyResponseModel
     std::optional<QDateTime> updatedAt;
 
     static Result<FaceVerifyResponseModel> fromJson(const QJsonObject &json);
-    socketio::OrderedJson toJson() const; // absent keys left out
+    json::OrderedJson toJson() const; // absent keys left out
     QString toString() const;
     bool operator==(const FaceVerifyResponseModel &) const = default;
 };

@@ -3,7 +3,7 @@
 #include "core/either/Either.h"
 #include "features/environment/data/GenKeyModelEnum.h"
 #include "features/environment/data/GenKeyStatusEnum.h"
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -28,7 +28,7 @@ struct GenKeyModel
 
     static Result<GenKeyModel> fromJson(const QJsonObject &json);
     // All nine keys, absent values as null.
-    socketio::OrderedJson toJson() const;
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const GenKeyModel &) const = default;
 };

@@ -11,7 +11,7 @@ struct GenKeysResponseModel
     std::optional<GenKeyModel> roomKey;
 
     static Result<GenKeysResponseModel> fromJson(const QJsonObject &json);
-    socketio::OrderedJson toJson() const; // absent keys left out
+    json::OrderedJson toJson() const; // absent keys left out
     QString toString() const;
     bool operator==(const GenKeysResponseModel &) const = default;
 };

@@ -15,8 +15,7 @@ struct GroupReportModel
     QList<ReportModel> reports;
 
     static Result<GroupReportModel> fromJson(const QJsonObject &json);
-    static Result<GroupReportModel> fromJsonValue(const QJsonValue &json);
-    socketio::OrderedJson toJson() const;
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const GroupReportModel &) const = default;
 };

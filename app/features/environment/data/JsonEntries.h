@@ -1,6 +1,6 @@
 #pragma once
 
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -14,11 +14,11 @@ namespace exam {
 // that are written to the server key by key (report metadata).
 using JsonEntries = QList<std::pair<QString, QJsonValue>>;
 
-inline socketio::OrderedJson entriesToJson(const JsonEntries &entries)
+inline json::OrderedJson entriesToJson(const JsonEntries &entries)
 {
-    socketio::OrderedJson object = socketio::OrderedJson::object();
+    json::OrderedJson object = json::OrderedJson::object();
     for (const auto &[key, value] : entries)
-        object.insert(key, socketio::OrderedJson(value));
+        object.insert(key, json::OrderedJson(value));
     return object;
 }
 

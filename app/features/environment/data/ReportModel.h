@@ -5,7 +5,7 @@
 #include "core/enums/ReportSource.h"
 #include "core/enums/ReportType.h"
 #include "features/user/data/models/UserModel.h"
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -45,9 +45,8 @@ struct ReportModel
     // An unknown "type" reads as OTHER; an unknown "severity" or "source"
     // fails the read.
     static Result<ReportModel> fromJson(const QJsonObject &json);
-    static Result<ReportModel> fromJsonValue(const QJsonValue &json);
     // Every field but the id, in declared order, empty ones left out.
-    socketio::OrderedJson toJson() const;
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const ReportModel &other) const;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/environment/data/RequestMediaType.h"
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 namespace exam {
 
@@ -12,7 +12,7 @@ struct RequestMediaDto
     qint64 studentId = 0;
     qint64 examId = 0;
 
-    socketio::OrderedJson toJson() const;
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const RequestMediaDto &) const = default;
 };

@@ -2,7 +2,7 @@
 
 #include "core/either/Either.h"
 #include "features/environment/data/RequestMediaType.h"
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QJsonObject>
 
@@ -15,7 +15,7 @@ struct RequestMediaModel
 
     // A missing, null or unknown "type" fails the read.
     static Result<RequestMediaModel> fromJson(const QJsonObject &json);
-    socketio::OrderedJson toJson() const;
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const RequestMediaModel &) const = default;
 };

@@ -3,7 +3,7 @@
 #include "features/environment/data/ActionType.h"
 #include "features/environment/data/SeverityLevel.h"
 #include "features/environment/data/ViolationType.h"
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QJsonObject>
 
@@ -23,7 +23,7 @@ struct SendExpulsionWarningDto
     qint64 duration = 0;
     QJsonObject metadata;
 
-    socketio::OrderedJson toJson() const;
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const SendExpulsionWarningDto &) const = default;
 };

@@ -4,7 +4,7 @@
 #include "features/environment/data/ActionType.h"
 #include "features/environment/data/SeverityLevel.h"
 #include "features/environment/data/ViolationType.h"
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -34,7 +34,7 @@ struct SendExpulsionWarningResponseModel
 
     static Result<SendExpulsionWarningResponseModel> fromJson(const QJsonObject &json);
     // Empty optional fields left out; "duration" and "metadata" always written.
-    socketio::OrderedJson toJson() const;
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const SendExpulsionWarningResponseModel &) const = default;
 };

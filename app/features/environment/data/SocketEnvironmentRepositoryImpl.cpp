@@ -10,7 +10,7 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-using exam::socketio::OrderedJson;
+using exam::json::OrderedJson;
 using exam::socketio::SocketIoAck;
 using exam::socketio::SocketIoClient;
 

@@ -50,7 +50,7 @@ public:
 
     // The handshake auth: "token" first (the text "null" without a stored
     // token), then the device headers.
-    static socketio::OrderedJson authObject(const std::optional<QString> &token);
+    static json::OrderedJson authObject(const std::optional<QString> &token);
 
 private:
     void setupEventListeners();

@@ -11,7 +11,7 @@ struct StreamExamResponse
     std::optional<StreamTokenExamResponse> privateRoom;
 
     static Result<StreamExamResponse> fromJson(const QJsonObject &json);
-    socketio::OrderedJson toJson() const; // both keys, null when absent
+    json::OrderedJson toJson() const; // both keys, null when absent
     QString toString() const;
     bool operator==(const StreamExamResponse &) const = default;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/either/Either.h"
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QJsonObject>
 
@@ -20,7 +20,7 @@ struct StreamTokenExamResponse
     std::optional<qint64> expiresAt;
 
     static Result<StreamTokenExamResponse> fromJson(const QJsonObject &json);
-    socketio::OrderedJson toJson() const; // all five keys, nulls included
+    json::OrderedJson toJson() const; // all five keys, nulls included
     QString toString() const;
     bool operator==(const StreamTokenExamResponse &) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/either/Either.h"
 #include "core/enums/ReportSeverity.h"
+#include "core/models/BaseModel.h"
 #include "core/models/ErrorModel.h"
 #include "shared/http/CancelToken.h"
 #include "features/environment/data/CreateDeviceReportDto.h"
@@ -22,11 +23,6 @@
 #include <functional>
 
 namespace exam {
-
-// Kept out of this QObject header: the sign-in records define helpers of the
-// same names as the shared readers, and moc compiles every header together.
-template<typename T>
-struct BaseModel;
 
 // The proctoring session's REST operations (examinee and proctor side).
 // Each answers once, on the UI event loop, with a failure or the value.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/either/Either.h"
+#include "json/OrderedJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -24,7 +25,8 @@ struct AnswerModel
     std::optional<QDateTime> updatedAt;
 
     static Result<AnswerModel> fromJson(const QJsonObject &json);
-    QJsonObject toJson() const;
+    // All nine keys in field order, absent ones as null.
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const AnswerModel &) const = default;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "features/exam/data/ExamModel.h"
-#include "features/exam/data/JsonFieldReader.h"
 #include "shared/http/HttpClient.h"
 
 #include <QPointer>

@@ -4,7 +4,6 @@
 #include "features/exam/data/QuestionDetailModel.h"
 #include "features/user/data/models/GroupModel.h"
 
-#include <QJsonArray>
 #include <QList>
 
 #include <chrono>
@@ -34,8 +33,8 @@ struct ExamModel
     std::optional<QList<ExamUserTimeModel>> usersTime;
 
     static Result<ExamModel> fromJson(const QJsonObject &json);
-    static Result<QList<ExamModel>> listFromJson(const QJsonValue &json);
-    QJsonObject toJson() const;
+    // All fifteen keys in field order, absent ones as null.
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const ExamModel &) const = default;
 

@@ -1,42 +1,16 @@
 // Reading, writing and text forms of the exam records.
 #include "features/exam/data/ExamModel.h"
-#include "features/exam/data/JsonFieldReader.h"
-#include "features/exam/data/JsonFieldWriter.h"
 #include "features/exam/domain/ExamClock.h"
 
 #include "core/helpers/DateHelper.h"
+#include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
-#include <QJsonDocument>
+using namespace Qt::StringLiterals;
 
 namespace exam {
 
 namespace {
-
-size_t hashJson(const QJsonObject &json, size_t seed)
-{
-    return qHash(QJsonDocument(json).toJson(QJsonDocument::Compact), seed);
-}
-
-template<typename T>
-auto objectReader(const char *record)
-{
-    return [record](const QJsonValue &value) {
-        return readObjectValue<T>(value, QString::fromLatin1(record), &T::fromJson);
-    };
-}
-
-Result<QString> rawText(const QJsonValue &value)
-{
-    if (!value.isString())
-        return failure<QString>(QStringLiteral("is not a text"));
-    return success(value.toString());
-}
-
-template<typename T>
-Result<T> finish(const JsonFieldReader &reader, T value)
-{
-    return reader.ok() ? success(std::move(value)) : failure<T>(reader.error());
-}
 
 // Wall-clock fields of a reading, compared as plain calendar times.
 QDateTime wallClock(const QDateTime &value)
@@ -49,29 +23,99 @@ QDateTime localWall(const QDateTime &serverDate)
     return wallClock(DateHelper::toLocalTime(serverDate));
 }
 
-const QStringList answerKeys{"id", "text", "question", "attachment", "isCorrect", "description",
-                             "percentage", "createdAt", "updatedAt"};
-const QStringList questionKeys{"id", "title", "description", "attachment", "answers", "duration", "type",
-                               "currentAnswer", "difficulty", "creator", "questionDetails", "createdAt",
-                               "updatedAt"};
-const QStringList detailKeys{"id", "exam", "question", "score", "duration"};
-const QStringList userTimeKeys{"id", "examId", "userId", "startTime", "endTime", "totalTime",
-                               "status", "completedBy", "reason", "createdAt", "updatedAt"};
-const QStringList examKeys{"id", "title", "description", "startDate", "endDate", "duration", "totalScore",
-                           "passingScore", "questionDetails", "createdAt", "updatedAt", "creator",
-                           "deletedAt", "groups", "usersTime"};
-
-// Builds an object in key order from the record's values; Qt keeps keys
-// sorted, so order only matters for the text form, which walks the keys.
-QJsonObject objectOf(const QStringList &keys, const QList<QJsonValue> &values, bool skipAbsent)
+// Every field in field order, absent ones as null: the written form of the
+// records that write all their keys, and the text form of all of them.
+json::OrderedJson fieldsOf(const AnswerModel &m)
 {
-    QJsonObject json;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (skipAbsent && values.at(i).isNull())
-            continue;
-        json.insert(keys.at(i), values.at(i));
-    }
-    return json;
+    using jsonout::value;
+    return json::OrderedJson::object({
+        {u"id"_s, value(m.id)},
+        {u"text"_s, value(m.text)},
+        {u"question"_s, value(m.question)},
+        {u"attachment"_s, value(m.attachment)},
+        {u"isCorrect"_s, value(m.isCorrect)},
+        {u"description"_s, value(m.description)},
+        {u"percentage"_s, value(m.percentage)},
+        {u"createdAt"_s, value(m.createdAt)},
+        {u"updatedAt"_s, value(m.updatedAt)},
+    });
+}
+
+json::OrderedJson fieldsOf(const QuestionModel &m)
+{
+    using jsonout::value;
+    return json::OrderedJson::object({
+        {u"id"_s, value(m.id)},
+        {u"title"_s, value(m.title)},
+        {u"description"_s, value(m.description)},
+        {u"attachment"_s, value(m.attachment)},
+        {u"answers"_s, value(m.answers)},
+        {u"duration"_s, value(m.duration)},
+        {u"type"_s, value(m.type)},
+        {u"currentAnswer"_s, value(m.currentAnswer)},
+        {u"difficulty"_s, value(m.difficulty)},
+        {u"creator"_s, value(m.creator)},
+        {u"questionDetails"_s, value(m.questionDetails)},
+        {u"createdAt"_s, value(m.createdAt)},
+        {u"updatedAt"_s, value(m.updatedAt)},
+    });
+}
+
+json::OrderedJson fieldsOf(const QuestionDetailModel &m)
+{
+    using jsonout::value;
+    return json::OrderedJson::object({
+        {u"id"_s, value(m.id)},
+        {u"exam"_s, value(m.exam)},
+        {u"question"_s, value(m.question)},
+        {u"score"_s, value(m.score)},
+        {u"duration"_s, value(m.duration)},
+    });
+}
+
+json::OrderedJson fieldsOf(const ExamUserTimeModel &m)
+{
+    using jsonout::value;
+    return json::OrderedJson::object({
+        {u"id"_s, value(m.id)},
+        {u"examId"_s, value(m.examId)},
+        {u"userId"_s, value(m.userId)},
+        {u"startTime"_s, value(m.startTime)},
+        {u"endTime"_s, value(m.endTime)},
+        {u"totalTime"_s, value(m.totalTime)},
+        {u"status"_s, value(m.status)},
+        {u"completedBy"_s, value(m.completedBy)},
+        {u"reason"_s, value(m.reason)},
+        {u"createdAt"_s, value(m.createdAt)},
+        {u"updatedAt"_s, value(m.updatedAt)},
+    });
+}
+
+json::OrderedJson fieldsOf(const ExamModel &m)
+{
+    using jsonout::value;
+    return json::OrderedJson::object({
+        {u"id"_s, value(m.id)},
+        {u"title"_s, value(m.title)},
+        {u"description"_s, value(m.description)},
+        {u"startDate"_s, value(m.startDate)},
+        {u"endDate"_s, value(m.endDate)},
+        {u"duration"_s, value(m.duration)},
+        {u"totalScore"_s, value(m.totalScore)},
+        {u"passingScore"_s, value(m.passingScore)},
+        {u"questionDetails"_s, value(m.questionDetails)},
+        {u"createdAt"_s, value(m.createdAt)},
+        {u"updatedAt"_s, value(m.updatedAt)},
+        {u"creator"_s, value(m.creator)},
+        {u"deletedAt"_s, value(m.deletedAt)},
+        {u"groups"_s, value(m.groups)},
+        {u"usersTime"_s, value(m.usersTime)},
+    });
+}
+
+size_t hashJson(const json::OrderedJson &json, size_t seed)
+{
+    return qHash(json.toJson(), seed);
 }
 
 } // namespace
@@ -80,32 +124,28 @@ QJsonObject objectOf(const QStringList &keys, const QList<QJsonValue> &values, b
 
 Result<AnswerModel> AnswerModel::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader r(json, QStringLiteral("AnswerModel"));
+    JsonFields r(json, u"AnswerModel"_s);
     AnswerModel m;
-    m.id = r.integer("id");
-    m.text = r.text("text");
-    m.question = r.any("question");
-    m.attachment = r.object("attachment");
-    m.isCorrect = r.boolean("isCorrect");
-    m.description = r.text("description");
-    m.percentage = r.integer("percentage");
-    m.createdAt = r.date("createdAt");
-    m.updatedAt = r.date("updatedAt");
-    return finish(r, m);
+    m.id = r.integer(u"id"_s);
+    m.text = r.text(u"text"_s);
+    m.question = r.any(u"question"_s);
+    m.attachment = r.object(u"attachment"_s);
+    m.isCorrect = r.boolean(u"isCorrect"_s);
+    m.description = r.text(u"description"_s);
+    m.percentage = r.integer(u"percentage"_s);
+    m.createdAt = r.date(u"createdAt"_s);
+    m.updatedAt = r.date(u"updatedAt"_s);
+    return r.result(std::move(m));
 }
 
-QJsonObject AnswerModel::toJson() const
+json::OrderedJson AnswerModel::toJson() const
 {
-    using namespace jsonout;
-    return objectOf(answerKeys,
-                    {value(id), value(text), value(question), value(attachment), value(isCorrect),
-                     value(description), value(percentage), value(createdAt), value(updatedAt)},
-                    false);
+    return fieldsOf(*this);
 }
 
 QString AnswerModel::toString() const
 {
-    return jsonout::recordText(QStringLiteral("AnswerModel"), answerKeys, toJson());
+    return jsonout::recordText(u"AnswerModel"_s, fieldsOf(*this));
 }
 
 size_t qHash(const AnswerModel &value, size_t seed)
@@ -117,37 +157,32 @@ size_t qHash(const AnswerModel &value, size_t seed)
 
 Result<QuestionModel> QuestionModel::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader r(json, QStringLiteral("QuestionModel"));
+    JsonFields r(json, u"QuestionModel"_s);
     QuestionModel m;
-    m.id = r.integer("id");
-    m.title = r.text("title");
-    m.description = r.text("description");
-    m.attachment = r.object("attachment");
-    m.answers = r.list<AnswerModel>("answers", objectReader<AnswerModel>("AnswerModel"));
-    m.duration = r.integer("duration");
-    m.type = r.text("type");
-    m.currentAnswer = r.nested<AnswerModel>("currentAnswer", &AnswerModel::fromJson);
-    m.difficulty = r.text("difficulty");
-    m.creator = r.nested<UserModel>("creator", &UserModel::fromJson);
-    m.questionDetails = r.list<QString>("questionDetails", rawText);
-    m.createdAt = r.date("createdAt");
-    m.updatedAt = r.date("updatedAt");
-    return finish(r, m);
+    m.id = r.integer(u"id"_s);
+    m.title = r.text(u"title"_s);
+    m.description = r.text(u"description"_s);
+    m.attachment = r.object(u"attachment"_s);
+    m.answers = r.records<AnswerModel>(u"answers"_s, &AnswerModel::fromJson);
+    m.duration = r.integer(u"duration"_s);
+    m.type = r.text(u"type"_s);
+    m.currentAnswer = r.record<AnswerModel>(u"currentAnswer"_s, &AnswerModel::fromJson);
+    m.difficulty = r.text(u"difficulty"_s);
+    m.creator = r.record<UserModel>(u"creator"_s, &UserModel::fromJson);
+    m.questionDetails = r.texts(u"questionDetails"_s);
+    m.createdAt = r.date(u"createdAt"_s);
+    m.updatedAt = r.date(u"updatedAt"_s);
+    return r.result(std::move(m));
 }
 
-QJsonObject QuestionModel::toJson() const
+json::OrderedJson QuestionModel::toJson() const
 {
-    using namespace jsonout;
-    return objectOf(questionKeys,
-                    {value(id), value(title), value(description), value(attachment), value(answers),
-                     value(duration), value(type), value(currentAnswer), value(difficulty), value(creator),
-                     value(questionDetails), value(createdAt), value(updatedAt)},
-                    false);
+    return fieldsOf(*this);
 }
 
 QString QuestionModel::toString() const
 {
-    return jsonout::recordText(QStringLiteral("QuestionModel"), questionKeys, toJson());
+    return jsonout::recordText(u"QuestionModel"_s, fieldsOf(*this));
 }
 
 size_t qHash(const QuestionModel &value, size_t seed)
@@ -159,25 +194,24 @@ size_t qHash(const QuestionModel &value, size_t seed)
 
 Result<QuestionDetailModel> QuestionDetailModel::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader r(json, QStringLiteral("QuestionDetailModel"));
+    JsonFields r(json, u"QuestionDetailModel"_s);
     QuestionDetailModel m;
-    m.id = r.integer("id");
-    m.exam = r.text("exam");
-    m.question = r.nested<QuestionModel>("question", &QuestionModel::fromJson);
-    m.score = r.integer("score");
-    m.duration = r.integer("duration");
-    return finish(r, m);
+    m.id = r.integer(u"id"_s);
+    m.exam = r.text(u"exam"_s);
+    m.question = r.record<QuestionModel>(u"question"_s, &QuestionModel::fromJson);
+    m.score = r.integer(u"score"_s);
+    m.duration = r.integer(u"duration"_s);
+    return r.result(std::move(m));
 }
 
-QJsonObject QuestionDetailModel::toJson() const
+json::OrderedJson QuestionDetailModel::toJson() const
 {
-    using namespace jsonout;
-    return objectOf(detailKeys, {value(id), value(exam), value(question), value(score), value(duration)}, false);
+    return fieldsOf(*this);
 }
 
 QString QuestionDetailModel::toString() const
 {
-    return jsonout::recordText(QStringLiteral("QuestionDetailModel"), detailKeys, toJson());
+    return jsonout::recordText(u"QuestionDetailModel"_s, fieldsOf(*this));
 }
 
 size_t qHash(const QuestionDetailModel &value, size_t seed)
@@ -189,34 +223,30 @@ size_t qHash(const QuestionDetailModel &value, size_t seed)
 
 Result<ExamUserTimeModel> ExamUserTimeModel::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader r(json, QStringLiteral("ExamUserTimeModel"));
+    JsonFields r(json, u"ExamUserTimeModel"_s);
     ExamUserTimeModel m;
-    m.id = r.integer("id");
-    m.examId = r.integer("examId");
-    m.userId = r.integer("userId");
-    m.startTime = r.date("startTime");
-    m.endTime = r.date("endTime");
-    m.totalTime = r.integer("totalTime");
-    m.status = r.text("status");
-    m.completedBy = r.integer("completedBy");
-    m.reason = r.text("reason");
-    m.createdAt = r.date("createdAt");
-    m.updatedAt = r.date("updatedAt");
-    return finish(r, m);
+    m.id = r.integer(u"id"_s);
+    m.examId = r.integer(u"examId"_s);
+    m.userId = r.integer(u"userId"_s);
+    m.startTime = r.date(u"startTime"_s);
+    m.endTime = r.date(u"endTime"_s);
+    m.totalTime = r.integer(u"totalTime"_s);
+    m.status = r.text(u"status"_s);
+    m.completedBy = r.integer(u"completedBy"_s);
+    m.reason = r.text(u"reason"_s);
+    m.createdAt = r.date(u"createdAt"_s);
+    m.updatedAt = r.date(u"updatedAt"_s);
+    return r.result(std::move(m));
 }
 
-QJsonObject ExamUserTimeModel::toJson() const
+json::OrderedJson ExamUserTimeModel::toJson() const
 {
-    using namespace jsonout;
-    return objectOf(userTimeKeys,
-                    {value(id), value(examId), value(userId), value(startTime), value(endTime), value(totalTime),
-                     value(status), value(completedBy), value(reason), value(createdAt), value(updatedAt)},
-                    true);
+    return jsonout::presentOnly(fieldsOf(*this));
 }
 
 QString ExamUserTimeModel::toString() const
 {
-    return jsonout::recordText(QStringLiteral("ExamUserTimeModel"), userTimeKeys, toJson());
+    return jsonout::recordText(u"ExamUserTimeModel"_s, fieldsOf(*this));
 }
 
 size_t qHash(const ExamUserTimeModel &value, size_t seed)
@@ -228,55 +258,34 @@ size_t qHash(const ExamUserTimeModel &value, size_t seed)
 
 Result<ExamModel> ExamModel::fromJson(const QJsonObject &json)
 {
-    JsonFieldReader r(json, QStringLiteral("ExamModel"));
+    JsonFields r(json, u"ExamModel"_s);
     ExamModel m;
-    m.id = r.integer("id");
-    m.title = r.text("title");
-    m.description = r.text("description");
-    m.startDate = r.date("startDate");
-    m.endDate = r.date("endDate");
-    m.duration = r.integer("duration");
-    m.totalScore = r.integer("totalScore");
-    m.passingScore = r.integer("passingScore");
-    m.questionDetails =
-        r.list<QuestionDetailModel>("questionDetails", objectReader<QuestionDetailModel>("QuestionDetailModel"));
-    m.createdAt = r.date("createdAt");
-    m.updatedAt = r.date("updatedAt");
-    m.creator = r.nested<UserModel>("creator", &UserModel::fromJson);
-    m.deletedAt = r.date("deletedAt");
-    m.groups = r.list<GroupModel>("groups", objectReader<GroupModel>("GroupModel"));
-    m.usersTime = r.list<ExamUserTimeModel>("usersTime", objectReader<ExamUserTimeModel>("ExamUserTimeModel"));
-    return finish(r, m);
+    m.id = r.integer(u"id"_s);
+    m.title = r.text(u"title"_s);
+    m.description = r.text(u"description"_s);
+    m.startDate = r.date(u"startDate"_s);
+    m.endDate = r.date(u"endDate"_s);
+    m.duration = r.integer(u"duration"_s);
+    m.totalScore = r.integer(u"totalScore"_s);
+    m.passingScore = r.integer(u"passingScore"_s);
+    m.questionDetails = r.records<QuestionDetailModel>(u"questionDetails"_s, &QuestionDetailModel::fromJson);
+    m.createdAt = r.date(u"createdAt"_s);
+    m.updatedAt = r.date(u"updatedAt"_s);
+    m.creator = r.record<UserModel>(u"creator"_s, &UserModel::fromJson);
+    m.deletedAt = r.date(u"deletedAt"_s);
+    m.groups = r.records<GroupModel>(u"groups"_s, &GroupModel::fromJson);
+    m.usersTime = r.records<ExamUserTimeModel>(u"usersTime"_s, &ExamUserTimeModel::fromJson);
+    return r.result(std::move(m));
 }
 
-Result<QList<ExamModel>> ExamModel::listFromJson(const QJsonValue &json)
+json::OrderedJson ExamModel::toJson() const
 {
-    if (!json.isArray())
-        return failure<QList<ExamModel>>(QStringLiteral("The exam list is not a JSON array"));
-    QList<ExamModel> exams;
-    for (const QJsonValue &item : json.toArray()) {
-        Result<ExamModel> exam = readObjectValue<ExamModel>(item, QStringLiteral("ExamModel"), &ExamModel::fromJson);
-        if (exam.isLeft())
-            return failure<QList<ExamModel>>(exam.left());
-        exams.append(exam.right());
-    }
-    return success(exams);
-}
-
-QJsonObject ExamModel::toJson() const
-{
-    using namespace jsonout;
-    return objectOf(examKeys,
-                    {value(id), value(title), value(description), value(startDate), value(endDate),
-                     value(duration), value(totalScore), value(passingScore), value(questionDetails),
-                     value(createdAt), value(updatedAt), value(creator), value(deletedAt), value(groups),
-                     value(usersTime)},
-                    false);
+    return fieldsOf(*this);
 }
 
 QString ExamModel::toString() const
 {
-    return jsonout::recordText(QStringLiteral("ExamModel"), examKeys, toJson());
+    return jsonout::recordText(u"ExamModel"_s, fieldsOf(*this));
 }
 
 size_t qHash(const ExamModel &value, size_t seed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/either/Either.h"
+#include "json/OrderedJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -25,8 +26,8 @@ struct ExamUserTimeModel
     std::optional<QDateTime> updatedAt;
 
     static Result<ExamUserTimeModel> fromJson(const QJsonObject &json);
-    // Only the fields that are present.
-    QJsonObject toJson() const;
+    // Only the fields that are present, in field order.
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const ExamUserTimeModel &) const = default;
 };

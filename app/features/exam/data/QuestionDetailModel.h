@@ -14,7 +14,8 @@ struct QuestionDetailModel
     std::optional<qint64> duration;
 
     static Result<QuestionDetailModel> fromJson(const QJsonObject &json);
-    QJsonObject toJson() const;
+    // All five keys in field order, absent ones as null.
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const QuestionDetailModel &) const = default;
 };

@@ -26,7 +26,8 @@ struct QuestionModel
     std::optional<QDateTime> updatedAt;
 
     static Result<QuestionModel> fromJson(const QJsonObject &json);
-    QJsonObject toJson() const;
+    // All thirteen keys in field order, absent ones as null.
+    json::OrderedJson toJson() const;
     QString toString() const;
     bool operator==(const QuestionModel &) const = default;
 };

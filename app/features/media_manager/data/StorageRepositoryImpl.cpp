@@ -1,27 +1,16 @@
 #include "features/media_manager/data/StorageRepositoryImpl.h"
 
-#include "core/models/JsonFields.h"
 #include "features/media_manager/data/ModelFileSink.h"
+#include "shared/http/HttpReply.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
 
 namespace exam {
 
 namespace {
-
-template<typename T>
-Result<QList<T>> readList(const QByteArray &body, Result<T> (*read)(const QJsonObject &))
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return failure<QList<T>>(QStringLiteral("The server's answer could not be read: ") + error.errorString());
-    return readObjectList<T>(document.isArray() ? QJsonValue(document.array()) : QJsonValue(), read);
-}
 
 const QString cancelledText = QStringLiteral("Download cancelled");
 const QString failedPrefix = QStringLiteral("Download failed: ");
@@ -56,19 +45,15 @@ void StorageRepositoryImpl::addAttachments(CancelTokenPtr token, QList<FilePart>
                         [done = std::move(done)](const HttpResult &result, bool cancelled) {
         if (cancelled)
             return done(R::left({result.isLeft() ? result.left().text() : QString(), true}));
-        if (result.isLeft())
-            return done(R::left({result.left().text(), false}));
-        const auto list = readList<AttachmentModel>(result.right().body, &AttachmentModel::fromJson);
-        done(list.isLeft() ? R::left({list.left(), false}) : R::right(list.right()));
+        const auto list = HttpReply::decodeList<AttachmentModel>(result, &AttachmentModel::fromJson);
+        done(list.isLeft() ? R::left({list.left().text(), false}) : R::right(list.right()));
     });
 }
 
 void StorageRepositoryImpl::getAvailableModels(std::function<void(Result<QList<ModelInfoModel>>)> done)
 {
     _api.getAvailableModels([done = std::move(done)](const HttpResult &result, bool) {
-        if (result.isLeft())
-            return done(failure<QList<ModelInfoModel>>(result.left().text()));
-        done(readList<ModelInfoModel>(result.right().body, &ModelInfoModel::fromJson));
+        done(HttpReply::toResult(HttpReply::decodeList<ModelInfoModel>(result, &ModelInfoModel::fromJson)));
     });
 }
 

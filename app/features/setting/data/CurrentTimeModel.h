@@ -1,8 +1,11 @@
 #pragma once
 
-#include "features/auth/data/AuthModels.h"
+#include "core/models/JsonFields.h"
 
 #include <QJsonObject>
+#include <QString>
+
+#include <optional>
 
 namespace exam {
 
@@ -14,10 +17,13 @@ struct CurrentTimeModel
     std::optional<QString> local;    // ISO-8601 date-time
     std::optional<QString> timezone;
 
-    static CurrentTimeModel fromJson(const QJsonObject &object)
+    // Lenient: a field of another kind is left empty.
+    static Result<CurrentTimeModel> fromJson(const QJsonObject &object)
     {
-        return {json::integer(object, QStringLiteral("timestamp")), json::integer(object, QStringLiteral("offset")),
-                json::text(object, QStringLiteral("local")), json::text(object, QStringLiteral("timezone"))};
+        JsonFields fields(object, QStringLiteral("CurrentTimeModel"), JsonFields::Mode::Lenient);
+        return fields.result(CurrentTimeModel{
+            fields.integer(QStringLiteral("timestamp")), fields.integer(QStringLiteral("offset")),
+            fields.text(QStringLiteral("local")), fields.text(QStringLiteral("timezone"))});
     }
     QJsonObject toJson() const
     {

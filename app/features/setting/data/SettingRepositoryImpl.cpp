@@ -2,8 +2,7 @@
 
 #include "core/logging/Logger.h"
 #include "shared/http/HttpProviders.h"
-
-#include <QJsonDocument>
+#include "shared/http/HttpReply.h"
 
 namespace exam {
 
@@ -28,19 +27,11 @@ void SettingRepositoryImpl::getCurrentTime(const QString &format, QObject *conte
     request.path = QStringLiteral("/setting/current-time");
     request.query.addQueryItem(QStringLiteral("format"), format);
     _client->send(std::move(request), context, [done = std::move(done)](const HttpResult &result) {
-        if (result.isLeft()) {
-            logger().error(QStringLiteral("Reading the server's time failed"), result.left().text());
-            done(failure<CurrentTimeModel>(result.left().text()));
-            return;
-        }
-        const QJsonDocument document = QJsonDocument::fromJson(result.right().body);
-        if (!document.isObject()) {
-            const QString text = QStringLiteral("The server's answer could not be read.");
-            logger().error(QStringLiteral("Reading the server's time failed"), text);
-            done(failure<CurrentTimeModel>(text));
-            return;
-        }
-        done(success(CurrentTimeModel::fromJson(document.object())));
+        Result<CurrentTimeModel> time =
+            HttpReply::toResult(HttpReply::decode<CurrentTimeModel>(result, &CurrentTimeModel::fromJson));
+        if (time.isLeft())
+            logger().error(QStringLiteral("Reading the server's time failed"), time.left());
+        done(std::move(time));
     });
 }
 

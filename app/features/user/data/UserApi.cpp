@@ -1,95 +1,41 @@
 #include "features/user/data/UserApi.h"
 
-#include "core/models/JsonFields.h"
-
-#include <QJsonDocument>
-
 using namespace Qt::StringLiterals;
 
 namespace exam {
 
-namespace {
-
-template<typename T>
-Either<UserApi::Failure, T> fromRead(Result<T> read)
-{
-    if (read.isLeft())
-        return Either<UserApi::Failure, T>::left(UserApi::Failure{std::nullopt, read.left()});
-    return Either<UserApi::Failure, T>::right(std::move(read.right()));
-}
-
-template<typename T>
-Either<UserApi::Failure, T> passFailure(const Either<UserApi::Failure, QJsonValue> &answer)
-{
-    return Either<UserApi::Failure, T>::left(answer.left());
-}
-
-Result<UserModel> readUser(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return failure<UserModel>(u"Expected a JSON object"_s);
-    return UserModel::fromJson(value.toObject());
-}
-
-} // namespace
-
 void UserApi::get(const QString &path, const QUrlQuery &query, QObject *context,
-                  std::function<void(Either<Failure, QJsonValue>)> done)
+                  std::function<void(const HttpResult &)> done)
 {
-    using Answer = Either<Failure, QJsonValue>;
     if (!_client) {
-        const HttpError cancel = HttpError::of(HttpError::Kind::Cancel);
-        done(Answer::left(Failure{cancel, cancel.text()}));
+        done(HttpResult::left(HttpError::of(HttpError::Kind::Cancel)));
         return;
     }
     HttpRequest request;
     request.path = path;
     request.query = query;
     request.setHeader("Accept", "application/json");
-    _client->send(std::move(request), context, [done = std::move(done)](const HttpResult &result) {
-        if (result.isLeft()) {
-            done(Answer::left(Failure{result.left(), result.left().text()}));
-            return;
-        }
-        // An empty body reads as null, which no caller accepts.
-        QJsonParseError error{};
-        const QByteArray body = result.right().body;
-        const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-        if (body.trimmed().isEmpty() || body.trimmed() == "null") {
-            done(Answer::left(Failure{std::nullopt, u"The server sent an empty answer."_s}));
-            return;
-        }
-        if (error.error != QJsonParseError::NoError) {
-            done(Answer::left(Failure{std::nullopt, u"The server's answer could not be read."_s}));
-            return;
-        }
-        done(Answer::right(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object())));
-    });
+    _client->send(std::move(request), context, std::move(done));
 }
 
 void UserApi::getUserProfile(QObject *context, Reply<UserModel> done)
 {
-    get(u"/users/profile"_s, {}, context, [done = std::move(done)](Either<Failure, QJsonValue> answer) {
-        done(answer.isLeft() ? passFailure<UserModel>(answer) : fromRead(readUser(answer.right())));
+    get(u"/users/profile"_s, {}, context, [done = std::move(done)](const HttpResult &result) {
+        done(HttpReply::decode<UserModel>(result, &UserModel::fromJson));
     });
 }
 
 void UserApi::getUserFaceEmbeddings(qint64 userId, QObject *context, Reply<QList<FaceEmbeddingModel>> done)
 {
-    get(u"/users/%1/face-embeddings"_s.arg(userId), {}, context,
-        [done = std::move(done)](Either<Failure, QJsonValue> answer) {
-            done(answer.isLeft() ? passFailure<QList<FaceEmbeddingModel>>(answer)
-                                 : fromRead(readObjectList<FaceEmbeddingModel>(answer.right(),
-                                                                               &FaceEmbeddingModel::fromJson)));
-        });
+    get(u"/users/%1/face-embeddings"_s.arg(userId), {}, context, [done = std::move(done)](const HttpResult &result) {
+        done(HttpReply::decodeList<FaceEmbeddingModel>(result, &FaceEmbeddingModel::fromJson));
+    });
 }
 
 void UserApi::getMyFaceEmbeddings(QObject *context, Reply<QList<FaceEmbeddingModel>> done)
 {
-    get(u"/users/my-face-embeddings"_s, {}, context, [done = std::move(done)](Either<Failure, QJsonValue> answer) {
-        done(answer.isLeft() ? passFailure<QList<FaceEmbeddingModel>>(answer)
-                             : fromRead(readObjectList<FaceEmbeddingModel>(answer.right(),
-                                                                           &FaceEmbeddingModel::fromJson)));
+    get(u"/users/my-face-embeddings"_s, {}, context, [done = std::move(done)](const HttpResult &result) {
+        done(HttpReply::decodeList<FaceEmbeddingModel>(result, &FaceEmbeddingModel::fromJson));
     });
 }
 
@@ -107,11 +53,9 @@ void UserApi::getGroupUsers(qint64 groupId, const GroupUsersQuery &q, QObject *c
     add(u"select"_s, q.select);
     add(u"selectId"_s, q.selectId);
     add(u"roles"_s, q.roles);
-    get(u"/users/%1/group-users"_s.arg(groupId), query, context,
-        [done = std::move(done)](Either<Failure, QJsonValue> answer) {
-            done(answer.isLeft() ? passFailure<QList<UserModel>>(answer)
-                                 : fromRead(readObjectList<UserModel>(answer.right(), &UserModel::fromJson)));
-        });
+    get(u"/users/%1/group-users"_s.arg(groupId), query, context, [done = std::move(done)](const HttpResult &result) {
+        done(HttpReply::decodeList<UserModel>(result, &UserModel::fromJson));
+    });
 }
 
 } // namespace exam

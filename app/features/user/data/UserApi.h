@@ -3,6 +3,7 @@
 #include "features/user/data/models/FaceEmbeddingModel.h"
 #include "features/user/data/models/UserModel.h"
 #include "shared/http/HttpClient.h"
+#include "shared/http/HttpReply.h"
 
 #include <QPointer>
 
@@ -11,18 +12,12 @@
 namespace exam {
 
 // The four user endpoints. Every answer must be JSON of the expected shape;
-// anything else is an error.
+// anything else is an error (HttpReply).
 class UserApi
 {
 public:
-    // The client's own error, or a reading failure of the answer.
-    struct Failure
-    {
-        std::optional<HttpError> http;
-        QString text;
-    };
     template<typename T>
-    using Reply = std::function<void(Either<Failure, T>)>;
+    using Reply = std::function<void(Either<HttpError, T>)>;
 
     // Optional query parameters of the group-users request; absent ones are
     // left out of the request.
@@ -48,7 +43,7 @@ public:
 
 private:
     void get(const QString &path, const QUrlQuery &query, QObject *context,
-             std::function<void(Either<Failure, QJsonValue>)> done);
+             std::function<void(const HttpResult &)> done);
 
     QPointer<HttpClient> _client;
 };

@@ -16,7 +16,7 @@ namespace {
 template<typename T>
 auto toResult(UserRepository::Done<T> done)
 {
-    return [done = std::move(done)](Either<UserApi::Failure, T> answer) {
+    return [done = std::move(done)](Either<HttpError, T> answer) {
         if (answer.isLeft())
             done(failure<T>(UserRepositoryImpl::failureText(answer.left())));
         else
@@ -32,15 +32,15 @@ UserRepositoryImpl::UserRepositoryImpl(HttpClient *client, QObject *parent)
 {
 }
 
-QString UserRepositoryImpl::failureText(const UserApi::Failure &failure)
+QString UserRepositoryImpl::failureText(const HttpError &error)
 {
-    if (failure.http && failure.http->response) {
-        const QJsonDocument body = QJsonDocument::fromJson(failure.http->response->body);
+    if (error.response) {
+        const QJsonDocument body = QJsonDocument::fromJson(error.response->body);
         const QJsonValue message = body.isObject() ? body.object().value(QStringLiteral("message")) : QJsonValue();
         if (message.isString())
             return message.toString();
     }
-    return failure.text;
+    return error.text();
 }
 
 void UserRepositoryImpl::getUserProfile(QObject *context, Done<UserModel> done)

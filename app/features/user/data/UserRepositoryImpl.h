@@ -17,8 +17,9 @@ public:
     void getGroupUsers(qint64 groupId, const QString &select, const QString &selectId, QObject *context,
                        Done<QList<UserModel>> done) override;
 
-    // The failure text of a failed call.
-    static QString failureText(const UserApi::Failure &failure);
+    // The failure text of a failed call: the server's "message" when its
+    // answer is an object with a text there, else the error's own text.
+    static QString failureText(const HttpError &error);
 
 private:
     UserApi _api;

@@ -2,6 +2,7 @@
 
 #include "core/helpers/StringMerge.h"
 #include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 #include <QHashFunctions>
 
@@ -18,28 +19,26 @@ Result<AttachmentModel> AttachmentModel::fromJson(const QJsonObject &json)
     model.size = fields.integer(u"size"_s);
     model.blurhash = fields.text(u"blurhash"_s);
     model.mimetype = StringMerge::lookupMimeType(fields.text(u"mimetype"_s));
-    if (!fields.ok())
-        return failure<AttachmentModel>(fields.error());
-    return success(std::move(model));
+    return fields.result(std::move(model));
 }
 
-QJsonObject AttachmentModel::toJson() const
+json::OrderedJson AttachmentModel::toJson() const
 {
-    return QJsonObject{
-        {u"id"_s, json::orNull(id)},
-        {u"originalName"_s, json::orNull(originalName)},
-        {u"size"_s, json::orNull(size)},
-        {u"blurhash"_s, json::orNull(blurhash)},
+    return json::OrderedJson::object({
+        {u"id"_s, jsonout::value(id)},
+        {u"originalName"_s, jsonout::value(originalName)},
+        {u"size"_s, jsonout::value(size)},
+        {u"blurhash"_s, jsonout::value(blurhash)},
         {u"mimetype"_s, enumName(mimetype)},
-    };
+    });
 }
 
 QString AttachmentModel::toString() const
 {
     return u"AttachmentModel(id: %1, originalName: %2, size: %3, storageType: StorageType.cloud, "
            u"blurhash: %4, mimetype: %5)"_s
-        .arg(json::numberOrNull(id), json::textOrNull(originalName), json::numberOrNull(size),
-             json::textOrNull(blurhash), enumText(mimetype));
+        .arg(jsonout::numberOrNull(id), jsonout::textOrNull(originalName), jsonout::numberOrNull(size),
+             jsonout::textOrNull(blurhash), enumText(mimetype));
 }
 
 size_t qHash(const AttachmentModel &a, size_t seed)

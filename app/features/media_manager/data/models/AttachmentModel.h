@@ -2,6 +2,7 @@
 
 #include "core/either/Either.h"
 #include "core/enums/MimeType.h"
+#include "json/OrderedJson.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -26,7 +27,9 @@ struct AttachmentModel
     MimeType mimetype = MimeType::OTHER;
 
     static Result<AttachmentModel> fromJson(const QJsonObject &json);
-    QJsonObject toJson() const;
+    // "id", "originalName", "size", "blurhash", "mimetype" in this order, an
+    // empty field as null.
+    json::OrderedJson toJson() const;
     QString toString() const;
 
     bool operator==(const AttachmentModel &) const = default;

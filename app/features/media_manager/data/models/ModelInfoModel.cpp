@@ -1,6 +1,7 @@
 #include "features/media_manager/data/models/ModelInfoModel.h"
 
 #include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 #include <QHashFunctions>
 
@@ -16,29 +17,24 @@ Result<ModelInfoModel> ModelInfoModel::fromJson(const QJsonObject &json)
     model.sha1 = fields.text(u"sha1"_s);
     model.size = fields.integer(u"size"_s);
     model.description = fields.text(u"description"_s);
-    if (!fields.ok())
-        return failure<ModelInfoModel>(fields.error());
-    return success(std::move(model));
+    return fields.result(std::move(model));
 }
 
-QJsonObject ModelInfoModel::toJson() const
+json::OrderedJson ModelInfoModel::toJson() const
 {
-    QJsonObject json;
-    if (name)
-        json.insert(u"name"_s, *name);
-    if (sha1)
-        json.insert(u"sha1"_s, *sha1);
-    if (size)
-        json.insert(u"size"_s, *size);
-    if (description)
-        json.insert(u"description"_s, *description);
-    return json;
+    return jsonout::presentOnly(json::OrderedJson::object({
+        {u"name"_s, jsonout::value(name)},
+        {u"sha1"_s, jsonout::value(sha1)},
+        {u"size"_s, jsonout::value(size)},
+        {u"description"_s, jsonout::value(description)},
+    }));
 }
 
 QString ModelInfoModel::toString() const
 {
     return u"ModelInfoModel(name: %1, sha1: %2, size: %3, description: %4)"_s
-        .arg(json::textOrNull(name), json::textOrNull(sha1), json::numberOrNull(size), json::textOrNull(description));
+        .arg(jsonout::textOrNull(name), jsonout::textOrNull(sha1), jsonout::numberOrNull(size),
+             jsonout::textOrNull(description));
 }
 
 size_t qHash(const ModelInfoModel &m, size_t seed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/either/Either.h"
+#include "json/OrderedJson.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -20,8 +21,8 @@ struct ModelInfoModel
     std::optional<QString> description;
 
     static Result<ModelInfoModel> fromJson(const QJsonObject &json);
-    // Only the fields that are set.
-    QJsonObject toJson() const;
+    // Only the fields that are set, in field order.
+    json::OrderedJson toJson() const;
     QString toString() const;
 
     bool operator==(const ModelInfoModel &) const = default;

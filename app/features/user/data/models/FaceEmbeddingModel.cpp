@@ -1,9 +1,9 @@
 #include "features/user/data/models/FaceEmbeddingModel.h"
 
 #include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 #include <QHashFunctions>
-#include <QJsonArray>
 
 using namespace Qt::StringLiterals;
 
@@ -25,40 +25,30 @@ Result<FaceEmbeddingModel> FaceEmbeddingModel::fromJson(const QJsonObject &json)
     model.image = f.record<AttachmentModel>(u"image"_s, &AttachmentModel::fromJson);
     model.cropImage = f.record<AttachmentModel>(u"cropImage"_s, &AttachmentModel::fromJson);
     model.user = f.record<UserModel>(u"user"_s, &UserModel::fromJson);
-    if (!f.ok())
-        return failure<FaceEmbeddingModel>(f.error());
-    return success(std::move(model));
+    return f.result(std::move(model));
 }
 
-QJsonObject FaceEmbeddingModel::toJson() const
+json::OrderedJson FaceEmbeddingModel::toJson() const
 {
-    QJsonObject json;
-    const auto put = [&json](const QString &key, const std::optional<QString> &value) {
-        if (value)
-            json.insert(key, *value);
-    };
-    put(u"id"_s, id);
-    if (embedding)
-        json.insert(u"embedding"_s, QJsonArray::fromStringList(*embedding));
-    put(u"modelName"_s, modelName);
-    put(u"status"_s, status);
-    put(u"modelVersion"_s, modelVersion);
-    put(u"quality"_s, quality);
-    put(u"createdAt"_s, createdAt);
-    put(u"updatedAt"_s, updatedAt);
-    put(u"deletedAt"_s, deletedAt);
-    if (image)
-        json.insert(u"image"_s, image->toJson());
-    if (cropImage)
-        json.insert(u"cropImage"_s, cropImage->toJson());
-    if (user)
-        json.insert(u"user"_s, user->toJson());
-    return json;
+    return jsonout::presentOnly(json::OrderedJson::object({
+        {u"id"_s, jsonout::value(id)},
+        {u"embedding"_s, jsonout::value(embedding)},
+        {u"modelName"_s, jsonout::value(modelName)},
+        {u"status"_s, jsonout::value(status)},
+        {u"modelVersion"_s, jsonout::value(modelVersion)},
+        {u"quality"_s, jsonout::value(quality)},
+        {u"createdAt"_s, jsonout::value(createdAt)},
+        {u"updatedAt"_s, jsonout::value(updatedAt)},
+        {u"deletedAt"_s, jsonout::value(deletedAt)},
+        {u"image"_s, jsonout::value(image)},
+        {u"cropImage"_s, jsonout::value(cropImage)},
+        {u"user"_s, jsonout::value(user)},
+    }));
 }
 
 QString FaceEmbeddingModel::toString() const
 {
-    const auto t = json::textOrNull;
+    const auto t = jsonout::textOrNull;
     const QString list = embedding ? u'[' + embedding->join(u", "_s) + u']' : u"null"_s;
     return u"FaceEmbeddingModel(id: %1, embedding: %2, modelName: %3, status: %4, modelVersion: %5, "
            u"quality: %6, createdAt: %7, updatedAt: %8, deletedAt: %9, image: %10, cropImage: %11, user: %12)"_s

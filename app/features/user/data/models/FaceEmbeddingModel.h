@@ -30,7 +30,7 @@ struct FaceEmbeddingModel
 
     static Result<FaceEmbeddingModel> fromJson(const QJsonObject &json);
     // Only the present fields, in field order.
-    QJsonObject toJson() const;
+    json::OrderedJson toJson() const;
     QString toString() const;
 
     bool operator==(const FaceEmbeddingModel &) const = default;

@@ -1,6 +1,7 @@
 #include "features/user/data/models/GroupModel.h"
 
 #include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 #include <QHashFunctions>
 
@@ -18,32 +19,25 @@ Result<GroupModel> GroupModel::fromJson(const QJsonObject &json)
     group.level = f.integer(u"level"_s);
     group.capacity = f.integer(u"capacity"_s);
     group.groupLevel = f.enumeration<GroupLevelEnum>(u"groupLevel"_s);
-    if (!f.ok())
-        return failure<GroupModel>(f.error());
-    return success(std::move(group));
+    return f.result(std::move(group));
 }
 
-QJsonObject GroupModel::toJson() const
+json::OrderedJson GroupModel::toJson() const
 {
-    QJsonObject json;
-    if (title)
-        json.insert(u"title"_s, *title);
-    if (description)
-        json.insert(u"description"_s, *description);
-    if (level)
-        json.insert(u"level"_s, *level);
-    if (capacity)
-        json.insert(u"capacity"_s, *capacity);
-    if (groupLevel)
-        json.insert(u"groupLevel"_s, enumWire(*groupLevel));
-    return json;
+    return jsonout::presentOnly(json::OrderedJson::object({
+        {u"title"_s, jsonout::value(title)},
+        {u"description"_s, jsonout::value(description)},
+        {u"level"_s, jsonout::value(level)},
+        {u"capacity"_s, jsonout::value(capacity)},
+        {u"groupLevel"_s, jsonout::value(groupLevel)},
+    }));
 }
 
 QString GroupModel::toString() const
 {
     return u"GroupModel(id: %1, title: %2, description: %3, level: %4, capacity: %5, groupLevel: %6)"_s.arg(
-        json::numberOrNull(id), json::textOrNull(title), json::textOrNull(description), json::numberOrNull(level),
-        json::numberOrNull(capacity), groupLevel ? enumText(*groupLevel) : u"null"_s);
+        jsonout::numberOrNull(id), jsonout::textOrNull(title), jsonout::textOrNull(description),
+        jsonout::numberOrNull(level), jsonout::numberOrNull(capacity), groupLevel ? enumText(*groupLevel) : u"null"_s);
 }
 
 size_t qHash(const GroupModel &g, size_t seed)

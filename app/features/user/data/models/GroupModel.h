@@ -2,6 +2,7 @@
 
 #include "core/either/Either.h"
 #include "core/enums/GroupLevelEnum.h"
+#include "json/OrderedJson.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -21,8 +22,8 @@ struct GroupModel
     std::optional<GroupLevelEnum> groupLevel;
 
     static Result<GroupModel> fromJson(const QJsonObject &json);
-    // Only the present fields; the id is never written.
-    QJsonObject toJson() const;
+    // Only the present fields, in field order; the id is never written.
+    json::OrderedJson toJson() const;
     QString toString() const;
 
     bool operator==(const GroupModel &) const = default;

@@ -1,6 +1,7 @@
 #include "features/user/data/models/UserModel.h"
 
 #include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 #include <QHashFunctions>
 
@@ -28,42 +29,40 @@ Result<UserModel> UserModel::fromJson(const QJsonObject &json)
     user.role = f.enumeration<UserRole>(u"role"_s);
     user.status = f.text(u"status"_s);
     user.reportsCount = f.integer(u"reportsCount"_s);
-    if (!f.ok())
-        return failure<UserModel>(f.error());
-    return success(std::move(user));
+    return f.result(std::move(user));
 }
 
-QJsonObject UserModel::toJson() const
+json::OrderedJson UserModel::toJson() const
 {
-    return QJsonObject{
-        {u"id"_s, json::orNull(id)},
-        {u"identifier"_s, json::orNull(identifier)},
-        {u"firstName"_s, json::orNull(firstName)},
-        {u"lastName"_s, json::orNull(lastName)},
-        {u"phone"_s, json::orNull(phone)},
-        {u"parentPhone"_s, json::orNull(parentPhone)},
-        {u"profileImage"_s, json::orNull(profileImage)},
-        {u"description"_s, json::orNull(description)},
-        {u"father"_s, father ? QJsonValue(father->toJson()) : QJsonValue(QJsonValue::Null)},
-        {u"grade"_s, json::orNull(grade)},
-        {u"email"_s, json::orNull(email)},
-        {u"field"_s, json::orNull(field)},
-        {u"role"_s, enumToJson(role)},
-        {u"status"_s, json::orNull(status)},
-        {u"reportsCount"_s, json::orNull(reportsCount)},
-    };
+    return json::OrderedJson::object({
+        {u"id"_s, jsonout::value(id)},
+        {u"identifier"_s, jsonout::value(identifier)},
+        {u"firstName"_s, jsonout::value(firstName)},
+        {u"lastName"_s, jsonout::value(lastName)},
+        {u"phone"_s, jsonout::value(phone)},
+        {u"parentPhone"_s, jsonout::value(parentPhone)},
+        {u"profileImage"_s, jsonout::value(profileImage)},
+        {u"description"_s, jsonout::value(description)},
+        {u"father"_s, jsonout::value(father)},
+        {u"grade"_s, jsonout::value(grade)},
+        {u"email"_s, jsonout::value(email)},
+        {u"field"_s, jsonout::value(field)},
+        {u"role"_s, jsonout::value(role)},
+        {u"status"_s, jsonout::value(status)},
+        {u"reportsCount"_s, jsonout::value(reportsCount)},
+    });
 }
 
 QString UserModel::toString() const
 {
-    const auto t = json::textOrNull;
+    const auto t = jsonout::textOrNull;
     return u"UserModel(id: %1, identifier: %2, firstName: %3, lastName: %4, phone: %5, parentPhone: %6, "
            u"profileImage: %7, description: %8, father: %9, grade: %10, email: %11, field: %12, role: %13, "
            u"status: %14, reportsCount: %15)"_s
-        .arg(json::numberOrNull(id), t(identifier), t(firstName), t(lastName), t(phone), t(parentPhone),
+        .arg(jsonout::numberOrNull(id), t(identifier), t(firstName), t(lastName), t(phone), t(parentPhone),
              t(profileImage), t(description), father ? father->toString() : u"null"_s)
         .arg(t(grade), t(email), t(field), role ? enumText(*role) : u"null"_s, t(status),
-             json::numberOrNull(reportsCount));
+             jsonout::numberOrNull(reportsCount));
 }
 
 QString UserModel::fullName() const

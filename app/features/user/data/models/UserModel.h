@@ -2,6 +2,7 @@
 
 #include "core/either/Either.h"
 #include "features/user/data/models/UserRole.h"
+#include "json/OrderedJson.h"
 
 #include <QJsonObject>
 #include <QMetaType>
@@ -47,8 +48,8 @@ public:
     std::optional<qint64> reportsCount;
 
     static Result<UserModel> fromJson(const QJsonObject &json);
-    // All fifteen keys, absent values as null.
-    QJsonObject toJson() const;
+    // All fifteen keys in field order, absent values as null.
+    json::OrderedJson toJson() const;
     QString toString() const;
 
     // First name, a blank, last name; absent parts are empty.

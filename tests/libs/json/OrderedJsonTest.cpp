@@ -1,4 +1,4 @@
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QJsonDocument>
 
@@ -6,7 +6,7 @@
 
 #include <limits>
 
-using exam::socketio::OrderedJson;
+using exam::json::OrderedJson;
 
 TEST(OrderedJsonTest, WritesValuesCompactlyInInsertionOrder)
 {
@@ -58,4 +58,17 @@ TEST(OrderedJsonTest, AgreesWithQtOnWhatItWrites)
     ASSERT_TRUE(parsed.isObject());
     EXPECT_EQ(parsed.object(), value.toJsonValue().toObject());
     EXPECT_EQ(value.keys(), (QStringList{"n", "d", "s", "l"}));
+}
+
+TEST(OrderedJsonTest, MembersAndTextsCanBeReadBack)
+{
+    const OrderedJson value = OrderedJson::object({{"t", "text"}, {"n", 1}, {"o", OrderedJson::object({{"x", 2}})}});
+    ASSERT_EQ(value.members().size(), 3u);
+    EXPECT_EQ(value.members()[0].first, "t");
+    EXPECT_TRUE(value.members()[0].second.isString());
+    EXPECT_EQ(value.members()[0].second.toString(), "text");
+    EXPECT_FALSE(value.members()[1].second.isString());
+    EXPECT_EQ(value.members()[1].second.toString(), QString());
+    EXPECT_EQ(value.members()[2].second.toJson(), R"({"x":2})");
+    EXPECT_TRUE(OrderedJson::array({1}).members().empty());
 }

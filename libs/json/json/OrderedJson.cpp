@@ -1,11 +1,11 @@
-#include "socketio/OrderedJson.h"
+#include "json/OrderedJson.h"
 
 #include <QLocale>
 
 #include <cmath>
 #include <limits>
 
-namespace exam::socketio {
+namespace exam::json {
 
 OrderedJson::OrderedJson(bool value) : _kind(Kind::Bool), _bool(value) { }
 OrderedJson::OrderedJson(int value) : _kind(Kind::Integer), _integer(value) { }
@@ -213,4 +213,4 @@ QJsonValue OrderedJson::toJsonValue() const
     return {};
 }
 
-} // namespace exam::socketio
+} // namespace exam::json

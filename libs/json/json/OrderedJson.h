@@ -5,13 +5,13 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
-#include <memory>
 #include <utility>
 #include <vector>
 
-namespace exam::socketio {
+namespace exam::json {
 
 // A JSON value that writes its object keys in insertion order.
 //
@@ -43,6 +43,10 @@ public:
     bool isObject() const { return _kind == Kind::Object; }
     bool isArray() const { return _kind == Kind::Array; }
     bool isNull() const { return _kind == Kind::Null; }
+    bool isString() const { return _kind == Kind::String; }
+
+    // The text of a string value; empty for other values.
+    QString toString() const { return isString() ? _string : QString(); }
 
     // Object: sets the key, keeping the place of a key already present.
     // A value that is not an object becomes an empty object first.
@@ -52,6 +56,8 @@ public:
 
     // Keys of an object in their order; empty for other values.
     QStringList keys() const;
+    // Members of an object in their order; empty for other values.
+    const std::vector<Member> &members() const { return _members; }
 
     QByteArray toJson() const;
     void writeTo(QByteArray &out) const;
@@ -73,4 +79,4 @@ private:
     std::vector<OrderedJson> _items;
 };
 
-} // namespace exam::socketio
+} // namespace exam::json

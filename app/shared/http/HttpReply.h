@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/models/JsonFields.h"
+#include "shared/http/HttpInterceptor.h"
+
+#include <QJsonValue>
+#include <QList>
+
+#include <type_traits>
+
+namespace exam {
+
+// How every REST client turns an answer into a record, with one set of
+// failure texts. A failed request keeps its HttpError. An answer that does not
+// read becomes an error of kind Unknown without a response, whose text is one
+// of the texts below or the record reader's own; a repository renders either
+// with HttpError::text().
+class HttpReply
+{
+public:
+    template<typename T>
+    using Decoded = Either<HttpError, T>;
+
+    static inline const QString emptyAnswer = QStringLiteral("The server sent an empty answer.");
+    static inline const QString unreadableAnswer = QStringLiteral("The server's answer could not be read.");
+
+    // The answer's body as JSON, an object or a list. An empty body, a JSON
+    // null and a body that is not JSON are failures.
+    static Decoded<QJsonValue> json(const HttpResult &result);
+
+    // The answer read by `read`, which takes the whole JSON value or, when it
+    // takes a QJsonObject, the object that the answer must be ("Expected a
+    // JSON object").
+    template<typename T, typename Reader>
+    static Decoded<T> decode(const HttpResult &result, Reader read)
+    {
+        const Decoded<QJsonValue> body = json(result);
+        if (body.isLeft())
+            return Decoded<T>::left(body.left());
+        Result<T> record = [&] {
+            if constexpr (std::is_invocable_v<Reader, const QJsonValue &>)
+                return read(body.right());
+            else
+                return readObjectValue<T>(body.right(), read);
+        }();
+        if (record.isLeft())
+            return Decoded<T>::left(HttpError::unknown(record.left()));
+        return Decoded<T>::right(std::move(record.right()));
+    }
+
+    // An answer that must be a list of objects, each read by `read`.
+    template<typename T, typename Reader>
+    static Decoded<QList<T>> decodeList(const HttpResult &result, Reader read)
+    {
+        return decode<QList<T>>(result, [&read](const QJsonValue &value) { return readObjectList<T>(value, read); });
+    }
+
+    // The failure as its text, the value as it is.
+    template<typename T>
+    static Result<T> toResult(const Decoded<T> &decoded)
+    {
+        return decoded.isLeft() ? failure<T>(decoded.left().text()) : success(decoded.right());
+    }
+};
+
+} // namespace exam
