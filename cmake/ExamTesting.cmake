@@ -1,17 +1,23 @@
 # exam_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>]
 #               [FIXTURES <fixtures...>] [ENV <VAR=value...>])
-# Builds one GoogleTest program and registers it with CTest under <label>.
+# exam_add_test(<name> LABEL <label> COMMAND <program> [<args...>] ...)
+# Builds one GoogleTest program (or, with COMMAND, runs a script of the
+# tree's tooling) and registers it with CTest under <label>.
 # Every test carries a label so `ctest -L <label>` runs one feature's tests.
 find_package(GTest REQUIRED)
 
 function(exam_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV;COMMAND" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "exam_add_test(${name}): LABEL is required")
   endif()
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_COMMAND)
+    add_test(NAME ${name} COMMAND ${T_COMMAND})
+  else()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
