@@ -4,11 +4,12 @@ import Exam.Core
 import Exam.Util
 
 // Four boxes for the one-time code, always left to right. When the fourth
-// digit is in, the code goes to `completed` and the keyboard closes.
+// digit is in, the code goes out through `codeEntered` and the keyboard
+// closes.
 Rectangle {
     id: pin
 
-    property var completed: null // function(code)
+    signal codeEntered(string code)
 
     implicitWidth: boxes.implicitWidth + 24
     implicitHeight: boxes.implicitHeight + 24
@@ -66,8 +67,7 @@ Rectangle {
                     }
                     const value = pin.code()
                     if (value.length === 4) {
-                        if (pin.completed)
-                            pin.completed(value)
+                        pin.codeEntered(value)
                         focus = false
                         Qt.inputMethod.hide()
                     }
