@@ -5,12 +5,15 @@
 // include it.
 
 #include "core/enums/ResponseStatus.h"
+#include "core/helpers/FilePicker.h"
 #include "core/helpers/PhoneInputFormatter.h"
 #include "core/helpers/QmlFilePicker.h"
 #include "core/lists/RecordListModel.h"
 #include "core/localization/Translator.h"
+#include "core/providers/Notifier.h"
 #include "core/providers/ProviderWatch.h"
 #include "core/qml/Breakpoints.h"
+#include "core/router/RoutePage.h"
 #include "core/router/Router.h"
 #include "core/router/RouterProvider.h"
 #include "core/router/ScreenRegistry.h"
@@ -73,6 +76,13 @@ public:
     }
 };
 
+struct RoutePageForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::RoutePage)
+    QML_VALUE_TYPE(routePage)
+};
+
 struct RouterForeign
 {
     Q_GADGET
@@ -88,6 +98,20 @@ struct RecordListModelForeign
     QML_ANONYMOUS
 };
 
+struct NotifierForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::Notifier)
+    QML_ANONYMOUS
+};
+
+struct FilePickerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::FilePicker)
+    QML_ANONYMOUS
+};
+
 struct ProviderWatchForeign
 {
     Q_GADGET
@@ -96,7 +120,7 @@ struct ProviderWatchForeign
 };
 
 // The router, for the main window.
-class RouterWatch : public ProviderWatch
+class RouterWatch : public exam::ProviderWatch
 {
     Q_OBJECT
     QML_ELEMENT

@@ -42,7 +42,7 @@ struct BlurHashForeign
 };
 
 // Whether the exam service answers.
-class ConnectivityWatch : public ProviderWatch
+class ConnectivityWatch : public exam::ProviderWatch
 {
     Q_OBJECT
     QML_ELEMENT

@@ -19,54 +19,12 @@ Button {
     Keys.onPressed: event => event.accepted = root.loading
     Keys.onReleased: event => event.accepted = root.loading
 
-    contentItem: Item {
-        implicitWidth: loading ? dots.implicitWidth : label.implicitWidth
-        implicitHeight: loading ? dots.implicitHeight : label.implicitHeight
-
-        Text {
-            id: label
-            objectName: "fillButtonLabel"
-            anchors.fill: parent
-            visible: !root.loading
-            text: root.text
-            font: root.font
-            color: root.enabled ? Theme.colors.onPrimary : Theme.colors.onSurface
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-        }
-
-        Row {
-            id: dots
-            objectName: "fillButtonDots"
-            anchors.centerIn: parent
-            visible: root.loading
-            spacing: 2.5
-            // Room for the jump above the dots.
-            topPadding: 10
-
-            Repeater {
-                model: 3
-                Rectangle {
-                    required property int index
-                    width: 20
-                    height: 20
-                    radius: 10
-                    color: root.dotColor
-
-                    // One jump of 250 ms per dot, in turn, starting at once.
-                    SequentialAnimation on y {
-                        running: root.loading
-                        loops: Animation.Infinite
-                        alwaysRunToEnd: false
-                        PauseAnimation { duration: index * 250 }
-                        NumberAnimation { from: 0; to: -10; duration: 125; easing.type: Easing.OutQuad }
-                        NumberAnimation { from: -10; to: 0; duration: 125; easing.type: Easing.InQuad }
-                        PauseAnimation { duration: (2 - index) * 250 }
-                    }
-                }
-            }
-        }
+    contentItem: ButtonContent {
+        text: root.text
+        font: root.font
+        textColor: root.enabled ? Theme.colors.onPrimary : Theme.colors.onSurface
+        loading: root.loading
+        dotColor: root.dotColor
     }
 
     background: Rectangle {
@@ -84,5 +42,68 @@ Button {
         enabled: root.loading
         acceptedButtons: Qt.AllButtons
         hoverEnabled: true
+    }
+
+    // The text, or while loading three jumping dots in its place.
+    component ButtonContent: Item {
+        id: content
+
+        property string text
+        property font font
+        property color textColor
+        property bool loading
+        property color dotColor
+
+        implicitWidth: loading ? dots.implicitWidth : label.implicitWidth
+        implicitHeight: loading ? dots.implicitHeight : label.implicitHeight
+
+        Text {
+            id: label
+            objectName: "fillButtonLabel"
+            anchors.fill: parent
+            visible: !content.loading
+            text: content.text
+            font: content.font
+            color: content.textColor
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+
+        Row {
+            id: dots
+            objectName: "fillButtonDots"
+            anchors.centerIn: parent
+            visible: content.loading
+            spacing: 2.5
+            // Room for the jump above the dots.
+            topPadding: 10
+
+            JumpingDot { turn: 0; color: content.dotColor; jumping: content.loading }
+            JumpingDot { turn: 1; color: content.dotColor; jumping: content.loading }
+            JumpingDot { turn: 2; color: content.dotColor; jumping: content.loading }
+        }
+    }
+
+    // One jump of 250 ms per dot, in turn, starting at once.
+    component JumpingDot: Rectangle {
+        id: dot
+
+        property int turn
+        property bool jumping
+
+        width: 20
+        height: 20
+        radius: 10
+
+        SequentialAnimation on y {
+            running: dot.jumping
+            loops: Animation.Infinite
+            alwaysRunToEnd: false
+            PauseAnimation { duration: dot.turn * 250 }
+            NumberAnimation { from: 0; to: -10; duration: 125; easing.type: Easing.OutQuad }
+            NumberAnimation { from: -10; to: 0; duration: 125; easing.type: Easing.InQuad }
+            PauseAnimation { duration: (2 - dot.turn) * 250 }
+        }
     }
 }

@@ -9,7 +9,7 @@ namespace exam {
 
 // The file picker shown by QML: asking for files emits openRequested(), and
 // the FileDialog of the screen answers with accept() or reject().
-class QmlFilePicker : public FilePicker
+class QmlFilePicker : public exam::FilePicker
 {
     Q_OBJECT
 public:

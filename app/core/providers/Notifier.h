@@ -7,7 +7,10 @@ namespace exam {
 // Base of every notifier: a QObject that owns one immutable state value,
 // replaces it whole and announces each replacement with stateChanged().
 // Subclasses declare `Q_PROPERTY(XState state READ state NOTIFY stateChanged)`
-// and publish through setState().
+// and publish through setState(). A notifier QML sees names this base
+// `exam::Notifier`: Qt 6.4's type registrar does not look a base class up in
+// the enclosing namespace, and without it qmllint does not know the notifier
+// is a QObject.
 class Notifier : public QObject
 {
     Q_OBJECT

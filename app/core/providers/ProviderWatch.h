@@ -8,7 +8,8 @@ namespace exam {
 
 // Holds one provider alive for as long as the watch lives, and hands its
 // object to QML. Each notifier QML uses gets a small typed subclass, declared
-// with the feature's QML types, so that QML reads a real type:
+// with the feature's QML types (`: public exam::ProviderWatch`, qualified as
+// Notifier explains), so that QML reads a real type:
 //   ExamWatch { id: exams }
 //   Text { text: exams.notifier.error }
 // notifierChanged fires when the provider is rebuilt (a new object);

@@ -29,6 +29,8 @@ struct RouteDef
     RouteFrame frame = RouteFrame::None;
     RouteTransition transition = RouteTransition::Default;
     QVariantMap arguments; // given to the screen on creation
+
+    bool operator==(const RouteDef &) const = default;
 };
 
 // Every route of the client, under its fixed location and name.

@@ -5,44 +5,6 @@
 
 namespace exam {
 
-namespace {
-
-QString frameText(RouteFrame frame)
-{
-    switch (frame) {
-    case RouteFrame::AuthShell: return QStringLiteral("authShell");
-    case RouteFrame::HomeRoot: return QStringLiteral("homeRoot");
-    case RouteFrame::HomeShell: return QStringLiteral("homeShell");
-    case RouteFrame::None: break;
-    }
-    return QStringLiteral("none");
-}
-
-QVariantList toVariant(const QList<RoutePage> &pages)
-{
-    QVariantList list;
-    for (const RoutePage &page : pages) {
-        list.append(QVariantMap{
-            {QStringLiteral("key"), QString::number(page.key)},
-            {QStringLiteral("name"), page.route.name},
-            {QStringLiteral("path"), page.route.path},
-            {QStringLiteral("screen"), page.isShell() ? QString() : page.route.screen},
-            // A page inside a shell is shown plain; only "/home" itself has a frame of its own.
-            {QStringLiteral("frame"), frameText(page.isShell()                          ? page.shell
-                                                : page.route.frame == RouteFrame::HomeRoot ? RouteFrame::HomeRoot
-                                                                                         : RouteFrame::None)},
-            {QStringLiteral("transition"), page.route.transition == RouteTransition::SlideFromRight
-                                               ? QStringLiteral("slideFromRight")
-                                               : QStringLiteral("default")},
-            {QStringLiteral("arguments"), page.route.arguments},
-            {QStringLiteral("nested"), toVariant(page.nested)},
-        });
-    }
-    return list;
-}
-
-} // namespace
-
 Router::Router(TokenStore *tokenStore, QObject *parent)
     : Notifier(parent)
     , _tokenStore(tokenStore)
@@ -118,11 +80,6 @@ QString Router::location() const
 bool Router::canPop() const
 {
     return _stack.size() > 1 || (!_stack.isEmpty() && _stack.last().isShell() && _stack.last().nested.size() > 1);
-}
-
-QVariantList Router::pages() const
-{
-    return toVariant(_stack);
 }
 
 // Navigation requests run one after the other: a guarded one waits for the

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/providers/Notifier.h"
+#include "core/router/RoutePage.h"
 #include "core/router/RouteTable.h"
 
 #include <QPointer>
 #include <QQmlEngine>
-#include <QVariantList>
 
 #include <functional>
 
@@ -13,27 +13,21 @@ namespace exam {
 
 class TokenStore;
 
-// One page on a navigator's stack. A shell entry holds the pages of its own
-// nested navigator.
-struct RoutePage
-{
-    quint64 key = 0;
-    RouteDef route;
-    RouteFrame shell = RouteFrame::None; // AuthShell or HomeShell for a shell entry
-    QList<RoutePage> nested;
-
-    bool isShell() const { return shell != RouteFrame::None; }
-    const RoutePage &top() const { return isShell() ? nested.last() : *this; }
-};
-
 // All navigation of the client: a stack of pages driven by route names and
 // locations. Screens render `pages`; notifiers and screens call the
 // operations. "/home" and its nested routes are shown only while an access
 // token is stored; otherwise navigation lands on "/auth".
-class Router : public Notifier
+//
+// The stack reaches QML as a list of `routePage` values, not as a list
+// model: a StackView is no model view, each publication is one navigation
+// (a push, a pop or a new stack, with its transition) that row signals would
+// split into removes and inserts, and a shell's nested pages would need a
+// model of their own for as long as the shell is shown. RouterView compares
+// each new list with its stack by key instead.
+class Router : public exam::Notifier
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList pages READ pages NOTIFY stateChanged)
+    Q_PROPERTY(QList<exam::RoutePage> pages READ stack NOTIFY stateChanged)
     Q_PROPERTY(QString currentRouteName READ currentRouteName NOTIFY stateChanged)
     Q_PROPERTY(QString location READ location NOTIFY stateChanged)
     Q_PROPERTY(bool canPop READ canPop NOTIFY stateChanged)
@@ -53,7 +47,6 @@ public:
     QString currentRouteName() const;
     QString location() const;
     bool canPop() const;
-    QVariantList pages() const;
     const QList<RoutePage> &stack() const { return _stack; }
 
     static QString locationOf(const QString &name);

@@ -41,15 +41,9 @@ QString ScreenRegistry::frameScreen(RouteFrame frame, bool wide) const
     return _frames.value({int(frame), int(wide ? Width::Wide : Width::Narrow)});
 }
 
-QString ScreenRegistry::frameScreenOf(const QString &frame, bool wide) const
+QString ScreenRegistry::frameScreenFor(const RoutePage &page, bool wide) const
 {
-    static const QHash<QString, RouteFrame> frames{
-        {QStringLiteral("authShell"), RouteFrame::AuthShell},
-        {QStringLiteral("homeRoot"), RouteFrame::HomeRoot},
-        {QStringLiteral("homeShell"), RouteFrame::HomeShell},
-    };
-    const auto it = frames.constFind(frame);
-    return it == frames.constEnd() ? QString() : frameScreen(*it, wide);
+    return frameScreen(page.shownFrame(), wide);
 }
 
 QUrl ScreenRegistry::urlFor(const QString &typeName) const

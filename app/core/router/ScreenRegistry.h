@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/router/RoutePage.h"
 #include "core/router/RouteTable.h"
 
 #include <QHash>
@@ -30,8 +31,9 @@ public:
     QString errorScreen() const { return _errorScreen; }
     QString frameScreen(RouteFrame frame, bool wide) const;
 
-    // For QML: the frame by the router's text for it ("authShell", ...).
-    Q_INVOKABLE QString frameScreenOf(const QString &frame, bool wide) const;
+    // The screen around a page at one width; none when the page is shown
+    // without a frame.
+    Q_INVOKABLE QString frameScreenFor(const exam::RoutePage &page, bool wide) const;
     // The QML file of a screen type, found among every module's files.
     Q_INVOKABLE QUrl urlFor(const QString &typeName) const;
 

@@ -19,7 +19,7 @@ struct MenuProviderForeign
 };
 
 // The home frame's menus and the selected entry.
-class MenuWatch : public ProviderWatch
+class MenuWatch : public exam::ProviderWatch
 {
     Q_OBJECT
     QML_ELEMENT

@@ -36,7 +36,7 @@ struct UserProviderForeign
 };
 
 // The signed-in user's profile.
-class ProfileWatch : public ProviderWatch
+class ProfileWatch : public exam::ProviderWatch
 {
     Q_OBJECT
     QML_ELEMENT
@@ -50,7 +50,7 @@ public:
 };
 
 // The selected examinee, the group's users and the face embeddings.
-class UserWatch : public ProviderWatch
+class UserWatch : public exam::ProviderWatch
 {
     Q_OBJECT
     QML_ELEMENT

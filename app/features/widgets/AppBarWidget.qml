@@ -11,7 +11,7 @@ import Exam.Widgets
 ToolBar {
     id: bar
 
-    property var router
+    property Router router
     property string title: ""
     property bool hasTitle: false
     property bool showModelDownload: false
@@ -53,9 +53,10 @@ ToolBar {
             Accessible.name: "exit"
             onClicked: exitDialog.open()
 
-            property real slide: -100
-            transform: Translate { x: exitButton.slide }
-            NumberAnimation on slide { to: 0; duration: 300; running: exitButton.visible }
+            // Slides in from 100 to the left the first time it shows.
+            property real slide
+            transform: Translate { x: exitButton.slide - 100 }
+            NumberAnimation on slide { to: 100; duration: 300; running: exitButton.visible }
             NumberAnimation on opacity { from: 0; to: 1; duration: 300; running: exitButton.visible }
         }
         Item { implicitWidth: 8 }

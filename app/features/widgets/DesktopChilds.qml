@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // The proctor page's two-pane frame: the main card alone, or the side card
 // (6 parts) beside the main card (4 parts). Each card fades in and grows

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Exam.Shared
 
 // A picture from the network with a blur-hash placeholder while it loads or
@@ -27,7 +26,8 @@ Item {
         Image {
             anchors.fill: parent
             source: BlurHash.source(root.blurHash)
-            sourceSize: Qt.size(32, 32)
+            sourceSize.width: 32
+            sourceSize.height: 32
             fillMode: Image.PreserveAspectCrop
             smooth: true
         }

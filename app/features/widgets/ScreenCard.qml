@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Core
 
 // The card around a wide-window page: an optional back button, the title
 // and subtitle centred between two equal ends, and the content with its
@@ -8,7 +9,7 @@ import QtQuick.Layouts
 Frame {
     id: card
 
-    property var router
+    property Router router
     property bool showBack: false
     property string title: ""
     property string subtitle: ""

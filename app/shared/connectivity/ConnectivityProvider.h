@@ -20,7 +20,7 @@ class DeviceClock;
 // Whether the exam service itself can be reached: a HEAD request to the API
 // base URL, 5 s after the previous one ended, and at once when the system's
 // network state changes. Also keeps the outcome of this run's token refresh.
-class ConnectivityProvider : public Notifier
+class ConnectivityProvider : public exam::Notifier
 {
     Q_OBJECT
     Q_PROPERTY(exam::ConnectivityState state READ state NOTIFY stateChanged)

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import Exam.Core
 
-// Stands in for a frame that is not built yet: a title bar above the child.
+// Stands in for a frame that is not built yet: a title bar above what it frames.
 Page {
     id: frame
-    property var router
+    property Router router
     property string routeName
     property string screenName
-    property Component child: null
+    property routePage page
 
     header: Label {
         objectName: "placeholderFrameTitle"
@@ -16,9 +17,10 @@ Page {
         padding: 8
     }
 
-    Loader {
+    FrameContent {
         objectName: "frameChild"
         anchors.fill: parent
-        sourceComponent: frame.child
+        page: frame.page
+        router: frame.router
     }
 }

@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import Exam.Core
 
 // Stands in for a screen that is not built yet; shows its route's name.
 Page {
     id: page
-    property var router
+    property Router router
     property string routeName
     property string screenName
-    property Component child: null
 
     Label {
         objectName: "placeholderTitle"

@@ -32,6 +32,19 @@ QSet<QString> visibleScreens(QQuickItem *item)
     return screens;
 }
 
+// The visible item that shows this screen.
+QQuickItem *visibleScreen(QQuickItem *item, const QString &screen)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->property("screenName").toString() == screen)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = visibleScreen(child, screen))
+            return found;
+    return nullptr;
+}
+
 struct Case
 {
     const char *location;
@@ -126,6 +139,28 @@ TEST_F(MainWindowTest, PoppingANestedPageReturnsToTheHomePage)
     ASSERT_TRUE(shows({"HomePageDesktop", "BaseCommitmentLetterPage"}));
     router->pop();
     EXPECT_TRUE(shows({"HomePageDesktop", "BaseHome"}));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+TEST_F(MainWindowTest, APagePushedInsideAFrameKeepsTheFrameAndPopsBackToThePageBelow)
+{
+    const std::pair<int, const char *> frames[] = {{1280, "HomePageDesktop"}, {600, "BaseVerifyMobilePage"}};
+    for (const auto &[width, frameName] : frames) {
+        SCOPED_TRACE(frameName);
+        resize(width, 900);
+        const QString frame = QString::fromLatin1(frameName);
+        router->go(QStringLiteral("/home/ticketRoute"));
+        ASSERT_TRUE(shows({frame, "TicketPageDesktop"}));
+        QQuickItem *shown = visibleScreen(window->contentItem(), frame);
+        ASSERT_NE(shown, nullptr);
+
+        router->pushNamed(QStringLiteral("/commitmentRoute"));
+        ASSERT_TRUE(shows({frame, "BaseCommitmentLetterPage"}));
+        EXPECT_EQ(visibleScreen(window->contentItem(), frame), shown);
+        router->pop();
+        ASSERT_TRUE(shows({frame, "TicketPageDesktop"}));
+        EXPECT_EQ(visibleScreen(window->contentItem(), frame), shown);
+    }
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 

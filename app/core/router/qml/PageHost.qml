@@ -1,52 +1,23 @@
 import QtQuick
 import Exam.Core
 
-// One entry of a navigator's stack: a screen, or a frame (sign-in frame,
-// desktop home frame, narrow exam shell) around a nested navigator.
+// One entry of a navigator's stack: the page's screen, or the frame
+// (sign-in frame, desktop home frame, narrow exam shell) that shows it.
 Item {
     id: host
 
-    property var pageData
-    property var router
+    required property routePage page
+    property Router router
     property bool wide: true
-    readonly property string pageKey: pageData ? pageData.key : ""
 
     // The frame's screen at this width, as its feature registered it; none
-    // shows the page without a frame.
-    readonly property string frameScreen: pageData ? ScreenRegistry.frameScreenOf(pageData.frame, wide) : ""
-    readonly property bool shellEntry: pageData ? pageData.frame === "authShell" || pageData.frame === "homeShell"
-                                                : false
+    // shows the page's own screen.
+    readonly property string frameScreen: ScreenRegistry.frameScreenFor(page, wide)
 
-    Loader {
+    ScreenLoader {
         anchors.fill: parent
-        sourceComponent: host.frameScreen.length > 0 ? framed : plainScreen
-    }
-
-    Component {
-        id: plainScreen
-        ScreenLoader { screen: host.pageData.screen; page: host.pageData; router: host.router }
-    }
-    // The nested navigator. Loaded by URL: a RouterView holds PageHosts, so
-    // naming the type here would make the two files depend on each other.
-    Component {
-        id: nestedView
-        Loader {
-            source: ScreenRegistry.urlFor("RouterView")
-            onLoaded: {
-                item.router = Qt.binding(() => host.router)
-                item.wide = Qt.binding(() => host.wide)
-                item.pages = Qt.binding(() => host.pageData.nested)
-            }
-        }
-    }
-    // A frame holds a nested navigator ("/home"'s own frame holds the home page).
-    Component {
-        id: framed
-        ScreenLoader {
-            screen: host.frameScreen
-            page: host.pageData
-            router: host.router
-            child: host.shellEntry ? nestedView : plainScreen
-        }
+        screen: host.frameScreen.length > 0 ? host.frameScreen : host.page.screen
+        page: host.page
+        router: host.router
     }
 }

@@ -3,13 +3,13 @@ import QtQuick.Controls
 import Exam.Core
 
 // Shows one navigator's stack of pages, as the router publishes it. The
-// StackView follows the router: one page more is a push, one less a pop,
-// anything else replaces the whole stack.
+// StackView follows the router by key: one page more is a push, one less a
+// pop, anything else replaces the whole stack.
 Item {
     id: view
 
-    property var router
-    property var pages: []
+    property Router router
+    property list<routePage> pages
     property bool wide: true
 
     readonly property alias depth: stack.depth
@@ -40,45 +40,39 @@ Item {
         anchors.fill: parent
     }
 
-    function keyAt(i) {
-        return stack.get(i, StackView.DontLoad).pageKey
+    function hostAt(i: int): PageHost {
+        return stack.get(i, StackView.DontLoad) as PageHost
     }
 
-    function props(page) {
-        return { pageData: page, router: view.router, wide: Qt.binding(function() { return view.wide }) }
+    function props(page: routePage): var {
+        return { page: page, router: view.router, wide: Qt.binding(() => view.wide) }
     }
 
     function sync() {
-        if (!pages)
-            return
         let common = 0
-        while (common < stack.depth && common < pages.length && keyAt(common) === pages[common].key)
+        while (common < stack.depth && common < pages.length && hostAt(common).page.key === pages[common].key)
             ++common
-        // A kept page only takes the new data when it changed (a shell's
+        // A kept page only takes the new value when it changed (a shell's
         // nested pages), so that its screen is not rebuilt.
         for (let i = 0; i < common; ++i) {
-            const item = stack.get(i, StackView.DontLoad)
-            if (JSON.stringify(item.pageData) !== JSON.stringify(pages[i]))
-                item.pageData = pages[i]
+            const host = hostAt(i)
+            if (!host.page.equals(pages[i]))
+                host.page = pages[i]
         }
 
         if (common === stack.depth && pages.length === common + 1) {
             const page = pages[common]
-            stack.pushEnter = page.transition === "slideFromRight" ? slideIn : stay
+            stack.pushEnter = page.slidesIn ? slideIn : stay
             stack.pushExit = stay
             stack.push(hostComponent, props(page))
         } else if (common === pages.length && stack.depth === common + 1) {
-            const leaving = stack.currentItem.pageData
-            stack.popExit = leaving.transition === "slideFromRight" ? slideOut : stay
+            stack.popExit = hostAt(common).page.slidesIn ? slideOut : stay
             stack.popEnter = stay
             stack.pop()
         } else if (common !== stack.depth || common !== pages.length) {
-            const items = []
-            for (let i = 0; i < pages.length; ++i)
-                items.push({ item: hostComponent, properties: props(pages[i]) })
             stack.clear(StackView.Immediate)
-            for (let j = 0; j < items.length; ++j)
-                stack.push(items[j].item, items[j].properties, StackView.Immediate)
+            for (let j = 0; j < pages.length; ++j)
+                stack.push(hostComponent, props(pages[j]), StackView.Immediate)
         }
     }
 }

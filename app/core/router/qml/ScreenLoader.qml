@@ -1,32 +1,31 @@
 import QtQuick
 import Exam.Core
 
-// Loads a screen by its type name and hands it what it may take: the
-// router, the route's name and arguments, and for frames the child to show.
+// Loads a screen by its type name and hands it what it may take, each
+// under its property's name: the router, the route's name and arguments,
+// and for frames the page they show.
 Loader {
     id: loader
 
     property string screen
-    property var page
-    property var router
-    property Component child: null
+    property routePage page
+    property Router router
 
     source: ScreenRegistry.urlFor(screen)
 
-    function offer(name, value) {
+    function offer(name: string, value) {
         if (item && name in item)
             item[name] = value
     }
 
     onLoaded: {
         offer("router", router)
-        offer("routeName", page ? page.name : "")
-        offer("child", child)
-        const args = page ? page.arguments : undefined
-        if (args)
-            for (const key in args)
-                offer(key, args[key])
+        offer("routeName", page.name)
+        offer("page", page)
+        const args = page.arguments
+        for (const key in args)
+            offer(key, args[key])
     }
     onRouterChanged: offer("router", router)
-    onChildChanged: offer("child", child)
+    onPageChanged: offer("page", page)
 }

@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import Exam.Auth
+import Exam.Core
 import Exam.Util
 
 // The sign-in frame: the wide page when the window is wider than tall, the
@@ -10,9 +10,9 @@ Item {
     id: frame
 
     property string screenName: "AuthBase"
-    property var router
+    property Router router
     property string routeName
-    property Component child: null
+    property routePage page
 
     readonly property bool landscape: width > height
 
@@ -80,7 +80,7 @@ Item {
                     color: Theme.colors.onSurfaceVariant
                 }
             }
-            Loader {
+            FrameContent {
                 objectName: "desktopFormHost"
                 anchors.top: titles.bottom
                 anchors.topMargin: 40
@@ -89,7 +89,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(parent.width - 48, 500)
                 active: frame.landscape
-                sourceComponent: frame.child
+                page: frame.page
+                router: frame.router
             }
         }
     }
@@ -113,7 +114,7 @@ Item {
             logoSize: 40
             textHeight: 30
         }
-        Loader {
+        FrameContent {
             objectName: "mobileFormHost"
             anchors.top: mobileLogo.bottom
             anchors.topMargin: 20
@@ -123,7 +124,8 @@ Item {
             anchors.leftMargin: 20
             anchors.rightMargin: 20
             active: !frame.landscape
-            sourceComponent: frame.child
+            page: frame.page
+            router: frame.router
         }
     }
 

@@ -11,7 +11,7 @@ Column {
     id: form
 
     property string screenName: "TeddyForm"
-    property var router
+    property Router router
     property string routeName
     property string pageState: "EXISTS"
 
@@ -48,8 +48,8 @@ Column {
         numeric: true
         hint: I18n.t("enterIdentifierForLogin")
         initialText: model.identifier
-        validator: text => model.validateIdentifier(text)
-        changed: text => { if (form.pageState === "EXISTS") model.setIdentifier(text) }
+        validationError: model.validateIdentifier(identifierField.text)
+        onEdited: text => { if (form.pageState === "EXISTS") model.setIdentifier(text) }
         focusTarget: form.pageState === "EXISTS" ? submitButton : null
     }
 
@@ -58,7 +58,7 @@ Column {
         objectName: "pinCode"
         anchors.horizontalCenter: parent.horizontalCenter
         visible: form.pageState === "SENDCODE"
-        completed: code => model.setCode(code)
+        onCodeEntered: code => model.setCode(code)
     }
 
     // Sign-up only: a school that cannot be chosen yet, names and mobile.
@@ -79,14 +79,14 @@ Column {
         width: parent.width
         visible: form.pageState === "SIGNUP"
         hint: I18n.t("enterFirstName")
-        validator: text => model.validateMinLength(text, 3, "firstNameEmptyError")
+        validationError: model.validateMinLength(firstNameField.text, 3, "firstNameEmptyError")
     }
     TrackingTextInput {
         id: lastNameField
         width: parent.width
         visible: form.pageState === "SIGNUP"
         hint: I18n.t("enterLastName")
-        validator: text => model.validateMinLength(text, 3, "lastNameEmptyError")
+        validationError: model.validateMinLength(lastNameField.text, 3, "lastNameEmptyError")
     }
     TrackingTextInput {
         id: mobileField
@@ -94,7 +94,7 @@ Column {
         visible: form.pageState === "SIGNUP"
         phone: true
         hint: I18n.t("enterMobileNumber")
-        validator: text => model.validateExactLength(text, 11, "mobileNumberEmptyError")
+        validationError: model.validateExactLength(mobileField.text, 11, "mobileNumberEmptyError")
         focusTarget: submitButton
     }
 

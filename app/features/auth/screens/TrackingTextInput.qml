@@ -13,19 +13,22 @@ Column {
     property bool numeric: false
     property bool phone: false
     property bool obscured: false
-    property var validator: null      // function(text) -> error key or ""
-    property var changed: null        // function(text)
+    // The error key for the current text, or "" when it is valid; shown
+    // when validate() runs.
+    property string validationError
     property Item focusTarget: null
     property string errorKey
     property alias field: textField
     readonly property string text: textField.text
 
     signal accepted()
+    // The user changed the text (after the digits were normalised).
+    signal edited(string text)
 
     spacing: 4
 
     function validate() {
-        errorKey = validator ? validator(textField.text) : ""
+        errorKey = validationError
         return errorKey === ""
     }
 
@@ -47,8 +50,7 @@ Column {
                 text = normalised
                 cursorPosition = caret
             }
-            if (input.changed)
-                input.changed(text)
+            input.edited(text)
         }
         onAccepted: {
             input.accepted()

@@ -29,22 +29,16 @@ MenuProvider::MenuProvider(const QList<MenuModel> &items, QObject *parent)
     : Notifier(parent)
     , _items(items)
 {
+    QList<MenuRow> rows;
+    for (const MenuModel &item : std::as_const(_items))
+        rows.append(MenuRow{item.route, item.title, item.icon});
+    _rows.setItems(std::move(rows));
     _state.selectedMenuitem = _items.value(0);
 }
 
 QString MenuProvider::selectedTitle() const
 {
     return _items.value(_state.selectedRailIndex).title;
-}
-
-QVariantList MenuProvider::qmlItems() const
-{
-    QVariantList list;
-    for (const MenuModel &item : _items)
-        list.append(QVariantMap{{QStringLiteral("title"), item.title},
-                                {QStringLiteral("route"), item.route},
-                                {QStringLiteral("icon"), item.icon}});
-    return list;
 }
 
 void MenuProvider::setSelectedRailIndex(int index)

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/lists/KeyedListModel.h"
 #include "core/providers/Notifier.h"
 #include "core/providers/Provider.h"
 #include "features/home/domain/MenuModel.h"
-
-#include <QQmlEngine>
-#include <QVariantList>
+#include "features/home/domain/MenuRow.h"
 
 namespace exam {
 
@@ -33,11 +32,12 @@ struct MenuState
 };
 
 // Which rail destination is selected while a wide frame is on screen; it
-// changes only when the user picks a destination.
-class MenuProvider : public Notifier
+// changes only when the user picks a destination. `items` are the rail's
+// entries as a list model of MenuRow.
+class MenuProvider : public exam::Notifier
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList items READ qmlItems CONSTANT)
+    Q_PROPERTY(exam::RecordListModel *items READ items CONSTANT)
     Q_PROPERTY(int selectedRailIndex READ selectedRailIndex NOTIFY stateChanged)
     Q_PROPERTY(QString selectedTitle READ selectedTitle NOTIFY stateChanged)
 public:
@@ -46,7 +46,7 @@ public:
     const MenuState &state() const { return _state; }
     int selectedRailIndex() const { return _state.selectedRailIndex; }
     QString selectedTitle() const;
-    QVariantList qmlItems() const;
+    RecordListModel *items() { return &_rows; }
 
     Q_INVOKABLE void setSelectedRailIndex(int index);
     // Picking destination i: nothing when the router already shows that
@@ -56,6 +56,7 @@ public:
 
 private:
     QList<MenuModel> _items;
+    KeyedListModel<MenuRow, QString> _rows{[](const MenuRow &row) { return row.route; }, this};
     MenuState _state;
 };
 

@@ -6,9 +6,9 @@ import Exam.Core
 // page of the current verification step under an app bar whose back arrow
 // does nothing.
 Page {
-    id: page
+    id: stepPage
 
-    property var router
+    property Router router
     property string routeName
     readonly property string screenName: "HomePage"
 
@@ -24,12 +24,11 @@ Page {
     // The verification steps come with the verification feature; with no
     // step the first page shows.
     readonly property int step: 0
-    readonly property var pages: ["ForbidenAppList", "RoomScanner", "StartExam"]
+    readonly property list<string> steps: ["ForbidenAppList", "RoomScanner", "StartExam"]
 
     ScreenLoader {
         anchors.fill: parent
-        screen: page.pages[page.step]
-        page: ({ name: "", arguments: {} })
-        router: page.router
+        screen: stepPage.steps[stepPage.step]
+        router: stepPage.router
     }
 }

@@ -1,22 +1,23 @@
 import QtQuick
 import QtQuick.Controls
+import Exam.Core
 import Exam.Home
 
 // The wide home frame: the navigation rail, a divider while a destination
 // other than the first is selected, the (always collapsed) sub-menu panel,
-// and the child in the content area.
+// and the framed page in the content area.
 Page {
     id: frame
 
-    property var router
+    property Router router
     property string routeName
-    property Component child: null
+    property routePage page
     readonly property string screenName: "HomePageDesktop"
 
     MenuWatch {
         id: menuWatch
     }
-    readonly property var menu: menuWatch.notifier
+    readonly property MenuProvider menu: menuWatch.notifier
 
     background: Rectangle {
         gradient: Gradient {
@@ -32,7 +33,6 @@ Page {
         NavigationRailWidget {
             id: rail
             height: parent.height
-            router: frame.router
             menu: frame.menu
         }
         Rectangle {
@@ -52,17 +52,17 @@ Page {
             width: parent.width - rail.width - drawer.width - (frame.menu && frame.menu.selectedRailIndex !== 0 ? 1 : 0)
             height: parent.height
 
-            Loader {
-                id: childLoader
+            FrameContent {
+                id: framed
                 objectName: "frameChild"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 20, 1750)
                 height: Math.min(parent.height - 20, 950)
-                sourceComponent: frame.child
+                page: frame.page
+                router: frame.router
                 opacity: 0
                 Component.onCompleted: fadeIn.start()
-                onSourceComponentChanged: { opacity = 0; fadeIn.restart() }
-                NumberAnimation { id: fadeIn; target: childLoader; property: "opacity"; to: 1; duration: 300 }
+                NumberAnimation { id: fadeIn; target: framed; property: "opacity"; to: 1; duration: 300 }
             }
         }
     }

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import Exam.Home
 
 // The sub-menu panel of the selected entry. No entry has a sub-menu, so it
 // stays collapsed: no width and fully transparent.
 Item {
     id: panel
 
-    property var menu
+    property MenuProvider menu
     readonly property bool expanded: false
 
     objectName: "navigationDrawer"

@@ -8,8 +8,7 @@ import Exam.Home
 Pane {
     id: rail
 
-    property var router
-    property var menu
+    property MenuProvider menu
 
     objectName: "navigationRail"
     width: 110
@@ -42,41 +41,15 @@ Pane {
             Layout.margins: 6
         }
 
-        Repeater {
-            model: rail.menu ? rail.menu.items : []
-            delegate: ItemDelegate {
-                required property var modelData
-                required property int index
-                readonly property bool selected: rail.menu && rail.menu.selectedRailIndex === index
-
-                objectName: "railDestination" + index
-                Layout.fillWidth: true
-                highlighted: selected
-                Accessible.name: modelData.title
-                onClicked: rail.menu.choose(index, rail.router)
-
-                contentItem: Column {
-                    spacing: 4
-                    Rectangle {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: 56
-                        height: 32
-                        radius: 16
-                        color: selected ? "#dce1ff" : "transparent"
-                        Label {
-                            anchors.centerIn: parent
-                            text: modelData.icon
-                            font.pixelSize: 18
-                        }
-                    }
-                    Label {
-                        objectName: "railLabel"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: modelData.title
-                        textFormat: Text.PlainText
-                        font.bold: selected
-                    }
-                }
+        ListView {
+            objectName: "railDestinations"
+            Layout.fillWidth: true
+            Layout.preferredHeight: contentHeight
+            interactive: false
+            spacing: 8
+            model: rail.menu ? rail.menu.items : null
+            delegate: RailDestination {
+                width: ListView.view.width
             }
         }
 

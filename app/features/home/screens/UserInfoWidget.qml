@@ -15,8 +15,7 @@ Frame {
     }
     // Keeps the user notifier alive while the frame is shown.
     UserWatch {}
-    readonly property var profile: profileWatch.notifier && !profileWatch.notifier.loading
-                                   ? profileWatch.notifier.profile : null
+    readonly property bool loaded: profileWatch.notifier !== null && !profileWatch.notifier.loading
 
     Column {
         width: parent.width
@@ -37,7 +36,7 @@ Frame {
             objectName: "userFirstName"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: card.profile ? card.profile.firstName : ""
+            text: card.loaded ? profileWatch.notifier.profile.firstName : ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
         }
@@ -45,7 +44,7 @@ Frame {
             objectName: "userLastName"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: card.profile ? card.profile.lastName : ""
+            text: card.loaded ? profileWatch.notifier.profile.lastName : ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
         }

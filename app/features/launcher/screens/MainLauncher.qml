@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Exam.Auth
 import Exam.Core
 import Exam.Launcher
@@ -12,7 +11,7 @@ Rectangle {
     id: launcher
 
     property string screenName: "MainLauncher"
-    property var router
+    property Router router
     property string routeName
 
     color: Theme.colors.primary

@@ -1,4 +1,5 @@
 import QtQuick
+import Exam.Core
 import Exam.MediaManager
 import Exam.Shared
 
@@ -10,15 +11,16 @@ Item {
     id: firstRun
     objectName: "firstRunDownload"
 
-    property var router
+    property Router router
     // Read once, when the launcher starts.
     readonly property bool isFirstRun: FirstRunPreference.isFirstRun()
     readonly property bool connected: connectivity.notifier !== null
                                       && FirstRunPreference.isConnected(connectivity.notifier.state)
     readonly property bool showView: isFirstRun && connected
+    readonly property ModeldDownloadWidget view: viewLoader.item as ModeldDownloadWidget
 
     implicitWidth: 200 + 32
-    implicitHeight: viewLoader.item && viewLoader.item.implicitHeight > 0 ? viewLoader.item.implicitHeight + 32 : 0
+    implicitHeight: view && view.implicitHeight > 0 ? view.implicitHeight + 32 : 0
 
     ConnectivityWatch {
         id: connectivity
@@ -32,7 +34,12 @@ Item {
         active: firstRun.showView
         sourceComponent: ModeldDownloadWidget {
             isInline: true
-            onComplete: firstRun.finish()
+        }
+    }
+    Connections {
+        target: firstRun.view
+        function onComplete() {
+            firstRun.finish()
         }
     }
 

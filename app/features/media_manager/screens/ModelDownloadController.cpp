@@ -36,6 +36,7 @@ QString percentText(double fraction)
 ModelDownloadController::ModelDownloadController(QObject *parent)
     : QObject(parent)
 {
+    connect(this, &ModelDownloadController::changed, this, &ModelDownloadController::updateRows);
 }
 
 ModelDownloadController::~ModelDownloadController() = default;
@@ -253,24 +254,19 @@ void ModelDownloadController::followTable()
         emit changed();
 }
 
-QVariantList ModelDownloadController::modelsToDownloadList() const
+void ModelDownloadController::updateRows()
 {
-    QVariantList list;
-    for (const ModelInfoModel &model : _toDownload)
-        list.append(QVariantMap{{QStringLiteral("name"), nameOf(model)},
-                                {QStringLiteral("size"), model.size.value_or(0)},
-                                {QStringLiteral("sizeText"), formatFileSize(model.size.value_or(0))}});
-    return list;
-}
+    QList<ModelToDownloadRow> toDownload;
+    for (const ModelInfoModel &model : std::as_const(_toDownload)) {
+        const qint64 size = model.size.value_or(0);
+        toDownload.append(ModelToDownloadRow{nameOf(model), size, formatFileSize(size)});
+    }
+    _toDownloadRows.setItems(std::move(toDownload));
 
-QVariantList ModelDownloadController::progressEntries() const
-{
-    QVariantList list;
-    for (const auto &[name, value] : _progress)
-        list.append(QVariantMap{{QStringLiteral("name"), name},
-                                {QStringLiteral("progress"), value},
-                                {QStringLiteral("percentText"), percentText(value)}});
-    return list;
+    QList<ModelProgressRow> progress;
+    for (const auto &[name, value] : std::as_const(_progress))
+        progress.append(ModelProgressRow{name, value, percentText(value)});
+    _progressRows.setItems(std::move(progress));
 }
 
 int ModelDownloadController::finishedCount() const

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/lists/KeyedListModel.h"
 #include "core/providers/ProviderContainer.h"
 #include "features/media_manager/data/models/ModelInfoModel.h"
+#include "features/media_manager/screens/ModelProgressRow.h"
+#include "features/media_manager/screens/ModelToDownloadRow.h"
 
 #include <QObject>
-#include <QQmlEngine>
-#include <QVariantList>
 
 namespace exam {
 
@@ -17,7 +18,9 @@ class StorageService;
 // or damaged ones one after the other and follows their transfers. The
 // screen (`screenMode`) waits for a button after the check; the view starts
 // downloading half a second after it. Once the owning item is gone nothing
-// further happens (no download started, no callback).
+// further happens (no download started, no callback). The models to download
+// and the started downloads reach QML as list models that follow every
+// change.
 class ModelDownloadController : public QObject
 {
     Q_OBJECT
@@ -26,8 +29,8 @@ class ModelDownloadController : public QObject
     Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QVariantList modelsToDownload READ modelsToDownloadList NOTIFY changed)
-    Q_PROPERTY(QVariantList progressEntries READ progressEntries NOTIFY changed)
+    Q_PROPERTY(exam::RecordListModel *modelsToDownload READ modelsToDownloadRows CONSTANT)
+    Q_PROPERTY(exam::RecordListModel *progressEntries READ progressRows CONSTANT)
     Q_PROPERTY(int modelCount READ modelCount NOTIFY changed)
     Q_PROPERTY(int finishedCount READ finishedCount NOTIFY changed)
     Q_PROPERTY(double overallProgress READ overallProgress NOTIFY changed)
@@ -55,8 +58,8 @@ public:
     QString statusText() const { return _status; }
     QString errorText() const { return _error; }
     QList<ModelInfoModel> modelsToDownload() const { return _toDownload; }
-    QVariantList modelsToDownloadList() const;
-    QVariantList progressEntries() const;
+    RecordListModel *modelsToDownloadRows() { return &_toDownloadRows; }
+    RecordListModel *progressRows() { return &_progressRows; }
     // Progress by model name, in the order the downloads started.
     QList<QPair<QString, double>> progressMap() const { return _progress; }
     int modelCount() const { return int(_toDownload.size()); }
@@ -82,6 +85,7 @@ private:
     void setProgress(const QString &name, double value);
     void followTable();
     void finishChecking(Result<QList<ModelInfoModel>> result);
+    void updateRows();
 
     bool _screenMode = false;
     bool _checking = false;
@@ -91,6 +95,9 @@ private:
     QList<ModelInfoModel> _available;
     QList<ModelInfoModel> _toDownload;
     QList<QPair<QString, double>> _progress;
+    KeyedListModel<ModelToDownloadRow, QString> _toDownloadRows{[](const ModelToDownloadRow &row) { return row.name; },
+                                                                this};
+    KeyedListModel<ModelProgressRow, QString> _progressRows{[](const ModelProgressRow &row) { return row.name; }, this};
     ProviderSubscription _storage;
     ProviderSubscription _manager;
 };

@@ -11,10 +11,11 @@ Page {
     id: screen
     objectName: "modelInitializationScreen"
 
-    property var router
+    property Router router
     property string routeName
-    // Runs when the screen is done; by default it closes the screen.
-    property var onComplete: function() {
+
+    // Closes the screen once the models are in place or the user skips.
+    function complete() {
         if (screen.router && !screen.router.pop())
             screen.router.go("/home")
     }
@@ -22,7 +23,7 @@ Page {
     ModelDownloadController {
         id: controller
         screenMode: true
-        onCompleted: screen.onComplete()
+        onCompleted: screen.complete()
     }
     Component.onCompleted: controller.start()
 
@@ -112,14 +113,21 @@ Page {
                     ColumnLayout {
                         anchors.fill: parent
                         Label { text: I18n.t("model_init.models_to_download"); font.bold: true }
-                        Repeater {
+                        ListView {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: contentHeight
+                            visible: count > 0
+                            interactive: false
+                            spacing: 5
                             model: controller.modelsToDownload
                             delegate: RowLayout {
-                                required property var modelData
-                                Layout.fillWidth: true
+                                id: modelRow
+                                required property string name
+                                required property string sizeText
+                                width: ListView.view.width
                                 Label { text: "\u2B07" }
-                                Label { text: modelData.name; textFormat: Text.PlainText; Layout.fillWidth: true }
-                                Label { text: modelData.sizeText }
+                                Label { text: modelRow.name; textFormat: Text.PlainText; Layout.fillWidth: true }
+                                Label { text: modelRow.sizeText }
                             }
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.dividerColor }
@@ -132,19 +140,27 @@ Page {
                 }
                 Frame {
                     Layout.fillWidth: true
-                    visible: controller.downloading && controller.progressEntries.length > 0
+                    visible: controller.downloading && controller.progressEntries.count > 0
                     ColumnLayout {
                         anchors.fill: parent
-                        Repeater {
+                        ListView {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: contentHeight
+                            visible: count > 0
+                            interactive: false
+                            spacing: 5
                             model: controller.progressEntries
                             delegate: ColumnLayout {
-                                required property var modelData
-                                Layout.fillWidth: true
+                                id: progressRow
+                                required property string name
+                                required property real progress
+                                required property string percentText
+                                width: ListView.view.width
                                 RowLayout {
-                                    Label { text: modelData.name; textFormat: Text.PlainText; Layout.fillWidth: true }
-                                    Label { text: modelData.percentText }
+                                    Label { text: progressRow.name; textFormat: Text.PlainText; Layout.fillWidth: true }
+                                    Label { text: progressRow.percentText }
                                 }
-                                ProgressBar { Layout.fillWidth: true; value: modelData.progress }
+                                ProgressBar { Layout.fillWidth: true; value: progressRow.progress }
                             }
                         }
                     }
@@ -164,7 +180,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             flat: true
             text: I18n.t("model_init.skip_for_now")
-            onClicked: screen.onComplete()
+            onClicked: screen.complete()
         }
     }
 }

@@ -108,7 +108,6 @@ Item {
                 running: visible
             }
             Canvas {
-                id: ring
                 anchors.fill: parent
                 visible: !controller.checking && controller.overallProgress !== 1.0
                 property real progress: controller.overallProgress
@@ -208,35 +207,57 @@ Item {
                         text: I18n.t("model_init.required_models")
                         font.bold: true
                     }
-                    Repeater {
+                    ListView {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: contentHeight
+                        visible: count > 0
+                        interactive: false
+                        spacing: 5
                         model: controller.modelCount > 0 && !controller.downloading && controller.errorText.length === 0
-                               ? controller.modelsToDownload : []
-                        delegate: RowLayout {
-                            required property var modelData
-                            Label { text: "\u2B07" }
-                            Label { text: modelData.name; textFormat: Text.PlainText; Layout.fillWidth: true }
-                            Label { text: modelData.sizeText }
+                               ? controller.modelsToDownload : null
+                        // Each row as wide as its content, at the start of the line.
+                        delegate: Item {
+                            id: modelRow
+                            required property string name
+                            required property string sizeText
+                            width: ListView.view.width
+                            implicitHeight: modelLine.implicitHeight
+                            RowLayout {
+                                id: modelLine
+                                anchors.left: parent.left
+                                Label { text: "\u2B07" }
+                                Label { text: modelRow.name; textFormat: Text.PlainText; Layout.fillWidth: true }
+                                Label { text: modelRow.sizeText }
+                            }
                         }
                     }
                     Label {
-                        visible: controller.downloading && controller.progressEntries.length > 0
-                        text: I18n.t("model_init.downloading_model") + " (" + controller.progressEntries.length
+                        visible: controller.downloading && controller.progressEntries.count > 0
+                        text: I18n.t("model_init.downloading_model") + " (" + controller.progressEntries.count
                               + "/" + controller.modelCount + ")"
                         font.bold: true
                     }
-                    Repeater {
-                        model: controller.downloading ? controller.progressEntries : []
+                    ListView {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: contentHeight
+                        visible: count > 0
+                        interactive: false
+                        spacing: 5
+                        model: controller.downloading ? controller.progressEntries : null
                         delegate: ColumnLayout {
-                            required property var modelData
-                            Layout.fillWidth: true
+                            id: progressRow
+                            required property string name
+                            required property real progress
+                            required property string percentText
+                            width: ListView.view.width
                             RowLayout {
-                                Label { text: modelData.name; textFormat: Text.PlainText; Layout.fillWidth: true }
-                                Label { text: modelData.percentText }
+                                Label { text: progressRow.name; textFormat: Text.PlainText; Layout.fillWidth: true }
+                                Label { text: progressRow.percentText }
                             }
                             ProgressBar {
                                 Layout.fillWidth: true
-                                value: modelData.progress
-                                palette.highlight: modelData.progress >= 1.0 ? "green" : Theme.colors.primary
+                                value: progressRow.progress
+                                palette.highlight: progressRow.progress >= 1.0 ? "green" : Theme.colors.primary
                             }
                         }
                     }

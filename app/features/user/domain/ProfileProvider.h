@@ -15,7 +15,7 @@ namespace exam {
 // The signed-in user, loaded once and kept for the run: loading until a load
 // succeeds, then the record. A failed load is retried after two seconds, with
 // no limit; it never turns into an error.
-class ProfileProvider : public Notifier
+class ProfileProvider : public exam::Notifier
 {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)

@@ -16,7 +16,7 @@ namespace exam {
 // The examinee a proctor selected with their templates, the users of the
 // selected exam's group and the signed-in user's own templates with their
 // cached face crops.
-class UserProvider : public Notifier
+class UserProvider : public exam::Notifier
 {
     Q_OBJECT
     Q_PROPERTY(int groupUserCount READ groupUserCount NOTIFY stateChanged)

@@ -7,9 +7,10 @@ import Exam.Shared
 Item {
     id: avatar
 
-    property var profile: null
-    readonly property string address: profile ? profile.profileImage : ""
-    readonly property bool hasImage: address.length > 0 && BlurHash.isWebAddress(address)
+    // The picture's address; none (or one that is not a web address) shows
+    // the placeholder alone.
+    property string imageAddress
+    readonly property bool hasImage: imageAddress.length > 0 && BlurHash.isWebAddress(imageAddress)
 
     objectName: "avatar"
     implicitWidth: 120
@@ -33,7 +34,7 @@ Item {
         id: picture
         objectName: "avatarPicture"
         anchors.fill: parent
-        source: avatar.hasImage ? avatar.address : ""
+        source: avatar.hasImage ? avatar.imageAddress : ""
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         visible: status === Image.Ready

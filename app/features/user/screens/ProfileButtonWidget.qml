@@ -9,11 +9,10 @@ AbstractButton {
     property int count: 0
     property bool skeleton: false
 
-    implicitWidth: Math.max(80, column.implicitWidth)
-    implicitHeight: column.implicitHeight
+    implicitWidth: Math.max(80, contentItem.implicitWidth)
+    implicitHeight: contentItem.implicitHeight
 
     contentItem: Column {
-        id: column
         spacing: 2
         Label {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -14,7 +14,6 @@ Item {
         id: profileWatch
     }
     readonly property bool loading: !profileWatch.notifier || profileWatch.notifier.loading
-    readonly property var profile: loading ? null : profileWatch.notifier.profile
 
     Flickable {
         anchors.fill: parent
@@ -30,18 +29,18 @@ Item {
             AvatarWidget {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 20
-                profile: page.profile
+                imageAddress: page.loading ? "" : profileWatch.notifier.profile.profileImage
             }
             SkeletonText {
                 objectName: "profileName"
-                text: page.profile ? page.profile.fullName : "_"
+                text: page.loading ? "_" : profileWatch.notifier.profile.fullName
                 skeleton: page.loading
                 font.pixelSize: 18
                 font.bold: true
             }
             SkeletonText {
                 objectName: "profileEmail"
-                text: page.profile && page.profile.hasEmail ? page.profile.email : "_"
+                text: !page.loading && profileWatch.notifier.profile.hasEmail ? profileWatch.notifier.profile.email : "_"
                 skeleton: page.loading
             }
             RowLayout {
@@ -73,10 +72,11 @@ Item {
     }
 
     component SkeletonText: Label {
+        id: skeletonText
         property bool skeleton: false
         Layout.alignment: Qt.AlignHCenter
         textFormat: Text.PlainText
         color: skeleton ? "transparent" : palette.windowText
-        background: Rectangle { visible: parent.skeleton; color: "#e0e0e0"; radius: 4 }
+        background: Rectangle { visible: skeletonText.skeleton; color: "#e0e0e0"; radius: 4 }
     }
 }
