@@ -2,13 +2,13 @@
 
 #include "core/logging/Logger.h"
 #include "core/storage/TokenStore.h"
-#include "core/time/DeviceClock.h"
+#include "core/time/Clock.h"
 #include "shared/http/DeviceHeaders.h"
 #include "shared/http/HttpClient.h"
 
 namespace exam {
 
-AuthInterceptor::AuthInterceptor(ServiceUnreachable serviceUnreachable, TokenStore *tokens, DeviceClock *clock,
+AuthInterceptor::AuthInterceptor(ServiceUnreachable serviceUnreachable, TokenStore *tokens, Clock *clock,
                                  QObject *parent)
     : HttpInterceptor(parent)
     , _serviceUnreachable(std::move(serviceUnreachable))
@@ -64,7 +64,7 @@ void AuthInterceptor::hold(HttpRequest request, QObject *call, RequestNext next,
         return;
     }
     QPointer<AuthInterceptor> self(this);
-    _clock->schedule(holdStepMs, call, [self, call, request = std::move(request), next = std::move(next), counter]() mutable {
+    _clock->callAfter(holdStepMs, call, [self, call, request = std::move(request), next = std::move(next), counter]() mutable {
         // A disposed interceptor holds nothing back any more.
         if (!self) {
             next(Either<HttpError, HttpRequest>::right(std::move(request)));
@@ -92,7 +92,7 @@ void AuthInterceptor::onError(HttpError error, const HttpRequest &request, QObje
                          .arg(retries * retryStepMs / 1000));
     QPointer<AuthInterceptor> self(this);
     const HttpOptions options = _client ? _client->options() : _lastOptions;
-    _clock->schedule(retries * retryStepMs, call, [counted, call, next = std::move(next), options]() mutable {
+    _clock->callAfter(retries * retryStepMs, call, [counted, call, next = std::move(next), options]() mutable {
         // A client of its own, without this interceptor: the re-send is not
         // counted again, so no request goes out a third time.
         auto *client = new HttpClient(options, nullptr, call);

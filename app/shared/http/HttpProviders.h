@@ -2,7 +2,7 @@
 
 #include "core/providers/ProviderContainer.h"
 #include "core/storage/TokenStoreProvider.h"
-#include "core/time/DeviceClock.h"
+#include "core/time/ClockProviders.h"
 #include "shared/connectivity/ConnectivityProvider.h"
 #include "shared/http/ApiConfig.h"
 #include "shared/http/AuthInterceptor.h"
@@ -18,7 +18,7 @@ inline const Provider<AuthInterceptor> authInterceptorProvider{
         auto unreachable = [container] {
             return container->read(connectivityProviderProvider)->state().status == ConnectivityStatus::disconnected;
         };
-        return new AuthInterceptor(unreachable, ref.read(tokenStoreProvider), ref.read(deviceClockProvider));
+        return new AuthInterceptor(unreachable, ref.read(tokenStoreProvider), ref.read(clockProvider));
     }};
 
 // The one client of every repository; it lives while any repository does.

@@ -31,7 +31,7 @@ protected:
         std::optional<HttpResult> result;
         QObject context;
         client->send(std::move(request), &context, [&](const HttpResult &r) { result = r; });
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
         return result.value_or(HttpResult::left(HttpError::unknown(QStringLiteral("no answer"))));
     }
 
@@ -42,7 +42,7 @@ protected:
         return request;
     }
 
-    int waitsOf(int ms) const { return static_cast<int>(env->clock->scheduledDelays().count(ms)); }
+    int waitsOf(int ms) const { return static_cast<int>(env->clock->startedIntervals().count(ms)); }
 
     ExamService service;
     std::unique_ptr<TestContainer> env;
@@ -95,7 +95,7 @@ TEST_F(HttpClientTest, ReceiveTimeoutIsSentOnceMoreAfterTwoSecondsAndNeverAThird
     EXPECT_EQ(result->left().cause->kind, HttpError::Kind::ReceiveTimeout);
 
     env->clock->advance(7000);
-    QCoreApplication::processEvents();
+    drainEvents();
     EXPECT_EQ(waitsOf(2000), 1);
     EXPECT_EQ(waitsOf(4000), 0);
     const QJsonArray log = service.requests();

@@ -4,11 +4,13 @@
 #include "features/media_manager/data/models/ModelInfoModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QVariantList>
 
 namespace exam {
 
+class Clock;
 class ModelManagerService;
 class StorageService;
 
@@ -39,6 +41,10 @@ class ModelDownloadController : public QObject
 public:
     // The view's fixed argument of "model_init.error_checking".
     static inline const QString noServerText = QStringLiteral("عدم اتصال به سرور");
+    // The view's pause between the check and the first download, and the
+    // screen's pause on its last text before it completes.
+    static constexpr int downloadPauseMs = 500;
+    static constexpr int completePauseMs = 1000;
 
     explicit ModelDownloadController(QObject *parent = nullptr);
     ~ModelDownloadController() override;
@@ -93,6 +99,7 @@ private:
     QList<QPair<QString, double>> _progress;
     ProviderSubscription _storage;
     ProviderSubscription _manager;
+    QPointer<Clock> _clock;
 };
 
 } // namespace exam

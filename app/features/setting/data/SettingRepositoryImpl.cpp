@@ -1,15 +1,10 @@
 #include "features/setting/data/SettingRepositoryImpl.h"
 
 #include "core/logging/Logger.h"
-#include "shared/http/HttpProviders.h"
 
 #include <QJsonDocument>
 
 namespace exam {
-
-const Provider<SettingRepositoryImpl> settingRepositoryProvider{
-    "settingRepositoryProvider", Lifetime::AutoDispose,
-    [](ProviderRef &ref) { return new SettingRepositoryImpl(ref.watch(httpProvider)); }};
 
 SettingRepositoryImpl::SettingRepositoryImpl(HttpClient *client, QObject *parent)
     : QObject(parent)
