@@ -11,11 +11,13 @@ namespace exam {
 
 const Provider<ConnectivityProvider> connectivityProviderProvider{
     "connectivityProviderProvider", Lifetime::KeepAlive, [](ProviderRef &ref) {
-        ProviderContainer *container = &ref.container();
         // Holds the session refresher for the length of one refresh.
-        auto refreshSession = [container](QObject *context, std::function<void(bool)> done) {
-            auto hold = std::make_shared<ProviderSubscription>(container->watch(sessionRefresherProvider));
-            hold->get<SessionRefresher>()->refresh(context, [hold, done](bool refreshed) mutable {
+        auto refreshSession = [refresher = ref.acquire(sessionRefresherProvider)](QObject *context,
+                                                                                   std::function<void(bool)> done) {
+            std::shared_ptr<SessionRefresher> hold = refresher();
+            if (!hold)
+                return done(false);
+            hold->refresh(context, [hold, done](bool refreshed) mutable {
                 done(refreshed);
                 hold.reset();
             });

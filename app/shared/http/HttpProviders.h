@@ -12,11 +12,11 @@ namespace exam {
 
 inline const Provider<AuthInterceptor> authInterceptorProvider{
     "authInterceptorProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-        // Read per request: the reachability notifier starts probing only once
-        // the first request goes out.
-        ProviderContainer *container = &ref.container();
-        auto unreachable = [container] {
-            return container->read(connectivityProviderProvider)->state().status == ConnectivityStatus::disconnected;
+        // Obtained per request: the reachability notifier starts probing only
+        // once the first request goes out.
+        auto unreachable = [connectivity = ref.acquire(connectivityProviderProvider)] {
+            const std::shared_ptr<ConnectivityProvider> notifier = connectivity();
+            return notifier && notifier->state().status == ConnectivityStatus::disconnected;
         };
         return new AuthInterceptor(unreachable, ref.read(tokenStoreProvider), ref.read(clockProvider));
     }};
