@@ -92,10 +92,15 @@ void AuthInterceptor::onError(HttpError error, const HttpRequest &request, QObje
                          .arg(retries * retryStepMs / 1000));
     QPointer<AuthInterceptor> self(this);
     const HttpOptions options = _client ? _client->options() : _lastOptions;
-    _clock->callAfter(retries * retryStepMs, call, [counted, call, next = std::move(next), options]() mutable {
+    QPointer<Clock> clock = _clock;
+    _clock->callAfter(retries * retryStepMs, call, [counted, call, next = std::move(next), options, clock]() mutable {
+        if (!clock) {
+            next(HttpResult::left(HttpError::of(HttpError::Kind::Cancel)));
+            return;
+        }
         // A client of its own, without this interceptor: the re-send is not
         // counted again, so no request goes out a third time.
-        auto *client = new HttpClient(options, nullptr, call);
+        auto *client = new HttpClient(options, clock, nullptr, call);
         HttpRequest again = counted;
         again.extra.clear();
         client->send(again, call, [client, next](const HttpResult &result) {

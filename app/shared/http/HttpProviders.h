@@ -25,7 +25,7 @@ inline const Provider<AuthInterceptor> authInterceptorProvider{
 inline const Provider<HttpClient> httpProvider{
     "httpProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
         auto *interceptor = ref.watch(authInterceptorProvider);
-        auto *client = new HttpClient(HttpOptions{ApiConfig::baseUrl()}, interceptor);
+        auto *client = new HttpClient(HttpOptions{ApiConfig::baseUrl()}, ref.read(clockProvider), interceptor);
         interceptor->attachClient(client);
         return client;
     }};

@@ -352,7 +352,8 @@ TEST_F(EnvironmentSocketTest, LostHeartbeatLeadsToReconnectionAndAFreshJoin)
     ASSERT_TRUE(waitUntil([&] { return events(u"joinExamEnv"_s).size() == 2; }));
     EXPECT_EQ(socket->state().socketState, EnvSocketStateEnum::connected);
     EXPECT_FALSE(socket->isPolling()); // the server confirmed the client again
-    EXPECT_GE(keyFetches(), 1);
+    // The poll's first check went out at once; its request may still be on its way.
+    EXPECT_TRUE(waitUntil([&] { return keyFetches() >= 1; }));
     EXPECT_EQ(connects(), 2);
 }
 
