@@ -3,7 +3,7 @@
 #include "Features.h"
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
-#include "features/setting/domain/SettingService.h"
+#include "features/setting/SettingProviders.h"
 #include "shared/widgets/BlurHash.h"
 #include "util/fonts/FontLoader.h"
 

@@ -4,6 +4,7 @@
 #include "core/providers/ProviderContainer.h"
 #include "core/storage/MemoryTokenStore.h"
 #include "core/storage/TokenStoreProvider.h"
+#include "features/media_manager/MediaManagerProviders.h"
 #include "features/media_manager/domain/ModelManagerService.h"
 #include "features/media_manager/domain/StorageService.h"
 #include "shared/http/ApiConfig.h"

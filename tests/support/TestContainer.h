@@ -1,21 +1,23 @@
 #pragma once
 
 #include "ExamService.h"
-#include "ManualDeviceClock.h"
+#include "ManualClock.h"
+#include "Wait.h"
 
 #include "core/providers/ProviderContainer.h"
 #include "core/storage/MemoryTokenStore.h"
 #include "core/storage/TokenStoreProvider.h"
+#include "core/time/ClockProviders.h"
 #include "shared/connectivity/ConnectivityProvider.h"
 #include "shared/http/ApiConfig.h"
-#include "Wait.h"
 
 #include <QTemporaryFile>
 
 namespace exam::testing {
 
 // A provider container wired to one isolated world of the local exam
-// service, with a memory token store and a device clock in virtual time.
+// service, with a memory token store and a clock in virtual time (every
+// timer of the client, the socket's included, runs on it).
 struct TestContainer
 {
     // With EXAM_TEST_KEYRING=1 (set where a private keyring runs) the
@@ -32,7 +34,7 @@ struct TestContainer
             waitUntil([&removed] { return removed == 2; });
         } else
             container.overrideWith(tokenStoreProvider, tokens = new MemoryTokenStore);
-        container.overrideWith(deviceClockProvider, clock);
+        container.overrideWith(clockProvider, clock);
     }
 
     // Moves virtual time on in one-second steps, letting each reachability
@@ -48,7 +50,7 @@ struct TestContainer
         }
     }
 
-    ManualDeviceClock *clock = new ManualDeviceClock;
+    ManualClock *clock = new ManualClock;
     TokenStore *tokens = nullptr;
     ProviderContainer container;
 };

@@ -1,13 +1,9 @@
 #include "TestSupport.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QMutex>
 #include <QQuickItem>
-#include <QThread>
 
-namespace exam::test {
+namespace exam::testing {
 
 QQuickItem *findVisible(QQuickItem *item, const QString &name)
 {
@@ -19,27 +15,6 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
         if (QQuickItem *found = findVisible(child, name))
             return found;
     return nullptr;
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-void spin(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
 }
 
 namespace {
@@ -100,4 +75,4 @@ bool MessageCatcher::contains(const QString &needle) const
     return false;
 }
 
-} // namespace exam::test
+} // namespace exam::testing

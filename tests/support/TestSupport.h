@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Wait.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -8,17 +10,11 @@
 
 class QQuickItem;
 
-namespace exam::test {
+namespace exam::testing {
 
 // The visible item of that name below `item` (pages on their way out keep
 // hidden copies of their items).
 QQuickItem *findVisible(QQuickItem *item, const QString &name);
-
-// Runs the event loop until the condition holds or the bound passes.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
-
-// Runs the event loop for the given time (for "nothing happens" checks).
-void spin(int ms);
 
 // Records every Qt message while it lives (and still prints them).
 class MessageCatcher
@@ -41,4 +37,4 @@ public:
     bool contains(const QString &needle) const;
 };
 
-} // namespace exam::test
+} // namespace exam::testing

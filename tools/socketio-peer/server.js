@@ -11,7 +11,7 @@
 // The control port is written to FILE once listening. Control API (JSON):
 //   POST   /servers                 {pingInterval?, pingTimeout?, namespace?, record?} -> {id, port}
 //                                    (record: false keeps no log, for benchmarks)
-//   GET    /servers/:id/log         -> {handshakes, frames, events, acks, disconnects, connections}
+//   GET    /servers/:id/log         -> {handshakes, frames, events, acks, disconnects, connections, pongs}
 //   POST   /servers/:id/config      {rejectAuth?: string|null}
 //   POST   /servers/:id/emit        {event, args: [...], ack?: bool}
 //   POST   /servers/:id/kick        server-side disconnect of every socket
@@ -36,7 +36,7 @@ const instances = new Map();
 let nextId = 1;
 
 function newLog() {
-  return { handshakes: [], frames: [], events: [], acks: [], disconnects: [], connections: 0 };
+  return { handshakes: [], frames: [], events: [], acks: [], disconnects: [], connections: 0, pongs: 0 };
 }
 
 function attachIo(inst) {
@@ -74,6 +74,8 @@ function attachIo(inst) {
       if (packet.type === 'message' && typeof packet.data === 'string') {
         inst.log.frames.push(packet.data);
       }
+      // Each answered heartbeat of the client.
+      if (packet.type === 'pong') inst.log.pongs += 1;
     });
     socket.on('disconnect', (reason) => inst.log.disconnects.push(reason));
     socket.onAny((event, ...eventArgs) => {

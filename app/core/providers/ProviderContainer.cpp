@@ -65,6 +65,19 @@ QObject *ProviderRef::watchObject(const ProviderBase &provider)
     return object;
 }
 
+Listen ProviderRef::listener(const ProviderBase &provider)
+{
+    return exam::listener(_container, provider);
+}
+
+Listen listener(ProviderContainer &owner, const ProviderBase &provider)
+{
+    QPointer<ProviderContainer> container(&owner);
+    return [container, &provider](std::function<void()> onChange) {
+        return container ? container->listen(provider, std::move(onChange)) : ProviderSubscription();
+    };
+}
+
 // --- ProviderContainer ------------------------------------------------------
 
 ProviderContainer::ProviderContainer(QObject *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/providers/Acquire.h"
 #include "core/providers/Provider.h"
 
 #include <QHash>
@@ -40,6 +41,11 @@ private:
     quint64 _id = 0;
 };
 
+// What an object receives to follow another provider's state across rebuilds
+// (in place of the container): each call subscribes as
+// ProviderContainer::listen() does, and the subscription holds the provider.
+using Listen = std::function<ProviderSubscription(std::function<void()> onChange)>;
+
 // What a provider's factory sees: it reads or watches other providers.
 // Watching makes this provider depend on the other one: the other stays alive
 // while this one exists, and invalidating it rebuilds this one too.
@@ -56,6 +62,12 @@ public:
     T *watch(const Provider<T> &provider) { return static_cast<T *>(watchObject(provider)); }
     template<typename T>
     T *read(const Provider<T> &provider);
+    // For a dependency the built object obtains later or holds only for a
+    // while (see Acquire). It does not make this provider depend on the other.
+    template<typename T>
+    Acquire<T> acquire(const Provider<T> &provider);
+    // For an object that follows another provider's state (see Listen).
+    Listen listener(const ProviderBase &provider);
     ProviderContainer &container() const { return _container; }
 
 private:
@@ -150,6 +162,32 @@ template<typename T>
 T *ProviderRef::read(const Provider<T> &provider)
 {
     return _container.read(provider);
+}
+
+// An acquire of the provider's object in `container` (see Acquire). Once the
+// container is gone it gives null.
+template<typename T>
+Acquire<T> acquire(ProviderContainer &owner, const Provider<T> &provider)
+{
+    QPointer<ProviderContainer> container(&owner);
+    return [container, &provider]() -> std::shared_ptr<T> {
+        if (!container)
+            return {};
+        auto held = std::make_shared<ProviderSubscription>(container->watch(provider));
+        T *object = held->template get<T>();
+        // Shares the subscription's life and points at the object.
+        return std::shared_ptr<T>(std::move(held), object);
+    };
+}
+
+// A listen to the provider in `container` (see Listen); once the container is
+// gone it subscribes to nothing.
+Listen listener(ProviderContainer &container, const ProviderBase &provider);
+
+template<typename T>
+Acquire<T> ProviderRef::acquire(const Provider<T> &provider)
+{
+    return exam::acquire(_container, provider);
 }
 
 } // namespace exam

@@ -1,6 +1,8 @@
 #include "features/auth/AuthFeature.h"
 
+#include "core/providers/ProviderContainer.h"
 #include "core/router/ScreenRegistry.h"
+#include "features/auth/AuthProviders.h"
 #include "features/auth/domain/AuthProvider.h"
 #include "features/auth/domain/AuthSessionRefresher.h"
 

@@ -4,6 +4,7 @@
 // declarations live here).
 
 #include "core/providers/ProviderWatch.h"
+#include "features/home/HomeProviders.h"
 #include "features/home/domain/MenuProvider.h"
 
 #include <QQmlEngine>

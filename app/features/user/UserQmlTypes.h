@@ -4,6 +4,7 @@
 // declarations live here).
 
 #include "core/providers/ProviderWatch.h"
+#include "features/user/UserProviders.h"
 #include "features/user/data/models/UserModel.h"
 #include "features/user/domain/ProfileProvider.h"
 #include "features/user/domain/UserProvider.h"

@@ -1,7 +1,7 @@
 #include "shared/connectivity/ConnectivityProvider.h"
 
 #include "core/providers/ProviderContainer.h"
-#include "core/time/DeviceClock.h"
+#include "core/time/ClockProviders.h"
 #include "shared/http/ApiConfig.h"
 #include "shared/session/SessionRefresher.h"
 
@@ -11,17 +11,19 @@ namespace exam {
 
 const Provider<ConnectivityProvider> connectivityProviderProvider{
     "connectivityProviderProvider", Lifetime::KeepAlive, [](ProviderRef &ref) {
-        ProviderContainer *container = &ref.container();
         // Holds the session refresher for the length of one refresh.
-        auto refreshSession = [container](QObject *context, std::function<void(bool)> done) {
-            auto hold = std::make_shared<ProviderSubscription>(container->watch(sessionRefresherProvider));
-            hold->get<SessionRefresher>()->refresh(context, [hold, done](bool refreshed) mutable {
+        auto refreshSession = [refresher = ref.acquire(sessionRefresherProvider)](QObject *context,
+                                                                                   std::function<void(bool)> done) {
+            std::shared_ptr<SessionRefresher> hold = refresher();
+            if (!hold)
+                return done(false);
+            hold->refresh(context, [hold, done](bool refreshed) mutable {
                 done(refreshed);
                 hold.reset();
             });
         };
         auto *provider =
-            new ConnectivityProvider(std::move(refreshSession), ref.read(deviceClockProvider), ApiConfig::baseUrl());
+            new ConnectivityProvider(std::move(refreshSession), ref.read(clockProvider), ApiConfig::baseUrl());
         if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
             QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, provider,
                              &ConnectivityProvider::onNetworkChanged);
@@ -29,13 +31,23 @@ const Provider<ConnectivityProvider> connectivityProviderProvider{
         return provider;
     }};
 
-ConnectivityProvider::ConnectivityProvider(RefreshSession refreshSession, DeviceClock *clock, QUrl probeTarget,
+ConnectivityProvider::ConnectivityProvider(RefreshSession refreshSession, Clock *clock, QUrl probeTarget,
                                            QObject *parent)
     : Notifier(parent)
     , _refreshSession(std::move(refreshSession))
-    , _clock(clock)
     , _target(std::move(probeTarget))
+    , _probeTimeout(clock->createTimer(this))
+    , _nextProbe(clock->createTimer(this))
 {
+    connect(_probeTimeout, &Timer::timeout, this, [this] {
+        if (QNetworkReply *reply = _probe) {
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+        }
+        finishProbe(false);
+    });
+    connect(_nextProbe, &Timer::timeout, this, &ConnectivityProvider::probeNow);
     probeNow();
 }
 
@@ -56,10 +68,8 @@ void ConnectivityProvider::probeNow()
 {
     if (_disposed)
         return;
-    if (_clock) {
-        _clock->cancel(_nextProbe);
-        _clock->cancel(_probeTimeout);
-    }
+    _nextProbe->stop();
+    _probeTimeout->stop();
     if (_probe) {
         _probe->disconnect(this);
         _probe->abort();
@@ -75,23 +85,16 @@ void ConnectivityProvider::probeNow()
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         finishProbe(status >= 100 && status <= 599);
     });
-    if (_clock)
-        _probeTimeout = _clock->schedule(probeTimeoutMs, reply, [this, reply] {
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
-            finishProbe(false);
-        });
+    _probeTimeout->start(probeTimeoutMs);
 }
 
 void ConnectivityProvider::finishProbe(bool reachable)
 {
     _probe = nullptr;
-    if (_clock)
-        _clock->cancel(_probeTimeout);
+    _probeTimeout->stop();
     setStatus(reachable ? ConnectivityStatus::connected : ConnectivityStatus::disconnected);
-    if (_clock && !_disposed)
-        _nextProbe = _clock->schedule(probeIntervalMs, this, [this] { probeNow(); });
+    if (!_disposed)
+        _nextProbe->start(probeIntervalMs);
 }
 
 void ConnectivityProvider::setStatus(ConnectivityStatus status)
@@ -120,10 +123,8 @@ void ConnectivityProvider::checkAuthStatus(QObject *context, std::function<void(
 void ConnectivityProvider::onDispose()
 {
     _disposed = true;
-    if (_clock) {
-        _clock->cancel(_nextProbe);
-        _clock->cancel(_probeTimeout);
-    }
+    _nextProbe->stop();
+    _probeTimeout->stop();
     if (_probe) {
         _probe->disconnect(this);
         _probe->abort();

@@ -15,7 +15,8 @@ class QNetworkReply;
 
 namespace exam {
 
-class DeviceClock;
+class Clock;
+class Timer;
 
 // Whether the exam service itself can be reached: a HEAD request to the API
 // base URL, 5 s after the previous one ended, and at once when the system's
@@ -31,7 +32,7 @@ public:
     // Renews the session; `done` says whether a new token pair was stored.
     using RefreshSession = std::function<void(QObject *context, std::function<void(bool refreshed)> done)>;
 
-    ConnectivityProvider(RefreshSession refreshSession, DeviceClock *clock, QUrl probeTarget,
+    ConnectivityProvider(RefreshSession refreshSession, Clock *clock, QUrl probeTarget,
                          QObject *parent = nullptr);
 
     const ConnectivityState &state() const { return _state; }
@@ -52,12 +53,11 @@ private:
     void setStatus(ConnectivityStatus status);
 
     RefreshSession _refreshSession;
-    QPointer<DeviceClock> _clock;
     QUrl _target;
     QNetworkAccessManager _manager;
     QPointer<QNetworkReply> _probe;
-    quint64 _probeTimeout = 0;
-    quint64 _nextProbe = 0;
+    Timer *_probeTimeout = nullptr;
+    Timer *_nextProbe = nullptr;
     bool _disposed = false;
     ConnectivityState _state;
 };

@@ -2,13 +2,13 @@
 
 #include "core/logging/Logger.h"
 #include "core/storage/TokenStore.h"
-#include "core/time/DeviceClock.h"
+#include "core/time/Clock.h"
 #include "shared/http/DeviceHeaders.h"
 #include "shared/http/HttpClient.h"
 
 namespace exam {
 
-AuthInterceptor::AuthInterceptor(ServiceUnreachable serviceUnreachable, TokenStore *tokens, DeviceClock *clock,
+AuthInterceptor::AuthInterceptor(ServiceUnreachable serviceUnreachable, TokenStore *tokens, Clock *clock,
                                  QObject *parent)
     : HttpInterceptor(parent)
     , _serviceUnreachable(std::move(serviceUnreachable))
@@ -64,7 +64,7 @@ void AuthInterceptor::hold(HttpRequest request, QObject *call, RequestNext next,
         return;
     }
     QPointer<AuthInterceptor> self(this);
-    _clock->schedule(holdStepMs, call, [self, call, request = std::move(request), next = std::move(next), counter]() mutable {
+    _clock->callAfter(holdStepMs, call, [self, call, request = std::move(request), next = std::move(next), counter]() mutable {
         // A disposed interceptor holds nothing back any more.
         if (!self) {
             next(Either<HttpError, HttpRequest>::right(std::move(request)));
@@ -92,10 +92,15 @@ void AuthInterceptor::onError(HttpError error, const HttpRequest &request, QObje
                          .arg(retries * retryStepMs / 1000));
     QPointer<AuthInterceptor> self(this);
     const HttpOptions options = _client ? _client->options() : _lastOptions;
-    _clock->schedule(retries * retryStepMs, call, [counted, call, next = std::move(next), options]() mutable {
+    QPointer<Clock> clock = _clock;
+    _clock->callAfter(retries * retryStepMs, call, [counted, call, next = std::move(next), options, clock]() mutable {
+        if (!clock) {
+            next(HttpResult::left(HttpError::of(HttpError::Kind::Cancel)));
+            return;
+        }
         // A client of its own, without this interceptor: the re-send is not
         // counted again, so no request goes out a third time.
-        auto *client = new HttpClient(options, nullptr, call);
+        auto *client = new HttpClient(options, clock, nullptr, call);
         HttpRequest again = counted;
         again.extra.clear();
         client->send(again, call, [client, next](const HttpResult &result) {

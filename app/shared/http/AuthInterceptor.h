@@ -9,7 +9,7 @@
 
 namespace exam {
 
-class DeviceClock;
+class Clock;
 class HttpClient;
 class TokenStore;
 
@@ -28,7 +28,7 @@ public:
     // Whether the exam service is known to be unreachable right now.
     using ServiceUnreachable = std::function<bool()>;
 
-    AuthInterceptor(ServiceUnreachable serviceUnreachable, TokenStore *tokens, DeviceClock *clock,
+    AuthInterceptor(ServiceUnreachable serviceUnreachable, TokenStore *tokens, Clock *clock,
                     QObject *parent = nullptr);
 
     // The client whose options (base URL, time-outs) a re-send copies.
@@ -42,7 +42,7 @@ private:
 
     ServiceUnreachable _serviceUnreachable;
     QPointer<TokenStore> _tokens;
-    QPointer<DeviceClock> _clock;
+    QPointer<Clock> _clock;
     QPointer<HttpClient> _client;
     HttpOptions _lastOptions;
 };

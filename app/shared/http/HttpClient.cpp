@@ -1,11 +1,11 @@
 #include "shared/http/HttpClient.h"
 
+#include "core/time/Clock.h"
 #include "shared/http/HttpBodySink.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace exam {
 
@@ -15,12 +15,12 @@ class HttpClient::Call : public QObject
 public:
     enum class Phase { Connect, Send, Receive };
 
-    Call(HttpClient *client, QObject *context, Completion done)
+    Call(HttpClient *client, Clock *clock, QObject *context, Completion done)
         : QObject(client)
         , context(context)
         , done(std::move(done))
+        , timer(clock->createTimer(this))
     {
-        timer.setSingleShot(true);
     }
 
     void finish(const HttpResult &result)
@@ -28,7 +28,7 @@ public:
         if (finished)
             return;
         finished = true;
-        timer.stop();
+        timer->stop();
         dropReply();
         if (context)
             done(result);
@@ -39,7 +39,7 @@ public:
     void cancel()
     {
         finished = true;
-        timer.stop();
+        timer->stop();
         dropReply();
         deleteLater();
     }
@@ -57,7 +57,7 @@ public:
     QPointer<QObject> context;
     Completion done;
     QPointer<QNetworkReply> reply;
-    QTimer timer;
+    Timer *timer;
     Phase phase = Phase::Connect;
     bool finished = false;
 };
@@ -83,9 +83,10 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 } // namespace
 
-HttpClient::HttpClient(HttpOptions options, HttpInterceptor *interceptor, QObject *parent)
+HttpClient::HttpClient(HttpOptions options, Clock *clock, HttpInterceptor *interceptor, QObject *parent)
     : QObject(parent)
     , _options(std::move(options))
+    , _clock(clock)
     , _interceptor(interceptor)
 {
     // Redirects are followed here, so that the bearer token can be dropped
@@ -130,7 +131,7 @@ QUrl HttpClient::joinUrl(const QUrl &base, const QString &path, const QUrlQuery 
 
 void HttpClient::send(HttpRequest request, QObject *context, Completion done)
 {
-    auto *call = new Call(this, context, std::move(done));
+    auto *call = new Call(this, _clock, context, std::move(done));
     if (context)
         connect(context, &QObject::destroyed, call, [call] { call->cancel(); });
     if (!_interceptor) {
@@ -183,7 +184,7 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
     const HttpOptions options = _options;
     auto enter = [call, options](Call::Phase phase) {
         call->phase = phase;
-        call->timer.start(phase == Call::Phase::Connect ? options.connectTimeoutMs
+        call->timer->start(phase == Call::Phase::Connect ? options.connectTimeoutMs
                           : phase == Call::Phase::Send  ? options.sendTimeoutMs
                                                         : options.receiveTimeoutMs);
     };
@@ -195,20 +196,19 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
     const bool hasBody = !request.body.isEmpty() || multipart;
     enter(hasBody ? Call::Phase::Connect : Call::Phase::Receive);
     if (!hasBody) {
-        auto *connectTimer = new QTimer(reply);
-        connectTimer->setSingleShot(true);
+        Timer *connectTimer = _clock->createTimer(reply);
         connect(reply, &QNetworkReply::socketStartedConnecting, connectTimer,
                 [connectTimer, options] { connectTimer->start(options.connectTimeoutMs); });
-        connect(reply, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
-        connect(connectTimer, &QTimer::timeout, call, [this, call, request] {
+        connect(reply, &QNetworkReply::metaDataChanged, connectTimer, &Timer::stop);
+        connect(connectTimer, &Timer::timeout, call, [this, call, request] {
             call->dropReply();
-            call->timer.stop();
+            call->timer->stop();
             fail(call, request, HttpError::of(HttpError::Kind::ConnectTimeout));
         });
     }
 
-    call->timer.disconnect();
-    connect(&call->timer, &QTimer::timeout, call, [this, call, request] {
+    call->timer->disconnect();
+    connect(call->timer, &Timer::timeout, call, [this, call, request] {
         const auto kind = call->phase == Call::Phase::Connect ? HttpError::Kind::ConnectTimeout
                         : call->phase == Call::Phase::Send    ? HttpError::Kind::SendTimeout
                                                               : HttpError::Kind::ReceiveTimeout;
@@ -242,7 +242,7 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             QString error;
             if (!request.sink->begin(headersOf(reply), &error)) {
                 call->dropReply();
-                call->timer.stop();
+                call->timer->stop();
                 fail(call, request, HttpError::unknown(error));
                 return;
             }
@@ -258,7 +258,7 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
                 QString error;
                 if (!request.sink->write(reply->read(sinkChunkBytes), &error)) {
                     guard->dropReply();
-                    guard->timer.stop();
+                    guard->timer->stop();
                     fail(guard, request, HttpError::unknown(error));
                     return;
                 }
@@ -275,7 +275,7 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
     connect(reply, &QNetworkReply::finished, call, [this, call, reply, request, url, redirectsLeft, sinking] {
         call->reply = nullptr;
         reply->deleteLater();
-        call->timer.stop();
+        call->timer->stop();
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!statusAttribute.isValid()) {
             const bool cancelled = reply->error() == QNetworkReply::OperationCanceledError;

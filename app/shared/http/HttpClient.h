@@ -8,6 +8,8 @@
 
 namespace exam {
 
+class Clock;
+
 // The client every REST call goes through: joins paths to the base URL,
 // enforces the connect, send and receive time-outs, follows redirects (never
 // carrying "Authorization" to another origin) and runs its interceptor.
@@ -17,7 +19,8 @@ class HttpClient : public QObject
 public:
     using Completion = std::function<void(const HttpResult &)>;
 
-    explicit HttpClient(HttpOptions options, HttpInterceptor *interceptor = nullptr, QObject *parent = nullptr);
+    // The time-outs run on `clock`.
+    HttpClient(HttpOptions options, Clock *clock, HttpInterceptor *interceptor = nullptr, QObject *parent = nullptr);
     ~HttpClient() override;
 
     const HttpOptions &options() const { return _options; }
@@ -40,6 +43,7 @@ private:
     void fail(Call *call, const HttpRequest &request, HttpError error);
 
     HttpOptions _options;
+    QPointer<Clock> _clock;
     QPointer<HttpInterceptor> _interceptor;
     QNetworkAccessManager _manager;
 };

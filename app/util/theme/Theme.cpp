@@ -6,21 +6,27 @@
 
 namespace exam {
 
+namespace {
+
+// QML makes the singleton: this is where it reads the application's container.
+Listen applicationTheme()
+{
+    ProviderContainer *container = ProviderContainer::current();
+    return container ? listener(*container, themeProviderProvider) : Listen();
+}
+
+} // namespace
+
 Theme::Theme(QObject *parent)
-    : Theme(ProviderContainer::current(), parent)
+    : Theme(applicationTheme(), parent)
 {
 }
 
-Theme::Theme(ProviderContainer *container, QObject *parent)
+Theme::Theme(Listen listenToTheme, QObject *parent)
     : QObject(parent)
 {
-    follow(container);
-}
-
-void Theme::follow(ProviderContainer *container)
-{
-    if (container)
-        _subscription = container->listen(themeProviderProvider, [this] { refresh(); });
+    if (listenToTheme)
+        _subscription = listenToTheme([this] { refresh(); });
     refresh();
 }
 

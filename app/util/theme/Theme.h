@@ -26,11 +26,12 @@ class Theme : public QObject
     Q_PROPERTY(QString fallbackFontFamily READ fallbackFontFamily CONSTANT)
     Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY colorsChanged)
 public:
-    // Follows themeProviderProvider of the application's container, keeping
-    // it alive as long as the theme exists; without a container it uses the
-    // default theme state.
+    // The QML singleton: follows themeProviderProvider of the application's
+    // container; without a container it uses the default theme state.
     explicit Theme(QObject *parent = nullptr);
-    Theme(ProviderContainer *container, QObject *parent = nullptr);
+    // Follows the theme notifier through `listenToTheme`, keeping it alive as
+    // long as the theme exists; without one it uses the default theme state.
+    explicit Theme(Listen listenToTheme, QObject *parent = nullptr);
 
     // The scheme for a theme state: light, whatever the state's mode.
     static ColorScheme schemeFor(const ThemeState &state);
@@ -48,7 +49,6 @@ signals:
     void colorsChanged();
 
 private:
-    void follow(ProviderContainer *container);
     void refresh();
 
     ProviderSubscription _subscription;

@@ -64,7 +64,7 @@ protected:
         bool written = false;
         container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"),
                                                   [&](auto) { written = true; });
-        ASSERT_TRUE(test::waitUntil([&] { return written; }));
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return written; }));
         Application::loadRoot(engine);
         ASSERT_EQ(engine.rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -75,15 +75,15 @@ protected:
     void resize(int width, int height)
     {
         window->resize(width, height);
-        ASSERT_TRUE(test::waitUntil([&] { return window->width() == width; }));
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return window->width() == width; }));
     }
 
     bool shows(const QSet<QString> &expected)
     {
-        return test::waitUntil([&] { return visibleScreens(window->contentItem()) == expected; });
+        return exam::testing::waitUntil([&] { return visibleScreens(window->contentItem()) == expected; });
     }
 
-    test::MessageCatcher messages;
+    exam::testing::MessageCatcher messages;
     ProviderContainer container;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;

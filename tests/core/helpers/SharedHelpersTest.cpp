@@ -1,3 +1,5 @@
+#include "Wait.h"
+
 #include "core/helpers/DateHelper.h"
 #include "core/helpers/FileUploadHelper.h"
 #include "core/helpers/PhoneInputFormatter.h"
@@ -26,17 +28,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Runs the event loop until `done` is set, at most 5 seconds.
 void waitFor(const bool &done)
 {
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    bound.start(5000);
-    while (!done && bound.isActive())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return done; }));
 }
 
 class FixedOffset : public ::testing::Test

@@ -54,7 +54,7 @@ TEST_F(TranslatorTest, StartsInPersianAndLooksUpKeys)
 TEST_F(TranslatorTest, AMissingKeyShowsTheKeyAndIsLogged)
 {
     ASSERT_TRUE(translator.initialise(dir.path()));
-    test::MessageCatcher messages;
+    exam::testing::MessageCatcher messages;
     EXPECT_EQ(translator.t(QStringLiteral("no_such_key")), QStringLiteral("no_such_key"));
     EXPECT_TRUE(messages.contains(QStringLiteral("no_such_key")));
 }

@@ -59,7 +59,7 @@ TEST_F(ProviderContainerTest, ReadCreatesOnceAndAnUnheldProviderGoesOnTheNextTur
     EXPECT_EQ(container.read(sourceProvider), first);
     EXPECT_EQ(g_built, 1);
     EXPECT_TRUE(container.exists(sourceProvider));
-    test::spin(10);
+    ASSERT_TRUE(exam::testing::drainEvents());
     EXPECT_FALSE(container.exists(sourceProvider));
     EXPECT_EQ(g_disposed, 1);
 }
@@ -70,7 +70,7 @@ TEST_F(ProviderContainerTest, AutoDisposeAfterTheLastHandle)
     ProviderSubscription b = container.listen(sourceProvider, [] {});
     EXPECT_EQ(a.object(), b.object());
     a.release();
-    test::spin(10);
+    ASSERT_TRUE(exam::testing::drainEvents());
     EXPECT_TRUE(container.exists(sourceProvider));
     b.release();
     EXPECT_FALSE(container.exists(sourceProvider));
@@ -82,7 +82,7 @@ TEST_F(ProviderContainerTest, KeptAliveSurvivesWithoutHandles)
     {
         ProviderSubscription handle = container.watch(keptProvider);
     }
-    test::spin(10);
+    ASSERT_TRUE(exam::testing::drainEvents());
     EXPECT_TRUE(container.exists(keptProvider));
     EXPECT_EQ(g_disposed, 0);
 }
@@ -102,7 +102,7 @@ TEST_F(ProviderContainerTest, ListenHearsEveryPublishedState)
 TEST_F(ProviderContainerTest, WatchingKeepsTheDependencyAliveUntilTheDependentGoes)
 {
     ProviderSubscription handle = container.watch(derivedProvider);
-    test::spin(10);
+    ASSERT_TRUE(exam::testing::drainEvents());
     EXPECT_TRUE(container.exists(sourceProvider));
     handle.release();
     EXPECT_FALSE(container.exists(derivedProvider));

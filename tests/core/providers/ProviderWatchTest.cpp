@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "Wait.h"
 
 #include "core/providers/Notifier.h"
 #include "core/providers/ProviderContainer.h"
@@ -71,10 +71,10 @@ TEST_F(ProviderWatchTest, HoldsTheProviderWhileItLivesAndPassesOnItsStates)
     EXPECT_EQ(states.size(), 1);
 
     // Held: the next turn of the event loop does not dispose it.
-    test::spin(10);
+    exam::testing::drainEvents();
     EXPECT_TRUE(container.exists(counterProvider));
     watch.reset();
-    EXPECT_TRUE(test::waitUntil([&] { return !container.exists(counterProvider); }));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return !container.exists(counterProvider); }));
 }
 
 TEST_F(ProviderWatchTest, HandsOutTheNewObjectWhenTheProviderIsRebuilt)

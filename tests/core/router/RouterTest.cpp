@@ -51,12 +51,12 @@ protected:
     {
         bool done = false;
         tokens.write(TokenStore::accessTokenKey, token, [&](auto) { done = true; });
-        ASSERT_TRUE(test::waitUntil([&] { return done; }));
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return done; }));
     }
 
     void settle(const QString &expectedLocation)
     {
-        EXPECT_TRUE(test::waitUntil([&] { return router.location() == expectedLocation; }))
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return router.location() == expectedLocation; }))
             << "location is " << router.location().toStdString();
     }
 
@@ -178,9 +178,9 @@ TEST_F(RouterTest, NavigationKeepsItsOrderAcrossTheAsynchronousGuard)
     signIn();
     router.goNamed(QStringLiteral("home"));
     router.goNamed(QStringLiteral("auth"));
-    ASSERT_TRUE(test::waitUntil([&] { return router.location() == QStringLiteral("/auth"); }));
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return router.location() == QStringLiteral("/auth"); }));
     // The guarded request that came first does not land after it.
-    test::spin(200);
+    ASSERT_TRUE(exam::testing::drainEvents());
     EXPECT_EQ(router.location(), QStringLiteral("/auth"));
 }
 

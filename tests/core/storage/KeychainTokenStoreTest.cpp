@@ -1,3 +1,5 @@
+#include "Wait.h"
+
 #include "core/providers/ProviderContainer.h"
 #include "core/storage/KeychainTokenStore.h"
 #include "core/storage/TokenStoreProvider.h"
@@ -30,7 +32,7 @@ void captureMessage(QtMsgType, const QMessageLogContext &, const QString &messag
     fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-// Runs the event loop until the callback has fired, at most 20 seconds.
+// Collects one answer of the store; wait() runs the event loop until it is in.
 template<typename Value>
 class Waiter
 {
@@ -40,21 +42,15 @@ public:
         return [this](Value value) {
             _value = std::move(value);
             _done = true;
-            _loop.quit();
         };
     }
     Value wait()
     {
-        if (!_done) {
-            QTimer::singleShot(20000, &_loop, &QEventLoop::quit);
-            _loop.exec();
-        }
-        EXPECT_TRUE(_done) << "the token store did not answer";
+        EXPECT_TRUE(exam::testing::waitUntil([this] { return _done; })) << "the token store did not answer";
         return _value;
     }
 
 private:
-    QEventLoop _loop;
     Value _value{};
     bool _done = false;
 };
@@ -232,7 +228,7 @@ TEST_F(KeyringStore, ProviderIsKeptAliveForTheRun)
     auto *store = container.read(tokenStoreProvider);
     ASSERT_NE(store, nullptr);
     EXPECT_NE(qobject_cast<KeychainTokenStore *>(store), nullptr);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(exam::testing::drainEvents());
     EXPECT_TRUE(container.exists(tokenStoreProvider));
     EXPECT_EQ(container.read(tokenStoreProvider), store);
 }

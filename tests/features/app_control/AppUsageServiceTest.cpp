@@ -1,3 +1,5 @@
+#include "core/providers/ProviderContainer.h"
+#include "features/app_control/AppControlProviders.h"
 #include "features/app_control/domain/AppUsageService.h"
 #include "features/app_control/domain/SecurityChecker.h"
 
@@ -6,13 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPromise>
 #include <QSignalSpy>
 
 using namespace exam;
 using namespace Qt::StringLiterals;
-using exam::test::FixedTaskManager;
+using exam::testing::FixedTaskManager;
 
 namespace {
 
@@ -57,11 +58,7 @@ QString recordingTranslate(const QString &key, const QString &argument)
 
 bool finish(const QFuture<void> &future)
 {
-    const QDeadlineTimer deadline(10000);
-    while (!future.isFinished() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::processEvents();
-    return future.isFinished();
+    return exam::testing::waitUntil([&] { return future.isFinished(); }) && exam::testing::drainEvents();
 }
 
 struct Fixture
@@ -80,7 +77,8 @@ struct Fixture
     AppUsageService *service()
     {
         if (!_service)
-            _service = new AppUsageService(container, TaskManager(tasks), &recordingTranslate, &container);
+            _service = new AppUsageService(acquire(container, examRiskLevelProviderProvider), TaskManager(tasks),
+                                           &recordingTranslate, &container);
         return _service;
     }
 
@@ -213,6 +211,6 @@ TEST(AppUsageService, ChecksTheLiveSystemThroughItsProvider)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Wait.h"
+
 #include "features/windows_manager/data/NativeTaskManager.h"
 
 #include <QStringList>
@@ -8,7 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace exam::test {
+namespace exam::testing {
 
 // A process list fixed by the test; never the live system. While held, a
 // listing waits inside the call until the test lets it go.
@@ -51,11 +53,13 @@ public:
         _held = false;
         _changed.notify_all();
     }
-    // Waits (at most 10 s) until a listing has started.
+    // Waits until a listing has started.
     bool waitUntilListing() const
     {
-        std::unique_lock lock(_mutex);
-        return _changed.wait_for(lock, std::chrono::seconds(10), [this] { return _entered > 0; });
+        return waitUntil([this] {
+            std::lock_guard lock(_mutex);
+            return _entered > 0;
+        });
     }
 
     mutable std::atomic<int> listings = 0;
@@ -68,4 +72,4 @@ private:
     bool _held = false;
 };
 
-} // namespace exam::test
+} // namespace exam::testing

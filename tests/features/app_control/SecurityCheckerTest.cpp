@@ -10,7 +10,7 @@
 
 using namespace exam;
 using namespace Qt::StringLiterals;
-using exam::test::FixedTaskManager;
+using exam::testing::FixedTaskManager;
 
 namespace {
 
@@ -262,6 +262,6 @@ TEST(SecurityStatusModel, EqualsByValueElementByElement)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

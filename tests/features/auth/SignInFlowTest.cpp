@@ -4,6 +4,7 @@
 #include "Wait.h"
 
 #include "core/router/RouterProvider.h"
+#include "features/auth/AuthProviders.h"
 #include "features/auth/data/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthProvider.h"
 #include "features/auth/domain/CountdownProvider.h"
@@ -55,7 +56,7 @@ protected:
             answered = true;
             result = r;
         });
-        EXPECT_TRUE(waitUntil([&] { return answered; }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return answered; }));
         return result;
     }
 
@@ -83,7 +84,7 @@ protected:
 
 TEST_F(SignInTest, OneTimeCodeSignInFromIdentifierToTheNextAuthorisedRequest)
 {
-    exam::test::MessageCatcher messages;
+    exam::testing::MessageCatcher messages;
     router->goNamed(QStringLiteral("auth"));
     ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
 

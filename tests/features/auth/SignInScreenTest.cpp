@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-using exam::test::findVisible;
+using exam::testing::findVisible;
 
 using namespace exam;
 using namespace exam::testing;
@@ -77,9 +77,9 @@ protected:
 
 TEST_F(SignInScreenTest, PersianDigitsAndTheCodeLeadFromTheLauncherToHome)
 {
-    exam::test::MessageCatcher messages;
+    exam::testing::MessageCatcher messages;
     // The launcher finds no stored sign-in and opens the identifier form.
-    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
     EXPECT_NE(item(QStringLiteral("authPageDesktop")), nullptr);
 
     QQuickItem *identifier = item(QStringLiteral("identifierField"));
@@ -118,7 +118,7 @@ TEST_F(SignInScreenTest, PersianDigitsAndTheCodeLeadFromTheLauncherToHome)
 
 TEST_F(SignInScreenTest, ATallWindowShowsTheNarrowPageAndAFailureShowsTheSnackBar)
 {
-    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
     window->resize(600, 900);
     ASSERT_NE(item(QStringLiteral("authPageMobile")), nullptr);
 

@@ -2,7 +2,9 @@
 
 #include "core/models/BaseModel.h"
 
-#include "features/environment/domain/EnvironmentProviders.h"
+#include "features/environment/EnvironmentProviders.h"
+#include "features/environment/domain/EnvironmentRepository.h"
+#include "shared/http/HttpProviders.h"
 #include "features/environment/domain/ReportHelper.h"
 
 #include <QJsonDocument>

@@ -1,9 +1,11 @@
-#include "FakeTimerFactory.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 
-#include "features/environment/domain/EnvironmentSocketProviders.h"
-#include "features/exam/domain/ExamProviders.h"
+#include "features/environment/EnvironmentProviders.h"
+#include "features/environment/data/ClockTimerFactory.h"
+#include "features/environment/domain/EnvironmentSocketService.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
 #include "shared/http/DeviceHeaders.h"
 
 #include <QCryptographicHash>
@@ -52,8 +54,6 @@ protected:
         }
     }
 
-    void useVirtualTime() { env->container.overrideWith(socketTimersProvider, new SocketTimers(timers)); }
-
     EnvironmentSocketService *socketService()
     {
         if (!listening.isActive())
@@ -94,11 +94,34 @@ protected:
         return count;
     }
 
-    // The one active fake timer of this interval.
-    FakeTimerFactory::FakeTimer *activeTimer(int interval) const
+    // The running timers of the socket (the client's and the repository's
+    // own retry), on the test's clock. The tests pick the one wait they mean
+    // and fire it: the peer's own time runs on the wall clock.
+    QList<ManualTimer *> socketTimers() const
     {
-        for (auto *timer : timers->activeTimers()) {
-            if (timer->interval == interval)
+        QList<ManualTimer *> found;
+        for (ManualTimer *timer : env->clock->runningTimers()) {
+            if (timer->objectName() == ClockTimerFactory::timerName)
+                found.append(timer);
+        }
+        return found;
+    }
+
+    // The one running socket timer of this interval.
+    ManualTimer *activeTimer(int interval) const
+    {
+        for (ManualTimer *timer : socketTimers()) {
+            if (timer->interval() == interval)
+                return timer;
+        }
+        return nullptr;
+    }
+
+    // The service's own status poll, when it runs.
+    ManualTimer *statusPoll() const
+    {
+        for (ManualTimer *timer : env->clock->runningTimers()) {
+            if (timer->interval() == 15'000 && timer->objectName() != ClockTimerFactory::timerName)
                 return timer;
         }
         return nullptr;
@@ -109,9 +132,8 @@ protected:
     QTemporaryFile machineId;
     QString accessToken;
     RecordingMediaTarget *media = new RecordingMediaTarget;
-    std::shared_ptr<FakeTimerFactory> timers = std::make_shared<FakeTimerFactory>();
     ProviderSubscription listening;
-    test::MessageCatcher catcher;
+    exam::testing::MessageCatcher catcher;
 };
 
 } // namespace
@@ -150,7 +172,7 @@ TEST_F(EnvironmentSocketTest, HandshakeJoinAndPing)
     EXPECT_EQ(events(u"joinExamEnv"_s).last()[u"args"_s][0][u"examId"_s].toInt(), 43);
     emitEvent(u"ping"_s, {});
     ASSERT_TRUE(waitUntil([&] { return events(u"pong"_s).size() == 2; }));
-    test::spin(200);
+    ASSERT_TRUE(drainEvents());
     EXPECT_EQ(events(u"pong"_s).size(), 2);
     EXPECT_EQ(socket->state().pingCount, 2);
     EXPECT_EQ(connects(), 1);
@@ -174,7 +196,7 @@ TEST_F(EnvironmentSocketTest, EventsFoldIntoTheStateAndBadPayloadsAreDropped)
         {u"exam_gen_key"_s, {QJsonObject{{u"status"_s, u"expired"_s}}}, u"Error parsing exam key data: "_s},
     };
     for (const Bad &b : bad) {
-        test::MessageCatcher local;
+        exam::testing::MessageCatcher local;
         emitEvent(b.event, b.args);
         EXPECT_TRUE(waitUntil([&] { return local.contains(b.log); })) << b.event.toStdString();
     }
@@ -235,14 +257,16 @@ TEST_F(EnvironmentSocketTest, KickEndsTheSessionWithoutReconnect)
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
     service.environment("POST", u"kick"_s);
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
-    test::spin(1500);
+    // Nothing brings the socket back: no wait of it runs, however long.
+    EXPECT_TRUE(socketTimers().isEmpty());
+    env->advance(60'000);
+    ASSERT_TRUE(drainEvents());
     EXPECT_EQ(connects(), 1);
     EXPECT_EQ(socket->state().socketState, EnvSocketStateEnum::disconnected);
 }
 
 TEST_F(EnvironmentSocketTest, OwnRetryWaitsGrowToThirtySecondsAndReadTheTokenAgain)
 {
-    useVirtualTime();
     env->tokens->write(TokenStore::accessTokenKey, u"stale-token"_s, {});
     EnvironmentSocketService *socket = socketService();
     socket->connect(u"42"_s);
@@ -251,16 +275,16 @@ TEST_F(EnvironmentSocketTest, OwnRetryWaitsGrowToThirtySecondsAndReadTheTokenAga
     EXPECT_EQ(connects(), 0); // the stale token never reaches the namespace
 
     for (int wait : {3, 6, 12, 24, 30, 30}) {
-        FakeTimerFactory::FakeTimer *retry = nullptr;
+        ManualTimer *retry = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (retry = activeTimer(wait * 1000)) != nullptr; })) << wait;
         retry->fire();
-        test::MessageCatcher local;
+        exam::testing::MessageCatcher local;
         ASSERT_TRUE(waitUntil([&] { return local.contains(u"Socket connect error unauthorized"_s); })) << wait;
     }
 
     // A token stored meanwhile is the one the next attempt sends.
     env->tokens->write(TokenStore::accessTokenKey, accessToken, {});
-    FakeTimerFactory::FakeTimer *retry = nullptr;
+    ManualTimer *retry = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (retry = activeTimer(30'000)) != nullptr; }));
     retry->fire();
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
@@ -269,7 +293,6 @@ TEST_F(EnvironmentSocketTest, OwnRetryWaitsGrowToThirtySecondsAndReadTheTokenAga
 
 TEST_F(EnvironmentSocketTest, StatusPollAfterReconnectUntilTheServerConfirms)
 {
-    useVirtualTime();
     EnvironmentSocketService *socket = socketService();
     socket->connect(u"42"_s);
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
@@ -279,15 +302,15 @@ TEST_F(EnvironmentSocketTest, StatusPollAfterReconnectUntilTheServerConfirms)
     service.environment("POST", u"drop"_s);
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
     // The client's own reconnection: its back-off timer, fired by hand.
-    ASSERT_TRUE(waitUntil([&] { return !timers->activeTimers().isEmpty(); }));
-    for (auto *timer : timers->activeTimers())
+    ASSERT_TRUE(waitUntil([&] { return !socketTimers().isEmpty(); }));
+    for (ManualTimer *timer : socketTimers())
         timer->fire();
     ASSERT_TRUE(waitUntil([&] { return socket->isPolling(); }));
     ASSERT_TRUE(waitUntil([&] { return keyFetches() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return socket->state().faceKey.has_value(); }));
 
     for (int tick = 2; tick <= 3; ++tick) {
-        FakeTimerFactory::FakeTimer *poll = activeTimer(15'000);
+        ManualTimer *poll = statusPoll();
         ASSERT_NE(poll, nullptr);
         poll->fire();
         ASSERT_TRUE(waitUntil([&] { return keyFetches() == tick; }));
@@ -295,7 +318,7 @@ TEST_F(EnvironmentSocketTest, StatusPollAfterReconnectUntilTheServerConfirms)
     emitEvent(u"client_connected"_s, {QJsonObject{}});
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
     EXPECT_FALSE(socket->isPolling());
-    EXPECT_EQ(activeTimer(15'000), nullptr);
+    EXPECT_EQ(statusPoll(), nullptr);
     EXPECT_EQ(keyFetches(), 3);
     EXPECT_EQ(events(u"joinExamEnv"_s).size(), 2);
 }
@@ -303,7 +326,7 @@ TEST_F(EnvironmentSocketTest, StatusPollAfterReconnectUntilTheServerConfirms)
 TEST_F(EnvironmentSocketTest, StatusCheckWithoutSelectedExamOnlyLogs)
 {
     env->container.read(examProviderProvider)->selectExam(ExamModel{});
-    test::MessageCatcher local;
+    exam::testing::MessageCatcher local;
     bool done = false;
     socketService()->checkEnvironmentStatus([&] { done = true; });
     EXPECT_TRUE(done);
@@ -313,30 +336,29 @@ TEST_F(EnvironmentSocketTest, StatusCheckWithoutSelectedExamOnlyLogs)
 
 TEST_F(EnvironmentSocketTest, LostHeartbeatLeadsToReconnectionAndAFreshJoin)
 {
-    useVirtualTime();
     EnvironmentSocketService *socket = socketService();
     socket->connect(u"42"_s);
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
 
     service.environment("POST", u"silence"_s);
     // No ping within the server's interval and time-out (25 s + 20 s).
-    FakeTimerFactory::FakeTimer *heartbeat = activeTimer(45'000);
+    ManualTimer *heartbeat = activeTimer(45'000);
     ASSERT_NE(heartbeat, nullptr);
     heartbeat->fire();
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
-    ASSERT_TRUE(waitUntil([&] { return !timers->activeTimers().isEmpty(); }));
-    for (auto *timer : timers->activeTimers())
+    ASSERT_TRUE(waitUntil([&] { return !socketTimers().isEmpty(); }));
+    for (ManualTimer *timer : socketTimers())
         timer->fire();
     ASSERT_TRUE(waitUntil([&] { return events(u"joinExamEnv"_s).size() == 2; }));
     EXPECT_EQ(socket->state().socketState, EnvSocketStateEnum::connected);
     EXPECT_FALSE(socket->isPolling()); // the server confirmed the client again
-    EXPECT_GE(keyFetches(), 1);
+    // The poll's first check went out at once; its request may still be on its way.
+    EXPECT_TRUE(waitUntil([&] { return keyFetches() >= 1; }));
     EXPECT_EQ(connects(), 2);
 }
 
 TEST_F(EnvironmentSocketTest, AutomaticReconnectionSendsTheTokenStoredByThen)
 {
-    useVirtualTime();
     EnvironmentSocketService *socket = socketService();
     socket->connect(u"42"_s);
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
@@ -347,8 +369,8 @@ TEST_F(EnvironmentSocketTest, AutomaticReconnectionSendsTheTokenStoredByThen)
     ASSERT_TRUE(waitUntil([&] { return written; }));
     service.environment("POST", u"drop"_s);
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
-    ASSERT_TRUE(waitUntil([&] { return !timers->activeTimers().isEmpty(); }));
-    for (auto *timer : timers->activeTimers())
+    ASSERT_TRUE(waitUntil([&] { return !socketTimers().isEmpty(); }));
+    for (ManualTimer *timer : socketTimers())
         timer->fire();
     ASSERT_TRUE(waitUntil([&] { return connects() == 2; }));
 

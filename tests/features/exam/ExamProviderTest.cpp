@@ -1,4 +1,4 @@
-#include "FixedClock.h"
+#include "ManualClock.h"
 #include "TestSupport.h"
 
 #include "features/exam/domain/ExamProvider.h"
@@ -48,14 +48,15 @@ class ExamProviderTest : public ::testing::Test
 {
 protected:
     QueuedRepository repository;
-    ExamProvider provider{[this] { return &repository; }, std::make_shared<test::FixedClock>()};
+    exam::testing::ManualClock device;
+    ExamProvider provider{[this] { return &repository; }, std::make_shared<ServerClock>(&device)};
 
     template<typename T>
     Result<T> await(std::function<void(ExamRepository::Reply<T>)> call)
     {
         std::optional<Result<T>> out;
         call([&](const Result<T> &r) { out = r; });
-        EXPECT_TRUE(test::waitUntil([&] { return out.has_value(); }));
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return out.has_value(); }));
         return *out;
     }
 };
@@ -81,7 +82,7 @@ TEST_F(ExamProviderTest, AFailedLoadKeepsTheListAndTheNextSuccessClearsTheError)
     EXPECT_EQ(provider.state().status, ResponseStatus::LOADING);
     provider.changeExamStatusTab(ExamStatusTab::finishedExam);
     EXPECT_EQ(provider.state().status, ResponseStatus::LOADING);
-    ASSERT_TRUE(test::waitUntil([&] { return provider.state().status == ResponseStatus::ERROR; }));
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return provider.state().status == ResponseStatus::ERROR; }));
     EXPECT_EQ(provider.state().error, QStringLiteral("Connection refused"));
     EXPECT_EQ(provider.state().exams, list);
     EXPECT_EQ(provider.state().selectedExam, list[1]);

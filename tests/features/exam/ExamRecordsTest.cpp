@@ -1,7 +1,8 @@
-#include "FixedClock.h"
+#include "ManualClock.h"
 
 #include "core/helpers/DateHelper.h"
 #include "core/models/JsonFields.h"
+#include "core/time/ServerClock.h"
 #include "features/exam/data/ExamModel.h"
 
 #include <QJsonDocument>
@@ -88,7 +89,9 @@ TEST_F(ExamStatusRules, TableOverTheInjectedClock)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ExamModel model = examOf(c.json);
-        const test::FixedClock clock(wall(c.now));
+        exam::testing::ManualClock device;
+        ServerClock clock(&device);
+        clock.rebase(wall(c.now), 0);
         EXPECT_EQ(model.isActive(clock), c.active);
         EXPECT_EQ(model.isUpcoming(clock), c.upcoming);
         EXPECT_EQ(model.isCompleted(clock), c.completed);

@@ -1,4 +1,3 @@
-#include "FixedClock.h"
 #include "TestSupport.h"
 
 #include "Application.h"
@@ -6,8 +5,11 @@
 #include "core/router/RouterProvider.h"
 #include "core/storage/MemoryTokenStore.h"
 #include "core/storage/TokenStoreProvider.h"
-#include "features/exam/domain/ExamProviders.h"
-#include "features/exam/domain/ExamSessionHooksProvider.h"
+#include "core/time/SystemClock.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/exam/domain/ExamSessionHooks.h"
+#include "features/exam/domain/ExamUserSource.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -16,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-using exam::test::findVisible;
+using exam::testing::findVisible;
 
 using namespace exam;
 
@@ -49,7 +51,7 @@ protected:
         container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
         hooks = new RecordingHooks;
         container.overrideWith(examSessionHooksProvider, hooks);
-        provider = new ExamProvider({}, std::make_shared<test::FixedClock>(QDateTime::currentDateTime()));
+        provider = new ExamProvider({}, std::make_shared<ServerClock>(&deviceClock));
         container.overrideWith(examProviderProvider, provider);
         user = new ExamUserSource;
         user->setState({true, false, 7, QStringLiteral("user"), QStringLiteral("کاربر نمونه"),
@@ -65,7 +67,7 @@ protected:
         bool written = false;
         container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"),
                                                   [&](auto) { written = true; });
-        ASSERT_TRUE(test::waitUntil([&] { return written; }));
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return written; }));
         Application::loadRoot(engine);
         ASSERT_EQ(engine.rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -75,25 +77,27 @@ protected:
     void show(const char *location, int width)
     {
         window->resize(width, 800);
-        ASSERT_TRUE(test::waitUntil([&] { return window->width() == width; }));
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return window->width() == width; }));
         router->go(QString::fromUtf8(location));
     }
 
-    QQuickItem *find(const QString &name, int timeoutMs = 3000)
+    QQuickItem *find(const QString &name)
     {
         QQuickItem *found = nullptr;
-        test::waitUntil([&] { return (found = findVisible(window->contentItem(), name)) != nullptr; }, timeoutMs);
+        exam::testing::waitUntil([&] { return (found = findVisible(window->contentItem(), name)) != nullptr; });
         return found;
     }
 
     void click(QQuickItem *item) { ASSERT_TRUE(item && QMetaObject::invokeMethod(item, "clicked")); }
 
-    test::MessageCatcher messages;
+    exam::testing::MessageCatcher messages;
     ProviderContainer container;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
     Router *router = nullptr;
     RecordingHooks *hooks = nullptr;
+    // The catalogue's status rules read the device's own time here.
+    SystemClock deviceClock;
     ExamProvider *provider = nullptr;
     ExamUserSource *user = nullptr;
 };
@@ -160,11 +164,11 @@ TEST_F(ExamScreensTest, NarrowDetailNeedsFourTicksAndWarnsWithoutTemplates)
     EXPECT_FALSE(next->property("enabled").toBool());
 
     user->setState({true, false, 7, "user", "x", "1", QVariantList{QVariantMap{{"imageId", "a"}, {"cropImageId", "b"}}}});
-    ASSERT_TRUE(test::waitUntil([&] { return !findVisible(window->contentItem(), "noImagesWarning"); }));
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return !findVisible(window->contentItem(), "noImagesWarning"); }));
     candidate = find("candidateCheck");
     candidate->setProperty("checked", true);
     QMetaObject::invokeMethod(candidate, "toggled");
-    EXPECT_TRUE(test::waitUntil([&] { return next->property("enabled").toBool(); }));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return next->property("enabled").toBool(); }));
     click(next);
     EXPECT_EQ(hooks->calls, QStringList{"next"});
 }
@@ -175,7 +179,7 @@ TEST_F(ExamScreensTest, NarrowLetterThatFitsEnablesItsButton)
     window->resize(600, 4000);
     QQuickItem *button = find("commitmentButton");
     ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(test::waitUntil([&] { return button->property("enabled").toBool(); }));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return button->property("enabled").toBool(); }));
 }
 
 namespace {
@@ -209,7 +213,7 @@ TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
 {
     ListRepository repository;
     repository.exams = QList<ExamModel>{examAt(1, -30, 60), examAt(2, 90, 200), examAt(3, -300, -200), examAt(4, -10, 50)};
-    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<DeviceExamClock>());
+    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
     container.overrideWith(examProviderProvider, catalogue);
     auto countIn = [&](QQuickItem *root, const char *type) {
         int n = 0;
@@ -231,15 +235,15 @@ TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
         auto *page = qobject_cast<QQuickItem *>(object.get());
         page->setParentItem(window->contentItem());
         page->setSize(QSizeF(width, 800));
-        ASSERT_TRUE(test::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
         if (width > 700) {
-            EXPECT_TRUE(test::waitUntil([&] { return countIn(page, "ExamCard_QMLTYPE") == 2; }));
+            EXPECT_TRUE(exam::testing::waitUntil([&] { return countIn(page, "ExamCard_QMLTYPE") == 2; }));
             catalogue->changeExamStatusTab(ExamStatusTab::futureExam);
-            EXPECT_TRUE(test::waitUntil([&] { return countIn(page, "ExamCard_QMLTYPE") == 1; }));
+            EXPECT_TRUE(exam::testing::waitUntil([&] { return countIn(page, "ExamCard_QMLTYPE") == 1; }));
             catalogue->changeExamStatusTab(ExamStatusTab::finishedExam);
-            EXPECT_TRUE(test::waitUntil([&] { return countIn(page, "ExamCard_QMLTYPE") == 1; }));
+            EXPECT_TRUE(exam::testing::waitUntil([&] { return countIn(page, "ExamCard_QMLTYPE") == 1; }));
         } else {
-            EXPECT_TRUE(test::waitUntil([&] { return countIn(page, "ExamCardMobile_QMLTYPE") == 4; }));
+            EXPECT_TRUE(exam::testing::waitUntil([&] { return countIn(page, "ExamCardMobile_QMLTYPE") == 4; }));
         }
     }
     EXPECT_EQ(messages.warnings(), QStringList());
@@ -248,7 +252,7 @@ TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
 TEST_F(ExamScreensTest, ACatalogueThatFailsToLoadSaysSoAndRetries)
 {
     ListRepository repository;
-    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<DeviceExamClock>());
+    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
     container.overrideWith(examProviderProvider, catalogue);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/ExamsPage.qml")));
     std::unique_ptr<QObject> object(component.create());
@@ -261,6 +265,6 @@ TEST_F(ExamScreensTest, ACatalogueThatFailsToLoadSaysSoAndRetries)
     EXPECT_EQ(failure->property("text").toString(), QStringLiteral("Connection refused"));
     repository.exams = QList<ExamModel>{examAt(1, -30, 60)};
     click(find("retryButton"));
-    EXPECT_TRUE(test::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
-    EXPECT_TRUE(test::waitUntil([&] { return !findVisible(window->contentItem(), "loadFailure"); }));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return !findVisible(window->contentItem(), "loadFailure"); }));
 }

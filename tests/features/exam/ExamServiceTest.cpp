@@ -1,7 +1,9 @@
 #include "ExamService.h"
 #include "TestContainer.h"
 
-#include "features/exam/domain/ExamProviders.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/exam/domain/ExamRepository.h"
 
 #include <QNetworkReply>
 
@@ -19,6 +21,8 @@ protected:
     {
         ASSERT_TRUE(service.isReady());
         env = std::make_unique<TestContainer>(service);
+        // The local exam service dates its exams from the real time.
+        env->clock->jump(env->clock->nowUtc().msecsTo(QDateTime::currentDateTimeUtc()));
         const QJsonObject tokens = service.issueTokens(ExamService::demoIdentifier);
         env->tokens->write(TokenStore::accessTokenKey, tokens.value("accessToken").toString(), {});
         provider = env->container.read(examProviderProvider);
@@ -29,7 +33,7 @@ protected:
     {
         std::optional<Result<T>> out;
         call([&](const Result<T> &r) { out = r; });
-        EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return out.has_value(); }));
         return out.value_or(failure<T>("no answer"));
     }
 
@@ -92,7 +96,7 @@ TEST_F(ExamServiceTest, StoredFilesNeedASignedInUser)
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token);
         QNetworkReply *reply = manager.get(request);
-        waitUntil([&] { return reply->isFinished(); }, 10000);
+        waitUntil([&] { return reply->isFinished(); });
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reply->deleteLater();
         return status;

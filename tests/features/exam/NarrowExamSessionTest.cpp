@@ -1,4 +1,4 @@
-#include "ManualTimerSource.h"
+#include "ManualClock.h"
 
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/NarrowExamSession.h"
@@ -42,13 +42,13 @@ class NarrowExamSessionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        session.setTimerSource(&timers);
+        session.setClock(&timers);
         session.setHooks(&hooks);
         session.setBank(&bank);
         QObject::connect(&session, &NarrowExamSession::endDialogRequested, [this] { ++dialogs; });
     }
 
-    test::ManualTimerSource timers;
+    exam::testing::ManualClock timers;
     RecordingHooks hooks;
     QList<ExamQuestion> bank = QuestionBank::narrowFresh();
     NarrowExamSession session;
@@ -93,7 +93,7 @@ TEST_F(NarrowExamSessionTest, DrawsAfterHalfASecondAndSubmitsOnceAtTheLimit)
     EXPECT_EQ(session.elapsedSeconds(), 120);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(hooks.reports.size(), 1);
-    EXPECT_EQ(timers.pending(), 0);
+    EXPECT_EQ(timers.activeCount(), 0);
 }
 
 TEST_F(NarrowExamSessionTest, SubmitStopsTheTimerAndScoresFromOne)
@@ -171,5 +171,5 @@ TEST_F(NarrowExamSessionTest, LeavingStopsTheRetries)
     session.leave();
     timers.advance(3600 * 1000);
     EXPECT_EQ(hooks.reports.size(), 2);
-    EXPECT_EQ(timers.pending(), 0);
+    EXPECT_EQ(timers.activeCount(), 0);
 }

@@ -8,7 +8,10 @@
 #include "core/router/RouterProvider.h"
 #include "features/widgets/AppBarTitles.h"
 #include "features/auth/screens/LogOutAction.h"
+#include "features/home/HomeProviders.h"
 #include "features/home/domain/MenuProvider.h"
+#include "features/user/UserProviders.h"
+#include "features/user/domain/ProfileProvider.h"
 #include "features/user/domain/UserRepository.h"
 #include "shared/widgets/BlurHash.h"
 
@@ -135,7 +138,7 @@ protected:
         QMetaObject::invokeMethod(found, "clicked");
     }
 
-    test::MessageCatcher messages;
+    exam::testing::MessageCatcher messages;
     ExamService service;
     std::unique_ptr<TestContainer> env;
     MemoryTokenStore *tokens = nullptr;
@@ -203,9 +206,11 @@ TEST_F(HomeFrameTest, BeforeTheProfileLoadsTheNameCardIsEmptyAndTheProfilePageSh
     EXPECT_EQ(text(u"profileEmail"_s), u"_"_s);
     EXPECT_EQ(item(u"avatarIcon"_s)->property("font").value<QFont>().pixelSize(), 40);
 
-    // Once the service answers, the retry brings the profile in.
+    // Once the service answers, the retry two seconds on brings the profile in.
     service.clearScenarios();
-    ASSERT_TRUE(waitUntil([&] { return text(u"profileName"_s) == u"کاربر نمونه"_s; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return env->clock->activeIntervals().contains(ProfileProvider::retryDelayMs); }));
+    env->advance(ProfileProvider::retryDelayMs);
+    ASSERT_TRUE(waitUntil([&] { return text(u"profileName"_s) == u"کاربر نمونه"_s; }));
     EXPECT_EQ(text(u"profileEmail"_s), u"demo@example.com"_s);
     ASSERT_TRUE(waitUntil([&] { return shown(item(u"avatarPicture"_s)); }));
     EXPECT_TRUE(requestsTo(service, u"/storage/download/900"_s).size() >= 1);
@@ -272,7 +277,7 @@ TEST_F(HomeFrameTest, AFailedTokenRemovalKeepsTheApplicationOpenAndShowsTheError
     ASSERT_TRUE(waitUntil([&] { return shown(item(u"logOutError"_s)); }));
     EXPECT_FALSE(text(u"logOutError"_s).isEmpty());
     EXPECT_FALSE(text(u"logOutError"_s).contains(u"at-"_s));
-    test::spin(200);
+    ASSERT_TRUE(drainEvents());
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_EQ(router->location(), u"/home"_s);
 
@@ -329,7 +334,7 @@ TEST(ImageNetworkTest, LoadsOnlyWebAddressesAndNothingForAnEmptyOne)
 {
     ExamService service;
     ASSERT_TRUE(service.isReady());
-    test::MessageCatcher messages;
+    exam::testing::MessageCatcher messages;
     QQmlEngine engine;
     Application::configureEngine(engine);
     const auto load = [&](const QString &address) {
@@ -342,7 +347,7 @@ TEST(ImageNetworkTest, LoadsOnlyWebAddressesAndNothingForAnEmptyOne)
         EXPECT_NE(object, nullptr) << component.errorString().toStdString();
         if (!object)
             return std::unique_ptr<QObject>(new QObject);
-        test::spin(300);
+        EXPECT_TRUE(drainEvents());
         return object;
     };
     for (const QString &address : {u""_s, u"file:///etc/hostname"_s, u"javascript:alert(1)"_s}) {

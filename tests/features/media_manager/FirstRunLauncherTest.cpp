@@ -90,9 +90,14 @@ protected:
 TEST_F(FirstRunLauncherTest, DownloadsTheModelsUnderTheLogoThenOpensSignIn)
 {
     launch();
-    ASSERT_TRUE(waitUntil([&] { return find("firstRunDownload") != nullptr; }, 15000));
-    ASSERT_TRUE(waitUntil([&] { return find("modelDownloadView") != nullptr; }, 15000));
-    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return find("firstRunDownload") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find("modelDownloadView") != nullptr; }));
+    // The view starts downloading half a second after its check.
+    ASSERT_TRUE(waitUntil([&] {
+        return env->clock->activeIntervals().contains(ModelDownloadController::downloadPauseMs);
+    }));
+    env->clock->advance(ModelDownloadController::downloadPauseMs);
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
     EXPECT_TRUE(QSettings().value(FirstRunPreference::key).toBool());
     EXPECT_EQ(QDir(modelsDir).entryList(QDir::Files, QDir::Name),
               (QStringList{"recognition-fp16.onnx", "silero_vad.onnx", "yolov8n-face-320-fp16.onnx"}));
@@ -111,9 +116,11 @@ TEST_F(FirstRunLauncherTest, AFailingServiceLeavesTheErrorUnderTheLogo)
     ASSERT_TRUE(waitUntil([&] {
         error = find("modelDownloadError");
         return error && error->isVisible();
-    }, 15000));
+    }));
     EXPECT_TRUE(error->property("text").toString().contains(ModelDownloadController::noServerText));
-    test::spin(1500);
+    // However long it stays, nothing goes on from there.
+    env->advance(ModelDownloadController::completePauseMs + ModelDownloadController::downloadPauseMs);
+    ASSERT_TRUE(drainEvents());
     EXPECT_EQ(router->location(), "/");
     EXPECT_FALSE(QSettings().value(FirstRunPreference::key).toBool());
 }
@@ -122,8 +129,12 @@ TEST_F(FirstRunLauncherTest, ALaterRunShowsNoDownload)
 {
     QSettings().setValue(FirstRunPreference::key, true);
     launch();
-    ASSERT_TRUE(waitUntil([&] { return find("firstRunDownload") != nullptr; }, 15000));
-    test::spin(1000);
+    ASSERT_TRUE(waitUntil([&] { return find("firstRunDownload") != nullptr; }));
+    // Once the service is known to be reachable, a first run would show the view.
+    ASSERT_TRUE(waitUntil([&] {
+        return env->container.read(connectivityProviderProvider)->state().status == ConnectivityStatus::connected;
+    }));
+    ASSERT_TRUE(drainEvents());
     EXPECT_EQ(find("modelDownloadView"), nullptr);
     EXPECT_FALSE(paths().contains("/storage/models"));
 }

@@ -84,7 +84,7 @@ TEST_F(ModelDownloadMemoryTest, AStalledReaderKeepsTheBodyOutOfMemory)
 
     std::optional<Result<bool>> result;
     manager->downloadAndVerifyModelWithStreaming(model, [&](Result<bool> r) { result = r; });
-    ASSERT_EQ(await(result, 60000), success(true));
+    ASSERT_EQ(await(result), success(true));
     const qint64 peak = procStatusKb("VmHWM:");
 
     EXPECT_TRUE(paused);

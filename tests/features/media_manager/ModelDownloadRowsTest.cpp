@@ -38,7 +38,7 @@ TEST_F(ModelDownloadRowsTest, TheModelsToDownloadAndTheStartedDownloadsFollowThe
     EXPECT_EQ(progress.rowCount(), 0);
 
     controller.start();
-    ASSERT_TRUE(waitUntil([&] { return !controller.checking(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !controller.checking(); }));
     ASSERT_EQ(controller.errorText(), QString());
     const QStringList names{u"yolov8n-face-320-fp16.onnx"_s, u"recognition-fp16.onnx"_s, u"silero_vad.onnx"_s};
     EXPECT_EQ(column(toDownload, "name"), names);
@@ -49,7 +49,7 @@ TEST_F(ModelDownloadRowsTest, TheModelsToDownloadAndTheStartedDownloadsFollowThe
     EXPECT_EQ(progress.rowCount(), 0);
 
     controller.downloadMissingModels();
-    ASSERT_TRUE(waitUntil([&] { return !controller.downloading(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !controller.downloading(); }));
     ASSERT_EQ(controller.errorText(), QString());
     EXPECT_EQ(column(progress, "name"), names);
     EXPECT_EQ(column(progress, "percentText"), QStringList(names.size(), u"100.0%"_s));

@@ -181,7 +181,7 @@ TEST_F(ModelDownloadTest, CancellingMidwayLeavesNoFileAndMarksTheTaskCancelled)
     EXPECT_TRUE(storage->state().cancelledTaskIds.contains(task->uuid));
     EXPECT_FALSE(storage->state().activeTaskIds.contains(task->uuid));
     // Late chunks change nothing: no file, not even a temporary one.
-    exam::test::spin(200);
+    ASSERT_TRUE(drainEvents());
     EXPECT_TRUE(filesIn(modelsDir).isEmpty()) << filesIn(modelsDir).join(", ").toStdString();
 }
 

@@ -4,6 +4,7 @@
 #include "TestContainer.h"
 #include "Wait.h"
 
+#include "features/media_manager/MediaManagerProviders.h"
 #include "features/media_manager/domain/ModelManagerService.h"
 #include "features/media_manager/domain/StorageService.h"
 
@@ -80,9 +81,9 @@ protected:
     }
 
     template<typename T>
-    T await(std::optional<T> &slot, int boundMs = 20000)
+    T await(std::optional<T> &slot)
     {
-        EXPECT_TRUE(waitUntil([&] { return slot.has_value(); }, boundMs));
+        EXPECT_TRUE(waitUntil([&] { return slot.has_value(); }));
         return slot.value_or(T::left({}));
     }
 

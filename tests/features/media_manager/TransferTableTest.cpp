@@ -100,6 +100,9 @@ TEST_F(TransferTableTest, UploadSendsOneFilesPartPerFileThenThePropertyTypeAndTh
     ASSERT_TRUE(second && second->isLeft());
     EXPECT_EQ(second->left(), "Upload already running");
 
+    // The task shows as loading for a moment before its bytes move.
+    EXPECT_FALSE(uploaded.has_value());
+    env->advance(StorageService::uploadPauseMs);
     const auto result = await(uploaded);
     ASSERT_TRUE(result.isRight()) << result.left().toStdString();
     ASSERT_EQ(result.right().size(), 2);
@@ -177,6 +180,7 @@ TEST_F(TransferTableTest, AtMostThreeTransfersRunAcrossUploadsAndDownloads)
     sent.reset();
     storage->uploadFiles(*upload, [&](auto r) { sent = r; });
     EXPECT_NE(storage->state().getTask(*upload)->cancelToken, firstToken);
+    env->advance(StorageService::uploadPauseMs);
     EXPECT_TRUE(await(sent).isRight());
 }
 
@@ -188,7 +192,7 @@ TEST_F(TransferTableTest, DisposingTheServiceCancelsWhatRunsAndTheCallersStillHe
     storage->uploadFiles(*upload, [&](auto r) { sent = r; });
     ASSERT_TRUE(waitUntil([&] { return taskNamed("a.onnx")->progress > 0; }));
 
-    test::MessageCatcher messages;
+    exam::testing::MessageCatcher messages;
     managerHandle.release();
     storageHandle.release();
     ASSERT_TRUE(waitUntil([&] { return !env->container.exists(storageServiceProvider); }));
@@ -196,7 +200,7 @@ TEST_F(TransferTableTest, DisposingTheServiceCancelsWhatRunsAndTheCallersStillHe
     ASSERT_TRUE(waitUntil([&] { return running[0].has_value() && sent.has_value(); }));
     EXPECT_EQ(running[0]->left(), "Download cancelled");
     EXPECT_EQ(sent->left(), "Upload cancelled");
-    exam::test::spin(300);
+    ASSERT_TRUE(drainEvents());
     EXPECT_TRUE(filesIn(modelsDir).isEmpty());
 
     // A new service starts with an empty table.
@@ -212,7 +216,7 @@ TEST_F(TransferTableTest, RemovingARunningTaskCancelsItAndDropsItsLateReports)
     storage->removeItem(id);
     ASSERT_TRUE(waitUntil([&] { return running[0].has_value(); }));
     EXPECT_EQ(running[0]->left(), "Download cancelled");
-    exam::test::spin(300);
+    ASSERT_TRUE(drainEvents());
     EXPECT_TRUE(storage->state().taskStates.isEmpty());
     EXPECT_TRUE(storage->state().activeTaskIds.isEmpty());
     EXPECT_TRUE(storage->state().cancelledTaskIds.isEmpty());

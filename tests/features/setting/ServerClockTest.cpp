@@ -1,7 +1,8 @@
 #include "ExamService.h"
 #include "TestContainer.h"
 
-#include "core/time/TimeService.h"
+#include "core/time/ClockProviders.h"
+#include "features/setting/SettingProviders.h"
 #include "features/setting/domain/ClockService.h"
 #include "features/setting/domain/SettingService.h"
 
@@ -12,17 +13,17 @@ using namespace exam::testing;
 
 namespace {
 
-TEST(TimeService, StartsFromTheDeviceClockShiftedByItsOffset)
+TEST(ServerClock, StartsFromTheDeviceClockShiftedByItsOffset)
 {
-    QDateTime device(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
-    TimeService clock([&] { return device; }, 3 * 3600 + 1800);
+    ManualClock device(QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC), 3 * 3600 + 1800);
+    ServerClock clock(&device);
     EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 3, 1), QTime(13, 30), Qt::UTC));
     EXPECT_EQ(clock.now().timeSpec(), Qt::UTC);
 
-    clock.init(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), 0);
-    device = device.addSecs(5);
+    clock.rebase(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), 0);
+    device.advance(5000);
     EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 3, 1), QTime(9, 0, 5), Qt::UTC));
-    device = device.addSecs(-3600); // the user turns the device clock back
+    device.jump(-3600 * 1000); // the user turns the device clock back
     EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 3, 1), QTime(8, 0, 5), Qt::UTC));
 }
 
@@ -33,7 +34,8 @@ protected:
     {
         ASSERT_TRUE(service.isReady());
         env = std::make_unique<TestContainer>(service);
-        timeService() = TimeService([this] { return device; }, 0);
+        env->clock->jump(env->clock->nowUtc().msecsTo(device));
+        serverClock = env->container.read(serverClockProvider);
         handle = env->container.watch(settingServiceProvider);
         settings = handle.get<SettingService>();
     }
@@ -52,9 +54,12 @@ protected:
         service.addScenario({{"path", "/setting/current-time"}, {"status", status}, {"body", body}, {"times", 1}});
     }
 
-    QDateTime device = QDateTime(QDate(2026, 3, 1), QTime(6, 0), Qt::UTC);
+    QDateTime now() const { return serverClock->now(); }
+
+    const QDateTime device = QDateTime(QDate(2026, 3, 1), QTime(6, 0), Qt::UTC);
     ExamService service;
     std::unique_ptr<TestContainer> env;
+    ServerClock *serverClock = nullptr;
     ProviderSubscription handle;
     SettingService *settings = nullptr;
 };
@@ -65,7 +70,7 @@ TEST_F(ServerClockTest, RebasesOnTheServersTimeAndZone)
     ASSERT_TRUE(fetch().isRight());
     EXPECT_EQ(settings->state().status, ResponseStatus::SUCCESS);
     EXPECT_EQ(now(), QDateTime(QDate(2026, 3, 1), QTime(13, 30), Qt::UTC));
-    device = device.addSecs(5);
+    env->clock->jump(5000);
     EXPECT_EQ(now(), QDateTime(QDate(2026, 3, 1), QTime(13, 30, 5), Qt::UTC));
 
     const QJsonArray log = service.requests();
@@ -104,10 +109,8 @@ TEST_F(ServerClockTest, ClockServiceRepublishesEverySecond)
     auto *clock = clockHandle.get<ClockService>();
     int changes = 0;
     QObject::connect(clock, &ClockService::stateChanged, [&] { ++changes; });
-    for (int i = 0; i < 3; ++i) {
-        device = device.addSecs(1);
+    for (int i = 0; i < 3; ++i)
         env->clock->advance(1000);
-    }
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(clock->state(), now());
 }

@@ -2,6 +2,8 @@
 #include "TestContainer.h"
 #include "Wait.h"
 
+#include "features/media_manager/MediaManagerProviders.h"
+#include "features/user/UserProviders.h"
 #include "features/user/domain/FaceImageCache.h"
 #include "features/user/domain/ProfileProvider.h"
 #include "features/user/domain/UserProvider.h"
@@ -46,7 +48,7 @@ protected:
     {
         std::optional<Result<T>> result;
         call([&](Result<T> r) { result = std::move(r); });
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
         return result.value_or(failure<T>(u"no answer"_s));
     }
 
@@ -156,7 +158,7 @@ TEST_F(UserRepositoryTest, AnUnreachableServerGivesTheClientsText)
     qputenv(ApiConfig::environmentVariable, "http://127.0.0.1:1/api/");
     ProviderContainer container;
     container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
-    container.overrideWith(deviceClockProvider, new ManualDeviceClock);
+    container.overrideWith(clockProvider, new ManualClock);
     auto handle = container.watch(userRepositoryProvider);
     auto result = wait<UserModel>([&](auto done) { handle.get<UserRepository>()->getUserProfile(&context, done); });
     ASSERT_TRUE(result.isLeft());
@@ -166,9 +168,14 @@ TEST_F(UserRepositoryTest, AnUnreachableServerGivesTheClientsText)
 TEST_F(UserRepositoryTest, TheProfileIsRetriedUntilTheServiceAnswers)
 {
     scenario(u"/users/profile"_s, 500, QJsonObject{{u"message"_s, u"down"_s}}, 3);
-    ProfileProvider profile(repository, 50);
+    ProfileProvider profile(repository, env->clock);
     EXPECT_TRUE(profile.loading());
-    ASSERT_TRUE(waitUntil([&] { return !profile.loading(); }, 20000));
+    // Each failed answer starts the two-second wait; virtual time runs it out.
+    ASSERT_TRUE(waitUntil([&] {
+        if (env->clock->activeIntervals().contains(ProfileProvider::retryDelayMs))
+            env->clock->advance(ProfileProvider::retryDelayMs);
+        return !profile.loading();
+    }));
     EXPECT_EQ(profile.attempts(), 4);
     EXPECT_EQ(profile.value()->id, 101);
     EXPECT_EQ(requestsTo(u"/users/profile"_s).size(), 4);
@@ -176,7 +183,7 @@ TEST_F(UserRepositoryTest, TheProfileIsRetriedUntilTheServiceAnswers)
 
 TEST_F(UserRepositoryTest, SelectedUserGroupUsersAndTheirTemplates)
 {
-    UserProvider users(&env->container, repository);
+    UserProvider users(repository, acquire(env->container, storageRepositoryProvider));
     UserModel noId;
     users.selectUser(noId);
     EXPECT_TRUE(users.state().user.has_value());
@@ -210,7 +217,7 @@ TEST_F(UserRepositoryTest, CropImagesAreCachedReusedAndDownloadedAgainWhenEmpty)
 {
     QTemporaryDir documents;
     const QString folder = documents.path() + u"/face_images"_s;
-    UserProvider users(&env->container, repository);
+    UserProvider users(repository, acquire(env->container, storageRepositoryProvider));
     users.setFaceImagesFolder(folder);
 
     // Image 11 is cached already; image 12 is cached empty and must be fetched.
@@ -249,7 +256,7 @@ TEST_F(UserRepositoryTest, CropImagesAreCachedReusedAndDownloadedAgainWhenEmpty)
 TEST_F(UserRepositoryTest, AFailedDownloadContributesNothingAndTheLoopGoesOn)
 {
     QTemporaryDir documents;
-    UserProvider users(&env->container, repository);
+    UserProvider users(repository, acquire(env->container, storageRepositoryProvider));
     users.setFaceImagesFolder(documents.path() + u"/face_images"_s);
     scenario(u"/storage/download/11"_s, 404, QJsonObject{{u"message"_s, u"gone"_s}});
     wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });

@@ -34,7 +34,7 @@ protected:
 
     static QQuickItem *child(QObject *root, const QString &name) { return root->findChild<QQuickItem *>(name); }
 
-    test::MessageCatcher messages;
+    exam::testing::MessageCatcher messages;
     QQmlEngine engine;
 };
 
@@ -47,7 +47,7 @@ TEST_F(SharedPartsTest, ScreenCardBackButtonsBothPopAndTheDefaultMarginIsEighty)
     router.go(u"/auth"_s);
     router.pushNamed(u"/chatWebRoute"_s);
     router.pushNamed(u"/chatWebRoute"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return router.stack().size() == 3; }));
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return router.stack().size() == 3; }));
 
     auto card = create(u"ScreenCard { width: 600; height: 400; showBack: true; Item { objectName: \"body\"; anchors.fill: parent } }"_s);
     ASSERT_TRUE(card);
@@ -57,10 +57,10 @@ TEST_F(SharedPartsTest, ScreenCardBackButtonsBothPopAndTheDefaultMarginIsEighty)
     for (const QString &button : {u"screenCardBack"_s, u"screenCardBackEnd"_s}) {
         const auto depth = router.stack().size();
         QMetaObject::invokeMethod(child(card.get(), button), "clicked");
-        EXPECT_TRUE(test::waitUntil([&] { return router.stack().size() == depth - 1; })) << button.toStdString();
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return router.stack().size() == depth - 1; })) << button.toStdString();
     }
     QQuickItem *body = child(card.get(), u"body"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return body->width() > 0; }));
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return body->width() > 0; }));
     const QPointF origin = body->mapToItem(qobject_cast<QQuickItem *>(card.get()), QPointF(0, 0));
     const qreal padding = card->property("leftPadding").toReal();
     EXPECT_NEAR(origin.x() - padding, 80, 0.5);
@@ -75,7 +75,7 @@ TEST_F(SharedPartsTest, DesktopChildsGivesTheSideCardSixPartsAndTheMainCardTheRe
     ASSERT_TRUE(frame);
     QQuickItem *side = child(frame.get(), u"sidePane"_s);
     QQuickItem *main = child(frame.get(), u"mainPane"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return frame->property("sideProgress").toReal() == 1.0
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return frame->property("sideProgress").toReal() == 1.0
                                                  && frame->property("mainProgress").toReal() == 1.0; }));
     EXPECT_NEAR(side->width(), 600, 0.5);
     EXPECT_NEAR(main->width(), 400, 0.5);

@@ -1,21 +1,18 @@
 #include "FakeLiveKit.h"
 
-#include <QEventLoop>
+#include "Wait.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
 
 QByteArray waitFor(QNetworkReply* reply, int* status = nullptr) {
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  loop.exec();
+  if (!exam::testing::waitUntil([reply] { return reply->isFinished(); })) reply->abort();
   if (status) *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QByteArray body = reply->readAll();
   reply->deleteLater();

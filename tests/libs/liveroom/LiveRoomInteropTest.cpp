@@ -2,17 +2,16 @@
 // one room on the fake server: each renders what the other publishes.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTest>
 #include <QUuid>
 #include <QVideoSink>
 #include <memory>
 
 #include "FakeLiveKit.h"
+#include "Wait.h"
 #include "liveroom/LiveRoom.h"
 
 using namespace exam;
@@ -20,10 +19,8 @@ using Source = LiveTrackPublication::Source;
 
 namespace {
 
-bool reach(QSignalSpy& spy, int count = 1, int ms = 60000) {
-  QDeadlineTimer deadline(ms);
-  while (spy.count() < count && !deadline.hasExpired()) spy.wait(int(std::max<qint64>(1, deadline.remainingTime())));
-  return spy.count() >= count;
+bool reach(QSignalSpy& spy, int count = 1) {
+  return exam::testing::waitUntil([&] { return spy.count() >= count; });
 }
 
 QString uniqueRoom() { return QStringLiteral("interop-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8); }
@@ -43,18 +40,19 @@ public:
     if (!_process.waitForFinished(15000)) _process.kill();
   }
   // Waits for a line whose "event" is `event` and returns it.
-  QJsonObject waitForEvent(const QString& event, int ms = 60000) {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
+  QJsonObject waitForEvent(const QString& event) {
+    QJsonObject found;
+    exam::testing::waitUntil([&] {
       while (_process.canReadLine()) {
         const auto line = QJsonDocument::fromJson(_process.readLine()).object();
-        if (line.value(u"event").toString() == event || line.value(u"event").toString() == u"error") return line;
+        if (line.value(u"event").toString() == event || line.value(u"event").toString() == u"error") {
+          found = line;
+          return true;
+        }
       }
-      if (_process.state() == QProcess::NotRunning && !_process.canReadLine()) return {};
-      _process.waitForReadyRead(int(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 500))));
-      QCoreApplication::processEvents();
-    }
-    return {};
+      return _process.state() == QProcess::NotRunning;
+    });
+    return found;
   }
 
 private:
@@ -75,7 +73,7 @@ std::unique_ptr<LiveRoom> join(FakeLiveKit& fake, const QString& room, const QSt
   r->setMediaSources(std::make_shared<LiveTestMediaSources>());
   QSignalSpy connected(r.get(), &LiveRoom::connected);
   r->connectToRoom(fake.roomUrl(), fake.token(room, identity));
-  EXPECT_TRUE(reach(connected, 1, 10000));
+  EXPECT_TRUE(reach(connected, 1));
   return r;
 }
 
@@ -86,10 +84,10 @@ TEST(LiveRoomInteropTest, OfficialClientRendersOurCamera) {
   QSignalSpy published(examinee.get(), &LiveRoom::localTrackPublished);
   ASSERT_TRUE(examinee->localParticipant()->setCameraEnabled(true));
   ASSERT_TRUE(examinee->localParticipant()->setMicrophoneEnabled(true));
-  ASSERT_TRUE(reach(published, 2, 10000));
+  ASSERT_TRUE(reach(published, 2));
 
   OfficialClient proctor(QStringLiteral("subscribe"), room, QStringLiteral("proctor"), {"--frames", "15"});
-  const auto frames = proctor.waitForEvent(QStringLiteral("frames"), 90000);
+  const auto frames = proctor.waitForEvent(QStringLiteral("frames"));
   ASSERT_EQ(frames.value(u"event").toString(), QStringLiteral("frames")) << frames.value(u"error").toString().toStdString();
   EXPECT_GE(frames.value(u"count").toInt(), 15);
   const auto subscribed = frames.value(u"subscribed").toArray();
@@ -106,10 +104,10 @@ TEST(LiveRoomInteropTest, OurClientRendersTheOfficialClientsCamera) {
   QSignalSpy subscribed(proctor.get(), &LiveRoom::trackSubscribed);
 
   OfficialClient examinee(QStringLiteral("publish"), room, QStringLiteral("examinee"));
-  const auto published = examinee.waitForEvent(QStringLiteral("published"), 90000);
+  const auto published = examinee.waitForEvent(QStringLiteral("published"));
   ASSERT_EQ(published.value(u"event").toString(), QStringLiteral("published"))
       << published.value(u"error").toString().toStdString();
-  ASSERT_TRUE(reach(subscribed, 2, 30000));
+  ASSERT_TRUE(reach(subscribed, 2));
 
   auto* remote = proctor->remoteParticipant(QStringLiteral("examinee"));
   ASSERT_NE(remote, nullptr);
@@ -119,7 +117,7 @@ TEST(LiveRoomInteropTest, OurClientRendersTheOfficialClientsCamera) {
   QVideoSink sink;
   camera->setVideoSink(&sink);
   QSignalSpy frames(&sink, &QVideoSink::videoFrameChanged);
-  ASSERT_TRUE(reach(frames, 15, 30000));
+  ASSERT_TRUE(reach(frames, 15));
   EXPECT_EQ(sink.videoFrame().size(), QSize(640, 480));
 }
 

@@ -2,10 +2,8 @@
 // webrtcbin, muting with the capture released, and receiving remote video.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
-#include <QTest>
 #include <QUuid>
 #include <QVideoSink>
 #include <QCameraDevice>
@@ -13,6 +11,7 @@
 #include <memory>
 
 #include "FakeLiveKit.h"
+#include "Wait.h"
 #include "liveroom/LiveDeviceMediaSources.h"
 #include "liveroom/LiveRoom.h"
 
@@ -21,21 +20,14 @@ using Source = LiveTrackPublication::Source;
 
 namespace {
 
-bool reach(QSignalSpy& spy, int count = 1, int ms = 20000) {
-  QDeadlineTimer deadline(ms);
-  while (spy.count() < count && !deadline.hasExpired()) spy.wait(int(std::max<qint64>(1, deadline.remainingTime())));
-  return spy.count() >= count;
+bool reach(QSignalSpy& spy, int count = 1) {
+  return exam::testing::waitUntil([&] { return spy.count() >= count; });
 }
 
 // Waits until the fake reports `predicate` true for one of a participant's tracks.
 bool trackReaches(FakeLiveKit& fake, const QString& room, const QString& identity, const QString& source,
-                  const std::function<bool(const QJsonObject&)>& predicate, int ms = 20000) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) {
-    if (predicate(fake.track(room, identity, source))) return true;
-    QTest::qWait(200);
-  }
-  return false;
+                  const std::function<bool(const QJsonObject&)>& predicate) {
+  return exam::testing::waitUntil([&] { return predicate(fake.track(room, identity, source)); });
 }
 
 QString uniqueRoom() { return QStringLiteral("media-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8); }

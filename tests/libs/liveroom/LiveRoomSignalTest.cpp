@@ -4,12 +4,11 @@
 
 #include <QGuiApplication>
 #include <QSignalSpy>
-#include <QTest>
 #include <QUuid>
-#include <QDeadlineTimer>
 #include <memory>
 
 #include "FakeLiveKit.h"
+#include "Wait.h"
 #include "liveroom/LiveRoom.h"
 
 using namespace exam;
@@ -19,10 +18,8 @@ namespace {
 
 // True once the spy has seen `count` signals; the fake's control calls run
 // a nested event loop, so a signal may already be in before waiting.
-bool reach(QSignalSpy& spy, int count = 1, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (spy.count() < count && !deadline.hasExpired()) spy.wait(int(std::max<qint64>(1, deadline.remainingTime())));
-  return spy.count() >= count;
+bool reach(QSignalSpy& spy, int count = 1) {
+  return exam::testing::waitUntil([&] { return spy.count() >= count; });
 }
 
 QString uniqueRoom() { return QStringLiteral("room-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8); }
@@ -135,7 +132,7 @@ TEST_F(LiveRoomSignalTest, ServerKickEndsTheRoomWithoutRejoining) {
   EXPECT_EQ(disconnected.first().first().value<LiveRoom::DisconnectReason>(),
             LiveRoom::DisconnectReason::ParticipantRemoved);
   EXPECT_EQ(alice->connectionState(), State::Disconnected);
-  QTest::qWait(300);
+  ASSERT_TRUE(exam::testing::drainEvents());
   EXPECT_EQ(reconnecting.count(), 0);
 }
 
@@ -143,9 +140,13 @@ TEST_F(LiveRoomSignalTest, PingsAtTheServersInterval) {
   const QString room = uniqueRoom();
   auto alice = join(room, QStringLiteral("alice-ping"));
   // The fixture's server asks for a ping every 2 s and gives up after 6 s;
-  // staying joined past the time-out means pings arrived.
+  // staying joined for four pings (past the time-out) means they arrived.
   QSignalSpy reconnecting(alice.get(), &LiveRoom::reconnecting);
-  QTest::qWait(7000);
+  ASSERT_TRUE(exam::testing::waitUntil([&] {
+    return fake.events(QStringLiteral("ping"), QStringLiteral("alice-ping")).size() >= 4 ||
+           !fake.events(QStringLiteral("ping_timeout"), QStringLiteral("alice-ping")).isEmpty() ||
+           reconnecting.count() > 0;
+  }));
   EXPECT_GE(fake.events(QStringLiteral("ping"), QStringLiteral("alice-ping")).size(), 2);
   EXPECT_TRUE(fake.events(QStringLiteral("ping_timeout"), QStringLiteral("alice-ping")).isEmpty());
   EXPECT_EQ(reconnecting.count(), 0);
@@ -173,7 +174,7 @@ TEST_F(LiveRoomSignalTest, RejoinsAfterTheSignalSocketDropsUsingTheRefreshedToke
   EXPECT_EQ(alice->remoteParticipants().first()->identity(), QStringLiteral("bob"));
   EXPECT_EQ(bobLeft.count(), 0);
   // Bob sees Alice back.
-  QTRY_COMPARE_WITH_TIMEOUT(bob->remoteParticipants().size(), 1, 5000);
+  ASSERT_TRUE(exam::testing::waitUntil([&] { return bob->remoteParticipants().size() == 1; }));
   EXPECT_EQ(bob->remoteParticipants().first()->sid(), alice->localParticipant()->sid());
 }
 
@@ -183,7 +184,7 @@ TEST_F(LiveRoomSignalTest, RejoinsWhenTheServerStopsAnsweringPings) {
   QSignalSpy reconnected(alice.get(), &LiveRoom::reconnected);
   ASSERT_EQ(fake.post(QStringLiteral("/control/silence"), {{"room", room}, {"identity", "alice-silent"}}), 200);
   // The fixture's server pings every 2 s with a 6 s time-out.
-  ASSERT_TRUE(reach(reconnected, 1, 20000));
+  ASSERT_TRUE(reach(reconnected, 1));
   EXPECT_EQ(alice->connectionState(), State::Connected);
   EXPECT_GE(fake.events(QStringLiteral("join"), QStringLiteral("alice-silent")).size(), 2);
   // The client gave up on the silent socket, not the server.
@@ -195,7 +196,7 @@ TEST_F(LiveRoomSignalTest, SpeakersChangedUpdatesSpeakingStateAndLevel) {
   auto alice = join(room, QStringLiteral("alice"));
   auto bob = join(room, QStringLiteral("bob"));
   auto carol = join(room, QStringLiteral("carol"));
-  QTRY_COMPARE_WITH_TIMEOUT(alice->remoteParticipants().size(), 2, 5000);
+  ASSERT_TRUE(exam::testing::waitUntil([&] { return alice->remoteParticipants().size() == 2; }));
   QSignalSpy speakers(alice.get(), &LiveRoom::activeSpeakersChanged);
   const QJsonArray both{QJsonObject{{"identity", "bob"}, {"level", 0.4}, {"active", true}},
                         QJsonObject{{"identity", "carol"}, {"level", 0.9}, {"active", true}}};

@@ -1,10 +1,10 @@
 #include "PeerControl.h"
 
-#include <QEventLoop>
+#include "Wait.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QTimer>
 
 PeerControl::PeerControl(const QJsonObject &options)
 {
@@ -43,10 +43,8 @@ QJsonObject PeerControl::request(const QByteArray &verb, const QString &path, co
     QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(_controlPort).arg(path)));
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply *reply = _nam.sendCustomRequest(req, verb, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (!exam::testing::waitUntil([reply] { return reply->isFinished(); }))
+        reply->abort();
     const QJsonObject result = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
     return result;

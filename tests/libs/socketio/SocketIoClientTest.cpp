@@ -1,6 +1,8 @@
-#include "FakeTimerFactory.h"
+#include "ManualClock.h"
 #include "PeerControl.h"
+#include "Wait.h"
 
+#include "features/environment/data/ClockTimerFactory.h"
 #include "socketio/SocketIoClient.h"
 
 #include <QJsonArray>
@@ -8,7 +10,6 @@
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,12 @@
 
 using namespace exam::socketio;
 using exam::json::OrderedJson;
+using exam::ClockTimerFactory;
+using exam::testing::drainEvents;
+using exam::testing::ManualClock;
+using exam::testing::waitUntil;
 
 namespace {
-
-constexpr int waitMs = 10000;
 
 // Every message the process logs while it lives, at every level of the library's category.
 class LogCapture
@@ -54,9 +57,12 @@ SocketIoOptions optionsFor(const PeerControl &peer)
     return options;
 }
 
-bool waitFor(const std::function<bool()> &condition, int ms = waitMs)
+// The client's timers on a clock in virtual time, for tests that check that
+// no wait runs or that move time past one.
+SocketIoOptions withVirtualTime(SocketIoOptions options, ManualClock &clock)
 {
-    return QTest::qWaitFor(condition, ms);
+    options.timerFactory = std::make_shared<ClockTimerFactory>(&clock);
+    return options;
 }
 
 QJsonArray array(const QJsonObject &log, const char *key)
@@ -101,12 +107,12 @@ TEST_F(SocketIoClientTest, HandshakeCarriesAuthInOrderWithQueryAndHeaders)
     SocketIoClient client(options);
     QSignalSpy connected(&client, &SocketIoClient::connected);
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
     EXPECT_TRUE(client.isConnected());
     EXPECT_FALSE(client.sid().isEmpty());
     client.emitEvent("echo", {"secret-payload"});
     QSignalSpy events(&client, &SocketIoClient::eventReceived);
-    ASSERT_TRUE(events.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
     EXPECT_FALSE(logs.messages().isEmpty()) << "debug logging was on";
     for (const QString &message : logs.messages()) {
         EXPECT_FALSE(message.contains("secret")) << message.toStdString();
@@ -129,25 +135,27 @@ TEST_F(SocketIoClientTest, RejectedAuthIsAConnectErrorAndNotRetriedUntilOpenedAg
     SocketIoOptions options = optionsFor(*peer);
     int asked = 0;
     options.authProvider = [&] { return OrderedJson::object({{"token", QString("t-%1").arg(++asked)}}); };
-    SocketIoClient client(options);
+    ManualClock clock;
+    SocketIoClient client(withVirtualTime(options, clock));
     QSignalSpy errors(&client, &SocketIoClient::connectError);
     QSignalSpy connected(&client, &SocketIoClient::connected);
 
     client.open();
-    ASSERT_TRUE(errors.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !errors.isEmpty(); }));
     EXPECT_EQ(errors.first().at(0).toString(), "unauthorized");
     EXPECT_EQ(errors.first().at(1).toJsonValue().toObject().value("reason").toString(), "rejected");
     EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
 
     // Well past several reconnection delays: no new attempt on its own.
-    QTest::qWait(600);
+    clock.advance(600);
+    ASSERT_TRUE(drainEvents());
     EXPECT_EQ(array(peer->log(), "handshakes").size(), 1);
     EXPECT_EQ(errors.size(), 1);
 
     // The owner opens again once the auth can pass; the fresh token is sent.
     peer->post("config", {{"rejectAuth", QJsonValue::Null}});
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
     const QJsonArray handshakes = array(peer->log(), "handshakes");
     ASSERT_EQ(handshakes.size(), 2);
     EXPECT_EQ(handshakes.at(1).toObject().value("auth").toString(), R"({"token":"t-2"})");
@@ -168,8 +176,8 @@ TEST_F(SocketIoClientTest, EventsTravelBothWaysWithPersianTextByteExact)
     // Sent before the connection exists: held and sent once connected.
     client.emitEvent("echo", {OrderedJson::object({{"text", persian}, {"z", 1}, {"a", 2}}), "second"});
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
-    ASSERT_TRUE(waitFor([&] { return !echoes.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !echoes.isEmpty(); }));
 
     const QByteArray expectedFrame = "2/test,[\"echo\",{\"text\":\"" + persian.toUtf8() + "\",\"z\":1,\"a\":2},\"second\"]";
     EXPECT_EQ(array(peer->log(), "frames").first().toString().toUtf8(), expectedFrame);
@@ -180,7 +188,7 @@ TEST_F(SocketIoClientTest, EventsTravelBothWaysWithPersianTextByteExact)
     // From the server, unasked.
     const QString news = QString::fromUtf8("اخطار: لطفاً دوربین را روشن کنید");
     peer->post("emit", {{"event", "news"}, {"args", QJsonArray{news, QJsonObject{{"n", 7}}}}});
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return std::any_of(events.begin(), events.end(), [](const QList<QVariant> &e) { return e.at(0) == "news"; });
     }));
     const auto newsEvent = std::find_if(events.begin(), events.end(), [](const auto &e) { return e.at(0) == "news"; });
@@ -199,20 +207,20 @@ TEST_F(SocketIoClientTest, AcknowledgementsTravelBothWays)
         ack.send({"twice"}); // only the first reply goes out
     });
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
 
     std::optional<QJsonArray> reply;
     client.emitEvent("ask", {1, QString::fromUtf8("چرا؟")}, [&](const QJsonArray &args) { reply = args; });
     client.emitEvent("plain", {true});
-    ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
     EXPECT_EQ(*reply, (QJsonArray{"ack", 1, QString::fromUtf8("چرا؟")}));
     EXPECT_TRUE(eventsNamed(*peer, "ask").first().toObject().value("ack").toBool());
-    ASSERT_TRUE(waitFor([&] { return !eventsNamed(*peer, "plain").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !eventsNamed(*peer, "plain").isEmpty(); }));
     EXPECT_FALSE(eventsNamed(*peer, "plain").first().toObject().value("ack").toBool());
 
     peer->post("emit", {{"event", "question"}, {"args", QJsonArray{42}}, {"ack", true}});
-    ASSERT_TRUE(waitFor([&] { return !array(peer->log(), "acks").isEmpty(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntil([&] { return !array(peer->log(), "acks").isEmpty(); }));
+    ASSERT_TRUE(drainEvents());
     const QJsonArray acks = array(peer->log(), "acks");
     ASSERT_EQ(acks.size(), 1);
     EXPECT_EQ(acks.first().toString().toUtf8(), QByteArray(R"(["answer","پاسخ",42])"));
@@ -226,19 +234,19 @@ TEST_F(SocketIoClientTest, ShortHeartbeatKeepsTheLink)
     QSignalSpy connected(&client, &SocketIoClient::connected);
     QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
 
     // A dozen heartbeats: the server drops a client that misses a pong for
     // 500 ms, and this client drops a server silent for 600 ms (margins that
     // a busy machine's scheduling delays stay within).
-    QTest::qWait(1500);
+    ASSERT_TRUE(waitUntil([&] { return peer->log().value("pongs").toInt() >= 12 || !disconnected.isEmpty(); }));
     EXPECT_TRUE(client.isConnected());
     EXPECT_TRUE(disconnected.isEmpty());
     EXPECT_EQ(peer->log().value("connections").toInt(), 1);
 
     std::optional<QJsonArray> reply;
     client.emitEvent("still-there", {}, [&](const QJsonArray &args) { reply = args; });
-    EXPECT_TRUE(waitFor([&] { return reply.has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
 }
 
 TEST_F(SocketIoClientTest, LostHeartbeatLeadsToReconnection)
@@ -250,16 +258,16 @@ TEST_F(SocketIoClientTest, LostHeartbeatLeadsToReconnection)
     QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
     QSignalSpy reconnected(&client, &SocketIoClient::reconnected);
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
 
     peer->post("silence");
     // The control call runs the event loop, so the signal may already be in.
-    ASSERT_TRUE(waitFor([&] { return !disconnected.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !disconnected.isEmpty(); }));
     EXPECT_EQ(disconnected.first().at(0).toString(), "ping timeout");
     // The client gave up on the silent server; the server did not drop it.
-    ASSERT_TRUE(waitFor([&] { return !array(peer->log(), "disconnects").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !array(peer->log(), "disconnects").isEmpty(); }));
     EXPECT_EQ(array(peer->log(), "disconnects").first().toString(), "transport close");
-    ASSERT_TRUE(waitFor([&] { return connected.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return connected.size() == 2; }));
     ASSERT_EQ(reconnected.size(), 1);
     EXPECT_EQ(reconnected.first().at(0).toInt(), 1);
     EXPECT_EQ(peer->log().value("connections").toInt(), 2);
@@ -276,14 +284,14 @@ TEST_F(SocketIoClientTest, RestartedServerLeadsToReconnectionWithFreshAuth)
     QSignalSpy reconnected(&client, &SocketIoClient::reconnected);
     QSignalSpy errors(&client, &SocketIoClient::connectError);
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
 
     peer->post("restart", {{"downMs", 500}});
     // Sent while the server is away: held, then sent on the new connection.
-    ASSERT_TRUE(waitFor([&] { return !disconnected.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !disconnected.isEmpty(); }));
     client.emitEvent("while-away", {QString::fromUtf8("در غیاب")});
-    ASSERT_TRUE(waitFor([&] { return connected.size() == 2; }));
-    ASSERT_TRUE(waitFor([&] { return !eventsNamed(*peer, "while-away").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return connected.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !eventsNamed(*peer, "while-away").isEmpty(); }));
     EXPECT_EQ(eventsNamed(*peer, "while-away").first().toObject().value("args").toString(), "[\"در غیاب\"]");
     ASSERT_EQ(disconnected.size(), 1);
     EXPECT_EQ(disconnected.first().at(0).toString(), "transport close");
@@ -299,23 +307,28 @@ TEST_F(SocketIoClientTest, RestartedServerLeadsToReconnectionWithFreshAuth)
     // The new connection carries events.
     std::optional<QJsonArray> reply;
     client.emitEvent("after-restart", {}, [&](const QJsonArray &args) { reply = args; });
-    EXPECT_TRUE(waitFor([&] { return reply.has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
 }
 
 TEST_F(SocketIoClientTest, ServerKickEndsTheConnectionWithoutReconnecting)
 {
-    SocketIoClient client(optionsFor(*peer));
+    ManualClock clock;
+    SocketIoClient client(withVirtualTime(optionsFor(*peer), clock));
     QSignalSpy connected(&client, &SocketIoClient::connected);
     QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
     QSignalSpy attempts(&client, &SocketIoClient::reconnectAttempt);
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
 
     peer->post("kick");
     // The control call runs the event loop, so the signal may already be in.
-    ASSERT_TRUE(waitFor([&] { return !disconnected.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !disconnected.isEmpty(); }));
     EXPECT_EQ(disconnected.first().at(0).toString(), "io server disconnect");
-    QTest::qWait(600);
+    // No wait of the client runs, and none starts as time passes.
+    EXPECT_TRUE(clock.activeIntervals().isEmpty());
+    clock.advance(600);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_TRUE(clock.activeIntervals().isEmpty());
     EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
     EXPECT_TRUE(attempts.isEmpty());
     EXPECT_EQ(peer->log().value("connections").toInt(), 1);
@@ -323,17 +336,20 @@ TEST_F(SocketIoClientTest, ServerKickEndsTheConnectionWithoutReconnecting)
 
 TEST_F(SocketIoClientTest, ClientCloseLeavesTheNamespace)
 {
-    SocketIoClient client(optionsFor(*peer));
+    ManualClock clock;
+    SocketIoClient client(withVirtualTime(optionsFor(*peer), clock));
     QSignalSpy connected(&client, &SocketIoClient::connected);
     QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
     client.close();
     ASSERT_EQ(disconnected.size(), 1);
     EXPECT_EQ(disconnected.first().at(0).toString(), "io client disconnect");
-    ASSERT_TRUE(waitFor([&] { return !array(peer->log(), "disconnects").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !array(peer->log(), "disconnects").isEmpty(); }));
     EXPECT_EQ(array(peer->log(), "disconnects").first().toString(), "client namespace disconnect");
-    QTest::qWait(300);
+    EXPECT_TRUE(clock.activeIntervals().isEmpty());
+    clock.advance(300);
+    ASSERT_TRUE(drainEvents());
     EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
     EXPECT_EQ(peer->log().value("connections").toInt(), 1);
 }
@@ -345,7 +361,7 @@ TEST_F(SocketIoClientTest, MalformedPacketsAreDroppedAndTheLinkStays)
     QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
     QSignalSpy events(&client, &SocketIoClient::eventReceived);
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
 
     const QJsonArray text = {
         "", "x", "9", "4", "4x", "7abc", "0{broken", "3", "6",
@@ -365,8 +381,12 @@ TEST_F(SocketIoClientTest, MalformedPacketsAreDroppedAndTheLinkStays)
                        {"binary", QJsonArray{"AA==", "AQ=="}}});
     peer->post("emit", {{"event", "after"}, {"args", QJsonArray{1}}});
 
-    ASSERT_TRUE(waitFor([&] { return !events.isEmpty(); }));
-    QTest::qWait(100);
+    // "after" was sent last: once it is in, everything before it has been read.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(events.cbegin(), events.cend(),
+                           [](const QList<QVariant> &event) { return event.at(0).toString() == "after"; });
+    }));
+    ASSERT_TRUE(drainEvents());
     ASSERT_EQ(events.size(), 2) << "only the valid events arrive";
     // Control characters are text like any other.
     EXPECT_EQ(events.at(0).at(0).toString(), QString(QChar(0)) + QChar(1));
@@ -383,11 +403,11 @@ TEST_F(SocketIoClientTest, InvalidUtf8TextFrameDropsTheConnectionWhichComesBack)
     QSignalSpy connected(&client, &SocketIoClient::connected);
     QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
     client.open();
-    ASSERT_TRUE(connected.wait(waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
 
     const QByteArray invalid = QByteArray("42/test,[\"") + "\xff\xfe\xc3" + "\"]";
     peer->post("raw", {{"textBytes", QJsonArray{QString::fromLatin1(invalid.toBase64())}}});
-    ASSERT_TRUE(waitFor([&] { return connected.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return connected.size() == 2; }));
     EXPECT_EQ(disconnected.size(), 1);
     EXPECT_TRUE(client.isConnected());
 }
@@ -397,30 +417,25 @@ TEST(SocketIoClientTimeoutTest, SilentServerTimesOutAndIsRetried)
     // Accepts the TCP connection and never answers the WebSocket handshake.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    auto timers = std::make_shared<FakeTimerFactory>();
+    ManualClock clock;
     SocketIoOptions options;
     options.url = QUrl(QStringLiteral("http://127.0.0.1:%1/test").arg(silent.serverPort()));
-    options.timerFactory = timers;
     options.random = [] { return 0.0; };
-    SocketIoClient client(options);
+    SocketIoClient client(withVirtualTime(options, clock));
     QSignalSpy errors(&client, &SocketIoClient::connectError);
 
     client.open();
-    ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections(); }));
-    auto active = timers->activeTimers();
-    ASSERT_EQ(active.size(), 1);
-    EXPECT_EQ(active.first()->interval, 20000);
-    active.first()->fire();
+    ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
+    EXPECT_EQ(clock.activeIntervals(), QList<int>{20000});
+    clock.advance(20000);
 
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().at(0).toString(), "timeout");
     EXPECT_EQ(client.state(), SocketIoClient::State::WaitingToReconnect);
-    active = timers->activeTimers();
-    ASSERT_EQ(active.size(), 1);
-    EXPECT_EQ(active.first()->interval, 1000);
+    EXPECT_EQ(clock.activeIntervals(), QList<int>{1000});
     client.close();
     EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
-    EXPECT_TRUE(timers->activeTimers().isEmpty());
+    EXPECT_TRUE(clock.activeIntervals().isEmpty());
 }
 
 TEST(SocketIoClientBackoffTest, ReconnectionWaitsGrowInVirtualTimeUntilTheAttemptsRunOut)
@@ -431,13 +446,12 @@ TEST(SocketIoClientBackoffTest, ReconnectionWaitsGrowInVirtualTimeUntilTheAttemp
     const quint16 port = probe.serverPort();
     probe.close();
 
-    auto timers = std::make_shared<FakeTimerFactory>();
+    ManualClock clock;
     SocketIoOptions options;
     options.url = QUrl(QStringLiteral("http://127.0.0.1:%1/test").arg(port));
-    options.timerFactory = timers;
     options.random = [] { return 0.0; };
     options.reconnectionAttempts = 6;
-    SocketIoClient client(options);
+    SocketIoClient client(withVirtualTime(options, clock));
     QSignalSpy errors(&client, &SocketIoClient::connectError);
     QSignalSpy attempts(&client, &SocketIoClient::reconnectAttempt);
     QSignalSpy failed(&client, &SocketIoClient::reconnectFailed);
@@ -445,16 +459,14 @@ TEST(SocketIoClientBackoffTest, ReconnectionWaitsGrowInVirtualTimeUntilTheAttemp
     client.open();
     const QList<int> expected = {1000, 2000, 4000, 5000, 5000, 5000};
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        ASSERT_TRUE(waitFor([&] { return errors.size() == i + 1; })) << i;
+        ASSERT_TRUE(waitUntil([&] { return errors.size() == i + 1; })) << i;
         ASSERT_EQ(client.state(), SocketIoClient::State::WaitingToReconnect);
-        const auto active = timers->activeTimers();
-        ASSERT_EQ(active.size(), 1);
-        EXPECT_EQ(active.first()->interval, expected[i]);
-        active.first()->fire();
+        EXPECT_EQ(clock.activeIntervals(), QList<int>{expected[i]});
+        clock.advance(expected[i]);
         EXPECT_EQ(attempts.last().at(0).toInt(), i + 1);
     }
-    ASSERT_TRUE(waitFor([&] { return !failed.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }));
     EXPECT_EQ(errors.size(), 7);
     EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
-    EXPECT_TRUE(timers->activeTimers().isEmpty());
+    EXPECT_TRUE(clock.activeIntervals().isEmpty());
 }

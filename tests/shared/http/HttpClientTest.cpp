@@ -31,7 +31,7 @@ protected:
         std::optional<HttpResult> result;
         QObject context;
         client->send(std::move(request), &context, [&](const HttpResult &r) { result = r; });
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
         return result.value_or(HttpResult::left(HttpError::unknown(QStringLiteral("no answer"))));
     }
 
@@ -42,7 +42,7 @@ protected:
         return request;
     }
 
-    int waitsOf(int ms) const { return static_cast<int>(env->clock->scheduledDelays().count(ms)); }
+    int waitsOf(int ms) const { return static_cast<int>(env->clock->startedIntervals().count(ms)); }
 
     ExamService service;
     std::unique_ptr<TestContainer> env;
@@ -78,16 +78,22 @@ TEST_F(HttpClientTest, ReceiveTimeoutIsSentOnceMoreAfterTwoSecondsAndNeverAThird
     HttpOptions options = client->options();
     options.receiveTimeoutMs = 300;
     client->setOptions(options);
-    service.addScenario({{"method", "GET"}, {"path", "/users/me"}, {"delayMs", 3000}, {"times", 2}});
+    // The answers come long after the virtual time-outs.
+    service.addScenario({{"method", "GET"}, {"path", "/users/me"}, {"delayMs", 30'000}, {"times", 2}});
 
     std::optional<HttpResult> result;
     QObject context;
     client->send(get(QStringLiteral("/users/me")), &context, [&](const HttpResult &r) { result = r; });
+    ASSERT_TRUE(waitUntil([&] { return service.requests().size() == 1 && env->clock->activeIntervals().contains(300); }));
+    env->clock->advance(300);
     ASSERT_TRUE(waitUntil([&] { return waitsOf(2000) == 1; }));
     EXPECT_FALSE(result);
     EXPECT_EQ(service.requests().size(), 1);
 
     env->clock->advance(2000);
+    ASSERT_TRUE(waitUntil([&] { return service.requests().size() == 2; }));
+    EXPECT_FALSE(result);
+    env->clock->advance(300);
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->isLeft());
     EXPECT_EQ(result->left().kind, HttpError::Kind::Unknown);
@@ -95,7 +101,7 @@ TEST_F(HttpClientTest, ReceiveTimeoutIsSentOnceMoreAfterTwoSecondsAndNeverAThird
     EXPECT_EQ(result->left().cause->kind, HttpError::Kind::ReceiveTimeout);
 
     env->clock->advance(7000);
-    QCoreApplication::processEvents();
+    drainEvents();
     EXPECT_EQ(waitsOf(2000), 1);
     EXPECT_EQ(waitsOf(4000), 0);
     const QJsonArray log = service.requests();
@@ -109,11 +115,10 @@ TEST_F(HttpClientTest, ReceiveTimeoutIsSentOnceMoreAfterTwoSecondsAndNeverAThird
 TEST_F(HttpClientTest, ASuccessfulResendCompletesTheCall)
 {
     HttpOptions options = client->options();
-    // Long enough for the re-send's quick answer on a busy machine, well
-    // below the first answer's delay.
     options.receiveTimeoutMs = 1000;
     client->setOptions(options);
-    service.addScenario({{"method", "POST"}, {"path", "/auth/exists"}, {"delayMs", 3000}, {"times", 1}});
+    // The first answer comes long after the virtual time-out.
+    service.addScenario({{"method", "POST"}, {"path", "/auth/exists"}, {"delayMs", 30'000}, {"times", 1}});
 
     std::optional<HttpResult> result;
     QObject context;
@@ -122,6 +127,9 @@ TEST_F(HttpClientTest, ASuccessfulResendCompletesTheCall)
     request.path = QStringLiteral("/auth/exists");
     request.body = R"({"identifier":"1234567890"})";
     client->send(request, &context, [&](const HttpResult &r) { result = r; });
+    // Sent: the receive time-out runs.
+    ASSERT_TRUE(waitUntil([&] { return service.requests().size() == 1 && env->clock->activeIntervals().contains(1000); }));
+    env->clock->advance(1000);
     ASSERT_TRUE(waitUntil([&] { return waitsOf(2000) == 1; }));
     env->clock->advance(2000);
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));

@@ -1,3 +1,5 @@
+#include "Wait.h"
+
 #include "core/enums/ResponseStatus.h"
 #include "core/helpers/QmlFilePicker.h"
 #include "core/providers/ProviderContainer.h"
@@ -128,7 +130,7 @@ TEST(Theme, InUseSchemeFollowsTheProvider)
 {
     ProviderContainer container;
     {
-        Theme theme(&container);
+        Theme theme(listener(container, themeProviderProvider));
         EXPECT_EQ(theme.colors().primary, QColor(u"#2F2F2F"_s));
         EXPECT_EQ(theme.colors().secondary, QColor(u"#0B1A3F"_s));
         EXPECT_EQ(theme.colors().surface, QColor(u"#F7F7F7"_s));
@@ -136,17 +138,15 @@ TEST(Theme, InUseSchemeFollowsTheProvider)
         EXPECT_TRUE(container.exists(themeProviderProvider));
     }
     // The provider is auto-disposed once the theme no longer listens.
-    for (int i = 0; i < 100 && container.exists(themeProviderProvider); ++i)
-        QTest::qWait(10);
-    EXPECT_FALSE(container.exists(themeProviderProvider));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return !container.exists(themeProviderProvider); }));
 
-    Theme standalone(static_cast<ProviderContainer *>(nullptr));
+    Theme standalone{Listen()};
     EXPECT_EQ(standalone.colors(), ColorSchemes::lightMediumBlue());
 }
 
 TEST(Theme, ShapesTypographyAndFeatureColors)
 {
-    const Theme theme(static_cast<ProviderContainer *>(nullptr));
+    const Theme theme{Listen()};
     EXPECT_EQ(theme.shapes().buttonHeight, 70);
     EXPECT_EQ(theme.shapes().buttonRadius, 40);
     EXPECT_EQ(theme.shapes().cardRadius, 20);

@@ -1,9 +1,9 @@
 #include "features/app_control/domain/AppUsageService.h"
 
 #include "core/logging/Logger.h"
+#include "core/threads/Background.h"
 #include "features/app_control/domain/SecurityChecker.h"
 
-#include <QFutureWatcher>
 #include <QPromise>
 
 namespace exam {
@@ -22,25 +22,12 @@ namespace {
 const QString kWindowsFailed = QStringLiteral("error_windows_monitoring_failed");
 const QString kMonitoringFailed = QStringLiteral("error_monitoring_failed");
 
-// Calls `done` with the finished future on the context's thread, and never
-// once the context is gone.
-template<typename T, typename Done>
-void whenFinished(QFuture<T> future, QObject *context, Done done)
-{
-    auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcher<T>::finished, context, [watcher, done = std::move(done)]() mutable {
-        watcher->deleteLater();
-        done(watcher->future());
-    });
-    watcher->setFuture(future);
-}
-
 } // namespace
 
-AppUsageService::AppUsageService(ProviderContainer &container, TaskManager taskManager, Translate translate,
+AppUsageService::AppUsageService(Acquire<SecurityChecker> checker, TaskManager taskManager, Translate translate,
                                  QObject *parent)
     : Notifier(parent)
-    , _container(&container)
+    , _checker(std::move(checker))
     , _taskManager(std::move(taskManager))
     , _translate(translate ? std::move(translate) : Translate(&AppUsageService::untranslated))
 {
@@ -70,13 +57,13 @@ void AppUsageService::judge(const std::shared_ptr<Check> &check, QList<Task> tas
 {
     if (_disposed)
         return;
-    SecurityChecker *checker = _container ? _container->read(examRiskLevelProviderProvider) : nullptr;
+    std::shared_ptr<SecurityChecker> checker = _checker ? _checker() : nullptr;
     if (!checker) {
         fail(check, kMonitoringFailed, QStringLiteral("no security checker is available"));
         return;
     }
     whenFinished(checker->performSecurityCheck(), this,
-                 [this, check, tasks = std::move(tasks)](QFuture<SecurityStatusModel> verdict) mutable {
+                 [this, check, checker, tasks = std::move(tasks)](QFuture<SecurityStatusModel> verdict) mutable {
                      if (_disposed)
                          return;
                      if (verdict.resultCount() == 0)

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "core/localization/Translator.h"
-
+#include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
-#include "core/providers/ProviderContainer.h"
 #include "features/app_control/domain/AppUsageState.h"
 #include "features/windows_manager/domain/TaskManager.h"
 
 #include <QFuture>
-#include <QPointer>
 
 #include <functional>
 
 namespace exam {
+
+class SecurityChecker;
 
 // Runs the device check for the screens and keeps its last result: the
 // process list, the verdict and the failure text. One call, one check; it
@@ -27,12 +26,13 @@ public:
     // Turns a translation key and its one argument into the text to show.
     using Translate = std::function<QString(const QString &key, const QString &argument)>;
 
-    AppUsageService(ProviderContainer &container, TaskManager taskManager, Translate translate,
+    // `checker` is held for the length of each check.
+    AppUsageService(Acquire<SecurityChecker> checker, TaskManager taskManager, Translate translate,
                     QObject *parent = nullptr);
 
     const AppUsageState &state() const { return _state; }
 
-    // Lists the processes, has the checker read from the container judge the
+    // Lists the processes, has the checker judge the
     // device, then replaces the state once. The listing and the check run off
     // the UI thread. The future finishes when the state has been replaced; it
     // never reports a failure (that goes into the state).
@@ -51,19 +51,11 @@ private:
     void fail(const std::shared_ptr<Check> &check, const QString &key, const QString &reason);
     static void logSecurityWarnings(const SecurityStatusModel &verdict);
 
-    QPointer<ProviderContainer> _container;
+    Acquire<SecurityChecker> _checker;
     TaskManager _taskManager;
     Translate _translate;
     AppUsageState _state;
     bool _disposed = false;
 };
-
-inline const Provider<AppUsageService> appUsageServiceProvider{
-    "appUsageServiceProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-        return new AppUsageService(ref.container(), TaskManager::platform(),
-                                   [](const QString &key, const QString &error) {
-                                       return Translator::instance().t(key, {{QStringLiteral("error"), error}});
-                                   });
-    }};
 
 } // namespace exam

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/providers/Provider.h"
 #include "features/app_control/data/ManufacturerQuery.h"
 #include "features/app_control/domain/SecurityStatusModel.h"
 #include "features/windows_manager/domain/TaskManager.h"
@@ -49,11 +48,5 @@ private:
     TaskManager _taskManager;
     ManufacturerQuery::Query _manufacturerQuery;
 };
-
-// The checker itself: no risk level is computed from the verdict.
-inline const Provider<SecurityChecker> examRiskLevelProviderProvider{
-    "examRiskLevelProviderProvider", Lifetime::AutoDispose, [](ProviderRef &) {
-        return new SecurityChecker(TaskManager::platform(), ManufacturerQuery::platform());
-    }};
 
 } // namespace exam

@@ -2,15 +2,9 @@
 
 #include "core/logging/Logger.h"
 #include "core/storage/TokenStore.h"
-#include "core/storage/TokenStoreProvider.h"
-#include "shared/http/HttpProviders.h"
+#include "shared/http/HttpClient.h"
 
 namespace exam {
-
-const Provider<AuthRepository> authRepositoryProvider{
-    "authRepositoryProvider", Lifetime::AutoDispose, [](ProviderRef &ref) -> AuthRepository * {
-        return new AuthRepositoryImpl(ref.watch(httpProvider), ref.read(tokenStoreProvider));
-    }};
 
 AuthRepositoryImpl::AuthRepositoryImpl(HttpClient *client, TokenStore *tokens, QObject *parent)
     : AuthRepository(parent)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/providers/ProviderContainer.h"
 #include "features/auth/data/AuthApi.h"
 #include "features/auth/domain/AuthRepository.h"
 
@@ -34,7 +33,5 @@ private:
     AuthApi _api;
     QPointer<TokenStore> _tokens;
 };
-
-extern const Provider<AuthRepository> authRepositoryProvider;
 
 } // namespace exam

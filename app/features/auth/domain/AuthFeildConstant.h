@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/providers/ProviderContainer.h"
 #include "features/auth/domain/AuthRequestEntity.h"
 
 #include <QObject>
@@ -18,8 +17,5 @@ public:
 
     AuthRequestEntity authRequestEntity;
 };
-
-inline const Provider<AuthFeildConstant> authFeildConstantProvider{
-    "authFeildConstantProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new AuthFeildConstant; }};
 
 } // namespace exam

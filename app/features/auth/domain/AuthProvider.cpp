@@ -1,18 +1,10 @@
 #include "features/auth/domain/AuthProvider.h"
 
-#include "core/router/RouterProvider.h"
-#include "features/auth/data/AuthRepositoryImpl.h"
+#include "core/router/Router.h"
 #include "features/auth/domain/CountdownProvider.h"
-#include "features/user/domain/ProfileProvider.h"
 #include "shared/http/DeviceHeaders.h"
 
-#include <QPointer>
-
 namespace exam {
-
-const Provider<AuthProvider> authProviderProvider{
-    "authProviderProvider", Lifetime::AutoDispose,
-    [](ProviderRef &ref) { return new AuthProvider(&ref.container()); }};
 
 namespace {
 template<typename T>
@@ -22,19 +14,23 @@ std::function<void(Result<T>)> ignore()
 }
 } // namespace
 
-AuthProvider::AuthProvider(ProviderContainer *container, QObject *parent)
+AuthProvider::AuthProvider(Acquire<AuthRepository> repository, CountdownProvider *countdown, Router *router,
+                           std::function<void()> signedInUserChanged, QObject *parent)
     : Notifier(parent)
-    , _container(container)
+    , _acquireRepository(std::move(repository))
+    , _countdown(countdown)
+    , _router(router)
+    , _signedInUserChanged(std::move(signedInUserChanged))
 {
 }
 
 AuthRepository *AuthProvider::repository()
 {
-    // Watching keeps the repository (and the shared client) alive while
-    // this notifier lives.
-    if (!_repository.isActive())
-        _repository = _container->watch(authRepositoryProvider);
-    return _repository.get<AuthRepository>();
+    // Holding keeps the repository (and the shared client) alive while this
+    // notifier lives.
+    if (!_repository)
+        _repository = _acquireRepository();
+    return _repository.get();
 }
 
 void AuthProvider::call(const AuthRequestEntity &entity, AuthPageState page, bool isRecentCode, QObject *context,
@@ -57,7 +53,7 @@ void AuthProvider::call(const AuthRequestEntity &entity, AuthPageState page, boo
         return;
     case AuthPageState::SENDCODE:
     case AuthPageState::LOGIN: {
-        const int countdown = _container->read(countdownProviderProvider)->state();
+        const int countdown = _countdown ? _countdown->state() : 0;
         if (isRecentCode) {
             if (countdown > 0)
                 setState(_state.withError(countdownRunning));
@@ -110,15 +106,15 @@ void AuthProvider::recover(const RecoverRequest &request, QObject *context, Auth
             // an empty message.
             setState(_state.withError(QString()));
         } else {
-            _container->read(countdownProviderProvider)->startCountdown();
+            if (_countdown)
+                _countdown->startCountdown();
             AuthState next = _state.withStatus(ResponseStatus::SUCCESS);
             next.message = result.right().message;
             next.phone = result.right().phone;
             setState(next);
             // A resend happens on the code form itself: nothing to push.
-            Router *router = _container->read(routerProvider);
-            if (router->currentRouteName() != QLatin1String("recover"))
-                router->pushNamed(QStringLiteral("recover"));
+            if (_router && _router->currentRouteName() != QLatin1String("recover"))
+                _router->pushNamed(QStringLiteral("recover"));
         }
         if (guard)
             done(result);
@@ -146,7 +142,8 @@ void AuthProvider::login(const LoginRequest &request, QObject *context, AuthRepo
         } else {
             setState(_state.withStatus(ResponseStatus::SUCCESS));
             // The profile of the user who just signed in.
-            _container->invalidate(profileProviderProvider);
+            if (_signedInUserChanged)
+                _signedInUserChanged();
         }
         if (guard)
             done(result);
@@ -163,8 +160,8 @@ void AuthProvider::refreshToken(QObject *context, AuthRepository::Done<AccessTok
     }
     setState(_state.withStatus(ResponseStatus::LOADING));
     // Only read: held for the length of this call.
-    auto hold = std::make_shared<ProviderSubscription>(_container->watch(authRepositoryProvider));
-    hold->get<AuthRepository>()->refreshToken(this, [this, hold, guard, done](Result<AccessTokens> result) {
+    std::shared_ptr<AuthRepository> hold = _acquireRepository();
+    hold->refreshToken(this, [this, hold, guard, done](Result<AccessTokens> result) {
         if (result.isLeft())
             setState(_state.withError(result.left()));
         else
@@ -187,8 +184,10 @@ void AuthProvider::logout(QObject *context, AuthRepository::Done<bool> done)
             return;
         }
         setState(_state.withStatus(ResponseStatus::SUCCESS));
-        _container->invalidate(profileProviderProvider);
-        _container->read(routerProvider)->goNamed(QStringLiteral("auth"));
+        if (_signedInUserChanged)
+            _signedInUserChanged();
+        if (_router)
+            _router->goNamed(QStringLiteral("auth"));
         if (guard)
             done(result);
     });

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
-#include "core/providers/Provider.h"
-#include "core/providers/ProviderContainer.h"
 #include "features/auth/domain/AuthRepository.h"
 #include "features/auth/domain/AuthRequestEntity.h"
 #include "features/auth/domain/AuthState.h"
 
+#include <QPointer>
+
 #include <optional>
 
 namespace exam {
+
+class CountdownProvider;
+class Router;
 
 // Drives sign-in by one-time code: identifier check, code request with the
 // resend countdown, login, the token refresh at launch and log-out.
@@ -25,7 +29,10 @@ public:
     static inline const QString deviceUnreadable =
         QStringLiteral("The device identifier could not be read, so signing in is not possible.");
 
-    explicit AuthProvider(ProviderContainer *container, QObject *parent = nullptr);
+    // `repository` is held from the first operation on; `signedInUserChanged`
+    // runs after a login or log-out succeeded.
+    AuthProvider(Acquire<AuthRepository> repository, CountdownProvider *countdown, Router *router,
+                 std::function<void()> signedInUserChanged, QObject *parent = nullptr);
 
     const AuthState &state() const { return _state; }
 
@@ -45,11 +52,12 @@ private:
     AuthRepository *repository();
     void setState(AuthState next) { replaceState(_state, std::move(next)); }
 
-    ProviderContainer *_container;
-    ProviderSubscription _repository;
+    Acquire<AuthRepository> _acquireRepository;
+    std::shared_ptr<AuthRepository> _repository;
+    QPointer<CountdownProvider> _countdown;
+    QPointer<Router> _router;
+    std::function<void()> _signedInUserChanged;
     AuthState _state;
 };
-
-extern const Provider<AuthProvider> authProviderProvider;
 
 } // namespace exam

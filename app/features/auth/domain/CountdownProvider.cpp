@@ -1,44 +1,38 @@
 #include "features/auth/domain/CountdownProvider.h"
 
-#include "core/providers/ProviderContainer.h"
-#include "core/time/DeviceClock.h"
+#include "core/time/Clock.h"
 
 namespace exam {
 
-const Provider<CountdownProvider> countdownProviderProvider{
-    "countdownProviderProvider", Lifetime::KeepAlive,
-    [](ProviderRef &ref) { return new CountdownProvider(ref.read(deviceClockProvider)); }};
-
-CountdownProvider::CountdownProvider(DeviceClock *clock, QObject *parent)
+CountdownProvider::CountdownProvider(Clock *clock, QObject *parent)
     : Notifier(parent)
-    , _clock(clock)
+    , _timer(clock->createTimer(this))
 {
+    _timer->setRepeating(true);
+    connect(_timer, &Timer::timeout, this, &CountdownProvider::tick);
 }
 
 void CountdownProvider::startCountdown()
 {
-    if (_value > 0 || !_clock)
+    if (_value > 0)
         return;
-    _clock->cancel(_timer);
     replaceState(_value, startSeconds);
-    _timer = _clock->schedule(1000, this, [this] { tick(); });
+    _timer->start(1000);
 }
 
 void CountdownProvider::tick()
 {
     // The tick after the value reached 0 ends the timer.
     if (_value < 1) {
-        _timer = 0;
+        _timer->stop();
         return;
     }
     replaceState(_value, _value - 1);
-    _timer = _clock ? _clock->schedule(1000, this, [this] { tick(); }) : 0;
 }
 
 void CountdownProvider::onDispose()
 {
-    if (_clock)
-        _clock->cancel(_timer);
+    _timer->stop();
 }
 
 } // namespace exam

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/providers/Notifier.h"
-#include "core/providers/Provider.h"
-
-#include <QPointer>
 
 namespace exam {
 
-class DeviceClock;
+class Clock;
+class Timer;
 
 // Seconds left before a new one-time code may be asked for. Lives for the
 // run, so leaving and re-entering the code form does not reset it.
@@ -18,7 +16,7 @@ class CountdownProvider : public Notifier
 public:
     static constexpr int startSeconds = 10;
 
-    explicit CountdownProvider(DeviceClock *clock, QObject *parent = nullptr);
+    explicit CountdownProvider(Clock *clock, QObject *parent = nullptr);
 
     int state() const { return _value; }
     Q_INVOKABLE bool isStarted() const { return _value > 0; }
@@ -29,11 +27,8 @@ public:
 private:
     void tick();
 
-    QPointer<DeviceClock> _clock;
-    quint64 _timer = 0;
+    Timer *_timer;
     int _value = 0;
 };
-
-extern const Provider<CountdownProvider> countdownProviderProvider;
 
 } // namespace exam

@@ -1,6 +1,7 @@
 #include "features/auth/screens/TeddyFormModel.h"
 
 #include "core/router/RouterProvider.h"
+#include "features/auth/AuthProviders.h"
 #include "features/auth/domain/AuthFeildConstant.h"
 #include "features/auth/domain/AuthProvider.h"
 #include "features/auth/domain/CountdownProvider.h"
@@ -27,17 +28,15 @@ AuthPageState pageStateOf(const QString &text)
 TeddyFormModel::TeddyFormModel(QObject *parent)
     : QObject(parent)
 {
-    ProviderContainer *c = container();
+    // QML makes the form's model: it takes what it uses from the
+    // application's container here, once.
+    ProviderContainer *c = ProviderContainer::current();
     if (!c)
         return;
     _auth = c->listen(authProviderProvider, [this] { emit authChanged(); });
     _fields = c->watch(authFeildConstantProvider);
     _countdown = c->listen(countdownProviderProvider, [this] { emit countdownChanged(); });
-}
-
-ProviderContainer *TeddyFormModel::container() const
-{
-    return ProviderContainer::current();
+    _router = c->read(routerProvider);
 }
 
 void TeddyFormModel::setPageState(const QString &pageState)
@@ -103,9 +102,8 @@ void TeddyFormModel::submit()
         return;
     QPointer<TeddyFormModel> self(this);
     auth->call(fields->authRequestEntity, pageStateOf(_pageState), false, this, [self](std::optional<bool> result) {
-        if (self && result.value_or(false))
-            if (ProviderContainer *c = self->container())
-                c->read(routerProvider)->replaceNamed(QStringLiteral("home"));
+        if (self && result.value_or(false) && self->_router)
+            self->_router->replaceNamed(QStringLiteral("home"));
     });
 }
 

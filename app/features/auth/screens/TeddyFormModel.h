@@ -3,6 +3,7 @@
 #include "core/providers/ProviderContainer.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 
 namespace exam {
@@ -48,12 +49,11 @@ signals:
     void countdownChanged();
 
 private:
-    ProviderContainer *container() const;
-
     QString _pageState = QStringLiteral("EXISTS");
     ProviderSubscription _auth;
     ProviderSubscription _fields;
     ProviderSubscription _countdown;
+    QPointer<Router> _router;
 };
 
 // The sign-in frame's side: tells the frame when a failure is to be shown.

@@ -2,7 +2,6 @@
 
 #include "core/logging/Logger.h"
 #include "shared/http/DeviceHeaders.h"
-#include "socketio/QtTimerFactory.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -35,7 +34,7 @@ SocketEnvironmentRepositoryImpl::SocketEnvironmentRepositoryImpl(QUrl baseUrl, T
     : SocketEnvironmentRepository(parent)
     , _baseUrl(std::move(baseUrl))
     , _tokens(tokens)
-    , _timers(timers ? std::move(timers) : std::make_shared<socketio::QtTimerFactory>())
+    , _timers(std::move(timers))
 {
 }
 

@@ -23,8 +23,9 @@ class SocketEnvironmentRepositoryImpl : public SocketEnvironmentRepository
     Q_OBJECT
 public:
     // `baseUrl` is the API base URL (ending with a slash).
-    SocketEnvironmentRepositoryImpl(QUrl baseUrl, TokenStore *tokens,
-                                    std::shared_ptr<socketio::TimerFactory> timers = {}, QObject *parent = nullptr);
+    // `timers` runs the socket's waits (features/environment/data/ClockTimerFactory.h).
+    SocketEnvironmentRepositoryImpl(QUrl baseUrl, TokenStore *tokens, std::shared_ptr<socketio::TimerFactory> timers,
+                                    QObject *parent = nullptr);
     ~SocketEnvironmentRepositoryImpl() override;
 
     void connect(std::function<void()> started = {}) override;

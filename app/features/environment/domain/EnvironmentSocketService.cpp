@@ -1,9 +1,7 @@
 #include "features/environment/domain/EnvironmentSocketService.h"
 
 #include "core/logging/Logger.h"
-#include "features/environment/domain/EnvironmentProviders.h"
-#include "features/environment/domain/EnvironmentSocketProviders.h"
-#include "features/exam/domain/ExamProviders.h"
+#include "core/time/Clock.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -59,19 +57,31 @@ void UnavailableMediaRequestTarget::handleMediaRequest(const RequestMediaModel &
     logger().warning(u"No live room to carry out the media request "_s + enumWire(request.type));
 }
 
-EnvironmentSocketService::EnvironmentSocketService(ProviderContainer *container,
-                                                   std::shared_ptr<socketio::TimerFactory> timers, QObject *parent)
+EnvironmentSocketService::EnvironmentSocketService(Acquire<environment::SocketEnvironmentRepository> socket,
+                                                   Acquire<EnvironmentRepository> environment,
+                                                   Acquire<MediaRequestTarget> mediaTarget, SelectedExam selectedExam,
+                                                   Clock *clock, QObject *parent)
     : Notifier(parent)
-    , _container(container)
-    , _timers(std::move(timers))
+    , _acquireSocket(std::move(socket))
+    , _environment(std::move(environment))
+    , _mediaTarget(std::move(mediaTarget))
+    , _selectedExam(std::move(selectedExam))
+    , _clock(clock)
+    , _statusTimer(clock->createTimer(this))
 {
+    // Periodic: the next tick is due 15 s after this one.
+    _statusTimer->setRepeating(true);
+    QObject::connect(_statusTimer, &Timer::timeout, this, [this] {
+        if (_polling)
+            checkEnvironmentStatus();
+    });
 }
 
 EnvironmentSocketService::~EnvironmentSocketService() = default;
 
 environment::SocketEnvironmentRepository *EnvironmentSocketService::repository() const
 {
-    return _socketSubscription.get<environment::SocketEnvironmentRepository>();
+    return _socket.get();
 }
 
 void EnvironmentSocketService::publish(EnvSocketState next)
@@ -81,13 +91,13 @@ void EnvironmentSocketService::publish(EnvSocketState next)
 
 void EnvironmentSocketService::connect(const QString &examId, Role role, std::function<void()> done)
 {
-    if (!_container)
+    if (!_socket)
+        _socket = _acquireSocket();
+    if (!_socket)
         return;
     const bool examChanged = !_examId.isNull() && examId != _examId;
     _examId = examId;
     _role = role;
-    if (!_socketSubscription.isActive())
-        _socketSubscription = _container->watch(environment::socketRepositoryProvider);
     QPointer<EnvironmentSocketService> self(this);
     repository()->connect([self, examChanged, done] {
         if (!self)
@@ -167,17 +177,18 @@ void EnvironmentSocketService::registerHandlers()
         logger().info(u"Ping received from server"_s);
         EnvSocketState next = self->_state;
         next.pingCount += 1;
-        next.lastPingTime = QDateTime::currentDateTime();
+        next.lastPingTime = self->_clock ? self->_clock->nowUtc().toLocalTime() : QDateTime::currentDateTime();
         self->publish(std::move(next));
     });
     repo->onRequestMedia([self](const RequestMediaModel &request) {
-        if (!self || !self->_container)
+        if (!self)
             return;
         if (self->_role != Role::Examinee) {
             logger().warning(u"Media request ignored: this client is not an examinee's"_s);
             return;
         }
-        self->_container->read(privateRoomMediaTargetProvider)->handleMediaRequest(request);
+        if (std::shared_ptr<MediaRequestTarget> target = self->_mediaTarget())
+            target->handleMediaRequest(request);
     });
     repo->onUserError([self](const QString &error) {
         if (!self)
@@ -217,22 +228,13 @@ bool EnvironmentSocketService::isPolling() const
 void EnvironmentSocketService::stopStatusCheck()
 {
     _polling = false;
-    if (_statusTimer)
-        _statusTimer->stop();
+    _statusTimer->stop();
 }
 
 void EnvironmentSocketService::startPeriodicStatusCheck()
 {
     stopStatusCheck();
-    if (!_statusTimer)
-        _statusTimer = _timers->createTimer();
     _polling = true;
-    _statusTimer->onTimeout = [this] {
-        if (!_polling)
-            return;
-        _statusTimer->start(statusPollMs); // periodic: the next tick is due 15 s after this one
-        checkEnvironmentStatus();
-    };
     _statusTimer->start(statusPollMs);
     checkEnvironmentStatus();
 }
@@ -243,20 +245,20 @@ void EnvironmentSocketService::checkEnvironmentStatus(std::function<void()> done
         if (done)
             done();
     };
-    if (!_container) {
-        finish();
-        return;
-    }
-    const std::optional<ExamModel> &exam = _container->read(examProviderProvider)->state().selectedExam;
+    const std::optional<ExamModel> exam = _selectedExam ? _selectedExam() : std::nullopt;
     if (!exam || !exam->id) {
         logger().warning(u"No selected exam found, skipping environment status check."_s);
         finish();
         return;
     }
     // Held until the answer comes, so the repository outlives the call.
-    auto holder = std::make_shared<ProviderSubscription>(_container->watch(environmentRepositoryProvider));
+    auto holder = std::make_shared<std::shared_ptr<EnvironmentRepository>>(_environment());
+    if (!*holder) {
+        finish();
+        return;
+    }
     QPointer<EnvironmentSocketService> self(this);
-    holder->get<EnvironmentRepository>()->generateExamKeys(
+    (*holder)->generateExamKeys(
         *exam->id, [self, holder, finish](const Result<GenKeysResponseModel> &result) mutable {
             if (self) {
                 if (result.isLeft()) {
@@ -270,7 +272,7 @@ void EnvironmentSocketService::checkEnvironmentStatus(std::function<void()> done
                 }
             }
             finish();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [holder] { holder->release(); },
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [holder] { holder->reset(); },
                                       Qt::QueuedConnection);
         });
 }
@@ -290,7 +292,7 @@ void EnvironmentSocketService::onDispose()
     stopStatusCheck();
     if (auto *repo = repository())
         repo->disconnect();
-    _socketSubscription.release();
+    _socket.reset();
     _registeredSocket = nullptr;
     logger().info(u"Socket disconnected"_s);
 }

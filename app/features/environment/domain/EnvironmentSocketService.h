@@ -1,16 +1,21 @@
 #pragma once
 
+#include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
-#include "core/providers/ProviderContainer.h"
 #include "features/environment/domain/EnvSocketState.h"
+#include "features/environment/domain/EnvironmentRepository.h"
+#include "features/environment/domain/MediaRequestTarget.h"
 #include "features/environment/domain/SocketEnvironmentRepository.h"
-#include "socketio/TimerFactory.h"
+#include "features/exam/data/ExamModel.h"
 
 #include <QPointer>
 
 #include <memory>
 
 namespace exam {
+
+class Clock;
+class Timer;
 
 // The proctoring session's real-time state: connects the environment socket
 // for one exam and folds its events into EnvSocketState. After an automatic
@@ -23,8 +28,14 @@ public:
     // Who holds the session: media requests are obeyed only by an examinee.
     enum class Role { Examinee, Proctor };
 
-    EnvironmentSocketService(ProviderContainer *container, std::shared_ptr<socketio::TimerFactory> timers,
-                             QObject *parent = nullptr);
+    // The exam the catalogue has selected, if any.
+    using SelectedExam = std::function<std::optional<ExamModel>()>;
+
+    // The socket is held from the first connect() until disposal, the REST
+    // repository for each status check, the media target for each request.
+    EnvironmentSocketService(Acquire<environment::SocketEnvironmentRepository> socket,
+                             Acquire<EnvironmentRepository> environment, Acquire<MediaRequestTarget> mediaTarget,
+                             SelectedExam selectedExam, Clock *clock, QObject *parent = nullptr);
     ~EnvironmentSocketService() override;
 
     const EnvSocketState &state() const { return _state; }
@@ -48,13 +59,16 @@ private:
     void publish(EnvSocketState next);
     environment::SocketEnvironmentRepository *repository() const;
 
-    QPointer<ProviderContainer> _container;
-    std::shared_ptr<socketio::TimerFactory> _timers;
-    ProviderSubscription _socketSubscription;
+    Acquire<environment::SocketEnvironmentRepository> _acquireSocket;
+    Acquire<EnvironmentRepository> _environment;
+    Acquire<MediaRequestTarget> _mediaTarget;
+    SelectedExam _selectedExam;
+    QPointer<Clock> _clock;
+    std::shared_ptr<environment::SocketEnvironmentRepository> _socket;
     const QObject *_registeredSocket = nullptr;
     QString _examId;
     Role _role = Role::Examinee;
-    std::unique_ptr<socketio::Timer> _statusTimer;
+    Timer *_statusTimer;
     bool _polling = false;
     EnvSocketState _state;
 };

@@ -10,7 +10,8 @@
 
 namespace exam {
 
-class ExamClock;
+class ServerClock;
+using ExamClock = ServerClock;
 
 // One exam as the server delivers it, with the status rules the catalogue
 // and the entry screens decide on.

@@ -1,23 +1,11 @@
 #pragma once
 
-#include <QDateTime>
+#include "core/time/ServerClock.h"
 
 namespace exam {
 
-// The clock the exam status rules read: the server-synchronised now, as a
-// wall-clock reading in the same frame as DateHelper::toLocalTime.
-class ExamClock
-{
-public:
-    virtual ~ExamClock() = default;
-    virtual QDateTime now() const = 0;
-};
-
-// The device's own clock, until the server time service takes over.
-class DeviceExamClock : public ExamClock
-{
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
+// The clock the exam status rules read: the server clock, whose reading is
+// wall-clock time in the same frame as DateHelper::toLocalTime.
+using ExamClock = ServerClock;
 
 } // namespace exam

@@ -1,7 +1,9 @@
 #include "features/exam/domain/NarrowExamSession.h"
 
 #include "core/providers/ProviderContainer.h"
-#include "features/exam/domain/ExamSessionHooksProvider.h"
+#include "core/time/ClockProviders.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamSessionHooks.h"
 
 namespace exam {
 
@@ -15,16 +17,43 @@ NarrowExamSession::~NarrowExamSession()
     leave();
 }
 
+void NarrowExamSession::setClock(Clock *clock)
+{
+    delete _openTimer;
+    delete _ticker;
+    delete _retryTimer;
+    _openTimer = clock->createTimer(this);
+    _ticker = clock->createTimer(this);
+    _ticker->setRepeating(true);
+    _retryTimer = clock->createTimer(this);
+    connect(_ticker, &Timer::timeout, this, &NarrowExamSession::tick);
+    connect(_retryTimer, &Timer::timeout, this, &NarrowExamSession::sendReport);
+}
+
 void NarrowExamSession::setHooks(ExamSessionHooks *hooks)
 {
     _hooks = hooks;
 }
 
+void NarrowExamSession::takeFromContainer()
+{
+    // The one place the page's session reads the application's container:
+    // QML makes it with no arguments.
+    if (_tookFromContainer)
+        return;
+    _tookFromContainer = true;
+    ProviderContainer *container = ProviderContainer::current();
+    if (!container)
+        return;
+    if (!_openTimer)
+        setClock(container->read(clockProvider));
+    if (!_hooks)
+        _hooks = container->read(examSessionHooksProvider);
+}
+
 ExamSessionHooks *NarrowExamSession::hooks()
 {
-    if (!_hooks)
-        if (ProviderContainer *container = ProviderContainer::current())
-            _hooks = container->read(examSessionHooksProvider);
+    takeFromContainer();
     return _hooks;
 }
 
@@ -42,15 +71,18 @@ QString NarrowExamSession::formatDuration(int seconds)
 
 void NarrowExamSession::open(const QVariant &userId, const QVariant &durationMinutes)
 {
-    if (_openTimer || _drawn || _left)
+    takeFromContainer();
+    if (!_openTimer || _opened || _drawn || _left)
         return;
+    _opened = true;
     const bool hasUser = userId.isValid() && !userId.isNull();
     const qint64 id = userId.toLongLong();
     const qint64 duration = durationMinutes.isValid() && !durationMinutes.isNull() ? durationMinutes.toLongLong() : 0;
-    _openTimer = timers().after(openDelayMs, [this, hasUser, id, duration] {
+    connect(_openTimer, &Timer::timeout, this, [this, hasUser, id, duration] {
         if (hasUser)
             draw(id, duration);
     });
+    _openTimer->start(openDelayMs);
 }
 
 void NarrowExamSession::draw(qint64 userId, qint64 durationMinutes)
@@ -60,7 +92,7 @@ void NarrowExamSession::draw(qint64 userId, qint64 durationMinutes)
     _drawn = true;
     _limit = int(std::clamp<qint64>(durationMinutes, 0, 24 * 60) * 60);
     emit sessionChanged();
-    _ticker = timers().every(1000, [this] { tick(); });
+    _ticker->start(1000);
     if (ExamSessionHooks *h = hooks())
         h->logStreamExam();
 }
@@ -71,7 +103,7 @@ void NarrowExamSession::tick()
         return;
     ++_elapsed;
     if (_elapsed >= _limit) {
-        _ticker.reset();
+        _ticker->stop();
         _timeOver = true;
         emit sessionChanged();
         submitExam();
@@ -85,7 +117,7 @@ void NarrowExamSession::submitExam()
     if (_submitted || !_drawn)
         return;
     _submitted = true;
-    _ticker.reset();
+    _ticker->stop();
     _correct = correctCount(1);
     _report = QVariantMap{{QStringLiteral("totalQuestions"), count()},
                           {QStringLiteral("correctAnswers"), _correct},
@@ -107,7 +139,7 @@ void NarrowExamSession::sendReport()
             return;
         if (result.isRight()) {
             _reportState = ReportState::Accepted;
-            _retryTimer.reset();
+            _retryTimer->stop();
         } else {
             _reportState = ReportState::Failed;
             scheduleRetry();
@@ -120,7 +152,7 @@ void NarrowExamSession::scheduleRetry()
 {
     // 2 s, then twice the last wait, never more than a minute.
     _retryDelayMs = _retryDelayMs == 0 ? 2000 : std::min(_retryDelayMs * 2, maxRetryDelayMs);
-    _retryTimer = timers().after(_retryDelayMs, [this] { sendReport(); });
+    _retryTimer->start(_retryDelayMs);
 }
 
 void NarrowExamSession::finish()
@@ -137,9 +169,10 @@ void NarrowExamSession::finish()
 void NarrowExamSession::leave()
 {
     _left = true;
-    _openTimer.reset();
-    _ticker.reset();
-    _retryTimer.reset();
+    // Stopped, not deleted: leave() may run inside a timer's own signal.
+    for (Timer *timer : {_openTimer, _ticker, _retryTimer})
+        if (timer)
+            timer->stop();
 }
 
 } // namespace exam

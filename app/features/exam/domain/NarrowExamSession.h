@@ -1,16 +1,15 @@
 #pragma once
 
 #include "features/exam/domain/QuestionPager.h"
-#include "features/exam/domain/TimerSource.h"
 
 #include <QPointer>
 #include <QVariant>
 
-#include <memory>
-
 namespace exam {
 
+class Clock;
 class ExamSessionHooks;
+class Timer;
 
 // The narrow question page: draws 40 of the bank's questions for the
 // signed-in user, limits the time to the exam's duration, submits once and
@@ -37,9 +36,10 @@ public:
     explicit NarrowExamSession(QObject *parent = nullptr);
     ~NarrowExamSession() override;
 
-    // Tests and the page hand over what the session works with; the page
+    // Tests hand over what the session works with; made by QML, it takes
+    // the clock and the hooks from the application's container. The page
     // passes the signed-in user's id and the selected exam's duration.
-    void setTimerSource(TimerSource *timers) { _timers = timers; }
+    void setClock(Clock *clock);
     void setHooks(ExamSessionHooks *hooks);
     void setBank(QList<ExamQuestion> *bank) { _bank = bank; }
 
@@ -73,15 +73,17 @@ private:
     void tick();
     void sendReport();
     void scheduleRetry();
-    TimerSource &timers() const { return _timers ? *_timers : TimerSource::system(); }
+    void takeFromContainer();
     ExamSessionHooks *hooks();
 
-    TimerSource *_timers = nullptr;
     QPointer<ExamSessionHooks> _hooks;
     QList<ExamQuestion> *_bank = nullptr;
-    std::unique_ptr<TimerHandle> _openTimer;
-    std::unique_ptr<TimerHandle> _ticker;
-    std::unique_ptr<TimerHandle> _retryTimer;
+    // Made with the clock, owned by the session.
+    Timer *_openTimer = nullptr;
+    Timer *_ticker = nullptr;
+    Timer *_retryTimer = nullptr;
+    bool _tookFromContainer = false;
+    bool _opened = false;
     bool _drawn = false;
     int _elapsed = 0;
     int _limit = 0;

@@ -7,10 +7,11 @@
 
 namespace exam {
 
-ProfileExamUserSource::ProfileExamUserSource(ProviderContainer &container, QObject *parent)
+ProfileExamUserSource::ProfileExamUserSource(Listen listenToProfile, Acquire<UserProvider> users,
+                                             QObject *parent)
     : ExamUserSource(parent)
-    , _container(container)
-    , _profile(container.listen(profileProviderProvider, [this] { mirrorProfile(); }))
+    , _users(std::move(users))
+    , _profile(listenToProfile ? listenToProfile([this] { mirrorProfile(); }) : ProviderSubscription())
 {
     mirrorProfile();
 }
@@ -32,9 +33,11 @@ void ProfileExamUserSource::mirrorProfile()
 
 void ProfileExamUserSource::getMyFaceEmbeddings()
 {
-    auto users = std::make_shared<ProviderSubscription>(_container.watch(userProviderProvider));
+    std::shared_ptr<UserProvider> users = _users ? _users() : nullptr;
+    if (!users)
+        return;
     QPointer<ProfileExamUserSource> self(this);
-    users->get<UserProvider>()->getMyFaceEmbeddings([self, users](Result<QList<FaceEmbeddingModel>> result) {
+    users->getMyFaceEmbeddings([self, users](Result<QList<FaceEmbeddingModel>> result) {
         if (!self)
             return;
         // A failure shows as no templates: the screens then warn instead of waiting.

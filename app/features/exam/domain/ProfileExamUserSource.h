@@ -1,25 +1,28 @@
 #pragma once
 
+#include "core/providers/Acquire.h"
 #include "core/providers/ProviderContainer.h"
 #include "features/exam/domain/ExamUserSource.h"
 
 namespace exam {
 
+class UserProvider;
+
 // The exam screens' view of the signed-in user, taken from the profile
-// notifier (kept alive for the run) and, for the face templates, from the
-// user notifier.
+// notifier (followed for the run, across rebuilds) and, for the face
+// templates, from the user notifier (held while they load).
 class ProfileExamUserSource : public ExamUserSource
 {
     Q_OBJECT
 public:
-    explicit ProfileExamUserSource(ProviderContainer &container, QObject *parent = nullptr);
+    ProfileExamUserSource(Listen listenToProfile, Acquire<UserProvider> users, QObject *parent = nullptr);
 
     void getMyFaceEmbeddings() override;
 
 private:
     void mirrorProfile();
 
-    ProviderContainer &_container;
+    Acquire<UserProvider> _users;
     ProviderSubscription _profile;
 };
 

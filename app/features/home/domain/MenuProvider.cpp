@@ -1,18 +1,10 @@
 #include "features/home/domain/MenuProvider.h"
 
-#include "core/providers/ProviderContainer.h"
 #include "core/router/Router.h"
 
 #include <QUrl>
 
 namespace exam {
-
-const Provider<MenuItems> menuItemsProvider{"menuItemsProvider", Lifetime::AutoDispose,
-                                            [](ProviderRef &) { return new MenuItems; }};
-
-const Provider<MenuProvider> menuProviderProvider{
-    "menuProviderProvider", Lifetime::AutoDispose,
-    [](ProviderRef &ref) { return new MenuProvider(ref.watch(menuItemsProvider)->items()); }};
 
 MenuItems::MenuItems(QObject *parent)
     : QObject(parent)

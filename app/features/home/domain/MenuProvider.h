@@ -60,7 +60,4 @@ private:
     MenuState _state;
 };
 
-extern const Provider<MenuItems> menuItemsProvider;
-extern const Provider<MenuProvider> menuProviderProvider;
-
 } // namespace exam

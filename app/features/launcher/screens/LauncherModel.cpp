@@ -1,7 +1,9 @@
 #include "features/launcher/screens/LauncherModel.h"
 
 #include "core/router/RouterProvider.h"
+#include "features/auth/AuthProviders.h"
 #include "features/auth/domain/AuthProvider.h"
+#include "features/setting/SettingProviders.h"
 #include "features/setting/domain/SettingService.h"
 #include "shared/connectivity/ConnectivityProvider.h"
 
@@ -12,12 +14,16 @@ namespace exam {
 LauncherModel::LauncherModel(QObject *parent)
     : QObject(parent)
 {
+    // QML makes the launcher's model: it takes what it uses from the
+    // application's container here, once.
     ProviderContainer *c = ProviderContainer::current();
     if (!c)
         return;
     _connectivity = c->listen(connectivityProviderProvider, [this] { emit connectivityChanged(); });
     // Keeps the sign-in notifier alive for the refresh.
     _auth = c->watch(authProviderProvider);
+    _settings = acquire(*c, settingServiceProvider);
+    _router = c->read(routerProvider);
 }
 
 bool LauncherModel::offline() const
@@ -34,25 +40,25 @@ bool LauncherModel::online() const
 
 void LauncherModel::decide()
 {
-    ProviderContainer *c = ProviderContainer::current();
     auto *connectivity = _connectivity.get<ConnectivityProvider>();
-    if (_decided || !c || !connectivity || firstRun())
+    if (_decided || !connectivity || !_settings || firstRun())
         return;
     _decided = true;
     QPointer<LauncherModel> self(this);
-    connectivity->checkAuthStatus(this, [self, c](AuthStatus status) {
+    connectivity->checkAuthStatus(this, [self](AuthStatus status) {
         if (!self)
             return;
         // The outcome of the time request does not change where we go.
-        auto settings = std::make_shared<ProviderSubscription>(c->watch(settingServiceProvider));
-        settings->get<SettingService>()->getCurrentTime(self, [self, c, status, settings](Result<CurrentTimeModel>) {
-            if (!self)
+        std::shared_ptr<SettingService> settings = self->_settings();
+        if (!settings)
+            return;
+        settings->getCurrentTime(self, [self, status, settings](Result<CurrentTimeModel>) {
+            if (!self || !self->_router)
                 return;
-            Router *router = c->read(routerProvider);
             if (status == AuthStatus::authenticated)
-                router->go(QStringLiteral("/home"));
+                self->_router->go(QStringLiteral("/home"));
             else
-                router->goNamed(QStringLiteral("auth"));
+                self->_router->goNamed(QStringLiteral("auth"));
         });
     });
 }

@@ -5,9 +5,13 @@
 #include "core/providers/ProviderContainer.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 
 namespace exam {
+
+class Router;
+class SettingService;
 
 // The launcher's decision: refresh the token pair, re-base the clock on the
 // server's time, then "/home" or sign-in.
@@ -39,6 +43,8 @@ signals:
 private:
     ProviderSubscription _connectivity;
     ProviderSubscription _auth;
+    Acquire<SettingService> _settings;
+    QPointer<Router> _router;
     bool _decided = false;
     // Read once when the launcher opens: the first-run download sets the
     // preference itself before it goes on to sign-in.

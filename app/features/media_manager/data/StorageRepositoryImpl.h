@@ -1,9 +1,7 @@
 #pragma once
 
-#include "core/providers/ProviderContainer.h"
 #include "features/media_manager/data/StorageApi.h"
 #include "features/media_manager/domain/StorageRepository.h"
-#include "shared/http/HttpProviders.h"
 
 namespace exam {
 
@@ -29,10 +27,5 @@ public:
 private:
     StorageApi _api;
 };
-
-// One repository per HTTP client: a new client gives a new repository.
-inline const Provider<StorageRepository> storageRepositoryProvider{
-    "storageRepositoryProvider", Lifetime::AutoDispose,
-    [](ProviderRef &ref) -> StorageRepository * { return new StorageRepositoryImpl(ref.watch(httpProvider)); }};
 
 } // namespace exam

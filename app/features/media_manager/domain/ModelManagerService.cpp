@@ -1,29 +1,20 @@
 #include "features/media_manager/domain/ModelManagerService.h"
 
+#include "core/threads/Background.h"
 #include "features/media_manager/data/StorageRepositoryImpl.h"
 #include "features/media_manager/domain/StorageService.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 namespace exam {
 
-const Provider<ModelManagerService> modelManagerServiceProvider{
-    "modelManagerServiceProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-        // Watching keeps the transfer table alive while the manager is used.
-        ref.watch(storageServiceProvider);
-        return new ModelManagerService(&ref.container());
-    }};
-
-ModelManagerService::ModelManagerService(ProviderContainer *container, QObject *parent)
+ModelManagerService::ModelManagerService(StorageService *storage, QObject *parent)
     : QObject(parent)
-    , _container(container)
+    , _storage(storage)
 {
 }
 
@@ -63,16 +54,14 @@ void ModelManagerService::verifyModel(const QString &expectedSha1, const QString
         return done({});
     const QString path = directory.right() + QLatin1Char('/') + fileName;
     const QString expected = expectedSha1.toLower();
-    QPointer<ModelManagerService> self(this);
-    QThreadPool::globalInstance()->start([self, path, expected, done = std::move(done)] {
-        const QString digest = QFileInfo(path).isFile() ? calculateFileSha1Stream(path) : QString();
-        const ModelVerificationResult result{!digest.isEmpty(), !digest.isEmpty() && digest == expected};
-        // Back on the UI thread; nothing is answered once the manager is gone.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, done, result] {
-            if (self)
-                done(result);
-        }, Qt::QueuedConnection);
-    });
+    // Nothing is answered once the manager is gone.
+    runInBackground(
+        this,
+        [path, expected] {
+            const QString digest = QFileInfo(path).isFile() ? calculateFileSha1Stream(path) : QString();
+            return ModelVerificationResult{!digest.isEmpty(), !digest.isEmpty() && digest == expected};
+        },
+        std::move(done));
 }
 
 void ModelManagerService::downloadAndVerifyModelWithStreaming(const ModelInfoModel &model,
@@ -86,9 +75,7 @@ void ModelManagerService::downloadAndVerifyModelWithStreaming(const ModelInfoMod
     const auto directory = getModelsDirectory();
     if (directory.isLeft())
         return done(failure<bool>(QStringLiteral("Download failed: ") + directory.left()));
-    if (!_storage.isActive() && _container)
-        _storage = _container->watch(storageServiceProvider);
-    auto *storage = _storage.get<StorageService>();
+    StorageService *storage = _storage;
     if (!storage)
         return done(failure<bool>(QStringLiteral("Download failed: the transfer table is not available.")));
     const QString expected = *model.sha1;

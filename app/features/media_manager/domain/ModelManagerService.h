@@ -1,15 +1,17 @@
 #pragma once
 
 #include "core/either/Either.h"
-#include "core/providers/ProviderContainer.h"
 #include "features/media_manager/data/models/ModelInfoModel.h"
 #include "features/media_manager/domain/ModelVerificationResult.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
 namespace exam {
+
+class StorageService;
 
 // Keeps the model files in one models folder: where it is, whether a file
 // there has the digest the service gives for it, and downloading a file
@@ -18,7 +20,7 @@ class ModelManagerService : public QObject
 {
     Q_OBJECT
 public:
-    explicit ModelManagerService(ProviderContainer *container, QObject *parent = nullptr);
+    explicit ModelManagerService(StorageService *storage, QObject *parent = nullptr);
 
     // "models" under the documents folder, or under the current working
     // folder when the documents folder cannot be used; created if missing.
@@ -36,10 +38,7 @@ public:
     static QString calculateFileSha1Stream(const QString &path);
 
 private:
-    ProviderContainer *_container;
-    ProviderSubscription _storage;
+    QPointer<StorageService> _storage;
 };
-
-extern const Provider<ModelManagerService> modelManagerServiceProvider;
 
 } // namespace exam

@@ -2,20 +2,16 @@
 
 #include "core/helpers/FilePickerException.h"
 #include "core/helpers/FileUploadHelper.h"
+#include "core/time/Clock.h"
 #include "features/media_manager/data/StorageRepositoryImpl.h"
 #include "features/media_manager/domain/ModelManagerService.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QSet>
-#include <QTimer>
 #include <QUuid>
 
 namespace exam {
-
-const Provider<StorageService> storageServiceProvider{
-    "storageServiceProvider", Lifetime::AutoDispose,
-    [](ProviderRef &ref) { return new StorageService(&ref.container()); }};
 
 namespace {
 
@@ -45,9 +41,10 @@ void removeEverywhere(StorageManagerState &state, const QString &id)
 
 } // namespace
 
-StorageService::StorageService(ProviderContainer *container, QObject *parent)
+StorageService::StorageService(Acquire<StorageRepository> repository, Clock *clock, QObject *parent)
     : Notifier(parent)
-    , _container(container)
+    , _acquireRepository(std::move(repository))
+    , _clock(clock)
 {
 }
 
@@ -55,11 +52,14 @@ StorageService::~StorageService() = default;
 
 StorageRepository *StorageService::repository()
 {
-    // Held for the service's life: an unheld repository would be disposed
-    // (and its transfers cut) as soon as the event loop turns.
-    if (!_repository.isActive() && _container)
-        _repository = _container->watch(storageRepositoryProvider);
-    return _repository.get<StorageRepository>();
+    if (!_repository && _acquireRepository)
+        _repository = _acquireRepository();
+    return _repository.get();
+}
+
+QDateTime StorageService::now() const
+{
+    return _clock ? _clock->nowUtc().toLocalTime() : QDateTime::currentDateTime();
 }
 
 void StorageService::publish(StorageManagerState next)
@@ -111,7 +111,7 @@ ItemStorageState StorageService::newTask(StorageMode mode) const
     task.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     task.storageMode = mode;
     task.cancelToken = CancelToken::create();
-    task.startTime = QDateTime::currentDateTime();
+    task.startTime = now();
     return task;
 }
 
@@ -142,7 +142,7 @@ void StorageService::downloadFile(qint64 fileId, std::function<void(Result<QByte
             });
         },
         [self, id, token, done = std::move(done)](TransferResult<QByteArray> result) {
-            const auto now = QDateTime::currentDateTime();
+            const QDateTime now = self ? self->now() : QDateTime();
             if (result.isRight()) {
                 const qint64 size = result.right().size();
                 if (self)
@@ -206,7 +206,7 @@ void StorageService::uploadFiles(const QString &taskId, std::function<void(Resul
     if (task.status != ItemStorageTaskStatus::initial)
         task.cancelToken = CancelToken::create();
     task.status = ItemStorageTaskStatus::loading;
-    task.startTime = QDateTime::currentDateTime();
+    task.startTime = now();
     task.errorMessage.reset();
     task.endTime.reset();
     const CancelTokenPtr token = task.cancelToken;
@@ -219,20 +219,19 @@ void StorageService::uploadFiles(const QString &taskId, std::function<void(Resul
                 t.status = failed.cancelled ? ItemStorageTaskStatus::cancelled : ItemStorageTaskStatus::error;
                 if (!failed.cancelled)
                     t.errorMessage = failed.text;
-                t.endTime = QDateTime::currentDateTime();
+                t.endTime = self->now();
             });
         done(R::left(failed.cancelled ? QStringLiteral("Upload cancelled") : failed.text));
     };
     // The pause lets the table show the task as loading before bytes move.
     // A cancel during it (or the service's disposal) ends the task at once.
-    auto *pause = new QTimer;
-    pause->setSingleShot(true);
+    Timer *pause = _clock->createTimer(nullptr);
     QObject::connect(token.data(), &CancelToken::cancelled, pause, [pause, fail] {
         pause->stop();
         pause->deleteLater();
         fail({QString(), true});
     });
-    QObject::connect(pause, &QTimer::timeout, pause, [pause, self, taskId, token, files = task.localFiles, done, fail] {
+    QObject::connect(pause, &Timer::timeout, pause, [pause, self, taskId, token, files = task.localFiles, done, fail] {
         pause->deleteLater();
         StorageRepository *repo = self ? self->repository() : nullptr;
         if (!repo)
@@ -254,15 +253,15 @@ void StorageService::uploadFiles(const QString &taskId, std::function<void(Resul
                 if (result.isLeft())
                     return fail(result.left());
                 if (self)
-                    self->changeTask(taskId, token, [](ItemStorageState &t) {
+                    self->changeTask(taskId, token, [ended = self->now()](ItemStorageState &t) {
                         t.status = ItemStorageTaskStatus::success;
                         t.progress = 1.0;
-                        t.endTime = QDateTime::currentDateTime();
+                        t.endTime = ended;
                     });
                 done(R::right(result.right()));
             });
     });
-    pause->start(1000);
+    pause->start(uploadPauseMs);
 }
 
 void StorageService::downloadModel(const QString &directory, const QString &name, std::optional<QString> expectedSha1,
@@ -303,7 +302,7 @@ void StorageService::downloadModel(const QString &directory, const QString &name
         },
         directory, std::move(expectedSha1),
         [self, id, token, key, waiters](Result<DownloadedModel> result) {
-            const auto now = QDateTime::currentDateTime();
+            const QDateTime now = self ? self->now() : QDateTime();
             if (self && self->_modelWaiters.value(key) == waiters)
                 self->_modelWaiters.remove(key);
             if (self)
@@ -385,11 +384,11 @@ void StorageService::removeLocalFileFromTask(const QString &fileName, const QStr
 void StorageService::cancelAllActiveTasks()
 {
     StorageManagerState next = _state;
-    const auto now = QDateTime::currentDateTime();
+    const QDateTime ended = now();
     for (const ItemStorageState &task : _state.getTasksByStatus()) {
         ItemStorageState cancelled = task;
         cancelled.status = ItemStorageTaskStatus::cancelled;
-        cancelled.endTime = now;
+        cancelled.endTime = ended;
         next.taskStates.insert(task.uuid, cancelled);
         removeEverywhere(next, task.uuid);
         next.cancelledTaskIds.append(task.uuid);

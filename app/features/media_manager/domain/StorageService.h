@@ -2,8 +2,8 @@
 
 #include "core/either/Either.h"
 #include "core/helpers/FilePicker.h"
+#include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
-#include "core/providers/ProviderContainer.h"
 #include "features/media_manager/domain/StorageManagerState.h"
 #include "features/media_manager/domain/StorageRepository.h"
 
@@ -14,6 +14,8 @@
 
 namespace exam {
 
+class Clock;
+
 // Runs every file transfer of the application and keeps the table of them:
 // downloads of stored files, model downloads into the models folder and
 // uploads of picked files. At most three transfers run at once; a refused
@@ -23,8 +25,12 @@ class StorageService : public Notifier
     Q_OBJECT
 public:
     static inline const QString maxReachedText = QStringLiteral("Maximum concurrent tasks reached");
+    // How long an upload shows as loading before its bytes move.
+    static constexpr int uploadPauseMs = 1000;
 
-    explicit StorageService(ProviderContainer *container, QObject *parent = nullptr);
+    // The repository is held from the first transfer on, for the service's
+    // life: an unheld one would be disposed, cutting its transfers.
+    StorageService(Acquire<StorageRepository> repository, Clock *clock, QObject *parent = nullptr);
     ~StorageService() override;
 
     const StorageManagerState &state() const { return _state; }
@@ -60,15 +66,15 @@ private:
                     const std::function<void(ItemStorageState &)> &change);
     ItemStorageState newTask(StorageMode mode) const;
     void cancelAllActiveTasks();
+    QDateTime now() const;
 
-    ProviderContainer *_container;
-    ProviderSubscription _repository;
+    Acquire<StorageRepository> _acquireRepository;
+    std::shared_ptr<StorageRepository> _repository;
+    QPointer<Clock> _clock;
     StorageManagerState _state;
     bool _disposed = false;
     // Running model downloads by target path, with the callers waiting on each.
     QHash<QString, std::shared_ptr<QList<std::function<void(Result<DownloadedModel>)>>>> _modelWaiters;
 };
-
-extern const Provider<StorageService> storageServiceProvider;
 
 } // namespace exam

@@ -1,11 +1,10 @@
 #include "features/media_manager/screens/ModelDownloadController.h"
 
 #include "core/localization/Translator.h"
+#include "core/time/ClockProviders.h"
+#include "features/media_manager/MediaManagerProviders.h"
 #include "features/media_manager/domain/ModelManagerService.h"
 #include "features/media_manager/domain/StorageService.h"
-
-#include <QPointer>
-#include <QTimer>
 
 #include <cmath>
 
@@ -43,6 +42,8 @@ ModelDownloadController::~ModelDownloadController() = default;
 
 void ModelDownloadController::ensureServices()
 {
+    // QML makes the controller: it takes what it uses from the application's
+    // container here, once.
     ProviderContainer *container = ProviderContainer::current();
     if (!container || _storage.isActive())
         return;
@@ -52,6 +53,7 @@ void ModelDownloadController::ensureServices()
             self->followTable();
     });
     _manager = container->watch(modelManagerServiceProvider);
+    _clock = container->read(clockProvider);
 }
 
 QString ModelDownloadController::formatFileSize(qint64 bytes)
@@ -98,7 +100,8 @@ void ModelDownloadController::finishChecking(Result<QList<ModelInfoModel>> resul
         }
         _status = modelText(QStringLiteral("all_models_ready"));
         emit changed();
-        QTimer::singleShot(1000, this, [this] { emit completed(); });
+        if (_clock)
+            _clock->callAfter(completePauseMs, this, [this] { emit completed(); });
         return;
     }
     emit changed();
@@ -106,7 +109,8 @@ void ModelDownloadController::finishChecking(Result<QList<ModelInfoModel>> resul
         emit completed();
         return;
     }
-    QTimer::singleShot(500, this, [this] { downloadMissingModels(); });
+    if (_clock)
+        _clock->callAfter(downloadPauseMs, this, [this] { downloadMissingModels(); });
 }
 
 void ModelDownloadController::loadAndCheck(std::function<void(Result<QList<ModelInfoModel>>)> done)
@@ -172,7 +176,8 @@ void ModelDownloadController::downloadAt(int index)
         }
         _status = modelText(QStringLiteral("download_complete"));
         emit changed();
-        QTimer::singleShot(1000, this, [this] { emit completed(); });
+        if (_clock)
+            _clock->callAfter(completePauseMs, this, [this] { emit completed(); });
         return;
     }
     const ModelInfoModel model = _toDownload.at(index);

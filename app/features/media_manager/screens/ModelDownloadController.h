@@ -7,9 +7,11 @@
 #include "features/media_manager/screens/ModelToDownloadRow.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace exam {
 
+class Clock;
 class ModelManagerService;
 class StorageService;
 
@@ -42,6 +44,10 @@ class ModelDownloadController : public QObject
 public:
     // The view's fixed argument of "model_init.error_checking".
     static inline const QString noServerText = QStringLiteral("عدم اتصال به سرور");
+    // The view's pause between the check and the first download, and the
+    // screen's pause on its last text before it completes.
+    static constexpr int downloadPauseMs = 500;
+    static constexpr int completePauseMs = 1000;
 
     explicit ModelDownloadController(QObject *parent = nullptr);
     ~ModelDownloadController() override;
@@ -100,6 +106,7 @@ private:
     KeyedListModel<ModelProgressRow, QString> _progressRows{[](const ModelProgressRow &row) { return row.name; }, this};
     ProviderSubscription _storage;
     ProviderSubscription _manager;
+    QPointer<Clock> _clock;
 };
 
 } // namespace exam

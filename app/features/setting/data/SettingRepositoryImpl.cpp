@@ -1,14 +1,9 @@
 #include "features/setting/data/SettingRepositoryImpl.h"
 
 #include "core/logging/Logger.h"
-#include "shared/http/HttpProviders.h"
 #include "shared/http/HttpReply.h"
 
 namespace exam {
-
-const Provider<SettingRepositoryImpl> settingRepositoryProvider{
-    "settingRepositoryProvider", Lifetime::AutoDispose,
-    [](ProviderRef &ref) { return new SettingRepositoryImpl(ref.watch(httpProvider)); }};
 
 SettingRepositoryImpl::SettingRepositoryImpl(HttpClient *client, QObject *parent)
     : QObject(parent)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/either/Either.h"
-#include "core/providers/Provider.h"
 #include "features/setting/data/CurrentTimeModel.h"
 #include "shared/http/HttpClient.h"
 
@@ -21,7 +20,5 @@ public:
 private:
     QPointer<HttpClient> _client;
 };
-
-extern const Provider<SettingRepositoryImpl> settingRepositoryProvider;
 
 } // namespace exam

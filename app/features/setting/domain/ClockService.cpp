@@ -1,35 +1,29 @@
 #include "features/setting/domain/ClockService.h"
 
-#include "core/providers/ProviderContainer.h"
-#include "core/time/DeviceClock.h"
-#include "core/time/TimeService.h"
+#include "core/time/Clock.h"
+#include "core/time/ServerClock.h"
 
 namespace exam {
 
-const Provider<ClockService> clockServiceProvider{
-    "clockServiceProvider", Lifetime::AutoDispose,
-    [](ProviderRef &ref) { return new ClockService(ref.read(deviceClockProvider)); }};
-
-ClockService::ClockService(DeviceClock *clock, QObject *parent)
+ClockService::ClockService(Clock *clock, ServerClock *serverClock, QObject *parent)
     : Notifier(parent)
-    , _clock(clock)
-    , _now(now())
+    , _serverClock(serverClock)
+    , _ticker(clock->createTimer(this))
+    , _now(read())
 {
-    if (_clock)
-        _timer = _clock->schedule(1000, this, [this] { tick(); });
+    _ticker->setRepeating(true);
+    connect(_ticker, &Timer::timeout, this, [this] { replaceState(_now, read()); });
+    _ticker->start(1000);
 }
 
-void ClockService::tick()
+QDateTime ClockService::read() const
 {
-    replaceState(_now, now());
-    if (_clock)
-        _timer = _clock->schedule(1000, this, [this] { tick(); });
+    return _serverClock ? _serverClock->now() : QDateTime();
 }
 
 void ClockService::onDispose()
 {
-    if (_clock)
-        _clock->cancel(_timer);
+    _ticker->stop();
 }
 
 } // namespace exam

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "core/providers/Notifier.h"
-#include "core/providers/Provider.h"
 
 #include <QDateTime>
 #include <QPointer>
 
 namespace exam {
 
-class DeviceClock;
+class Clock;
+class ServerClock;
+class Timer;
 
 // Republishes the server-synchronised clock every second for screens that
 // show running times.
@@ -17,19 +18,18 @@ class ClockService : public Notifier
     Q_OBJECT
     Q_PROPERTY(QDateTime state READ state NOTIFY stateChanged)
 public:
-    explicit ClockService(DeviceClock *clock, QObject *parent = nullptr);
+    // Ticks on `clock`, reads `serverClock`.
+    ClockService(Clock *clock, ServerClock *serverClock, QObject *parent = nullptr);
 
     QDateTime state() const { return _now; }
     void onDispose() override;
 
 private:
-    void tick();
+    QDateTime read() const;
 
-    QPointer<DeviceClock> _clock;
-    quint64 _timer = 0;
+    QPointer<ServerClock> _serverClock;
+    Timer *_ticker;
     QDateTime _now;
 };
-
-extern const Provider<ClockService> clockServiceProvider;
 
 } // namespace exam

@@ -1,20 +1,13 @@
 #include "features/setting/domain/SettingService.h"
 
-#include "core/providers/ProviderContainer.h"
-#include "core/time/TimeService.h"
+#include "core/time/ServerClock.h"
 #include "features/setting/data/SettingRepositoryImpl.h"
-
-#include <QPointer>
 
 namespace exam {
 
-const Provider<SettingService> settingServiceProvider{
-    "settingServiceProvider", Lifetime::AutoDispose,
-    [](ProviderRef &ref) { return new SettingService(&ref.container(), &timeService()); }};
-
-SettingService::SettingService(ProviderContainer *container, TimeService *clock, QObject *parent)
+SettingService::SettingService(Acquire<SettingRepositoryImpl> repository, ServerClock *clock, QObject *parent)
     : Notifier(parent)
-    , _container(container)
+    , _repository(std::move(repository))
     , _clock(clock)
 {
 }
@@ -25,8 +18,8 @@ void SettingService::getCurrentTime(QObject *context, std::function<void(Result<
     loading.status = ResponseStatus::LOADING;
     replaceState(_state, loading);
     QPointer<QObject> guard(context);
-    auto hold = std::make_shared<ProviderSubscription>(_container->watch(settingRepositoryProvider));
-    hold->get<SettingRepositoryImpl>()->getCurrentTime(
+    std::shared_ptr<SettingRepositoryImpl> hold = _repository();
+    hold->getCurrentTime(
         QStringLiteral("local"), this, [this, hold, guard, done](Result<CurrentTimeModel> result) {
             SettingState next = _state;
             if (result.isLeft()) {
@@ -45,15 +38,15 @@ void SettingService::getCurrentTime(QObject *context, std::function<void(Result<
 
 void SettingService::rebase(const CurrentTimeModel &model)
 {
-    if (!model.timestamp)
+    if (!model.timestamp || !_clock)
         return;
     QDateTime serverTime;
     if (model.local)
         serverTime = QDateTime::fromString(*model.local, Qt::ISODateWithMs);
     if (!serverTime.isValid())
-        serverTime = QDateTime::currentDateTimeUtc();
+        serverTime = _clock->deviceNow();
     // The server counts minutes west of UTC; the clock counts seconds east.
-    _clock->init(serverTime.toUTC(), -model.offset.value_or(0) * 60);
+    _clock->rebase(serverTime.toUTC(), -model.offset.value_or(0) * 60);
 }
 
 } // namespace exam

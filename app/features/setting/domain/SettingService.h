@@ -1,19 +1,20 @@
 #pragma once
 
 #include "core/either/Either.h"
+#include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
-#include "core/providers/Provider.h"
 #include "core/enums/AuthPageState.h"
 #include "core/enums/AuthStatus.h"
 #include "core/enums/ResponseStatus.h"
 #include "features/setting/data/CurrentTimeModel.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 namespace exam {
 
-class ProviderContainer;
-class TimeService;
+class ServerClock;
+class SettingRepositoryImpl;
 
 struct SettingState
 {
@@ -24,12 +25,13 @@ struct SettingState
     bool operator==(const SettingState &) const = default;
 };
 
-// Re-bases the process clock on the exam service's time.
+// Re-bases the server clock on the exam service's time.
 class SettingService : public Notifier
 {
     Q_OBJECT
 public:
-    SettingService(ProviderContainer *container, TimeService *clock, QObject *parent = nullptr);
+    // `repository` is held for the length of each call.
+    SettingService(Acquire<SettingRepositoryImpl> repository, ServerClock *clock, QObject *parent = nullptr);
 
     const SettingState &state() const { return _state; }
     void getCurrentTime(QObject *context, std::function<void(Result<CurrentTimeModel>)> done);
@@ -37,11 +39,9 @@ public:
 private:
     void rebase(const CurrentTimeModel &model);
 
-    ProviderContainer *_container;
-    TimeService *_clock;
+    Acquire<SettingRepositoryImpl> _repository;
+    QPointer<ServerClock> _clock;
     SettingState _state;
 };
-
-extern const Provider<SettingService> settingServiceProvider;
 
 } // namespace exam

@@ -1,15 +1,9 @@
 #include "features/user/data/UserRepositoryImpl.h"
 
-#include "shared/http/HttpProviders.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace exam {
-
-const Provider<UserRepository> userRepositoryProvider{
-    "userRepositoryProvider", Lifetime::AutoDispose,
-    [](ProviderRef &ref) -> UserRepository * { return new UserRepositoryImpl(ref.watch(httpProvider)); }};
 
 namespace {
 

@@ -1,21 +1,21 @@
 #include "features/user/domain/ProfileProvider.h"
 
-#include "core/providers/ProviderContainer.h"
+#include "core/time/Clock.h"
 
 namespace exam {
 
-const Provider<ProfileProvider> profileProviderProvider{
-    "profileProviderProvider", Lifetime::KeepAlive,
-    [](ProviderRef &ref) { return new ProfileProvider(ref.watch(userRepositoryProvider)); }};
-
-ProfileProvider::ProfileProvider(UserRepository *repository, int retryDelay, QObject *parent)
+ProfileProvider::ProfileProvider(UserRepository *repository, Clock *clock, QObject *parent)
     : Notifier(parent)
     , _repository(repository)
+    , _retry(clock->createTimer(this))
 {
-    _retry.setSingleShot(true);
-    _retry.setInterval(retryDelay);
-    connect(&_retry, &QTimer::timeout, this, &ProfileProvider::load);
+    connect(_retry, &Timer::timeout, this, &ProfileProvider::load);
     load();
+}
+
+void ProfileProvider::onDispose()
+{
+    _retry->stop();
 }
 
 void ProfileProvider::load()
@@ -25,7 +25,7 @@ void ProfileProvider::load()
     ++_attempts;
     _repository->getUserProfile(this, [this](Result<UserModel> result) {
         if (result.isLeft()) {
-            _retry.start();
+            _retry->start(retryDelayMs);
             return;
         }
         _value = result.right();

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "core/providers/Notifier.h"
-#include "core/providers/Provider.h"
 #include "features/user/data/models/UserModel.h"
 #include "features/user/domain/UserRepository.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <optional>
 
 namespace exam {
+
+class Clock;
+class Timer;
 
 // The signed-in user, loaded once and kept for the run: loading until a load
 // succeeds, then the record. A failed load is retried after two seconds, with
@@ -23,7 +24,7 @@ class ProfileProvider : public exam::Notifier
 public:
     static constexpr int retryDelayMs = 2000;
 
-    explicit ProfileProvider(UserRepository *repository, int retryDelay = retryDelayMs, QObject *parent = nullptr);
+    ProfileProvider(UserRepository *repository, Clock *clock, QObject *parent = nullptr);
 
     bool loading() const { return !_value.has_value(); }
     const std::optional<UserModel> &value() const { return _value; }
@@ -31,17 +32,15 @@ public:
     UserModel profile() const { return _value.value_or(UserModel{}); }
     int attempts() const { return _attempts; }
 
-    void onDispose() override { _retry.stop(); }
+    void onDispose() override;
 
 private:
     void load();
 
     QPointer<UserRepository> _repository;
-    QTimer _retry;
+    Timer *_retry;
     std::optional<UserModel> _value;
     int _attempts = 0;
 };
-
-extern const Provider<ProfileProvider> profileProviderProvider;
 
 } // namespace exam

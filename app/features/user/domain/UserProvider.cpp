@@ -8,19 +8,10 @@ using namespace Qt::StringLiterals;
 
 namespace exam {
 
-const Provider<UserProvider> userProviderProvider{
-    "userProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-        auto *provider = new UserProvider(&ref.container(), ref.watch(userRepositoryProvider));
-        // The exam catalogue owns the selected exam; until it is there no
-        // exam is selected and the group's users stay empty.
-        provider->setSelectedExamGroup([] { return std::optional<qint64>(); });
-        return provider;
-    }};
-
-UserProvider::UserProvider(ProviderContainer *container, UserRepository *repository, QObject *parent)
+UserProvider::UserProvider(UserRepository *repository, Acquire<StorageRepository> storage, QObject *parent)
     : Notifier(parent)
-    , _container(container)
     , _repository(repository)
+    , _storage(std::move(storage))
     , _faceImagesFolder(FaceImageCache::defaultFolder())
 {
 }
@@ -75,16 +66,16 @@ void UserProvider::getMyFaceEmbeddings(Done<QList<FaceEmbeddingModel>> done)
             return;
         }
         // The downloads hold the storage repository while they run.
-        auto storage = std::make_shared<ProviderSubscription>(_container->watch(storageRepositoryProvider));
-        auto *cache = new FaceImageCache(storage->get<StorageRepository>(), _faceImagesFolder, this);
+        std::shared_ptr<StorageRepository> storage = _storage ? _storage() : nullptr;
+        auto *cache = new FaceImageCache(storage.get(), _faceImagesFolder, this);
         const QList<FaceEmbeddingModel> templates = result.right();
-        cache->save(templates, [this, cache, storage, templates, done, result](QList<QByteArray> files) {
+        cache->save(templates, [this, cache, storage, templates, done, result](QList<QByteArray> files) mutable {
             UserState next = _state;
             next.faceEmbedding = templates;
             next.faceImageFiles = std::move(files);
             setState(std::move(next));
             cache->deleteLater();
-            storage->release();
+            storage.reset();
             if (done)
                 done(result);
         });

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
-#include "core/providers/ProviderContainer.h"
+#include "features/media_manager/domain/StorageRepository.h"
 #include "features/user/domain/FaceImageCache.h"
 #include "features/user/domain/UserRepository.h"
 #include "features/user/domain/UserState.h"
@@ -26,7 +27,8 @@ public:
     // The id of the first group of the selected exam, when there is one.
     using SelectedExamGroup = std::function<std::optional<qint64>()>;
 
-    UserProvider(ProviderContainer *container, UserRepository *repository, QObject *parent = nullptr);
+    // `storage` is held while the face pictures of a template list download.
+    UserProvider(UserRepository *repository, Acquire<StorageRepository> storage, QObject *parent = nullptr);
     ~UserProvider() override;
 
     const UserState &state() const { return _state; }
@@ -45,13 +47,11 @@ public:
 private:
     void setState(UserState next) { replaceState(_state, std::move(next)); }
 
-    ProviderContainer *_container;
     QPointer<UserRepository> _repository;
+    Acquire<StorageRepository> _storage;
     SelectedExamGroup _selectedExamGroup;
     QString _faceImagesFolder;
     UserState _state;
 };
-
-extern const Provider<UserProvider> userProviderProvider;
 
 } // namespace exam

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/either/Either.h"
-#include "core/providers/Provider.h"
 #include "features/user/data/models/FaceEmbeddingModel.h"
 #include "features/user/data/models/UserModel.h"
 
@@ -28,7 +27,5 @@ public:
     virtual void getGroupUsers(qint64 groupId, const QString &select, const QString &selectId, QObject *context,
                                Done<QList<UserModel>> done) = 0;
 };
-
-extern const Provider<UserRepository> userRepositoryProvider;
 
 } // namespace exam

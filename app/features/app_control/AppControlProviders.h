@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/providers/Provider.h"
+
+namespace exam {
+
+class AppUsageService;
+class SecurityChecker;
+
+// The device check's providers; their factories (AppControlProviders.cpp)
+// hand each object what it uses.
+
+// The security checker itself: no risk level is computed from the verdict.
+extern const Provider<SecurityChecker> examRiskLevelProviderProvider;
+// The device check for the screens and its last result.
+extern const Provider<AppUsageService> appUsageServiceProvider;
+
+} // namespace exam

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/providers/Provider.h"
+
+namespace exam {
+
+class ExamProvider;
+class ExamRepository;
+class ExamSessionHooks;
+class ExamUserSource;
+
+// The exam feature's providers; their factories (ExamProviders.cpp) hand
+// each object what it uses. Screens watch them by name too, so they are
+// defined in the library whether or not C++ code touches them.
+
+// The signed-in user for the exam screens; kept for the run.
+extern const Provider<ExamUserSource> examUserSourceProvider;
+// One repository over the shared HTTP client, while anything watches it.
+extern const Provider<ExamRepository> examRepositoryProvider;
+// The exam list, tab and selection: kept for the whole run. It holds the
+// repository from its first use on.
+extern const Provider<ExamProvider> examProviderProvider;
+// What the exam pages ask of the proctoring session.
+extern const Provider<ExamSessionHooks> examSessionHooksProvider;
+
+} // namespace exam
