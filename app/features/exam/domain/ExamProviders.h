@@ -2,6 +2,7 @@
 
 #include "core/providers/ProviderContainer.h"
 #include "features/exam/data/ExamRepositoryImpl.h"
+#include "features/exam/domain/ExamCatalogueRows.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ExamUserSource.h"
 #include "features/exam/domain/ProfileExamUserSource.h"
@@ -43,6 +44,12 @@ inline const Provider<ExamProvider> examProviderProvider{
                 return subscription->get<ExamRepository>();
             },
             std::make_shared<TimeServiceExamClock>());
+    }};
+
+// The catalogue's rows, while a catalogue screen shows them.
+inline const Provider<ExamCatalogueRows> examCatalogueRowsProvider{
+    "examCatalogueRowsProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+        return new ExamCatalogueRows(ref.watch(examProviderProvider), TimerSource::system());
     }};
 
 } // namespace exam
