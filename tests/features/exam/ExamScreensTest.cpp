@@ -1,4 +1,6 @@
 #include "FixedClock.h"
+#include "ManualTimerSource.h"
+#include "VirtualExamClock.h"
 #include "TestSupport.h"
 
 #include "Application.h"
@@ -9,6 +11,7 @@
 #include "features/exam/domain/ExamProviders.h"
 #include "features/exam/domain/ExamSessionHooksProvider.h"
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -263,4 +266,93 @@ TEST_F(ExamScreensTest, ACatalogueThatFailsToLoadSaysSoAndRetries)
     click(find("retryButton"));
     EXPECT_TRUE(test::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
     EXPECT_TRUE(test::waitUntil([&] { return !findVisible(window->contentItem(), "loadFailure"); }));
+}
+
+namespace {
+
+// The visible exam cards below `root`, by title.
+QHash<QString, QQuickItem *> cardsIn(QQuickItem *root)
+{
+    QHash<QString, QQuickItem *> cards;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->isVisible() && QString::fromLatin1(item->metaObject()->className()).startsWith("ExamCard_QMLTYPE"))
+            cards.insert(item->property("title").toString(), item);
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(root);
+    return cards;
+}
+
+} // namespace
+
+// A tick rebinds the card of the exam it changes and keeps every delegate;
+// an exam that ends leaves the active tab and takes only its own card.
+TEST_F(ExamScreensTest, ATickKeepsEveryCardAndAnEndingExamTakesOnlyItsOwn)
+{
+    test::ManualTimerSource timers;
+    const QDateTime start = QDateTime::currentDateTime();
+    auto clock = std::make_shared<test::VirtualExamClock>(timers, start);
+    const auto at = [&](qint64 id, qint64 startMinutes, qint64 endMinutes) {
+        ExamModel exam;
+        exam.id = id;
+        exam.title = QStringLiteral("آزمون %1").arg(id);
+        exam.startDate = start.addSecs(startMinutes * 60);
+        exam.endDate = start.addSecs(endMinutes * 60);
+        return exam;
+    };
+    ListRepository repository;
+    repository.exams = QList<ExamModel>{at(1, -30, 90), at(2, -10, 10), at(3, -60, 180), at(4, -59, 1)};
+    auto *catalogue = new ExamProvider([&] { return &repository; }, clock);
+    container.overrideWith(examProviderProvider, catalogue);
+    container.overrideWith(examCatalogueRowsProvider, new ExamCatalogueRows(catalogue, timers));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/ExamsPage.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    auto *page = qobject_cast<QQuickItem *>(object.get());
+    page->setParentItem(window->contentItem());
+    page->setSize(QSizeF(1280, 800));
+    ASSERT_TRUE(test::waitUntil([&] { return cardsIn(page).size() == 4; }));
+    const QHash<QString, QQuickItem *> before = cardsIn(page);
+    QHash<QString, qreal> rings;
+    QHash<QString, QPointer<QQuickItem>> alive;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        rings.insert(it.key(), it.value()->property("ringShare").toReal());
+        alive.insert(it.key(), it.value());
+    }
+    // Views apply model changes when they lay out, before a frame; a
+    // released delegate goes with the next deferred delete.
+    const auto settle = [&] {
+        int frames = 0;
+        QMetaObject::Connection counting =
+            QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+        window->requestUpdate();
+        EXPECT_TRUE(test::waitUntil([&] { return frames > 0; }));
+        QObject::disconnect(counting);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    // The first ring to drop a degree: the twenty-minute exam's, within 4 s.
+    timers.advance(4000);
+    settle();
+    for (auto it = alive.begin(); it != alive.end(); ++it)
+        EXPECT_FALSE(it.value().isNull()) << it.key().toStdString();
+    QHash<QString, QQuickItem *> after = cardsIn(page);
+    EXPECT_EQ(after, before);
+    QStringList moved;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (it.value()->property("ringShare").toReal() != rings.value(it.key()))
+            moved.append(it.key());
+    EXPECT_EQ(moved, QStringList{QStringLiteral("آزمون 2")});
+
+    timers.advance(60 * 1000);
+    ASSERT_TRUE(test::waitUntil([&] { return cardsIn(page).size() == 3; }));
+    settle();
+    after = cardsIn(page);
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        EXPECT_FALSE(alive.value(it.key()).isNull()) << it.key().toStdString();
+        EXPECT_EQ(it.value(), before.value(it.key())) << it.key().toStdString();
+    }
+    EXPECT_FALSE(after.contains(QStringLiteral("آزمون 4")));
+    EXPECT_EQ(messages.warnings(), QStringList());
 }
