@@ -250,22 +250,28 @@ TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
 
 TEST_F(ExamScreensTest, ACatalogueThatFailsToLoadSaysSoAndRetries)
 {
-    ListRepository repository;
-    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<DeviceExamClock>());
-    container.overrideWith(examProviderProvider, catalogue);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/ExamsPage.qml")));
-    std::unique_ptr<QObject> object(component.create());
-    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
-    auto *page = qobject_cast<QQuickItem *>(object.get());
-    page->setParentItem(window->contentItem());
-    page->setSize(QSizeF(1280, 800));
-    QQuickItem *failure = find("loadFailure");
-    ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->property("text").toString(), QStringLiteral("Connection refused"));
-    repository.exams = QList<ExamModel>{examAt(1, -30, 60)};
-    click(find("retryButton"));
-    EXPECT_TRUE(test::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
-    EXPECT_TRUE(test::waitUntil([&] { return !findVisible(window->contentItem(), "loadFailure"); }));
+    // The wide grid says it in place of the cards, the narrow list below
+    // its rows.
+    for (int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        ListRepository repository;
+        auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<DeviceExamClock>());
+        container.overrideWith(examProviderProvider, catalogue);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/")
+                                              + (width > 700 ? "ExamsPage.qml" : "ExamsPageMobile.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        page->setParentItem(window->contentItem());
+        page->setSize(QSizeF(width, 800));
+        QQuickItem *failure = find("loadFailure");
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(failure->property("text").toString(), QStringLiteral("Connection refused"));
+        repository.exams = QList<ExamModel>{examAt(1, -30, 60)};
+        click(find("retryButton"));
+        EXPECT_TRUE(test::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
+        EXPECT_TRUE(test::waitUntil([&] { return !findVisible(window->contentItem(), "loadFailure"); }));
+    }
 }
 
 namespace {

@@ -84,6 +84,24 @@ TEST_F(ExamServiceTest, FailuresKeepTheListAndNameWhatFailed)
     EXPECT_EQ(provider->state().selectedExam->id, 102);
 }
 
+TEST_F(ExamServiceTest, ASeededCatalogueMixesEveryStatusAndResetBringsBackTheDemo)
+{
+    EXPECT_EQ(service.seedExams(1000).value("exams").toInt(), 1000);
+    EXPECT_EQ(service.seedExams(-1).value("statusCode").toInt(), 400);
+    const auto list = await<QList<ExamModel>>([&](auto r) { provider->getExams(r); });
+    ASSERT_TRUE(list.isRight()) << list.left().toStdString();
+    EXPECT_EQ(list.right().size(), 1000);
+    EXPECT_EQ(provider->rows(0).size(), 250);
+    EXPECT_EQ(provider->rows(1).size(), 250);
+    EXPECT_EQ(provider->rows(2).size(), 500);
+
+    service.reset();
+    env->tokens->write(TokenStore::accessTokenKey,
+                       service.issueTokens(ExamService::demoIdentifier).value("accessToken").toString(), {});
+    ASSERT_TRUE(await<QList<ExamModel>>([&](auto r) { provider->getExams(r); }).isRight());
+    EXPECT_EQ(provider->state().exams->size(), 4);
+}
+
 TEST_F(ExamServiceTest, StoredFilesNeedASignedInUser)
 {
     QNetworkAccessManager manager;

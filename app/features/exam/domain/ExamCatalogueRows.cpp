@@ -88,29 +88,53 @@ void ExamCatalogueRows::wake()
     if (now < _readAt) {
         // The clock was set back: every row may read differently.
         readAll(now);
-    } else {
-        bool changed = false;
-        for (int i = 0; i < _rows.size(); ++i) {
-            if (!_due.at(i) || *_due.at(i) > now)
-                continue;
-            _rows[i] = _rows.at(i).at(_windows.at(i), now);
-            _due[i] = ExamRow::nextChange(_windows.at(i), now);
-            changed = true;
-        }
-        if (!changed) {
-            // Woken early (timers are not exact): wait for the rest.
-            schedule(now);
-            return;
-        }
-        _readAt = now;
+        publish();
+        schedule(now);
+        return;
     }
-    publish();
+    QList<int> changed;
+    bool tabChanged = false;
+    bool due = false;
+    for (int i = 0; i < _rows.size(); ++i) {
+        if (!_due.at(i) || *_due.at(i) > now)
+            continue;
+        due = true;
+        const ExamRow next = _rows.at(i).at(_windows.at(i), now);
+        _due[i] = ExamRow::nextChange(_windows.at(i), now);
+        if (next == _rows.at(i))
+            continue;
+        tabChanged = tabChanged || next.shownUnder(_tab) != _rows.at(i).shownUnder(_tab);
+        _rows[i] = next;
+        changed.append(i);
+    }
+    if (!due) {
+        // Woken early (timers are not exact): wait for the rest.
+        schedule(now);
+        return;
+    }
+    _readAt = now;
+    // Only the rows that changed, each found by its key; the tab's list is
+    // applied whole when a row joins or leaves it.
+    for (int i : std::as_const(changed))
+        _allRows.update(_rows.at(i));
+    if (tabChanged) {
+        publishTab();
+    } else {
+        for (int i : std::as_const(changed))
+            if (_rows.at(i).shownUnder(_tab))
+                _tabRows.update(_rows.at(i));
+    }
     schedule(now);
 }
 
 void ExamCatalogueRows::publish()
 {
     _allRows.setItems(_rows);
+    publishTab();
+}
+
+void ExamCatalogueRows::publishTab()
+{
     QList<ExamRow> shown;
     for (const ExamRow &row : std::as_const(_rows))
         if (row.shownUnder(_tab))

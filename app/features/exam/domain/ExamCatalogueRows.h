@@ -44,6 +44,7 @@ private:
     void readAll(qint64 now);
     void wake();
     void publish();
+    void publishTab();
     void schedule(qint64 now);
 
     QPointer<ExamProvider> _exams;

@@ -10,6 +10,6 @@ ColumnLayout {
     width: ListView.view ? ListView.view.width : 0
     visible: !!exams.notifier && exams.notifier.status === ResponseStatus.ERROR
     ExamWatch { id: exams }
-    Label { Layout.alignment: Qt.AlignHCenter; text: exams.notifier ? exams.notifier.error : ""; textFormat: Text.PlainText; wrapMode: Text.Wrap }
-    Button { Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: exams.notifier.reload() }
+    Label { objectName: "loadFailure"; Layout.alignment: Qt.AlignHCenter; text: exams.notifier ? exams.notifier.error : ""; textFormat: Text.PlainText; wrapMode: Text.Wrap }
+    Button { objectName: "retryButton"; Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: exams.notifier.reload() }
 }
