@@ -1,7 +1,6 @@
 #include "features/exam/domain/ExamCatalogueRows.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace exam {
 
@@ -64,10 +63,11 @@ void ExamCatalogueRows::follow()
             _rows[i] = ExamRow::of(_held.at(i), i, keys.at(i), _windows.at(i), now);
         }
         readAll(now);
+        publish();
+        schedule(now);
+    } else {
+        publishTab();
     }
-    publish();
-    if (listChanged)
-        schedule(_readAt);
 }
 
 void ExamCatalogueRows::readAll(qint64 now)

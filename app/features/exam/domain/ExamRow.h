@@ -64,7 +64,8 @@ public:
     qreal ringShare = 0;
     // The server's start date as epoch milliseconds; 0 without one.
     qreal startMs = 0;
-    // Persian-calendar "1403/07/25" and "۲۵ مهر  ۱۴۰۳|14:05" forms.
+    // In the Persian calendar: the day ("1403/07/25") and the day and time
+    // in Persian digits ("۲۵ مهر  ۱۴۰۳|۱۴:۰۵").
     QString startDay;
     QString endDay;
     QString startText;

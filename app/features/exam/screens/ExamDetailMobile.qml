@@ -136,6 +136,7 @@ Page {
                     }
                 }
             }
+
             Frame {
                 Layout.fillWidth: true
                 RowLayout {
