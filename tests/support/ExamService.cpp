@@ -46,6 +46,11 @@ QJsonArray ExamService::setModels(const QJsonArray &models)
     return call("POST", QStringLiteral("sessions/%1/models").arg(_id), {{QStringLiteral("models"), models}}).toArray();
 }
 
+QJsonObject ExamService::seedExams(int count)
+{
+    return call("POST", QStringLiteral("sessions/%1/exams").arg(_id), {{QStringLiteral("count"), count}}).toObject();
+}
+
 QJsonValue ExamService::call(const QByteArray &method, const QString &path, const QJsonObject &body) const
 {
     QNetworkRequest request(QUrl(_adminUrl + path));

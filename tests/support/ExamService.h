@@ -40,6 +40,10 @@ public:
     // disk) or {name, size, seed} (deterministic bytes); "sha1" replaces the
     // listed digest (null leaves it out). Answers the list as served.
     QJsonArray setModels(const QJsonArray &models);
+    // Seeds the world's catalogue with `count` exams in the demo's mix (a
+    // quarter each under way, upcoming, finished, with an ended attempt);
+    // reset() brings back the demo exams. Answers {exams} or the error.
+    QJsonObject seedExams(int count);
     // The last one-time code the world sent.
     QString lastCode() const;
 

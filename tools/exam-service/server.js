@@ -64,6 +64,7 @@ class World {
     this.scenarios = [];
     this.seq = 0;
     this.storage = storage.createState();
+    this.exams = exams.createState();
     this.environment = null; // the proctoring session's state (environment.js)
     users.seed(this);
   }
@@ -205,7 +206,7 @@ function handleApi(service, world, method, route, query, headers, body, entry) {
   }
 }
 
-// --- admin path: log, scenarios, reset, sessions, tokens --------------------
+// --- admin path: log, scenarios, reset, sessions, tokens, models, exams ------
 
 function handleAdmin(service, method, parts, body) {
   // parts: ['sessions'] | ['sessions', id] | ['sessions', id, what]
@@ -247,7 +248,8 @@ function handleAdmin(service, method, parts, body) {
       return { status: 201, body: world.issueTokens(json.identifier) };
     }
     default:
-      return storage.handleAdmin(world, method, what, json) || httpError(404, 'unknown admin path');
+      return storage.handleAdmin(world, method, what, json) || exams.handleAdmin(world, method, what, json)
+        || httpError(404, 'unknown admin path');
   }
 }
 

@@ -4,6 +4,7 @@
 #include "core/router/RouterProvider.h"
 #include "core/time/ClockProviders.h"
 #include "features/exam/data/ExamRepositoryImpl.h"
+#include "features/exam/domain/ExamCatalogueRows.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ProfileExamUserSource.h"
 #include "features/exam/domain/StandInExamSessionHooks.h"
@@ -40,6 +41,11 @@ const Provider<ExamProvider> examProviderProvider{
             // The container owns the clock; watching it keeps it alive for as
             // long as the catalogue.
             std::shared_ptr<const ServerClock>(clock, [](const ServerClock *) {}));
+    }};
+
+const Provider<ExamCatalogueRows> examCatalogueRowsProvider{
+    "examCatalogueRowsProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+        return new ExamCatalogueRows(ref.watch(examProviderProvider), ref.read(clockProvider));
     }};
 
 const Provider<ExamSessionHooks> examSessionHooksProvider{

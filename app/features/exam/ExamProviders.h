@@ -4,6 +4,7 @@
 
 namespace exam {
 
+class ExamCatalogueRows;
 class ExamProvider;
 class ExamRepository;
 class ExamSessionHooks;
@@ -20,6 +21,8 @@ extern const Provider<ExamRepository> examRepositoryProvider;
 // The exam list, tab and selection: kept for the whole run. It holds the
 // repository from its first use on.
 extern const Provider<ExamProvider> examProviderProvider;
+// The catalogue's rows, while a catalogue screen shows them.
+extern const Provider<ExamCatalogueRows> examCatalogueRowsProvider;
 // What the exam pages ask of the proctoring session.
 extern const Provider<ExamSessionHooks> examSessionHooksProvider;
 

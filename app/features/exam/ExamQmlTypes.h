@@ -5,8 +5,10 @@
 
 #include "core/providers/ProviderWatch.h"
 #include "features/exam/domain/DesktopExamSession.h"
+#include "features/exam/domain/ExamCatalogueRows.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamRow.h"
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/ExamStatusTab.h"
 #include "features/exam/domain/ExamUserSource.h"
@@ -30,6 +32,21 @@ struct ExamProviderForeign
     QML_FOREIGN(exam::ExamProvider)
     QML_NAMED_ELEMENT(ExamProvider)
     QML_UNCREATABLE("Reached through ExamWatch")
+};
+
+struct ExamRowForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::ExamRow)
+    QML_VALUE_TYPE(examRow)
+};
+
+struct ExamCatalogueRowsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::ExamCatalogueRows)
+    QML_NAMED_ELEMENT(ExamCatalogueRows)
+    QML_UNCREATABLE("Reached through ExamCatalogueRowsWatch")
 };
 
 struct ExamUserSourceForeign
@@ -77,8 +94,11 @@ struct StoredImageForeign
     QML_NAMED_ELEMENT(StoredImage)
 };
 
+// The watches name their base with its namespace: Qt's type registration
+// looks a base up by the name moc recorded, as written.
+
 // The exam list, the catalogue tab and the selected exam.
-class ExamWatch : public ProviderWatch
+class ExamWatch : public exam::ProviderWatch
 {
     Q_OBJECT
     QML_ELEMENT
@@ -91,8 +111,22 @@ public:
     ExamProvider *notifier() const { return notifierAs<ExamProvider>(); }
 };
 
+// The catalogue's rows: every exam, the selected tab's, the blank ones.
+class ExamCatalogueRowsWatch : public exam::ProviderWatch
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(exam::ExamCatalogueRows *notifier READ notifier NOTIFY notifierChanged)
+public:
+    explicit ExamCatalogueRowsWatch(QObject *parent = nullptr)
+        : ProviderWatch(examCatalogueRowsProvider, parent)
+    {
+    }
+    ExamCatalogueRows *notifier() const { return notifierAs<ExamCatalogueRows>(); }
+};
+
 // The signed-in user, as the exam screens see them.
-class ExamUserWatch : public ProviderWatch
+class ExamUserWatch : public exam::ProviderWatch
 {
     Q_OBJECT
     QML_ELEMENT
@@ -106,7 +140,7 @@ public:
 };
 
 // What the exam screens ask of the proctoring session.
-class ExamSessionHooksWatch : public ProviderWatch
+class ExamSessionHooksWatch : public exam::ProviderWatch
 {
     Q_OBJECT
     QML_ELEMENT

@@ -163,11 +163,11 @@ TEST(ExamCatalogueRules, LayoutArithmeticIsGuarded)
     EXPECT_EQ(ExamProvider::gridColumns(1050), 3);
     EXPECT_EQ(ExamProvider::gridColumns(349), 1);
     EXPECT_EQ(ExamProvider::gridColumns(0), 1);
-    EXPECT_DOUBLE_EQ(ExamProvider::windowShareAhead(5000, 0, 10000), 0.5);
-    EXPECT_DOUBLE_EQ(ExamProvider::windowShareAhead(5000, 10000, 10000), 0.0);
-    EXPECT_DOUBLE_EQ(ExamProvider::windowShareAhead(-5000, 0, 10000), 1.0);
-    EXPECT_DOUBLE_EQ(ExamProvider::upcomingRing(90), 90.0 / 288.0);
-    EXPECT_DOUBLE_EQ(ExamProvider::upcomingRing(300), 1.0);
-    EXPECT_DOUBLE_EQ(ExamProvider::upcomingRing(QVariant()), 0.0);
-    EXPECT_DOUBLE_EQ(ExamProvider::upcomingRing(-4), 0.0);
+    EXPECT_DOUBLE_EQ(ExamRow::windowShareAhead(5000, 0, 10000), 0.5);
+    EXPECT_DOUBLE_EQ(ExamRow::windowShareAhead(5000, 10000, 10000), 0.0);
+    EXPECT_DOUBLE_EQ(ExamRow::windowShareAhead(-5000, 0, 10000), 1.0);
+    EXPECT_DOUBLE_EQ(ExamRow::upcomingRing(90), 90.0 / 288.0);
+    EXPECT_DOUBLE_EQ(ExamRow::upcomingRing(300), 1.0);
+    EXPECT_DOUBLE_EQ(ExamRow::upcomingRing(std::nullopt), 0.0);
+    EXPECT_DOUBLE_EQ(ExamRow::upcomingRing(-4), 0.0);
 }

@@ -1,3 +1,4 @@
+#include "ManualClock.h"
 #include "TestSupport.h"
 
 #include "Application.h"
@@ -7,10 +8,12 @@
 #include "core/storage/TokenStoreProvider.h"
 #include "core/time/SystemClock.h"
 #include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamCatalogueRows.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/ExamUserSource.h"
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -251,20 +254,115 @@ TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
 
 TEST_F(ExamScreensTest, ACatalogueThatFailsToLoadSaysSoAndRetries)
 {
+    // The wide grid says it in place of the cards, the narrow list below
+    // its rows.
+    for (int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        ListRepository repository;
+        auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
+        container.overrideWith(examProviderProvider, catalogue);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/")
+                                              + (width > 700 ? "ExamsPage.qml" : "ExamsPageMobile.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        page->setParentItem(window->contentItem());
+        page->setSize(QSizeF(width, 800));
+        QQuickItem *failure = find("loadFailure");
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(failure->property("text").toString(), QStringLiteral("Connection refused"));
+        repository.exams = QList<ExamModel>{examAt(1, -30, 60)};
+        click(find("retryButton"));
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return !findVisible(window->contentItem(), "loadFailure"); }));
+    }
+}
+
+namespace {
+
+// The visible exam cards below `root`, by title.
+QHash<QString, QQuickItem *> cardsIn(QQuickItem *root)
+{
+    QHash<QString, QQuickItem *> cards;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->isVisible() && QString::fromLatin1(item->metaObject()->className()).startsWith("ExamCard_QMLTYPE"))
+            cards.insert(item->property("title").toString(), item);
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(root);
+    return cards;
+}
+
+} // namespace
+
+// A tick rebinds the card of the exam it changes and keeps every delegate;
+// an exam that ends leaves the active tab and takes only its own card.
+TEST_F(ExamScreensTest, ATickKeepsEveryCardAndAnEndingExamTakesOnlyItsOwn)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    exam::testing::ManualClock device{start};
+    auto clock = std::make_shared<ServerClock>(&device);
+    const auto at = [&](qint64 id, qint64 startMinutes, qint64 endMinutes) {
+        ExamModel exam;
+        exam.id = id;
+        exam.title = QStringLiteral("آزمون %1").arg(id);
+        exam.startDate = start.addSecs(startMinutes * 60);
+        exam.endDate = start.addSecs(endMinutes * 60);
+        return exam;
+    };
     ListRepository repository;
-    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
+    repository.exams = QList<ExamModel>{at(1, -30, 90), at(2, -10, 10), at(3, -60, 180), at(4, -59, 1)};
+    auto *catalogue = new ExamProvider([&] { return &repository; }, clock);
     container.overrideWith(examProviderProvider, catalogue);
+    container.overrideWith(examCatalogueRowsProvider, new ExamCatalogueRows(catalogue, &device));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/ExamsPage.qml")));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_NE(object, nullptr) << component.errorString().toStdString();
     auto *page = qobject_cast<QQuickItem *>(object.get());
     page->setParentItem(window->contentItem());
     page->setSize(QSizeF(1280, 800));
-    QQuickItem *failure = find("loadFailure");
-    ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->property("text").toString(), QStringLiteral("Connection refused"));
-    repository.exams = QList<ExamModel>{examAt(1, -30, 60)};
-    click(find("retryButton"));
-    EXPECT_TRUE(exam::testing::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
-    EXPECT_TRUE(exam::testing::waitUntil([&] { return !findVisible(window->contentItem(), "loadFailure"); }));
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return cardsIn(page).size() == 4; }));
+    const QHash<QString, QQuickItem *> before = cardsIn(page);
+    QHash<QString, qreal> rings;
+    QHash<QString, QPointer<QQuickItem>> alive;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        rings.insert(it.key(), it.value()->property("ringShare").toReal());
+        alive.insert(it.key(), it.value());
+    }
+    // Views apply model changes when they lay out, before a frame; a
+    // released delegate goes with the next deferred delete.
+    const auto settle = [&] {
+        int frames = 0;
+        QMetaObject::Connection counting =
+            QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+        window->requestUpdate();
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return frames > 0; }));
+        QObject::disconnect(counting);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    // The first ring to drop a degree: the twenty-minute exam's, within 4 s.
+    device.advance(4000);
+    settle();
+    for (auto it = alive.begin(); it != alive.end(); ++it)
+        EXPECT_FALSE(it.value().isNull()) << it.key().toStdString();
+    QHash<QString, QQuickItem *> after = cardsIn(page);
+    EXPECT_EQ(after, before);
+    QStringList moved;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (it.value()->property("ringShare").toReal() != rings.value(it.key()))
+            moved.append(it.key());
+    EXPECT_EQ(moved, QStringList{QStringLiteral("آزمون 2")});
+
+    device.advance(60 * 1000);
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return cardsIn(page).size() == 3; }));
+    settle();
+    after = cardsIn(page);
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        EXPECT_FALSE(alive.value(it.key()).isNull()) << it.key().toStdString();
+        EXPECT_EQ(it.value(), before.value(it.key())) << it.key().toStdString();
+    }
+    EXPECT_FALSE(after.contains(QStringLiteral("آزمون 4")));
+    EXPECT_EQ(messages.warnings(), QStringList());
 }

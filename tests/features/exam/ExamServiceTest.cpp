@@ -50,12 +50,12 @@ TEST_F(ExamServiceTest, LoadsTheCatalogueAndStartsTheActiveExam)
     ASSERT_TRUE(list.isRight()) << list.left().toStdString();
     ASSERT_EQ(list.right().size(), 4);
     EXPECT_EQ(provider->state().status, ResponseStatus::SUCCESS);
-    EXPECT_EQ(provider->examsView(0).size(), 1);
-    EXPECT_EQ(provider->examsView(1).size(), 1);
-    EXPECT_EQ(provider->examsView(2).size(), 2);
-    EXPECT_EQ(provider->examsView(-1).size(), 4);
+    EXPECT_EQ(provider->rows(0).size(), 1);
+    EXPECT_EQ(provider->rows(1).size(), 1);
+    EXPECT_EQ(provider->rows(2).size(), 2);
+    EXPECT_EQ(provider->rows(-1).size(), 4);
 
-    provider->selectExamAt(provider->examsView(0).first().toMap().value("index").toInt());
+    provider->selectExamAt(provider->rows(0).first().examIndex);
     const auto started = await<ExamModel>([&](auto r) { provider->startExam(r); });
     ASSERT_TRUE(started.isRight()) << started.left().toStdString();
     EXPECT_EQ(started.right().id, 101);
@@ -81,11 +81,29 @@ TEST_F(ExamServiceTest, FailuresKeepTheListAndNameWhatFailed)
     service.addScenario({{"path", "/exam"}, {"method", "GET"}, {"status", 200}, {"body", QJsonArray{QJsonObject{{"duration", "45"}}}}, {"times", 1}});
     EXPECT_TRUE(await<QList<ExamModel>>([&](auto r) { provider->getExams(r); }).isLeft());
 
-    provider->selectExamAt(provider->examsView(1).first().toMap().value("index").toInt());
+    provider->selectExamAt(provider->rows(1).first().examIndex);
     const auto notActive = await<ExamModel>([&](auto r) { provider->startExam(r); });
     ASSERT_TRUE(notActive.isLeft());
     EXPECT_EQ(provider->state().status, ResponseStatus::ERROR);
     EXPECT_EQ(provider->state().selectedExam->id, 102);
+}
+
+TEST_F(ExamServiceTest, ASeededCatalogueMixesEveryStatusAndResetBringsBackTheDemo)
+{
+    EXPECT_EQ(service.seedExams(1000).value("exams").toInt(), 1000);
+    EXPECT_EQ(service.seedExams(-1).value("statusCode").toInt(), 400);
+    const auto list = await<QList<ExamModel>>([&](auto r) { provider->getExams(r); });
+    ASSERT_TRUE(list.isRight()) << list.left().toStdString();
+    EXPECT_EQ(list.right().size(), 1000);
+    EXPECT_EQ(provider->rows(0).size(), 250);
+    EXPECT_EQ(provider->rows(1).size(), 250);
+    EXPECT_EQ(provider->rows(2).size(), 500);
+
+    service.reset();
+    env->tokens->write(TokenStore::accessTokenKey,
+                       service.issueTokens(ExamService::demoIdentifier).value("accessToken").toString(), {});
+    ASSERT_TRUE(await<QList<ExamModel>>([&](auto r) { provider->getExams(r); }).isRight());
+    EXPECT_EQ(provider->state().exams->size(), 4);
 }
 
 TEST_F(ExamServiceTest, StoredFilesNeedASignedInUser)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/exam/data/ExamUserTimeModel.h"
+#include "features/exam/data/ExamWindow.h"
 #include "features/exam/data/QuestionDetailModel.h"
 #include "features/user/data/models/GroupModel.h"
 
@@ -45,6 +46,10 @@ struct ExamModel
     bool isCompleted(const ExamClock &clock) const;
     // Time until the start; zero once started, absent without both dates.
     std::optional<std::chrono::milliseconds> remainingTime(const ExamClock &clock) const;
+    // The dates the rules compare the clock with. The server dates are
+    // shifted by the clock's current offset, so a window taken before the
+    // offset changes keeps the old one.
+    ExamWindow window() const;
 
 private:
     bool attemptEnded() const;

@@ -298,32 +298,68 @@ bool ExamModel::attemptEnded() const
     return usersTime && !usersTime->isEmpty() && usersTime->first().endTime.has_value();
 }
 
+ExamWindow ExamModel::window() const
+{
+    ExamWindow window;
+    if (startDate)
+        window.startMs = localWall(*startDate).toMSecsSinceEpoch();
+    if (endDate)
+        window.endMs = localWall(*endDate).toMSecsSinceEpoch();
+    window.attemptEnded = attemptEnded();
+    return window;
+}
+
 bool ExamModel::isActive(const ExamClock &clock) const
 {
-    if (attemptEnded() || !startDate || !endDate)
-        return false;
-    const QDateTime now = wallClock(clock.now());
-    return now > localWall(*startDate) && now < localWall(*endDate);
+    return window().isActive(ExamWindow::reading(clock));
 }
 
 bool ExamModel::isUpcoming(const ExamClock &clock) const
 {
-    return startDate && wallClock(clock.now()) < localWall(*startDate);
+    return window().isUpcoming(ExamWindow::reading(clock));
 }
 
 bool ExamModel::isCompleted(const ExamClock &clock) const
 {
-    if (attemptEnded())
-        return true;
-    return endDate && wallClock(clock.now()) > localWall(*endDate);
+    return window().isCompleted(ExamWindow::reading(clock));
 }
 
 std::optional<std::chrono::milliseconds> ExamModel::remainingTime(const ExamClock &clock) const
 {
-    if (!endDate || !startDate)
+    return window().remainingTime(ExamWindow::reading(clock));
+}
+
+// --- ExamWindow ------------------------------------------------------------
+
+qint64 ExamWindow::reading(const ExamClock &clock)
+{
+    return wallClock(clock.now()).toMSecsSinceEpoch();
+}
+
+bool ExamWindow::isActive(qint64 nowMs) const
+{
+    if (attemptEnded || !startMs || !endMs)
+        return false;
+    return nowMs > *startMs && nowMs < *endMs;
+}
+
+bool ExamWindow::isUpcoming(qint64 nowMs) const
+{
+    return startMs && nowMs < *startMs;
+}
+
+bool ExamWindow::isCompleted(qint64 nowMs) const
+{
+    if (attemptEnded)
+        return true;
+    return endMs && nowMs > *endMs;
+}
+
+std::optional<std::chrono::milliseconds> ExamWindow::remainingTime(qint64 nowMs) const
+{
+    if (!endMs || !startMs)
         return std::nullopt;
-    const qint64 ms = wallClock(clock.now()).msecsTo(localWall(*startDate));
-    return std::chrono::milliseconds(std::max<qint64>(0, ms));
+    return std::chrono::milliseconds(std::max<qint64>(0, *startMs - nowMs));
 }
 
 } // namespace exam

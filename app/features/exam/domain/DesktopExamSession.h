@@ -7,7 +7,8 @@
 namespace exam {
 
 // The wide question page: four fixed questions and a score.
-class DesktopExamSession : public QuestionPager
+// The base is named with its namespace so that QML type registration finds it.
+class DesktopExamSession : public exam::QuestionPager
 {
     Q_OBJECT
 public:

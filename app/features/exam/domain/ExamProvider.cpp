@@ -1,42 +1,10 @@
 #include "features/exam/domain/ExamProvider.h"
 
-#include "core/helpers/DateHelper.h"
-
-#include <QCalendar>
 #include <QDebug>
 
 #include <cmath>
 
 namespace exam {
-
-namespace {
-
-// Year/month/day of the stored date's own calendar fields, in the Persian
-// calendar, with Latin digits.
-QString jalaliDay(const std::optional<QDateTime> &date)
-{
-    if (!date)
-        return {};
-    const QCalendar::YearMonthDay day = QCalendar(QCalendar::System::Jalali).partsFromDate(date->date());
-    if (!day.isValid())
-        return {};
-    return QStringLiteral("%1/%2/%3")
-        .arg(day.year)
-        .arg(day.month, 2, 10, QLatin1Char('0'))
-        .arg(day.day, 2, 10, QLatin1Char('0'));
-}
-
-QString persianDateTime(const std::optional<QDateTime> &date)
-{
-    return date ? DateHelper::toPersianDigits(DateHelper::toDateHH_MM(*date)) : QString();
-}
-
-QVariant epochMs(const std::optional<QDateTime> &date)
-{
-    return date ? QVariant(date->toMSecsSinceEpoch()) : QVariant();
-}
-
-} // namespace
 
 QString examStatusTabText(ExamStatusTab tab)
 {
@@ -186,34 +154,6 @@ void ExamProvider::startExam(ExamRepository::Reply<ExamModel> done)
     });
 }
 
-QVariantMap ExamProvider::viewOf(const ExamModel &exam, int index) const
-{
-    const auto remaining = exam.remainingTime(*_clock);
-    return QVariantMap{
-        {QStringLiteral("index"), index},
-        {QStringLiteral("hasId"), exam.id.has_value()},
-        {QStringLiteral("id"), exam.id ? QVariant(*exam.id) : QVariant()},
-        {QStringLiteral("title"), exam.title.value_or(QString())},
-        {QStringLiteral("description"), exam.description.value_or(QString())},
-        {QStringLiteral("hasDescription"), exam.description.has_value() && !exam.description->isEmpty()},
-        {QStringLiteral("duration"), exam.duration ? QVariant(*exam.duration) : QVariant()},
-        {QStringLiteral("questionCount"), exam.questionDetails ? int(exam.questionDetails->size()) : -1},
-        {QStringLiteral("isActive"), exam.isActive(*_clock)},
-        {QStringLiteral("isUpcoming"), exam.isUpcoming(*_clock)},
-        {QStringLiteral("isCompleted"), exam.isCompleted(*_clock)},
-        {QStringLiteral("remainingMinutes"),
-         remaining ? QVariant(qint64(std::chrono::duration_cast<std::chrono::minutes>(*remaining).count()))
-                   : QVariant()},
-        {QStringLiteral("startMs"), epochMs(exam.startDate)},
-        {QStringLiteral("endMs"), epochMs(exam.endDate)},
-        {QStringLiteral("startDay"), jalaliDay(exam.startDate)},
-        {QStringLiteral("endDay"), jalaliDay(exam.endDate)},
-        {QStringLiteral("startText"), persianDateTime(exam.startDate)},
-        {QStringLiteral("endText"), persianDateTime(exam.endDate)},
-        {QStringLiteral("hasEnd"), exam.endDate.has_value()},
-    };
-}
-
 ExamProvider::TapDecision ExamProvider::decideTap(bool wide, bool hasId, bool active, bool examinee, ExamStatusTab tab)
 {
     const TapAction forOthers = tab == ExamStatusTab::futureExam ? TapAction::None : TapAction::Detail;
@@ -256,39 +196,27 @@ int ExamProvider::gridColumns(qreal width)
     return std::max(1, int(std::floor(std::max<qreal>(0, width) / 350.0)));
 }
 
-qreal ExamProvider::windowShareAhead(qreal nowMs, qreal startMs, qreal endMs)
+QList<ExamRow> ExamProvider::rows(int tab) const
 {
-    const qint64 total = qint64((endMs - startMs) / 1000);
-    if (total <= 0)
-        return 0;
-    const qint64 ahead = qint64((endMs - nowMs) / 1000);
-    return std::clamp(qreal(ahead) / qreal(total), 0.0, 1.0);
-}
-
-qreal ExamProvider::upcomingRing(const QVariant &remainingMinutes)
-{
-    const qint64 minutes = remainingMinutes.isValid() && !remainingMinutes.isNull() ? remainingMinutes.toLongLong() : 0;
-    return std::clamp(qreal(std::max<qint64>(0, minutes)) / 288.0, 0.0, 1.0);
-}
-
-QVariantList ExamProvider::examsView(int tab) const
-{
-    QVariantList list;
+    QList<ExamRow> list;
     if (!_state.exams)
         return list;
+    const qint64 now = ExamWindow::reading(*_clock);
+    const QList<ExamRowKey> keys = ExamRow::keysOf(*_state.exams);
     for (int i = 0; i < _state.exams->size(); ++i) {
         const ExamModel &exam = _state.exams->at(i);
-        const bool shown = tab < 0 || (tab == 0 && exam.isActive(*_clock)) || (tab == 1 && exam.isUpcoming(*_clock))
-                           || (tab == 2 && exam.isCompleted(*_clock));
-        if (shown)
-            list.append(viewOf(exam, i));
+        ExamRow row = ExamRow::of(exam, i, keys.at(i), exam.window(), now);
+        if (tab < 0 || (tab <= int(ExamStatusTab::finishedExam) && row.shownUnder(ExamStatusTab(tab))))
+            list.append(std::move(row));
     }
     return list;
 }
 
-QVariantMap ExamProvider::selectedExamView() const
+ExamRow ExamProvider::selectedExamRow() const
 {
-    return _state.selectedExam ? viewOf(*_state.selectedExam, -1) : QVariantMap();
+    if (!_state.selectedExam)
+        return {};
+    return ExamRow::of(*_state.selectedExam, -1, {}, _state.selectedExam->window(), ExamWindow::reading(*_clock));
 }
 
 } // namespace exam

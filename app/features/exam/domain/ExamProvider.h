@@ -4,11 +4,11 @@
 #include "core/providers/ProviderContainer.h"
 #include "features/exam/domain/ExamClock.h"
 #include "features/exam/domain/ExamRepository.h"
+#include "features/exam/domain/ExamRow.h"
 #include "features/exam/domain/ExamState.h"
 
 #include <QPointer>
 #include <QQmlEngine>
-#include <QVariantList>
 
 #include <memory>
 
@@ -23,7 +23,7 @@ class ExamProvider : public Notifier
     Q_PROPERTY(int examStutusTab READ tabValue NOTIFY stateChanged)
     Q_PROPERTY(bool hasExams READ hasExams NOTIFY stateChanged)
     Q_PROPERTY(QString error READ errorText NOTIFY stateChanged)
-    Q_PROPERTY(QVariantMap selectedExam READ selectedExamView NOTIFY stateChanged)
+    Q_PROPERTY(exam::ExamRow selectedExam READ selectedExamRow NOTIFY stateChanged)
 public:
     using RepositorySource = std::function<ExamRepository *()>;
 
@@ -41,9 +41,8 @@ public:
     // For the screens.
     Q_INVOKABLE void reload() { getExams(); }
     Q_INVOKABLE void changeTab(int index);
-    // Every held exam (tab < 0) or those of one tab, as display maps whose
-    // status rules are evaluated now.
-    Q_INVOKABLE QVariantList examsView(int tab) const;
+    // Every held exam (tab < 0) or those of one tab, as rows read now.
+    QList<ExamRow> rows(int tab) const;
     // Selects the held exam at `index` of the whole list.
     Q_INVOKABLE void selectExamAt(int index);
 
@@ -62,12 +61,6 @@ public:
 
     // Layout arithmetic of the catalogue, guarded against empty spans.
     Q_INVOKABLE static int gridColumns(qreal width);
-    // The share of the exam window still ahead, 0..1.
-    Q_INVOKABLE static qreal windowShareAhead(qreal nowMs, qreal startMs, qreal endMs);
-    // The upcoming ring: whole minutes left over 288, 0..1.
-    Q_INVOKABLE static qreal upcomingRing(const QVariant &remainingMinutes);
-
-    QVariantMap viewOf(const ExamModel &exam, int index) const;
     const ExamClock &clock() const { return *_clock; }
 
     void onDispose() override;
@@ -77,7 +70,7 @@ private:
     int tabValue() const { return int(_state.examStutusTab); }
     bool hasExams() const { return _state.exams.has_value(); }
     QString errorText() const { return _state.error.value_or(QString()); }
-    QVariantMap selectedExamView() const;
+    ExamRow selectedExamRow() const;
     void publish(ExamState next);
     ExamRepository *repository();
 

@@ -14,7 +14,8 @@ class Timer;
 // The narrow question page: draws 40 of the bank's questions for the
 // signed-in user, limits the time to the exam's duration, submits once and
 // hands the result to the proctoring session in the exam-completed report.
-class NarrowExamSession : public QuestionPager
+// The base is named with its namespace so that QML type registration finds it.
+class NarrowExamSession : public exam::QuestionPager
 {
     Q_OBJECT
     Q_PROPERTY(bool drawn READ drawn NOTIFY sessionChanged)

@@ -4,11 +4,16 @@ import Exam.Exam
 
 Item {
     id: base
-    property var router
+    property Router router
     Loader {
+        id: variant
         anchors.fill: parent
         sourceComponent: Breakpoints.isWide(base.width) ? wide : narrow
     }
-    Component { id: wide; ExamDetail { router: base.router } }
-    Component { id: narrow; ExamDetailMobile { router: base.router } }
+    // Handed to the page by a Binding, not inside the components: qmllint
+    // checks a component's use of this file's ids only in a file that binds
+    // its components, and Qt 6.4's Loader cannot load a bound component.
+    Binding { target: variant.item; property: "router"; value: base.router }
+    Component { id: wide; ExamDetail {} }
+    Component { id: narrow; ExamDetailMobile {} }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Exam.Core
 import Exam.Exam
 import Exam.Shared
 
@@ -6,7 +7,7 @@ import Exam.Shared
 // examinee's detail (also while the profile is still loading).
 Item {
     id: base
-    property var router
+    property Router router
     property string routeName
     property string screenName: "BaseDetailExamRole"
 
@@ -14,9 +15,14 @@ Item {
     readonly property bool admin: user.notifier !== null && user.notifier.loaded && user.notifier.role === "admin"
 
     Loader {
+        id: variant
         anchors.fill: parent
         sourceComponent: base.admin ? adminPage : platform
     }
+    // Handed to the page by a Binding, not inside the components: qmllint
+    // checks a component's use of this file's ids only in a file that binds
+    // its components, and Qt 6.4's Loader cannot load a bound component.
+    Binding { target: variant.item; property: "router"; value: base.router }
     Component { id: adminPage; PlaceholderPage { objectName: "onlineExamDetailAdminPage"; routeName: "OnlineExamDetailAdminPage" } }
-    Component { id: platform; BaseDetailExamPlatform { router: base.router } }
+    Component { id: platform; BaseDetailExamPlatform {} }
 }

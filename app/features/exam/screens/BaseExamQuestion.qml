@@ -5,14 +5,19 @@ import Exam.Exam
 // The question page: the wide page's fixed questions or the narrow live exam.
 Item {
     id: base
-    property var router
+    property Router router
     property string routeName
     property string screenName: "BaseExamQuestion"
 
     Loader {
+        id: variant
         anchors.fill: parent
         sourceComponent: Breakpoints.isWide(base.width) ? wide : narrow
     }
-    Component { id: wide; ExamQuestionDesktop { router: base.router } }
-    Component { id: narrow; ExamQuestionPage { router: base.router } }
+    // Handed to the page by a Binding, not inside the components: qmllint
+    // checks a component's use of this file's ids only in a file that binds
+    // its components, and Qt 6.4's Loader cannot load a bound component.
+    Binding { target: variant.item; property: "router"; value: base.router }
+    Component { id: wide; ExamQuestionDesktop {} }
+    Component { id: narrow; ExamQuestionPage {} }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Core
 import Exam.Exam
 
 // The narrow letter: its button is enabled once the letter has been read to
@@ -8,7 +9,7 @@ import Exam.Exam
 Page {
     id: page
     objectName: "commitmentLetterMobile"
-    property var router
+    property Router router
     property bool readToEnd: false
 
     function checkRead() {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -6,11 +8,21 @@ import QtQuick.Layouts
 // seconds, or "Time's up!" below one second.
 Item {
     id: countdown
-    property real targetMs: 0
+    required property real targetMs
     property real nowMs: Date.now()
     readonly property int secondsLeft: Math.floor((targetMs - nowMs) / 1000)
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
+
+    // Days, hours, minutes and seconds left.
+    function part(index: int): int {
+        switch (index) {
+        case 0: return Math.floor(secondsLeft / 86400)
+        case 1: return Math.floor(secondsLeft % 86400 / 3600)
+        case 2: return Math.floor(secondsLeft % 3600 / 60)
+        default: return secondsLeft % 60
+        }
+    }
 
     Timer { interval: 1000; repeat: true; running: countdown.secondsLeft >= 1; onTriggered: countdown.nowMs = Date.now() }
 
@@ -21,16 +33,13 @@ Item {
         visible: countdown.secondsLeft >= 1
         LayoutMirroring.enabled: false
         Repeater {
-            model: [
-                { value: Math.floor(countdown.secondsLeft / 86400), unit: "روز " },
-                { value: Math.floor(countdown.secondsLeft % 86400 / 3600), unit: "ساعت " },
-                { value: Math.floor(countdown.secondsLeft % 3600 / 60), unit: "دقیقه " },
-                { value: countdown.secondsLeft % 60, unit: "ثانیه " }
-            ]
+            model: ["روز ", "ساعت ", "دقیقه ", "ثانیه "]
             delegate: RowLayout {
-                required property var modelData
-                Label { text: modelData.value; font.bold: true; Behavior on text { } }
-                Label { text: modelData.unit; font.pixelSize: 11 }
+                id: unit
+                required property string modelData
+                required property int index
+                Label { text: countdown.part(unit.index); font.bold: true }
+                Label { text: unit.modelData; font.pixelSize: 11 }
             }
         }
     }

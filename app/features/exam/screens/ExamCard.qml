@@ -7,10 +7,14 @@ import Exam.Util
 // One exam of the wide grid.
 ItemDelegate {
     id: card
-    property var exam: ({})
-    property real nowMs: Date.now()
+    required property string title
+    required property string startDay
+    required property string endDay
+    required property bool isActive
+    required property bool isCompleted
+    required property real ringShare
+    required property real startMs
     padding: 8
-    ExamWatch { id: catalogue }
     background: Rectangle { radius: 16; color: Theme.colors.surfaceContainerLow; border.color: Theme.colors.outlineVariant }
     contentItem: ColumnLayout {
         Item {
@@ -20,36 +24,36 @@ ItemDelegate {
             Item {
                 anchors.centerIn: parent
                 width: 60; height: 60
-                visible: card.exam.isActive === true
+                visible: card.isActive
                 ProgressRing {
                     anchors.fill: parent
                     stroke: 3
                     color: Theme.colors.primary
-                    value: card.exam.isActive && catalogue.notifier ? catalogue.notifier.windowShareAhead(card.nowMs, card.exam.startMs, card.exam.endMs) : 0
+                    value: card.isActive ? card.ringShare : 0
                 }
                 Label { anchors.centerIn: parent; text: "⏳"; font.pixelSize: 24 }
             }
             Label {
                 anchors.centerIn: parent
-                visible: card.exam.isActive !== true && card.exam.isCompleted === true
+                visible: !card.isActive && card.isCompleted
                 text: "پایان یافته"
                 font.bold: true
             }
             CountDownTimer {
                 anchors.centerIn: parent
-                visible: card.exam.isActive !== true && card.exam.isCompleted !== true
-                targetMs: card.exam.startMs !== undefined && card.exam.startMs !== null ? card.exam.startMs : 0
+                visible: !card.isActive && !card.isCompleted
+                targetMs: card.startMs
             }
         }
         RowLayout {
             Layout.fillWidth: true
             ColumnLayout {
                 Layout.fillWidth: true
-                Label { text: card.exam.title !== undefined ? card.exam.title : ""; textFormat: Text.PlainText; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                Label { text: card.title; textFormat: Text.PlainText; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
                 RowLayout {
-                    Label { text: "شروع: " + (card.exam.startDay || ""); font.pixelSize: 12 }
+                    Label { text: "شروع: " + card.startDay; font.pixelSize: 12 }
                     Rectangle { width: 1; height: 14; color: Theme.dividerColor }
-                    Label { text: "پایان: " + (card.exam.endDay || ""); font.pixelSize: 12 }
+                    Label { text: "پایان: " + card.endDay; font.pixelSize: 12 }
                 }
             }
             ColumnLayout {

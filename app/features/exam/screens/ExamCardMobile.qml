@@ -4,15 +4,23 @@ import QtQuick.Layouts
 import Exam.Exam
 import Exam.Util
 
-// One row of the narrow list; without an exam an empty placeholder row.
+// One row of the narrow list; a blank row (no exam) is an empty placeholder.
 ItemDelegate {
     id: row
-    property var exam: null
+    required property int examIndex
+    required property bool hasId
+    required property string title
+    required property bool isActive
+    required property bool isUpcoming
+    required property bool isCompleted
+    required property real ringShare
+    required property string startText
+    required property string endText
+    required property bool hasEnd
     property bool skeleton: false
-    signal tapped(var id, bool isActive)
-    readonly property bool has: exam !== null && exam !== undefined
+    signal tapped()
+    readonly property bool has: examIndex >= 0
     padding: 8
-    ExamWatch { id: catalogue }
     background: Rectangle { radius: 12; color: row.skeleton ? "#e0e0e0" : Theme.colors.surfaceContainerLow }
     contentItem: RowLayout {
         opacity: row.skeleton ? 0 : 1
@@ -20,30 +28,30 @@ ItemDelegate {
             width: 48; height: 48
             ProgressRing {
                 anchors.fill: parent
-                visible: row.has && row.exam.isUpcoming === true
+                visible: row.has && row.isUpcoming
                 stroke: 2
                 color: Theme.colors.primary
-                value: row.has && catalogue.notifier ? catalogue.notifier.upcomingRing(row.exam.remainingMinutes) : 0
+                value: row.has && row.isUpcoming ? row.ringShare : 0
             }
             Label {
                 anchors.centerIn: parent
-                text: !row.has ? "" : row.exam.isActive ? "⇥" : row.exam.isCompleted ? "✔" : "⏳"
+                text: !row.has ? "" : row.isActive ? "⇥" : row.isCompleted ? "✔" : "⏳"
             }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            Label { text: row.has && row.exam.title !== undefined ? row.exam.title : ""; textFormat: Text.PlainText; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+            Label { text: row.title; textFormat: Text.PlainText; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
             Label {
                 font.pixelSize: 12
-                text: !row.has ? "" : row.exam.isUpcoming ? "شروع: " + row.exam.startText
-                                : "پایان: " + (row.exam.hasEnd ? row.exam.endText : "         ")
+                text: !row.has ? "" : row.isUpcoming ? "شروع: " + row.startText
+                                : "پایان: " + (row.hasEnd ? row.endText : "         ")
             }
         }
         Frame {
             visible: row.has
             padding: 4
-            Label { text: row.has && row.exam.isActive ? "ورود" : "مشاهده" }
+            Label { text: row.has && row.isActive ? "ورود" : "مشاهده" }
         }
     }
-    onClicked: if (has && exam.hasId) tapped(exam.id, exam.isActive === true)
+    onClicked: if (has && hasId) tapped()
 }

@@ -8,8 +8,9 @@ ExamScreenCard {
     id: page
     objectName: "examDetailDesktop"
     ExamWatch { id: exams }
-    readonly property var exam: exams.notifier ? exams.notifier.selectedExam : ({})
-    title: exam.title !== undefined ? exam.title : ""
+    readonly property examRow exam: exams.notifier ? exams.notifier.selectedExam : blank
+    property examRow blank
+    title: exam.title
     subtitle: "برای ادامه باید احراز هویت شوید"
 
     ColumnLayout {
@@ -22,11 +23,11 @@ ExamScreenCard {
                 Label {
                     objectName: "durationText"
                     Layout.fillWidth: true
-                    text: "زمان آزمون " + (page.exam.duration !== undefined && page.exam.duration !== null ? page.exam.duration : "-") + " دقیقه"
+                    text: "زمان آزمون " + (page.exam.hasDuration ? page.exam.duration : "-") + " دقیقه"
                 }
                 Label {
                     objectName: "questionCountText"
-                    text: ((page.exam.questionCount !== undefined && page.exam.questionCount > 0) ? page.exam.questionCount : 4) + " سوال"
+                    text: (page.exam.questionCount > 0 ? page.exam.questionCount : 4) + " سوال"
                 }
             }
         }

@@ -9,7 +9,7 @@ import Exam.Util
 Page {
     id: page
     objectName: "examDetailMobile"
-    property var router
+    property Router router
     property bool examConfirmed: false
     property bool candidateConfirmed: false
     property bool environmentConfirmed: false
@@ -18,9 +18,12 @@ Page {
     ExamWatch { id: exams }
     ExamUserWatch { id: user }
     ExamSessionHooksWatch { id: hooks }
-    readonly property var exam: exams.notifier ? exams.notifier.selectedExam : ({})
+    readonly property examRow exam: exams.notifier ? exams.notifier.selectedExam : blank
+    property examRow blank
     readonly property var templates: user.notifier ? user.notifier.faceTemplates : undefined
     readonly property bool hasTemplates: Array.isArray(templates) && templates.length > 0
+    readonly property bool profileLoaded: !!user.notifier && user.notifier.loaded && !user.notifier.failed
+    readonly property bool profileFailed: !!user.notifier && user.notifier.failed
     // No templates once the load has answered: the warning, not a spinner.
     readonly property bool noTemplates: Array.isArray(templates) && templates.length === 0
 
@@ -53,18 +56,85 @@ Page {
                     Label { text: "ⓘ" }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Label { text: "نام آزمون: " + (page.exam.title !== undefined ? page.exam.title : ""); textFormat: Text.PlainText; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                        Label { text: "مدت زمان: " + (page.exam.duration !== undefined && page.exam.duration !== null ? page.exam.duration : "-") + " دقیقه" }
-                        Label { objectName: "questionCountText"; text: ((page.exam.questionCount !== undefined && page.exam.questionCount >= 0) ? page.exam.questionCount : 0) + " سوال" }
+                        Label { text: "نام آزمون: " + page.exam.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                        Label { text: "مدت زمان: " + (page.exam.hasDuration ? page.exam.duration : "-") + " دقیقه" }
+                        Label { objectName: "questionCountText"; text: (page.exam.questionCount >= 0 ? page.exam.questionCount : 0) + " سوال" }
                     }
                     CheckBox { objectName: "examCheck"; checked: page.examConfirmed; onToggled: page.examConfirmed = checked }
                 }
             }
 
-            Loader {
+            // The profile: a spinner while it loads, a failure, or the candidate.
+            BusyIndicator {
                 Layout.fillWidth: true
-                sourceComponent: !user.notifier || (!user.notifier.loaded && !user.notifier.failed) ? spinner
-                                 : user.notifier.failed ? profileFailed : candidate
+                visible: !page.profileLoaded && !page.profileFailed
+                running: visible
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: page.profileFailed
+                text: "خطا در دریافت اطلاعات کاربر"
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Frame {
+                Layout.fillWidth: true
+                visible: page.profileLoaded
+                ColumnLayout {
+                    anchors.fill: parent
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Rectangle {
+                            width: 60; height: 60; radius: 30; clip: true
+                            color: Theme.colors.surfaceContainerHigh
+                            StoredImage { id: avatar; attachmentId: page.hasTemplates && page.templates[0].imageId ? page.templates[0].imageId : "" }
+                            Image { anchors.fill: parent; source: avatar.source; fillMode: Image.PreserveAspectCrop; visible: String(avatar.source).length > 0 }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Label { text: "نام داوطلب: " + (user.notifier ? user.notifier.fullName : ""); textFormat: Text.PlainText }
+                            Label { text: "کد ملی: " + (user.notifier ? user.notifier.identifier : ""); textFormat: Text.PlainText }
+                        }
+                        CheckBox {
+                            objectName: "candidateCheck"
+                            checked: page.candidateConfirmed
+                            palette.windowText: page.hasTemplates ? Theme.colors.onSurface : Theme.colors.error
+                            onToggled: {
+                                if (page.hasTemplates) {
+                                    page.candidateConfirmed = checked
+                                } else {
+                                    checked = page.candidateConfirmed
+                                    snack.show("امکان تایید کاربر وجود ندارد.")
+                                }
+                            }
+                        }
+                    }
+                    Label { text: "تصاویر مربوط به داوطلب برای احراز هویت" }
+                    ListView {
+                        visible: page.hasTemplates
+                        Layout.fillWidth: true
+                        implicitHeight: 100
+                        orientation: ListView.Horizontal
+                        spacing: 8
+                        model: page.hasTemplates ? page.templates : []
+                        delegate: Rectangle {
+                            id: template
+                            required property var modelData
+                            width: 100; height: 100; radius: 8
+                            color: crop.failed ? "#ffdddd" : "#dddddd"
+                            StoredImage { id: crop; attachmentId: template.modelData.cropImageId ? template.modelData.cropImageId : "" }
+                            Image { anchors.fill: parent; source: crop.source; fillMode: Image.PreserveAspectCrop }
+                            Label { anchors.centerIn: parent; visible: crop.failed; text: "✖"; color: Theme.colors.error }
+                        }
+                    }
+                    BusyIndicator { visible: !Array.isArray(page.templates); running: visible; Layout.alignment: Qt.AlignHCenter }
+                    ExamWarning {
+                        objectName: "noImagesWarning"
+                        visible: page.noTemplates
+                        Layout.fillWidth: true
+                        text: "تصویری برای احراز هویت وجود ندارد. لطفا با مسئول آزمون تماس بگیرید"
+                        trailing: Component { Button { text: "تماس"; highlighted: true } }
+                    }
+                }
             }
 
             Frame {
@@ -96,69 +166,6 @@ Page {
         }
     }
     NumberAnimation { target: slide; property: "y"; from: 50; to: 0; duration: 500; easing.type: Easing.InOutQuad; running: true }
-
-    Component { id: spinner; BusyIndicator { running: true } }
-    Component { id: profileFailed; Label { text: "خطا در دریافت اطلاعات کاربر"; horizontalAlignment: Text.AlignHCenter } }
-    Component {
-        id: candidate
-        Frame {
-            ColumnLayout {
-                anchors.fill: parent
-                RowLayout {
-                    Layout.fillWidth: true
-                    Rectangle {
-                        width: 60; height: 60; radius: 30; clip: true
-                        color: Theme.colors.surfaceContainerHigh
-                        StoredImage { id: avatar; attachmentId: page.hasTemplates && page.templates[0].imageId ? page.templates[0].imageId : "" }
-                        Image { anchors.fill: parent; source: avatar.source; fillMode: Image.PreserveAspectCrop; visible: avatar.source.toString().length > 0 }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        Label { text: "نام داوطلب: " + user.notifier.fullName; textFormat: Text.PlainText }
-                        Label { text: "کد ملی: " + user.notifier.identifier; textFormat: Text.PlainText }
-                    }
-                    CheckBox {
-                        objectName: "candidateCheck"
-                        checked: page.candidateConfirmed
-                        palette.windowText: page.hasTemplates ? Theme.colors.onSurface : Theme.colors.error
-                        onToggled: {
-                            if (page.hasTemplates) {
-                                page.candidateConfirmed = checked
-                            } else {
-                                checked = page.candidateConfirmed
-                                snack.show("امکان تایید کاربر وجود ندارد.")
-                            }
-                        }
-                    }
-                }
-                Label { text: "تصاویر مربوط به داوطلب برای احراز هویت" }
-                ListView {
-                    visible: page.hasTemplates
-                    Layout.fillWidth: true
-                    implicitHeight: 100
-                    orientation: ListView.Horizontal
-                    spacing: 8
-                    model: page.hasTemplates ? page.templates : []
-                    delegate: Rectangle {
-                        required property var modelData
-                        width: 100; height: 100; radius: 8
-                        color: crop.failed ? "#ffdddd" : "#dddddd"
-                        StoredImage { id: crop; attachmentId: modelData.cropImageId ? modelData.cropImageId : "" }
-                        Image { anchors.fill: parent; source: crop.source; fillMode: Image.PreserveAspectCrop }
-                        Label { anchors.centerIn: parent; visible: crop.failed; text: "✖"; color: Theme.colors.error }
-                    }
-                }
-                BusyIndicator { visible: !Array.isArray(page.templates); running: visible; Layout.alignment: Qt.AlignHCenter }
-                ExamWarning {
-                    objectName: "noImagesWarning"
-                    visible: page.noTemplates
-                    Layout.fillWidth: true
-                    text: "تصویری برای احراز هویت وجود ندارد. لطفا با مسئول آزمون تماس بگیرید"
-                    trailing: Component { Button { text: "تماس"; highlighted: true } }
-                }
-            }
-        }
-    }
 
     footer: ColumnLayout {
         MenuSeparator { Layout.fillWidth: true }

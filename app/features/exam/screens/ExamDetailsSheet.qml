@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Exam
 
 // The details of an exam that is not opened, in a sheet from the bottom.
 Drawer {
     id: sheet
     objectName: "examDetailsSheet"
-    property var exam: ({})
+    property examRow exam
     edge: Qt.BottomEdge
     width: parent ? parent.width : 0
     height: column.implicitHeight + 32
@@ -15,13 +16,13 @@ Drawer {
         anchors.fill: parent
         anchors.margins: 16
         Label { text: "جزئیات آزمون"; font.bold: true; font.pixelSize: 18 }
-        Frame { Layout.fillWidth: true; Label { text: "نام آزمون: " + (sheet.exam.title || ""); textFormat: Text.PlainText } }
+        Frame { Layout.fillWidth: true; Label { text: "نام آزمون: " + sheet.exam.title; textFormat: Text.PlainText } }
         Frame {
             Layout.fillWidth: true
-            visible: sheet.exam.hasDescription === true
-            Label { width: parent.width; wrapMode: Text.Wrap; text: "توضیحات: " + (sheet.exam.description || ""); textFormat: Text.PlainText }
+            visible: sheet.exam.hasDescription
+            Label { width: parent.width; wrapMode: Text.Wrap; text: "توضیحات: " + sheet.exam.description; textFormat: Text.PlainText }
         }
-        Frame { Layout.fillWidth: true; Label { text: "تاریخ شروع: " + (sheet.exam.startText || "") } }
-        Frame { Layout.fillWidth: true; Label { text: "تاریخ پایان: " + (sheet.exam.endText || "") } }
+        Frame { Layout.fillWidth: true; Label { text: "تاریخ شروع: " + sheet.exam.startText } }
+        Frame { Layout.fillWidth: true; Label { text: "تاریخ پایان: " + sheet.exam.endText } }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -5,115 +7,110 @@ import Exam.Core
 import Exam.Exam
 
 // The exams: a grid of the selected tab in a wide window, every exam in one
-// list in a narrow one. Redraws every second so the status rules are fresh.
+// list in a narrow one. The rows follow the clock themselves, so a card only
+// rebinds the roles of its own exam that changed.
 Item {
     id: list
-    property var router
+    required property Router router
     property bool wide: Breakpoints.isWide(width)
 
     ExamWatch { id: exams }
     ExamUserWatch { id: user }
-    readonly property var catalogue: exams.notifier
+    ExamCatalogueRowsWatch { id: rows }
+    readonly property ExamProvider catalogue: exams.notifier
     readonly property bool examinee: user.notifier !== null && user.notifier.loaded && user.notifier.role === "user"
-    property int tick: 0
-    readonly property var shown: {
-        tick
-        exams.notifier ? exams.notifier.status : 0
-        if (!catalogue) return []
-        return catalogue.examsView(wide ? catalogue.examStutusTab : -1)
-    }
 
-    Timer { interval: 1000; repeat: true; running: true; onTriggered: list.tick++ }
     Timer { interval: 0; running: true; onTriggered: if (list.catalogue) list.catalogue.reload() }
 
-    function open(index) {
-        const action = catalogue.tap(index, wide, examinee)
+    function open(exam: examRow) {
+        const action = catalogue.tap(exam.examIndex, wide, examinee)
         if (action === "commitment") router.pushNamed("/commitmentRoute")
         else if (action === "detail") router.pushNamed("/examDetailRoute")
         else if (action === "sheet") {
-            const all = catalogue.examsView(-1)
-            for (let i = 0; i < all.length; ++i)
-                if (all[i].index === index) sheet.exam = all[i]
+            sheet.exam = exam
             sheet.open()
         }
     }
 
-    Loader { anchors.fill: parent; sourceComponent: list.wide ? grid : column }
-
-    Component {
-        id: grid
-        Item {
-            ColumnLayout {
-                anchors.fill: parent
-                visible: !!list.catalogue && list.catalogue.status === ResponseStatus.ERROR && !list.catalogue.hasExams
-                Label {
-                    objectName: "loadFailure"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: list.catalogue ? list.catalogue.error : ""
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                }
-                Button { objectName: "retryButton"; Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: list.catalogue.reload() }
+    // Both views stay; the one not shown has no model, so no delegates.
+    Item {
+        anchors.fill: parent
+        visible: list.wide
+        ColumnLayout {
+            anchors.fill: parent
+            visible: !!list.catalogue && list.catalogue.status === ResponseStatus.ERROR && !list.catalogue.hasExams
+            Label {
+                objectName: "loadFailure"
+                Layout.alignment: Qt.AlignHCenter
+                text: list.catalogue ? list.catalogue.error : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
             }
-            ScrollView {
-                id: scroller
-                anchors.fill: parent
-                contentWidth: availableWidth
-                readonly property int columns: list.catalogue ? list.catalogue.gridColumns(availableWidth) : 1
-                Flow {
-                    id: flow
-                    objectName: "examGrid"
-                    width: scroller.availableWidth
-                    opacity: 0
-                    Repeater {
-                        model: list.shown
-                        delegate: ExamCard {
-                            required property var modelData
-                            width: scroller.availableWidth / scroller.columns
-                            exam: modelData
-                            nowMs: list.tick >= 0 ? Date.now() : 0
-                            onClicked: list.open(modelData.index)
-                        }
-                    }
-                    // A new tab fades in, sliding from one full width away.
-                    property int tab: list.catalogue ? list.catalogue.examStutusTab : 0
-                    transform: Translate { id: slide }
-                    onTabChanged: entry.restart()
-                    Component.onCompleted: entry.restart()
-                    ParallelAnimation {
-                        id: entry
-                        NumberAnimation { target: flow; property: "opacity"; from: 0; to: 1; duration: 300 }
-                        NumberAnimation {
-                            target: slide; property: "x"; duration: 300
-                            from: (flow.tab > 0 ? -1 : 1) * flow.width; to: 0
-                        }
-                    }
+            Button { objectName: "retryButton"; Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: list.catalogue.reload() }
+        }
+        // Every card is as tall as this one, whatever its exam.
+        ExamCard {
+            id: sizer
+            visible: false
+            title: ""
+            startDay: ""
+            endDay: ""
+            isActive: false
+            isCompleted: false
+            ringShare: 0
+            startMs: 0
+        }
+        GridView {
+            id: cards
+            objectName: "examGrid"
+            anchors.fill: parent
+            clip: true
+            readonly property int columns: list.catalogue ? list.catalogue.gridColumns(width) : 1
+            cellWidth: width / columns
+            cellHeight: Math.max(1, sizer.implicitHeight)
+            model: list.wide && rows.notifier ? rows.notifier.tabRows : null
+            delegate: ExamCard {
+                required property examRow record
+                width: cards.cellWidth
+                onClicked: list.open(record)
+            }
+            ScrollBar.vertical: ScrollBar {}
+            opacity: 0
+            // The grid fades in, sliding from one full width away, when it
+            // appears and on each new tab.
+            readonly property int tab: list.catalogue ? list.catalogue.examStutusTab : 0
+            transform: Translate { id: slide }
+            onTabChanged: entry.restart()
+            onVisibleChanged: if (visible) entry.restart()
+            Component.onCompleted: if (visible) entry.restart()
+            ParallelAnimation {
+                id: entry
+                NumberAnimation { target: cards; property: "opacity"; from: 0; to: 1; duration: 300 }
+                NumberAnimation {
+                    target: slide; property: "x"; duration: 300
+                    from: (cards.tab > 0 ? -1 : 1) * cards.width; to: 0
                 }
             }
         }
     }
 
-    Component {
-        id: column
-        ListView {
-            objectName: "examColumn"
-            spacing: 8
-            clip: true
-            model: list.catalogue && list.catalogue.hasExams ? list.shown : [null, null, null]
-            delegate: ExamCardMobile {
-                required property var modelData
-                width: ListView.view.width
-                exam: modelData
-                skeleton: !!list.catalogue && list.catalogue.status === ResponseStatus.LOADING
-                onTapped: list.open(modelData.index)
-            }
-            footer: ColumnLayout {
-                width: ListView.view ? ListView.view.width : 0
-                visible: !!list.catalogue && list.catalogue.status === ResponseStatus.ERROR
-                Label { Layout.alignment: Qt.AlignHCenter; text: list.catalogue ? list.catalogue.error : ""; textFormat: Text.PlainText; wrapMode: Text.Wrap }
-                Button { Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: list.catalogue.reload() }
-            }
+    ListView {
+        objectName: "examColumn"
+        anchors.fill: parent
+        visible: !list.wide
+        spacing: 8
+        clip: true
+        model: list.wide || !rows.notifier ? null
+               : list.catalogue && list.catalogue.hasExams ? rows.notifier.allRows : rows.notifier.blankRows
+        delegate: ExamCardMobile {
+            required property examRow record
+            width: ListView.view.width
+            skeleton: !!list.catalogue && list.catalogue.status === ResponseStatus.LOADING
+            onTapped: list.open(record)
         }
+        // A component of its own file: the view builds its footer outside
+        // this file's scope, which Qt 6.4 refuses for a bound component.
+        footer: Qt.createComponent("ExamListFooter.qml")
     }
 
     ExamDetailsSheet { id: sheet; parent: Overlay.overlay }

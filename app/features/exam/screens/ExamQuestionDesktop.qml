@@ -39,7 +39,7 @@ ExamScreenCard {
             Button {
                 objectName: "confirmButton"
                 text: "تایید"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: resultDialog.accept()
             }
         }
         onAccepted: if (page.router) page.router.pop()

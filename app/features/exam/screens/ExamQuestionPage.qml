@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Core
 import Exam.Exam
 import Exam.Util
 
@@ -8,7 +9,7 @@ import Exam.Util
 Page {
     id: page
     objectName: "examQuestionMobile"
-    property var router
+    property Router router
 
     ExamWatch { id: exams }
     ExamUserWatch { id: user }
@@ -20,8 +21,8 @@ Page {
 
     Component.onCompleted: {
         const u = user.notifier
-        const exam = exams.notifier ? exams.notifier.selectedExam : ({})
-        session.open(u && u.loaded ? u.id : undefined, exam.duration)
+        const exam = exams.notifier ? exams.notifier.selectedExam : null
+        session.open(u && u.loaded ? u.id : undefined, exam && exam.hasDuration ? exam.duration : undefined)
     }
     Component.onDestruction: session.leave()
 
@@ -79,7 +80,7 @@ Page {
             Button {
                 objectName: "confirmButton"
                 text: "تایید"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: endDialog.accept()
             }
         }
         onAccepted: session.finish()

@@ -1,11 +1,14 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Exam
 
 // The three status tabs; a press changes the tab, then tells the page.
 RowLayout {
-    id: toggle
-    property var catalogue
+    id: tabs
+    required property ExamProvider catalogue
     signal pressed(int index)
     spacing: 4
     Repeater {
@@ -14,14 +17,14 @@ RowLayout {
             required property string modelData
             required property int index
             objectName: "tab" + index
-            Layout.preferredWidth: Math.max(0, toggle.width / 3 - 4)
+            Layout.preferredWidth: Math.max(0, tabs.width / 3 - 4)
             text: modelData
             font.bold: true
             checkable: true
-            checked: !!toggle.catalogue && toggle.catalogue.examStutusTab === index
+            checked: !!tabs.catalogue && tabs.catalogue.examStutusTab === index
             onClicked: {
-                if (toggle.catalogue) toggle.catalogue.changeTab(index)
-                toggle.pressed(index)
+                if (tabs.catalogue) tabs.catalogue.changeTab(index)
+                tabs.pressed(index)
             }
         }
     }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Exam.Core
 import Exam.Exam
 import Exam.User
 import Exam.Widgets
@@ -9,7 +9,7 @@ import Exam.Widgets
 Page {
     id: page
     objectName: "examsPageMobile"
-    property var router
+    property Router router
     property int pageIndex: 0
 
     header: AppBarWidget {

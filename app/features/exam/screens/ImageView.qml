@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls
 import Exam.Util
 
 // A picture at an address, or the packaged exam picture while it loads and
 // when it cannot be loaded, under a white veil, clipped round.
 Item {
     id: view
-    property string address
+    required property string address
     clip: true
     Rectangle {
         anchors.fill: parent

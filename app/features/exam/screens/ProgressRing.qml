@@ -1,9 +1,10 @@
 import QtQuick
 
-// A ring drawn to `value` (0..1) of a turn.
+// A ring drawn to `value` (0..1) of a turn. It paints again only when the
+// value changes (and when the canvas itself needs it, e.g. on a resize).
 Canvas {
     id: ring
-    property real value: 0
+    required property real value
     property real stroke: 3
     property color color: "#1976d2"
     onValueChanged: requestPaint()

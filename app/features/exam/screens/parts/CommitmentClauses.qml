@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -7,7 +9,7 @@ import QtQuick.Layouts
 ColumnLayout {
     id: clauses
     spacing: 8
-    readonly property var texts: [
+    readonly property list<string> texts: [
         "رضایت میدهم تصاویر چهره و محیط اطراف من، بهمنظور احراز هویت و افزایش امنیت خدمات اپلیکیشن، جمعآوری، پردازش و ذخیرهسازی شوند.",
         "تصاویر و دادههای مربوطه صرفاً برای اهداف تأیید هویت کاربر و جلوگیری از سوءاستفاده استفاده شده و بدون رضایت من در اختیار اشخاص ثالث قرار نخواهد گرفت، مگر در مواردی که قانون الزام کند.",
         "متعهد میشوم در فرآیند احراز هویت، اطلاعات صحیح و تصاویر واقعی خود را ارائه نمایم. هرگونه ارائه اطلاعات یا تصاویر غیرواقعی، موجب ابطال حساب کاربری و خدمات خواهد شد.",
@@ -17,11 +19,12 @@ ColumnLayout {
     Repeater {
         model: clauses.texts
         delegate: Frame {
+            id: clause
             required property string modelData
             Layout.fillWidth: true
             Label {
                 width: parent.width
-                text: modelData
+                text: clause.modelData
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Core
 import Exam.Util
 
 // The page card of the exam screens: an optional back button, a title and
 // a subtitle above the content.
 Pane {
     id: card
-    property var router
+    property Router router
     property string title
     property string subtitle
     property bool showBack: true

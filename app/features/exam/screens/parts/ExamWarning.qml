@@ -7,7 +7,7 @@ import Exam.Util
 // centred below and an optional control at the end of that row.
 Pane {
     id: warning
-    property string text
+    required property string text
     property Component trailing: null
     background: Rectangle { color: Theme.colors.errorContainer; radius: 12 }
     ColumnLayout {

@@ -1,12 +1,15 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Exam
 import Exam.Util
 
 // The shown question, its four option tiles and the navigation buttons.
 ColumnLayout {
     id: body
-    property var session
+    required property QuestionPager session
     property bool raisedQuestion: false
     property bool gapAlways: false
     signal submitRequested()
@@ -32,7 +35,7 @@ ColumnLayout {
             id: tile
             required property string modelData
             required property int index
-            readonly property bool chosen: body.session.selected === index
+            readonly property bool chosen: body.session.selected === tile.index
             objectName: "option" + index
             Layout.fillWidth: true
             background: Rectangle {
@@ -59,7 +62,7 @@ ColumnLayout {
                     color: tile.chosen ? Theme.colors.primary : Theme.colors.onSurface
                 }
             }
-            onClicked: body.session.selectAnswer(index)
+            onClicked: body.session.selectAnswer(tile.index)
         }
     }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/lists/KeyedListModel.h"
+#include "core/providers/Notifier.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/exam/domain/ExamRow.h"
+
+#include <QPointer>
+
+namespace exam {
+
+class Clock;
+class Timer;
+
+// The catalogue's lists, kept by key from the exam notifier's state: every
+// held exam (the narrow list), those of the selected tab (the wide grid) and
+// three blank rows to show before the first list arrives.
+//
+// A row's clock fields are read again only when they can change (a status
+// boundary, a whole minute less to the start, a degree less of the ring),
+// for the rows due and at most once a second, so a view sees dataChanged()
+// for those rows' changed roles and keeps every delegate.
+class ExamCatalogueRows : public Notifier
+{
+    Q_OBJECT
+    Q_PROPERTY(exam::RecordListModel *allRows READ allRows CONSTANT)
+    Q_PROPERTY(exam::RecordListModel *tabRows READ tabRows CONSTANT)
+    Q_PROPERTY(exam::RecordListModel *blankRows READ blankRows CONSTANT)
+public:
+    using Rows = KeyedListModel<ExamRow, ExamRowKey>;
+
+    // Reads `exams`' clock, and wakes on a timer of `device`.
+    ExamCatalogueRows(ExamProvider *exams, Clock *device, QObject *parent = nullptr);
+    ~ExamCatalogueRows() override;
+
+    Rows *allRows() { return &_allRows; }
+    Rows *tabRows() { return &_tabRows; }
+    Rows *blankRows() { return &_blankRows; }
+
+    void onDispose() override;
+
+private:
+    void follow();
+    void readAll(qint64 now);
+    void wake();
+    void publish();
+    void publishTab();
+    void schedule(qint64 now);
+
+    QPointer<ExamProvider> _exams;
+    Timer *_wake = nullptr;
+    QList<ExamModel> _held;
+    ExamStatusTab _tab = ExamStatusTab::activeExam;
+    QList<ExamWindow> _windows;
+    QList<ExamRow> _rows;
+    // When each row's clock fields next change; none when they cannot.
+    QList<std::optional<qint64>> _due;
+    // The reading the rows were last brought up to date at.
+    qint64 _readAt = 0;
+    Rows _allRows;
+    Rows _tabRows;
+    Rows _blankRows;
+};
+
+} // namespace exam

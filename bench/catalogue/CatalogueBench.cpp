@@ -1,0 +1,368 @@
+// Cost of the exam catalogue with many exams. Starts the local exam service,
+// seeds one of its worlds with N exams, signs the demo user in, opens "/home"
+// (the wide catalogue, or the narrow one below 701 pixels) and prints:
+//   first_card_ms       from the list's arrival (the exam repository's answer)
+//                       to the first frame that shows an exam card
+//   navigate_to_first_card_ms   the same from the navigation to "/home"
+//   idle_cpu_percent    processor time (all threads) over the idle window,
+//                       as a share of one core, once the page has settled
+//   cards_recreated_during_idle   cards shown when the idle window began
+//                       whose exam is shown by another item when it ended
+//   rss_mb, peak_rss_mb resident memory at the end, and its peak
+// The window is offscreen unless QT_QPA_PLATFORM says otherwise, and frames
+// are drawn on the main thread (QSG_RENDER_LOOP=basic unless set), so that a
+// frame's swap sees exactly the items it drew.
+#include "Application.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/router/RouterProvider.h"
+#include "core/storage/MemoryTokenStore.h"
+#include "core/storage/TokenStoreProvider.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/data/ExamRepositoryImpl.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/setting/SettingProviders.h"
+#include "shared/http/ApiConfig.h"
+#include "shared/http/HttpProviders.h"
+
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJSValue>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+struct Options
+{
+    int exams = 1000;
+    int idleSeconds = 30;
+    int settleSeconds = 3;
+    int width = 1280;
+    int tab = 0;
+    int height = 800;
+    QString serviceDir;
+    QString screenshot;
+};
+
+// Runs the event loop (asleep while nothing happens) for `ms`.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired())
+        runFor(10);
+    return condition();
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double statusMegabytes(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// The exam service on a free loopback port, for as long as the object lives.
+class LocalExamService
+{
+public:
+    bool start(const QString &serviceDir, const QString &stateDir)
+    {
+        const QString infoFile = stateDir + QStringLiteral("/service.json");
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _process.setStandardOutputFile(QProcess::nullDevice());
+        _process.start(QStringLiteral(NODE_EXECUTABLE),
+                       {serviceDir + QStringLiteral("/server.js"), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                        QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), infoFile});
+        if (!_process.waitForStarted(10000))
+            return false;
+        if (!waitFor([&] { return QFile::exists(infoFile); }, 15000))
+            return false;
+        QFile file(infoFile);
+        file.open(QIODevice::ReadOnly);
+        _adminUrl = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("adminUrl")).toString();
+        return !_adminUrl.isEmpty();
+    }
+
+    ~LocalExamService()
+    {
+        if (_process.state() == QProcess::NotRunning)
+            return;
+        _process.terminate();
+        if (!_process.waitForFinished(5000))
+            _process.kill();
+    }
+
+    QJsonObject call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(QUrl(_adminUrl + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply *reply =
+            _manager.sendCustomRequest(request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        waitFor([reply] { return reply->isFinished(); }, 30000);
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return answer;
+    }
+
+private:
+    QProcess _process;
+    QNetworkAccessManager _manager;
+    QString _adminUrl;
+};
+
+// The exam repository, telling when a list arrives before handing it on.
+class TimedRepository : public exam::ExamRepository
+{
+public:
+    TimedRepository(exam::ExamRepository *inner, std::function<void(int)> arrived)
+        : _inner(inner)
+        , _arrived(std::move(arrived))
+    {
+        _inner->setParent(this);
+    }
+    void getExams(Reply<QList<exam::ExamModel>> reply) override
+    {
+        _inner->getExams([this, reply](const exam::Result<QList<exam::ExamModel>> &result) {
+            if (result.isRight())
+                _arrived(int(result.right().size()));
+            reply(result);
+        });
+    }
+    void startExam(qint64 examId, Reply<exam::ExamModel> reply) override { _inner->startExam(examId, reply); }
+
+private:
+    exam::ExamRepository *_inner;
+    std::function<void(int)> _arrived;
+};
+
+bool isCard(const QQuickItem *item)
+{
+    return QByteArray(item->metaObject()->className()).startsWith("ExamCard");
+}
+
+// The title of a card's exam: a role of its own, or a field of the map the
+// card was given; empty for a placeholder.
+QString cardTitle(const QQuickItem *item)
+{
+    const QVariant title = item->property("title");
+    if (title.isValid())
+        return title.toString();
+    QVariant exam = item->property("exam");
+    if (exam.canConvert<QJSValue>())
+        exam = exam.value<QJSValue>().toVariant();
+    return exam.toMap().value(QStringLiteral("title")).toString();
+}
+
+// Every exam card below `item` (the wide grid's and the narrow list's), by
+// its exam's title.
+void collectCards(QQuickItem *item, QHash<QString, QPointer<QQuickItem>> &cards)
+{
+    if (isCard(item) && item->isVisible() && !cardTitle(item).isEmpty())
+        cards.insert(cardTitle(item), item);
+    for (QQuickItem *child : item->childItems())
+        collectCards(child, cards);
+}
+
+bool hasVisibleCard(QQuickItem *item)
+{
+    if (!item->isVisible())
+        return false;
+    if (isCard(item) && !cardTitle(item).isEmpty())
+        return true;
+    for (QQuickItem *child : item->childItems())
+        if (hasVisibleCard(child))
+            return true;
+    return false;
+}
+
+Options parse(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Exam catalogue benchmark"));
+    parser.addHelpOption();
+    const QCommandLineOption exams(QStringLiteral("exams"), QStringLiteral("Exams to seed."), QStringLiteral("n"),
+                                   QStringLiteral("1000"));
+    const QCommandLineOption idle(QStringLiteral("idle-seconds"), QStringLiteral("Length of the idle window."),
+                                  QStringLiteral("s"), QStringLiteral("30"));
+    const QCommandLineOption settle(QStringLiteral("settle-seconds"),
+                                    QStringLiteral("Wait after the first card before the idle window."),
+                                    QStringLiteral("s"), QStringLiteral("3"));
+    const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Window width."), QStringLiteral("px"),
+                                   QStringLiteral("1280"));
+    const QCommandLineOption tab(QStringLiteral("tab"),
+                                 QStringLiteral("The wide catalogue's tab: 0 active, 1 upcoming, 2 finished."),
+                                 QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption service(QStringLiteral("service-dir"), QStringLiteral("The exam service's folder."),
+                                     QStringLiteral("dir"), QStringLiteral(EXAM_SERVICE_DIR));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save the window as it looks after settling."),
+                                        QStringLiteral("file"));
+    parser.addOptions({exams, idle, settle, width, tab, service, screenshot});
+    parser.process(app);
+    Options options;
+    options.exams = parser.value(exams).toInt();
+    options.idleSeconds = parser.value(idle).toInt();
+    options.settleSeconds = parser.value(settle).toInt();
+    options.width = parser.value(width).toInt();
+    options.tab = parser.value(tab).toInt();
+    options.serviceDir = parser.value(service);
+    options.screenshot = parser.value(screenshot);
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
+    // Settings and caches of this run stay out of the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+
+    QGuiApplication app(argc, argv);
+    const Options options = parse(app);
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    LocalExamService service;
+    if (!service.start(options.serviceDir, home.path())) {
+        std::fprintf(stderr, "the exam service did not start from %s\n", qPrintable(options.serviceDir));
+        return 1;
+    }
+    const QJsonObject world = service.call("POST", QStringLiteral("sessions"));
+    const QString worldId = world.value(QStringLiteral("id")).toString();
+    const QJsonObject seeded = service.call("POST", QStringLiteral("sessions/%1/exams").arg(worldId),
+                                            {{QStringLiteral("count"), options.exams}});
+    const QString token = service
+                              .call("POST", QStringLiteral("sessions/%1/tokens").arg(worldId),
+                                    {{QStringLiteral("identifier"), QStringLiteral("1234567890")}})
+                              .value(QStringLiteral("accessToken"))
+                              .toString();
+    if (seeded.value(QStringLiteral("exams")).toInt() != options.exams || token.isEmpty()) {
+        std::fprintf(stderr, "the exam service did not seed %d exams\n", options.exams);
+        return 1;
+    }
+    qputenv(exam::ApiConfig::environmentVariable, world.value(QStringLiteral("baseUrl")).toString().toUtf8());
+
+    exam::Application::prepare();
+    exam::ProviderContainer container;
+    exam::ProviderContainer::setCurrent(&container);
+    auto *tokens = new exam::MemoryTokenStore;
+    container.overrideWith(exam::tokenStoreProvider, tokens);
+    bool written = false;
+    tokens->write(exam::TokenStore::accessTokenKey, token, [&](auto) { written = true; });
+    waitFor([&] { return written; }, 5000);
+    const exam::ProviderSubscription settings = container.watch(exam::settingServiceProvider);
+
+    // The list arrives when the repository hands the notifier all N exams,
+    // before anything (QML bindings first of all) reacts to it.
+    double arrivalMs = -1;
+    const exam::ProviderSubscription http = container.watch(exam::httpProvider);
+    const auto arrived = [&](int count) {
+        if (arrivalMs < 0 && count == options.exams)
+            arrivalMs = elapsed.nsecsElapsed() / 1e6;
+    };
+    auto *repository = new exam::ExamRepositoryImpl(http.get<exam::HttpClient>());
+    container.overrideWith(exam::examRepositoryProvider, new TimedRepository(repository, arrived));
+
+    QQmlApplicationEngine engine;
+    exam::Application::loadRoot(engine);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window) {
+        std::fprintf(stderr, "the main window did not load\n");
+        return 1;
+    }
+    window->resize(options.width, options.height);
+    waitFor([&] { return window->width() == options.width; }, 5000);
+    container.read(exam::examProviderProvider)->changeExamStatusTab(exam::ExamStatusTab(options.tab));
+    const double navigateMs = elapsed.nsecsElapsed() / 1e6;
+    container.read(exam::routerProvider)->go(QStringLiteral("/home"));
+
+    double firstCardMs = -1;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (firstCardMs >= 0 || arrivalMs < 0)
+            return;
+        const double swappedMs = elapsed.nsecsElapsed() / 1e6;
+        if (hasVisibleCard(window->contentItem()))
+            firstCardMs = swappedMs;
+    });
+    if (!waitFor([&] { return firstCardMs >= 0; }, 120000)) {
+        std::fprintf(stderr, "no exam card was drawn (list %s)\n", arrivalMs < 0 ? "never arrived" : "arrived");
+        return 1;
+    }
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("exams: %d\n", options.exams);
+    std::printf("width: %d\n", options.width);
+    std::printf("tab: %d\n", options.tab);
+    std::printf("first_card_ms: %.0f\n", firstCardMs - arrivalMs);
+    std::printf("navigate_to_first_card_ms: %.0f\n", firstCardMs - navigateMs);
+    std::fflush(stdout);
+
+    runFor(options.settleSeconds * 1000);
+    if (!options.screenshot.isEmpty())
+        window->grabWindow().save(options.screenshot);
+    QHash<QString, QPointer<QQuickItem>> before;
+    collectCards(window->contentItem(), before);
+
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer idle;
+    idle.start();
+    runFor(options.idleSeconds * 1000);
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double wall = idle.nsecsElapsed() / 1e9;
+
+    // A card whose exam is still shown but by another item was made anew.
+    QHash<QString, QPointer<QQuickItem>> after;
+    collectCards(window->contentItem(), after);
+    int recreated = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        recreated += before.contains(it.key()) && before.value(it.key()) != it.value() ? 1 : 0;
+    std::printf("idle_seconds: %.0f\n", wall);
+    std::printf("idle_cpu_percent: %.2f\n", 100.0 * cpu / wall);
+    std::printf("cards_alive: %d\n", int(after.size()));
+    std::printf("cards_recreated_during_idle: %d\n", recreated);
+    std::printf("rss_mb: %.1f\n", statusMegabytes("VmRSS:"));
+    std::printf("peak_rss_mb: %.1f\n", statusMegabytes("VmHWM:"));
+    std::fflush(stdout);
+    return 0;
+}
