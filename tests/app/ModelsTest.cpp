@@ -1,0 +1,156 @@
+// Every list model the application shows, under QAbstractItemModelTester:
+// each is built empty, watched, then filled through its own code path.
+#include "ManualClock.h"
+#include "StorageFixture.h"
+
+#include "core/time/ServerClock.h"
+#include "features/exam/domain/ExamCatalogueRows.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/home/domain/MenuProvider.h"
+#include "features/media_manager/screens/ModelDownloadController.h"
+
+#include <QAbstractItemModelTester>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace Qt::StringLiterals;
+using Mode = QAbstractItemModelTester::FailureReportingMode;
+
+namespace {
+
+QString cell(RecordListModel &rows, int row, const QByteArray &role)
+{
+    return rows.data(rows.index(row), rows.roleOf(role)).toString();
+}
+
+// Answers the catalogue at once with whatever list it holds.
+class ListRepository : public ExamRepository
+{
+public:
+    QList<ExamModel> exams;
+    void getExams(Reply<QList<ExamModel>> reply) override { reply(success(exams)); }
+    void startExam(qint64, Reply<ExamModel> reply) override { reply(failure<ExamModel>(u"no"_s)); }
+};
+
+class ModelDownloadRowsTest : public exam::testing::StorageFixture
+{
+protected:
+    static QStringList column(RecordListModel &rows, const QByteArray &role)
+    {
+        QStringList values;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            values.append(rows.data(rows.index(row), rows.roleOf(role)).toString());
+        return values;
+    }
+};
+
+} // namespace
+
+TEST(MenuRows, NoEntriesIsAnEmptyList)
+{
+    MenuProvider menu({});
+    QAbstractItemModelTester tester(menu.items(), Mode::Fatal);
+    EXPECT_EQ(menu.items()->rowCount(), 0);
+    EXPECT_EQ(menu.items()->count(), 0);
+}
+
+TEST(MenuRows, TheRailShowsEveryEntryWithItsTitleGlyphAndRoute)
+{
+    MenuItems entries;
+    MenuProvider menu(entries.items());
+    RecordListModel &rows = *menu.items();
+    QAbstractItemModelTester tester(&rows, Mode::Fatal);
+
+    // The roles the rail's delegate declares.
+    for (const QByteArray role : {"title", "glyph", "route", "record"})
+        EXPECT_TRUE(rows.roleNames().values().contains(role)) << role.constData();
+    const struct
+    {
+        QString title;
+        QString glyph;
+        QString route;
+    } expected[] = {
+        {u"آزمون ها"_s, u"▦"_s, u"home"_s},
+        {u"تیکت"_s, u"✉"_s, u"/ticketRoute"_s},
+    };
+    ASSERT_EQ(rows.rowCount(), std::size(expected));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell(rows, row, "title"), expected[row].title);
+        EXPECT_EQ(cell(rows, row, "glyph"), expected[row].glyph);
+        EXPECT_EQ(cell(rows, row, "route"), expected[row].route);
+        EXPECT_EQ(rows.data(rows.index(row), RecordListModel::RecordRole).value<MenuRow>().route, expected[row].route);
+    }
+    // Picking a destination changes the selection, never the rows.
+    menu.setSelectedRailIndex(1);
+    EXPECT_EQ(rows.rowCount(), std::size(expected));
+    EXPECT_EQ(menu.selectedTitle(), expected[1].title);
+}
+
+// The catalogue's three lists (every exam, the selected tab's, the blank rows
+// shown before the first answer), from no list to one of each kind of exam.
+TEST(ExamRows, EveryCatalogueListFromNoneToSome)
+{
+    const QDateTime start(QDate(2024, 10, 16), QTime(9, 0), Qt::UTC);
+    exam::testing::ManualClock device{start};
+    ListRepository repository;
+    ExamProvider provider([&] { return &repository; }, std::make_shared<ServerClock>(&device));
+    ExamCatalogueRows rows(&provider, &device);
+    QAbstractItemModelTester all(rows.allRows(), Mode::Fatal);
+    QAbstractItemModelTester tab(rows.tabRows(), Mode::Fatal);
+    QAbstractItemModelTester blank(rows.blankRows(), Mode::Fatal);
+    EXPECT_EQ(rows.allRows()->rowCount(), 0);
+    EXPECT_EQ(rows.tabRows()->rowCount(), 0);
+    EXPECT_EQ(rows.blankRows()->rowCount(), 3);
+
+    const auto exam = [&](qint64 id, int startMinutes, int endMinutes) {
+        ExamModel model;
+        model.id = id;
+        model.title = u"exam %1"_s.arg(id);
+        model.startDate = start.addSecs(startMinutes * 60);
+        model.endDate = start.addSecs(endMinutes * 60);
+        return model;
+    };
+    repository.exams = {exam(1, -30, 30), exam(2, 60, 120), exam(3, -120, -60)};
+    provider.getExams();
+    EXPECT_EQ(rows.allRows()->rowCount(), 3);
+    EXPECT_EQ(cell(*rows.tabRows(), 0, "title"), u"exam 1"_s);
+    device.advance(61 * 60 * 1000);
+    EXPECT_EQ(cell(*rows.tabRows(), 0, "title"), u"exam 2"_s);
+}
+
+// Both lists, watched by the model tester from empty through the check and
+// every download step to filled.
+TEST_F(ModelDownloadRowsTest, TheModelsToDownloadAndTheStartedDownloadsFollowTheController)
+{
+    ModelDownloadController controller;
+    controller.setProperty("screenMode", true);
+    RecordListModel &toDownload = *controller.modelsToDownloadRows();
+    RecordListModel &progress = *controller.progressRows();
+    QAbstractItemModelTester toDownloadTester(&toDownload, Mode::Fatal);
+    QAbstractItemModelTester progressTester(&progress, Mode::Fatal);
+    EXPECT_EQ(toDownload.rowCount(), 0);
+    EXPECT_EQ(progress.rowCount(), 0);
+
+    controller.start();
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return !controller.checking(); }));
+    ASSERT_EQ(controller.errorText(), QString());
+    const QStringList names{u"yolov8n-face-320-fp16.onnx"_s, u"recognition-fp16.onnx"_s, u"silero_vad.onnx"_s};
+    EXPECT_EQ(column(toDownload, "name"), names);
+    QStringList sizes;
+    for (const ModelInfoModel &model : controller.modelsToDownload())
+        sizes.append(ModelDownloadController::formatFileSize(model.size.value_or(0)));
+    EXPECT_EQ(column(toDownload, "sizeText"), sizes);
+    EXPECT_EQ(progress.rowCount(), 0);
+
+    controller.downloadMissingModels();
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return !controller.downloading(); }));
+    ASSERT_EQ(controller.errorText(), QString());
+    EXPECT_EQ(column(progress, "name"), names);
+    EXPECT_EQ(column(progress, "percentText"), QStringList(names.size(), u"100.0%"_s));
+    for (int row = 0; row < progress.rowCount(); ++row)
+        EXPECT_EQ(progress.data(progress.index(row), progress.roleOf("progress")).toDouble(), 1.0);
+    // The list of what had to be downloaded stays until the next check.
+    EXPECT_EQ(column(toDownload, "name"), names);
+}
