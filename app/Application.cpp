@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Features.h"
+
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "features/setting/SettingProviders.h"

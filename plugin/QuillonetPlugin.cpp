@@ -43,9 +43,8 @@ void QuillonetPlugin::registerWithRegistrar(exam::embedder::PluginRegistrar *reg
         return;
     exam::embedder::MethodChannel channel(registrar->messenger(), "quillonet");
     auto plugin = std::make_unique<QuillonetPlugin>();
-    channel.setMethodCallHandler([plugin = plugin.get()](const auto &call, auto result) {
-        plugin->handleMethodCall(call, std::move(result));
-    });
+    channel.setMethodCallHandler(
+        [plugin = plugin.get()](const auto &call, auto result) { plugin->handleMethodCall(call, std::move(result)); });
     registrar->addPlugin(std::move(plugin));
 }
 

@@ -13,6 +13,7 @@
 // are drawn on the main thread (QSG_RENDER_LOOP=basic unless set), so that a
 // frame's swap sees exactly the items it drew.
 #include "Application.h"
+
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"
 #include "core/storage/MemoryTokenStore.h"
@@ -106,8 +107,9 @@ public:
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _process.setStandardOutputFile(QProcess::nullDevice());
         _process.start(QStringLiteral(NODE_EXECUTABLE),
-                       {serviceDir + QStringLiteral("/server.js"), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                        QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), infoFile});
+                       {serviceDir + QStringLiteral("/server.js"), QStringLiteral("--host"),
+                        QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0"),
+                        QStringLiteral("--port-file"), infoFile});
         if (!_process.waitForStarted(10000))
             return false;
         if (!waitFor([&] { return QFile::exists(infoFile); }, 15000))
@@ -131,8 +133,8 @@ public:
     {
         QNetworkRequest request(QUrl(_adminUrl + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply *reply =
-            _manager.sendCustomRequest(request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QNetworkReply *reply = _manager.sendCustomRequest(request, method,
+                                                          QJsonDocument(body).toJson(QJsonDocument::Compact));
         waitFor([reply] { return reply->isFinished(); }, 30000);
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         reply->deleteLater();

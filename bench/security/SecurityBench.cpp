@@ -31,10 +31,11 @@ double medianMs(int runs, Work work)
 QStringList thousandNames()
 {
     const QStringList pool = {
-        u"svchost.exe"_s, u"RuntimeBroker.exe"_s, u"explorer.exe"_s, u"csrss.exe"_s, u"dwm.exe"_s,
-        u"SearchHost.exe"_s, u"chrome.exe"_s, u"msedgewebview2.exe"_s, u"Code.exe"_s, u"conhost.exe"_s,
-        u"lsass.exe"_s, u"winlogon.exe"_s, u"spoolsv.exe"_s, u"MsMpEng.exe"_s, u"Teams.exe"_s,
-        u"OneDrive.exe"_s, u"sihost.exe"_s, u"taskhostw.exe"_s, u"ctfmon.exe"_s, u"NVDisplay.Container.exe"_s,
+        u"svchost.exe"_s, u"RuntimeBroker.exe"_s, u"explorer.exe"_s, u"csrss.exe"_s,
+        u"dwm.exe"_s,     u"SearchHost.exe"_s,    u"chrome.exe"_s,   u"msedgewebview2.exe"_s,
+        u"Code.exe"_s,    u"conhost.exe"_s,       u"lsass.exe"_s,    u"winlogon.exe"_s,
+        u"spoolsv.exe"_s, u"MsMpEng.exe"_s,       u"Teams.exe"_s,    u"OneDrive.exe"_s,
+        u"sihost.exe"_s,  u"taskhostw.exe"_s,     u"ctfmon.exe"_s,   u"NVDisplay.Container.exe"_s,
     };
     QStringList names;
     for (int i = 0; i < 1000; ++i)

@@ -71,8 +71,8 @@ double ownPeakRssMb()
 int startPeer(QProcess &peer, const QString &node)
 {
     peer.setProgram(node);
-    peer.setArguments({QStringLiteral(SOCKETIO_PEER_DIR "/server.js"), QStringLiteral("--max-lifetime-s"),
-                       QStringLiteral("600")});
+    peer.setArguments(
+        {QStringLiteral(SOCKETIO_PEER_DIR "/server.js"), QStringLiteral("--max-lifetime-s"), QStringLiteral("600")});
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start();
     if (!peer.waitForStarted(10000))
@@ -155,8 +155,8 @@ Figures runNode(const QString &node, const QUrl &url, int count)
         fail("the Node client run failed");
     const QJsonObject result = QJsonDocument::fromJson(client.readAllStandardOutput()).object();
     return {result.value("roundTripsPerSecond").toDouble(), result.value("medianMicroseconds").toDouble(),
-            result.value("p99Microseconds").toDouble(),
-            result.value("peakRssKb").toDouble() / 1024.0, result.value("cpuMicroseconds").toDouble() / count};
+            result.value("p99Microseconds").toDouble(), result.value("peakRssKb").toDouble() / 1024.0,
+            result.value("cpuMicroseconds").toDouble() / count};
 }
 
 double medianOf(const QList<Figures> &rounds, double Figures::*field)

@@ -2,6 +2,7 @@
 // first rendered frame, less the one-second wait that start-up requires, and
 // the resident memory once the launcher shows. Runs offscreen.
 #include "Application.h"
+
 #include "core/providers/ProviderContainer.h"
 
 #include <QFile>
@@ -62,12 +63,15 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(1);
             return;
         }
-        QObject::connect(window, &QQuickWindow::frameSwapped, &engine, [] {
-            const double elapsedMs = (uptimeSeconds() - processStartSeconds()) * 1000.0;
-            std::printf("startup_overhead_ms: %.0f\n", elapsedMs - exam::Application::startDelayMs);
-            std::printf("launcher_rss_mb: %.1f\n", residentMegabytes());
-            QCoreApplication::quit();
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &engine,
+            [] {
+                const double elapsedMs = (uptimeSeconds() - processStartSeconds()) * 1000.0;
+                std::printf("startup_overhead_ms: %.0f\n", elapsedMs - exam::Application::startDelayMs);
+                std::printf("launcher_rss_mb: %.1f\n", residentMegabytes());
+                QCoreApplication::quit();
+            },
+            Qt::SingleShotConnection);
     });
     return QGuiApplication::exec();
 }

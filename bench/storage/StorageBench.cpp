@@ -131,9 +131,11 @@ int main(int argc, char *argv[])
     const QJsonArray listed = admin(manager, adminUrl + QStringLiteral("sessions/%1/models").arg(id), "POST",
                                     {{QStringLiteral("models"),
                                       QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("bench.onnx")},
-                                                             {QStringLiteral("file"), bigFile}}}}}).toArray();
+                                                             {QStringLiteral("file"), bigFile}}}}})
+                                  .toArray();
     const QJsonObject entry = listed.first().toObject();
-    const ModelInfoModel model{entry.value(QStringLiteral("name")).toString(), entry.value(QStringLiteral("sha1")).toString(),
+    const ModelInfoModel model{entry.value(QStringLiteral("name")).toString(),
+                               entry.value(QStringLiteral("sha1")).toString(),
                                qint64(entry.value(QStringLiteral("size")).toDouble()), std::nullopt};
 
     qputenv(ApiConfig::environmentVariable, baseUrl.toUtf8());
@@ -145,7 +147,8 @@ int main(int argc, char *argv[])
     const QString modelsDir = ModelManagerService::getModelsDirectory().right();
 
     // Warm-up: connections, page cache of the served file.
-    baselineSeconds(baseUrl + QStringLiteral("storage/models/bench.onnx"), scratch.filePath(QStringLiteral("warm.bin")));
+    baselineSeconds(baseUrl + QStringLiteral("storage/models/bench.onnx"),
+                    scratch.filePath(QStringLiteral("warm.bin")));
 
     QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));
     const qint64 rssBefore = procStatusKb("VmRSS:");

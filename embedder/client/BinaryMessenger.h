@@ -13,10 +13,12 @@ namespace exam::embedder {
 
 // Sends each message's answer exactly once: the first call wins, later ones
 // are refused.
-class MessageReply {
+class MessageReply
+{
 public:
     MessageReply(EmbedderMessengerRef messenger, EmbedderResponseHandle handle)
-        : _messenger(messenger), _handle(handle)
+        : _messenger(messenger)
+        , _handle(handle)
     {
     }
     bool send(std::span<const std::uint8_t> bytes);
@@ -29,11 +31,15 @@ private:
 
 // Plugin-side view of the engine's messenger. It keeps the handlers it
 // installs alive until they are replaced or the messenger goes.
-class BinaryMessenger {
+class BinaryMessenger
+{
 public:
     using Handler = std::function<void(std::span<const std::uint8_t>, std::shared_ptr<MessageReply>)>;
 
-    explicit BinaryMessenger(EmbedderMessengerRef messenger) : _messenger(messenger) {}
+    explicit BinaryMessenger(EmbedderMessengerRef messenger)
+        : _messenger(messenger)
+    {
+    }
     ~BinaryMessenger();
     BinaryMessenger(const BinaryMessenger &) = delete;
     BinaryMessenger &operator=(const BinaryMessenger &) = delete;

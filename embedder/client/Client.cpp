@@ -80,20 +80,21 @@ void MethodChannel::setMethodCallHandler(Handler handler)
         _messenger->setHandler(_name, nullptr);
         return;
     }
-    _messenger->setHandler(
-        _name, [handler = std::move(handler)](std::span<const std::uint8_t> bytes, std::shared_ptr<MessageReply> reply) {
-            auto result = std::make_unique<MethodResult>(std::move(reply));
-            const auto call = StandardCodec::decodeMethodCall(bytes);
-            if (!call) {
-                result->error("malformed_call", std::string("the message is not a method call"));
-                return;
-            }
-            handler(*call, std::move(result));
-        });
+    _messenger->setHandler(_name, [handler = std::move(handler)](std::span<const std::uint8_t> bytes,
+                                                                 std::shared_ptr<MessageReply> reply) {
+        auto result = std::make_unique<MethodResult>(std::move(reply));
+        const auto call = StandardCodec::decodeMethodCall(bytes);
+        if (!call) {
+            result->error("malformed_call", std::string("the message is not a method call"));
+            return;
+        }
+        handler(*call, std::move(result));
+    });
 }
 
 PluginRegistrar::PluginRegistrar(EmbedderPluginRegistrarRef handle)
-    : _handle(handle), _messenger(EmbedderRegistrarGetMessenger(handle))
+    : _handle(handle)
+    , _messenger(EmbedderRegistrarGetMessenger(handle))
 {
 }
 

@@ -11,9 +11,13 @@ namespace exam::embedder {
 
 // The one answer to a method call. Whatever is not answered by the time the
 // result goes is answered as not implemented, so a caller never waits forever.
-class MethodResult {
+class MethodResult
+{
 public:
-    explicit MethodResult(std::shared_ptr<MessageReply> reply) : _reply(std::move(reply)) {}
+    explicit MethodResult(std::shared_ptr<MessageReply> reply)
+        : _reply(std::move(reply))
+    {
+    }
     ~MethodResult();
     MethodResult(const MethodResult &) = delete;
     MethodResult &operator=(const MethodResult &) = delete;

@@ -3,7 +3,8 @@
 namespace exam::embedder {
 
 // Base of plugin objects; a registrar owns its plugins.
-class Plugin {
+class Plugin
+{
 public:
     virtual ~Plugin() = default;
 };

@@ -2,6 +2,7 @@
 
 #include "BinaryMessenger.h"
 #include "Plugin.h"
+
 #include "embedder/embedder.h"
 
 #include <map>
@@ -13,7 +14,8 @@ namespace exam::embedder {
 // Plugin-side object for one engine registrar: there is one per registrar
 // handle, made on first request and destroyed when the engine destroys the
 // registrar, taking its plugins and handlers with it.
-class PluginRegistrar {
+class PluginRegistrar
+{
 public:
     // The registrar object of that handle (null for a null handle).
     static PluginRegistrar *forHandle(EmbedderPluginRegistrarRef handle);

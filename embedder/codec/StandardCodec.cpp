@@ -19,9 +19,13 @@ enum Tag : std::uint8_t {
 
 enum Envelope : std::uint8_t { EnvelopeSuccess = 0, EnvelopeError = 1 };
 
-class Writer {
+class Writer
+{
 public:
-    explicit Writer(Bytes &out) : _out(out) {}
+    explicit Writer(Bytes &out)
+        : _out(out)
+    {
+    }
 
     void byte(std::uint8_t b) { _out.push_back(b); }
 
@@ -127,9 +131,13 @@ bool validUtf8(const std::uint8_t *p, std::size_t n)
     return true;
 }
 
-class Reader {
+class Reader
+{
 public:
-    explicit Reader(std::span<const std::uint8_t> in) : _in(in) {}
+    explicit Reader(std::span<const std::uint8_t> in)
+        : _in(in)
+    {
+    }
 
     bool atEnd() const { return _pos == _in.size(); }
     std::size_t remaining() const { return _in.size() - _pos; }
@@ -344,8 +352,7 @@ std::optional<MethodReply> StandardCodec::decodeReply(std::span<const std::uint8
     reply.kind = MethodReply::Kind::Error;
     EncodableValue code, message;
     if (!in.value(code) || !code.holds<std::string>() || !in.value(message)
-        || !(message.isNull() || message.holds<std::string>()) || !in.value(reply.errorDetails)
-        || !in.atEnd())
+        || !(message.isNull() || message.holds<std::string>()) || !in.value(reply.errorDetails) || !in.atEnd())
         return std::nullopt;
     reply.errorCode = code.get<std::string>();
     if (!message.isNull())

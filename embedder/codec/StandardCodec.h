@@ -13,18 +13,20 @@ namespace exam::embedder {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct MethodCall {
+struct MethodCall
+{
     std::string method;
     EncodableValue arguments;
     friend bool operator==(const MethodCall &, const MethodCall &) = default;
 };
 
 // The reply to a method call. Not implemented travels as an empty message.
-struct MethodReply {
+struct MethodReply
+{
     enum class Kind { Success, Error, NotImplemented };
     Kind kind = Kind::NotImplemented;
-    EncodableValue result;          // Success
-    std::string errorCode;          // Error
+    EncodableValue result; // Success
+    std::string errorCode; // Error
     std::optional<std::string> errorMessage;
     EncodableValue errorDetails;
     friend bool operator==(const MethodReply &, const MethodReply &) = default;
@@ -34,7 +36,8 @@ struct MethodReply {
 // application. Encoding never fails; decoding returns nothing for truncated
 // input, unknown type tags, invalid UTF-8, trailing bytes, lengths beyond the
 // input or beyond the limits below.
-class StandardCodec {
+class StandardCodec
+{
 public:
     static constexpr std::size_t maxMessageSize = 16 * 1024 * 1024;
     static constexpr int maxDepth = 64;

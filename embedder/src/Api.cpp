@@ -7,7 +7,8 @@
 using exam::embedder::Engine;
 using exam::embedder::View;
 
-struct EmbedderViewControllerState {
+struct EmbedderViewControllerState
+{
     std::unique_ptr<Engine> engine;
     std::unique_ptr<View> view;
 };
@@ -74,8 +75,8 @@ HWND EmbedderGetViewWindow(EmbedderViewControllerRef controller, EmbedderViewRef
     return controller ? controller->view->window() : nullptr;
 }
 
-BOOL EmbedderHandleTopLevelWindowMessage(EmbedderViewControllerRef controller, HWND window, UINT message,
-                                         WPARAM wparam, LPARAM lparam, LRESULT *result)
+BOOL EmbedderHandleTopLevelWindowMessage(EmbedderViewControllerRef controller, HWND window, UINT message, WPARAM wparam,
+                                         LPARAM lparam, LRESULT *result)
 {
     LRESULT ignored = 0;
     return controller

@@ -38,7 +38,8 @@ std::wstring resolve(const wchar_t *path)
 
 } // namespace
 
-struct Engine::Task {
+struct Engine::Task
+{
     enum class Kind { Callback, Message } kind = Kind::Callback;
     EmbedderCallback callback = nullptr;
     void *userData = nullptr;
@@ -62,7 +63,7 @@ std::unique_ptr<Engine> Engine::create(const EmbedderEngineProperties &propertie
         return nullptr;
     }
     const char *entry = properties.entryPoint && *properties.entryPoint ? properties.entryPoint
-                                                                         : "EmbedderApplicationMain";
+                                                                        : "EmbedderApplicationMain";
     engine->_entry = reinterpret_cast<EmbedderApplicationEntry>(
         reinterpret_cast<void *>(GetProcAddress(engine->_application, entry)));
     if (!engine->_entry) {

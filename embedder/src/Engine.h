@@ -12,11 +12,13 @@ namespace exam::embedder {
 class Engine;
 }
 
-struct EmbedderMessengerState {
+struct EmbedderMessengerState
+{
     exam::embedder::Engine *engine;
 };
 
-struct EmbedderPluginRegistrarState {
+struct EmbedderPluginRegistrarState
+{
     std::string name;
     EmbedderMessengerState *messenger = nullptr;
     EmbedderRegistrarDestroyed destroyed = nullptr;
@@ -31,7 +33,8 @@ class View;
 // One running engine: the loaded application library, the plugin registrars
 // and the channels on its messenger, and a message-only window through which
 // work is handed to the message loop of the thread that made the engine.
-class Engine {
+class Engine
+{
 public:
     static std::unique_ptr<Engine> create(const EmbedderEngineProperties &properties);
     ~Engine();
@@ -60,11 +63,13 @@ public:
     void reloadFonts();
 
 private:
-    struct Handler {
+    struct Handler
+    {
         EmbedderMessageHandler handler;
         void *userData;
     };
-    struct Pending {
+    struct Pending
+    {
         EmbedderReplyCallback reply;
         void *userData;
     };

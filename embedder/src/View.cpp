@@ -38,8 +38,8 @@ View *View::create(int width, int height)
     view->_parking = CreateWindowExW(0, parkingClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
     if (view->_parking) {
-        view->_window = CreateWindowExW(0, viewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
-                                        view->_parking, nullptr, GetModuleHandleW(nullptr), view);
+        view->_window = CreateWindowExW(0, viewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, view->_parking,
+                                        nullptr, GetModuleHandleW(nullptr), view);
     }
     if (!view->_window) {
         delete view;

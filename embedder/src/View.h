@@ -7,7 +7,8 @@ namespace exam::embedder {
 // The engine's view: a child window whose frames are drawn into an
 // off-screen bitmap, so a frame exists even while no window is visible, and
 // shown from that bitmap on WM_PAINT.
-class View {
+class View
+{
 public:
     static View *create(int width, int height);
     ~View();

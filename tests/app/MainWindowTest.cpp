@@ -1,6 +1,6 @@
+#include "Application.h"
 #include "TestSupport.h"
 
-#include "Application.h"
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"
@@ -62,8 +62,9 @@ protected:
         container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
         Translator::instance().initialise();
         bool written = false;
-        container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"),
-                                                  [&](auto) { written = true; });
+        container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"), [&](auto) {
+            written = true;
+        });
         ASSERT_TRUE(exam::testing::waitUntil([&] { return written; }));
         Application::loadRoot(engine);
         ASSERT_EQ(engine.rootObjects().size(), 1);
@@ -112,9 +113,8 @@ TEST_F(MainWindowTest, RoutesShowTheirScreensInTheirFramesAtBothSizes)
         SCOPED_TRACE(std::string(c.location) + " at " + std::to_string(c.width));
         resize(c.width, c.height);
         router->go(QString::fromUtf8(c.location));
-        EXPECT_TRUE(shows(c.screens)) << QStringList(visibleScreens(window->contentItem()).values())
-                                             .join(QLatin1Char(','))
-                                             .toStdString();
+        EXPECT_TRUE(shows(c.screens))
+            << QStringList(visibleScreens(window->contentItem()).values()).join(QLatin1Char(',')).toStdString();
     }
     EXPECT_EQ(messages.warnings(), QStringList());
 }

@@ -55,7 +55,8 @@ QJsonValue ExamService::call(const QByteArray &method, const QString &path, cons
 {
     QNetworkRequest request(QUrl(_adminUrl + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = _manager.sendCustomRequest(request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply = _manager.sendCustomRequest(request, method,
+                                                      QJsonDocument(body).toJson(QJsonDocument::Compact));
     if (!waitUntil([reply] { return reply->isFinished(); })) {
         ADD_FAILURE() << "the exam service did not answer " << method.toStdString() << " " << path.toStdString();
         reply->abort();
@@ -106,7 +107,8 @@ void ExamService::reset()
 
 QJsonObject ExamService::issueTokens(const QString &identifier)
 {
-    return call("POST", QStringLiteral("sessions/%1/tokens").arg(_id), {{QStringLiteral("identifier"), identifier}}).toObject();
+    return call("POST", QStringLiteral("sessions/%1/tokens").arg(_id), {{QStringLiteral("identifier"), identifier}})
+        .toObject();
 }
 
 QString ExamService::lastCode() const

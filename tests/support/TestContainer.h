@@ -45,7 +45,7 @@ struct TestContainer
             clock->advance(std::min(left, 1000));
             waitUntil([this] {
                 return !container.exists(connectivityProviderProvider)
-                    || !container.read(connectivityProviderProvider)->isProbing();
+                       || !container.read(connectivityProviderProvider)->isProbing();
             });
         }
     }

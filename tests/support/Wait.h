@@ -35,7 +35,8 @@ inline bool drainEvents()
 {
     bool reached = false;
     QObject marker;
-    QMetaObject::invokeMethod(&marker, [&reached] { reached = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &marker, [&reached] { reached = true; }, Qt::QueuedConnection);
     return waitUntil([&reached] { return reached; });
 }
 

@@ -6,7 +6,8 @@ using exam::utf8FromUtf16;
 
 TEST(CommandLine, convertsToUtf8Strictly)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t *text;
         std::string utf8;
     };

@@ -2,9 +2,9 @@
 // program from its own copy of the program folder and checks what the user
 // and the application see. Exit codes are read here, exactly, because Wine
 // hands them to the Linux shell only modulo 256.
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -77,9 +77,12 @@ std::string hex(const std::string &text)
 }
 
 // Sets a per-user DWORD (or removes it) for the life of the object.
-class UserSetting {
+class UserSetting
+{
 public:
-    UserSetting(const wchar_t *key, const wchar_t *value, std::optional<DWORD> data) : _key(key), _value(value)
+    UserSetting(const wchar_t *key, const wchar_t *value, std::optional<DWORD> data)
+        : _key(key)
+        , _value(value)
     {
         DWORD old = 0, size = sizeof(old);
         if (RegGetValueW(HKEY_CURRENT_USER, key, value, RRF_RT_REG_DWORD, nullptr, &old, &size) == ERROR_SUCCESS)
@@ -104,9 +107,11 @@ private:
 
 // A copy of the program folder, to run exam.exe with files left out or
 // stand-ins added.
-class ProgramFolder {
+class ProgramFolder
+{
 public:
-    struct Options {
+    struct Options
+    {
         std::vector<std::wstring> leaveOut;
         bool recordDwmCalls = false;
     };
@@ -146,10 +151,11 @@ private:
 };
 
 // One run of exam.exe with its standard output and error in a file.
-class ProgramRun {
+class ProgramRun
+{
 public:
     ProgramRun(const ProgramFolder &folder, const std::wstring &arguments,
-        const std::map<std::wstring, std::wstring> &environment = {})
+               const std::map<std::wstring, std::wstring> &environment = {})
         : _output(folder.dir() / "output.txt")
     {
         SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
@@ -197,7 +203,8 @@ public:
     // The program's main window, once it exists.
     HWND mainWindow()
     {
-        struct Search {
+        struct Search
+        {
             DWORD pid;
             HWND found;
         } search{_process.dwProcessId, nullptr};
@@ -255,7 +262,7 @@ TEST(HostProgram, showsItselfAfterTheFirstFrameWithPluginsRegistered)
     ASSERT_NE(hold, nullptr);
 
     ProgramRun run(folder, L"one \"two words\"",
-            {{L"EXAM_STANDIN_REPORT", report.wstring()}, {L"EXAM_STANDIN_HOLD_EVENT", eventName}});
+                   {{L"EXAM_STANDIN_REPORT", report.wstring()}, {L"EXAM_STANDIN_HOLD_EVENT", eventName}});
     ASSERT_TRUE(run.started());
     HWND window = run.mainWindow();
     ASSERT_NE(window, nullptr) << run.output();
@@ -278,10 +285,21 @@ TEST(HostProgram, showsItselfAfterTheFirstFrameWithPluginsRegistered)
     const std::string text = readFile(report);
     EXPECT_EQ(linesStartingWith(text, "arg "), (std::vector<std::string>{hex("one"), hex("two words")}));
     const std::vector<std::string> order = {
-        "CameraPlugin",           "ConnectivityPlugin",   "FileSelectorPlugin",      "FirebaseAuthPluginCApi",
-        "FirebaseCorePluginCApi", "LocalizationPlugin",   "WebRtcPlugin",            "LiveKitPlugin",
-        "MediaPlaybackLibsPlugin", "MediaPlaybackVideoPlugin", "PermissionPlugin",  "AudioRecorderPlugin",
-        "quillonet",              "UrlLauncherPlugin",    "VolumeControllerPlugin",
+        "CameraPlugin",
+        "ConnectivityPlugin",
+        "FileSelectorPlugin",
+        "FirebaseAuthPluginCApi",
+        "FirebaseCorePluginCApi",
+        "LocalizationPlugin",
+        "WebRtcPlugin",
+        "LiveKitPlugin",
+        "MediaPlaybackLibsPlugin",
+        "MediaPlaybackVideoPlugin",
+        "PermissionPlugin",
+        "AudioRecorderPlugin",
+        "quillonet",
+        "UrlLauncherPlugin",
+        "VolumeControllerPlugin",
     };
     EXPECT_EQ(linesStartingWith(text, "channel "), order);
     // The program's manifest declares Windows 10, so the plugin sees it.
@@ -290,7 +308,8 @@ TEST(HostProgram, showsItselfAfterTheFirstFrameWithPluginsRegistered)
 
 TEST(HostProgram, argumentsReachTheApplicationAsUtf8)
 {
-    struct Case {
+    struct Case
+    {
         std::wstring commandLine;
         std::vector<std::string> arguments;
     };
@@ -335,7 +354,8 @@ TEST(HostProgram, missingLibrariesStopTheStart)
 
 TEST(HostProgram, titleBarFollowsTheAppsThemeSetting)
 {
-    struct Case {
+    struct Case
+    {
         std::optional<DWORD> atStart;
         std::vector<std::string> callsAtStart;
         std::optional<DWORD> afterChange;
@@ -373,7 +393,8 @@ TEST(HostProgram, titleBarFollowsTheAppsThemeSetting)
 TEST(HostProgram, carriesItsIconVersionAndManifest)
 {
     const fs::path program = binFolder() / "exam.exe";
-    HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module = LoadLibraryExW(program.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(module, nullptr);
     auto resource = [&](LPCWSTR type, LPCWSTR name) {
         HRSRC found = FindResourceW(module, name, type);
@@ -384,7 +405,8 @@ TEST(HostProgram, carriesItsIconVersionAndManifest)
     };
 
 #pragma pack(push, 2)
-    struct GroupIconDirectory {
+    struct GroupIconDirectory
+    {
         WORD reserved, type, count;
         BYTE width, height, colors, reserved2;
         WORD planes, bitCount;
@@ -403,8 +425,8 @@ TEST(HostProgram, carriesItsIconVersionAndManifest)
     EXPECT_EQ(resource(RT_ICON, MAKEINTRESOURCEW(icon.id)).substr(0, 8), "\x89PNG\r\n\x1a\n");
 
     const std::string manifest = resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
-    for (const char *part : {"level=\"asInvoker\"", "uiAccess=\"false\"", ">PerMonitorV2<",
-                             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
+    for (const char *part :
+         {"level=\"asInvoker\"", "uiAccess=\"false\"", ">PerMonitorV2<", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
         EXPECT_NE(manifest.find(part), std::string::npos) << part;
     FreeLibrary(module);
 
@@ -421,8 +443,8 @@ TEST(HostProgram, carriesItsIconVersionAndManifest)
     EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(0, 1));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     const std::pair<const wchar_t *, const wchar_t *> texts[] = {
-        {L"FileDescription", L"exam"}, {L"FileVersion", L"1.0.1"},         {L"InternalName", L"exam"},
-        {L"OriginalFilename", L"exam.exe"}, {L"ProductName", L"exam"}, {L"ProductVersion", L"1.0.1"},
+        {L"FileDescription", L"exam"},      {L"FileVersion", L"1.0.1"}, {L"InternalName", L"exam"},
+        {L"OriginalFilename", L"exam.exe"}, {L"ProductName", L"exam"},  {L"ProductVersion", L"1.0.1"},
     };
     for (const auto &[key, expected] : texts) {
         wchar_t *value = nullptr;
@@ -436,7 +458,8 @@ TEST(HostProgram, carriesItsIconVersionAndManifest)
 // data in every program for a while, which slows down whatever runs next.
 TEST(HostProgram, windowIsScaledToTheMonitorDpi)
 {
-    struct Case {
+    struct Case
+    {
         DWORD dpi;
         RECT rect;
     };

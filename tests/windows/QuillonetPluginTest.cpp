@@ -3,12 +3,13 @@
 #include "MethodChannel.h"
 #include "PluginRegistrar.h"
 #include "StandardCodec.h"
+
 #include "embedder/embedder.h"
 #include "quillonet_plugin/quillonet_plugin_c_api.h"
 
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,8 @@ using namespace exam::embedder;
 
 namespace {
 
-struct Replies {
+struct Replies
+{
     std::vector<Bytes> received;
 };
 
@@ -36,8 +38,8 @@ std::string expectedPlatformVersion()
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     const std::wstring name = std::filesystem::path(path).stem().wstring();
     const std::pair<const wchar_t *, const char *> versions[] = {
-        {L"quillonet_plugin_test", "Windows 10+"},     {L"quillonet_plugin_test_win81", "Windows 8"},
-        {L"quillonet_plugin_test_win8", "Windows 8"},  {L"quillonet_plugin_test_win7", "Windows 7"},
+        {L"quillonet_plugin_test", "Windows 10+"},    {L"quillonet_plugin_test_win81", "Windows 8"},
+        {L"quillonet_plugin_test_win8", "Windows 8"}, {L"quillonet_plugin_test_win7", "Windows 7"},
         {L"quillonet_plugin_test_vista", "Windows "},
     };
     for (const auto &[program, version] : versions) {
@@ -61,7 +63,8 @@ void drainMessageLoop()
     }
 }
 
-class QuillonetPluginTest : public ::testing::Test {
+class QuillonetPluginTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -84,8 +87,8 @@ protected:
     Replies send(const std::string &channel, const Bytes &message)
     {
         Replies replies;
-        EXPECT_TRUE(EmbedderSendPlatformMessage(_engine, channel.c_str(), message.data(), message.size(), collect,
-                                                &replies));
+        EXPECT_TRUE(
+            EmbedderSendPlatformMessage(_engine, channel.c_str(), message.data(), message.size(), collect, &replies));
         drainMessageLoop();
         return replies;
     }
@@ -173,12 +176,12 @@ TEST_F(QuillonetPluginTest, eachCallIsAnsweredExactlyOnce)
 
 TEST_F(QuillonetPluginTest, responseHandleAnswersOnce)
 {
-    struct Seen {
+    struct Seen
+    {
         EmbedderResponseHandle handle = nullptr;
         EmbedderMessengerRef messenger = nullptr;
     } seen;
-    EmbedderMessengerRef messenger =
-        EmbedderRegistrarGetMessenger(EmbedderGetPluginRegistrar(_engine, "RawPlugin"));
+    EmbedderMessengerRef messenger = EmbedderRegistrarGetMessenger(EmbedderGetPluginRegistrar(_engine, "RawPlugin"));
     EmbedderMessengerSetHandler(
         messenger, "raw",
         [](EmbedderMessengerRef m, const EmbedderMessage *message, void *userData) {

@@ -35,7 +35,7 @@ TEST(StandardCodec, valuesRoundTrip)
         "",
         "Windows 10+",
         "\xd8\xa2\xd8\xb2\xd9\x85\xd9\x88\xd9\x86 \xf0\x9f\x93\x9d", // Persian word and an emoji
-        std::string(200, 'x'), // length needs two size bytes
+        std::string(200, 'x'),                                       // length needs two size bytes
         EncodableList{},
         EncodableMap{},
         nested(),
@@ -116,7 +116,8 @@ TEST(StandardCodec, everyTruncationIsRejected)
 
 TEST(StandardCodec, malformedInputIsRejected)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         Bytes bytes;
     };
@@ -159,7 +160,8 @@ TEST(StandardCodec, depthAndSizeLimitsAreEnforced)
 
 TEST(StandardCodec, malformedEnvelopesAreRejected)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         Bytes bytes;
     };

@@ -2,9 +2,9 @@
 // its name, the description of its version block and its icon, and ended.
 #include "features/windows_manager/data/Win32TaskManager.h"
 
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,8 +59,8 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         std::wstring commandLine = L"\"" + program.wstring() + L"\"";
-        started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 nullptr, &startup, &_info);
+        started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &_info);
     }
     ~Child()
     {
@@ -117,8 +117,7 @@ TEST(Win32TaskManager, ListsAChildWithItsDescriptionAndIconThenEndsIt)
     // One 32-bit image: directory, entry, header, colour pixels, mask.
     const std::vector<std::uint8_t> &icon = task->icon;
     ASSERT_GE(icon.size(), 62u);
-    EXPECT_EQ(std::vector<std::uint8_t>(icon.begin(), icon.begin() + 6),
-              (std::vector<std::uint8_t>{0, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(icon.begin(), icon.begin() + 6), (std::vector<std::uint8_t>{0, 0, 1, 0, 1, 0}));
     const std::uint32_t width = u32(icon, 26);
     const std::uint32_t doubledHeight = u32(icon, 30);
     const std::uint32_t imageSize = u32(icon, 42);

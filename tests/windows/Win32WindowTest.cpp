@@ -9,7 +9,8 @@ namespace {
 
 constexpr wchar_t windowClass[] = L"RUNNER_WIN32_WINDOW";
 
-class TestWindow : public exam::Win32Window {
+class TestWindow : public exam::Win32Window
+{
 public:
     int creations = 0;
     int destructions = 0;

@@ -33,7 +33,10 @@ struct EnumInfo;
 namespace enum_detail {
 
 template<typename E>
-concept HasUnknown = requires { EnumInfo<E>::unknown; };
+concept HasUnknown = requires
+{
+    EnumInfo<E>::unknown;
+};
 
 inline QString latin1(std::string_view text)
 {

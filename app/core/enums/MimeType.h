@@ -20,11 +20,7 @@ struct EnumInfo<MimeType>
     static constexpr std::string_view enumName = "MimeType";
     static constexpr WireCase wireCase = WireCase::Name;
     static constexpr std::array<std::string_view, 5> names = {
-        "IMAGE",
-        "FILE",
-        "VIDEO",
-        "VOICE",
-        "OTHER",
+        "IMAGE", "FILE", "VIDEO", "VOICE", "OTHER",
     };
 };
 

@@ -12,7 +12,7 @@ namespace ResponseStatusEnum {
 Q_NAMESPACE
 
 enum class ResponseStatus {
-    INIT,         // nothing asked yet
+    INIT, // nothing asked yet
     SUCCESS,
     ERROR,        // the state's error text says why
     LOADING,      // a request is running

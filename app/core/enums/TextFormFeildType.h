@@ -20,12 +20,7 @@ struct EnumInfo<TextFormFeildType>
     static constexpr std::string_view enumName = "TextFormFeildType";
     static constexpr WireCase wireCase = WireCase::Name;
     static constexpr std::array<std::string_view, 6> names = {
-        "TEXT",
-        "NUMBER",
-        "PASSWORD",
-        "DROPDOWN",
-        "MOBILE",
-        "CODE",
+        "TEXT", "NUMBER", "PASSWORD", "DROPDOWN", "MOBILE", "CODE",
     };
 };
 

@@ -42,9 +42,8 @@ void FileUploadHelper::pickMultipleFiles(FilePicker &picker, PickDone done)
 
 void FileUploadHelper::fileExists(const QString &path, QObject *context, std::function<void(bool)> done)
 {
-    QTimer::singleShot(0, context, [path, done = std::move(done)] {
-        done(!path.isEmpty() && QFileInfo(path).isFile());
-    });
+    QTimer::singleShot(0, context,
+                       [path, done = std::move(done)] { done(!path.isEmpty() && QFileInfo(path).isFile()); });
 }
 
 } // namespace exam

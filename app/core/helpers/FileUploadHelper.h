@@ -14,8 +14,8 @@ namespace exam {
 // A file the user picked.
 struct PickedFile
 {
-    QString path; // full path
-    QString name; // file name
+    QString path;    // full path
+    QString name;    // file name
     qint64 size = 0; // bytes; 0 when the file cannot be found
     bool operator==(const PickedFile &) const = default;
 };

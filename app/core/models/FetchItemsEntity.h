@@ -19,12 +19,11 @@ struct FetchItemsEntity
     QString batchId;
 
     FetchItemsEntity copyWith(std::optional<QList<T>> newItems = std::nullopt,
-                              std::optional<int> newPage = std::nullopt,
-                              std::optional<int> newTotal = std::nullopt,
+                              std::optional<int> newPage = std::nullopt, std::optional<int> newTotal = std::nullopt,
                               std::optional<QString> newBatchId = std::nullopt) const
     {
-        return FetchItemsEntity{newItems ? *newItems : items, newPage ? *newPage : page,
-                                newTotal ? *newTotal : total, newBatchId ? *newBatchId : batchId};
+        return FetchItemsEntity{newItems ? *newItems : items, newPage ? *newPage : page, newTotal ? *newTotal : total,
+                                newBatchId ? *newBatchId : batchId};
     }
 
     // "FetchItemsEntity<T>(items: [a, b], page: 1, total: 10, batchId: x)".
@@ -34,8 +33,7 @@ struct FetchItemsEntity
         for (const T &item : items)
             texts.append(describe(item));
         return QStringLiteral("FetchItemsEntity<%1>(items: [%2], page: %3, total: %4, batchId: %5)")
-            .arg(typeName, texts.join(QStringLiteral(", ")), QString::number(page),
-                 QString::number(total), batchId);
+            .arg(typeName, texts.join(QStringLiteral(", ")), QString::number(page), QString::number(total), batchId);
     }
 
     bool operator==(const FetchItemsEntity &) const = default;

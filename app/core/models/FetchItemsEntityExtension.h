@@ -8,8 +8,11 @@ namespace exam {
 
 // Records that update() can find: they carry a comparable `id`.
 template<typename T>
-concept HasId = requires(const T &item) {
-    { item.id == item.id } -> std::convertible_to<bool>;
+concept HasId = requires(const T &item)
+{
+    {
+        item.id == item.id
+        } -> std::convertible_to<bool>;
 };
 
 // Reading and changing a cache of loaded pages (a list of FetchItemsEntity).
@@ -33,8 +36,7 @@ QList<T> fetch(const QList<FetchItemsEntity<T>> &pages, const QString &batchId)
 template<typename T>
 int page(const QList<FetchItemsEntity<T>> &pages, const QString &batchId)
 {
-    return int(std::count_if(pages.cbegin(), pages.cend(),
-                             [&](const auto &p) { return p.batchId == batchId; }));
+    return int(std::count_if(pages.cbegin(), pages.cend(), [&](const auto &p) { return p.batchId == batchId; }));
 }
 
 // Whether another page of the batch may exist. With no page held the answer
@@ -59,8 +61,8 @@ bool hasMore(const QList<FetchItemsEntity<T>> &pages, const QString &batchId)
 // number is removed and the new page is appended at the end. Changes `pages`
 // in place and returns it; owners pass a copy of their state's list.
 template<typename T>
-QList<FetchItemsEntity<T>> &addReportPage(QList<FetchItemsEntity<T>> &pages, int pageNumber,
-                                          const QString &batchId, QList<T> items, int total)
+QList<FetchItemsEntity<T>> &addReportPage(QList<FetchItemsEntity<T>> &pages, int pageNumber, const QString &batchId,
+                                          QList<T> items, int total)
 {
     pages.removeIf([&](const auto &p) { return p.batchId == batchId && p.page == pageNumber; });
     pages.append(FetchItemsEntity<T>{std::move(items), pageNumber, total, batchId});

@@ -18,7 +18,10 @@ namespace exam::jsonout {
 QString dateText(const QDateTime &date);
 
 template<typename T>
-concept WritableRecord = requires(const T &record) { record.toJson(); };
+concept WritableRecord = requires(const T &record)
+{
+    record.toJson();
+};
 
 template<typename T>
 struct IsList : std::false_type

@@ -70,10 +70,7 @@ public:
     // Objects built from now on come from `factory`.
     void bind(Factory factory) const { _bound = std::move(factory); }
 
-    QObject *create(ProviderRef &ref) const override
-    {
-        return _bound ? _bound(ref) : Provider<T>::create(ref);
-    }
+    QObject *create(ProviderRef &ref) const override { return _bound ? _bound(ref) : Provider<T>::create(ref); }
 
 private:
     mutable Factory _bound;

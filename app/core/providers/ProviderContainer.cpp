@@ -90,8 +90,7 @@ ProviderContainer::~ProviderContainer()
     _destroying = true;
     // Dependents first, so that nothing outlives what it was built from.
     while (!_entries.isEmpty()) {
-        auto it = std::find_if(_entries.begin(), _entries.end(),
-                               [](const Entry &e) { return e.dependents.isEmpty(); });
+        auto it = std::find_if(_entries.begin(), _entries.end(), [](const Entry &e) { return e.dependents.isEmpty(); });
         if (it == _entries.end())
             it = _entries.begin();
         const ProviderBase *provider = it.key();

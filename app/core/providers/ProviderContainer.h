@@ -33,7 +33,10 @@ public:
     // The provider's current object (a rebuilt provider hands out a new one).
     QObject *object() const;
     template<typename T>
-    T *get() const { return static_cast<T *>(object()); }
+    T *get() const
+    {
+        return static_cast<T *>(object());
+    }
 
 private:
     QPointer<ProviderContainer> _container;
@@ -59,7 +62,10 @@ public:
     }
 
     template<typename T>
-    T *watch(const Provider<T> &provider) { return static_cast<T *>(watchObject(provider)); }
+    T *watch(const Provider<T> &provider)
+    {
+        return static_cast<T *>(watchObject(provider));
+    }
     template<typename T>
     T *read(const Provider<T> &provider);
     // For a dependency the built object obtains later or holds only for a
@@ -92,7 +98,10 @@ public:
     // Get-or-create without subscribing. An auto-dispose provider that nobody
     // holds is disposed when control returns to the event loop.
     template<typename T>
-    T *read(const Provider<T> &provider) { return static_cast<T *>(readObject(provider)); }
+    T *read(const Provider<T> &provider)
+    {
+        return static_cast<T *>(readObject(provider));
+    }
     QObject *readObject(const ProviderBase &provider);
 
     // Get-or-create and hold the provider alive until the subscription goes.

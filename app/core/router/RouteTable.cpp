@@ -23,7 +23,11 @@ RouteDef homeRoute(const QString &path, const QString &name, RouteTransition tra
 
 RouteDef authRoute(const QString &path, const QString &name, const char *pageState)
 {
-    return RouteDef{path, name, {}, RouteFrame::AuthShell, RouteTransition::Default,
+    return RouteDef{path,
+                    name,
+                    {},
+                    RouteFrame::AuthShell,
+                    RouteTransition::Default,
                     QVariantMap{{QStringLiteral("pageState"), QString::fromLatin1(pageState)}}};
 }
 
@@ -37,8 +41,8 @@ RouteTable::RouteTable()
         authRoute(QStringLiteral("/auth"), QStringLiteral("auth"), "EXISTS"),
         authRoute(QStringLiteral("/auth/register"), QStringLiteral("register"), "SIGNUP"),
         authRoute(QStringLiteral("/auth/recover"), QStringLiteral("recover"), "SENDCODE"),
-        RouteDef{QStringLiteral("/chatWebRoute"), QStringLiteral("/chatWebRoute"), {},
-                 RouteFrame::None, T::Default, {}},
+        RouteDef{
+            QStringLiteral("/chatWebRoute"), QStringLiteral("/chatWebRoute"), {}, RouteFrame::None, T::Default, {}},
         RouteDef{homePath, QStringLiteral("home"), {}, RouteFrame::HomeRoot, T::Default, {}},
         homeRoute(QStringLiteral("/ticketRoute"), QStringLiteral("/ticketRoute")),
         homeRoute(QStringLiteral("/permissionRoute"), QStringLiteral("/permissionRoute")),

@@ -23,9 +23,9 @@ enum class RouteTransition {
 
 struct RouteDef
 {
-    QString path;     // the full location, e.g. "/home/examDetailRoute"
-    QString name;     // empty for routes that are reached by location only
-    QString screen;   // the QML type that shows the route, as its feature registered it
+    QString path;   // the full location, e.g. "/home/examDetailRoute"
+    QString name;   // empty for routes that are reached by location only
+    QString screen; // the QML type that shows the route, as its feature registered it
     RouteFrame frame = RouteFrame::None;
     RouteTransition transition = RouteTransition::Default;
     QVariantMap arguments; // given to the screen on creation

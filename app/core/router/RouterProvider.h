@@ -8,8 +8,7 @@
 namespace exam {
 
 // The one route table of the client; kept for the whole run.
-inline const Provider<Router> routerProvider{
-    "routerProvider", Lifetime::KeepAlive,
-    [](ProviderRef &ref) { return new Router(ref.read(tokenStoreProvider)); }};
+inline const Provider<Router> routerProvider{"routerProvider", Lifetime::KeepAlive,
+                                             [](ProviderRef &ref) { return new Router(ref.read(tokenStoreProvider)); }};
 
 } // namespace exam

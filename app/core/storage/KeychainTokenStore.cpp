@@ -4,7 +4,6 @@
 
 #include <QSettings>
 #include <QTimer>
-
 #include <qt6keychain/keychain.h>
 
 using namespace Qt::StringLiterals;

@@ -28,8 +28,8 @@ public:
 
     // `preferences` is where an earlier installation kept the tokens; the
     // application's default QSettings when none is given. Not owned.
-    explicit KeychainTokenStore(const QString &service = defaultService,
-                                QSettings *preferences = nullptr, QObject *parent = nullptr);
+    explicit KeychainTokenStore(const QString &service = defaultService, QSettings *preferences = nullptr,
+                                QObject *parent = nullptr);
     ~KeychainTokenStore() override;
 
     void read(const QString &name, ReadCallback done) override;
@@ -38,8 +38,7 @@ public:
 
 private:
     // A keychain read: the value, nothing when absent, or an error text.
-    using KeychainReadCallback =
-        std::function<void(std::optional<QString> value, std::optional<QString> error)>;
+    using KeychainReadCallback = std::function<void(std::optional<QString> value, std::optional<QString> error)>;
 
     void whenTakenOver(std::function<void()> operation);
     void takeOver(qsizetype index);

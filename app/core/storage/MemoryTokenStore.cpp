@@ -17,7 +17,10 @@ void MemoryTokenStore::write(const QString &name, const QString &value, DoneCall
     auto error = std::exchange(_nextError, std::nullopt);
     if (!error)
         _values.insert(name, value);
-    QTimer::singleShot(0, this, [done = std::move(done), error] { if (done) done(error); });
+    QTimer::singleShot(0, this, [done = std::move(done), error] {
+        if (done)
+            done(error);
+    });
 }
 
 void MemoryTokenStore::remove(const QString &name, DoneCallback done)
@@ -25,7 +28,10 @@ void MemoryTokenStore::remove(const QString &name, DoneCallback done)
     auto error = std::exchange(_nextError, std::nullopt);
     if (!error)
         _values.remove(name);
-    QTimer::singleShot(0, this, [done = std::move(done), error] { if (done) done(error); });
+    QTimer::singleShot(0, this, [done = std::move(done), error] {
+        if (done)
+            done(error);
+    });
 }
 
 } // namespace exam

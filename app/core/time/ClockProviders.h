@@ -7,8 +7,8 @@
 namespace exam {
 
 // The device's clocks and timers; tests override it with a clock in virtual time.
-inline const Provider<Clock> clockProvider{
-    "clockProvider", Lifetime::KeepAlive, [](ProviderRef &) -> Clock * { return new SystemClock; }};
+inline const Provider<Clock> clockProvider{"clockProvider", Lifetime::KeepAlive,
+                                           [](ProviderRef &) -> Clock * { return new SystemClock; }};
 
 // The exam service's time, for the whole run.
 inline const Provider<ServerClock> serverClockProvider{

@@ -8,9 +8,8 @@
 namespace exam {
 
 const Provider<SecurityChecker> examRiskLevelProviderProvider{
-    "examRiskLevelProviderProvider", Lifetime::AutoDispose, [](ProviderRef &) {
-        return new SecurityChecker(TaskManager::platform(), ManufacturerQuery::platform());
-    }};
+    "examRiskLevelProviderProvider", Lifetime::AutoDispose,
+    [](ProviderRef &) { return new SecurityChecker(TaskManager::platform(), ManufacturerQuery::platform()); }};
 
 const Provider<AppUsageService> appUsageServiceProvider{
     "appUsageServiceProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {

@@ -33,7 +33,7 @@ const Provider<CountdownProvider> countdownProviderProvider{
     "countdownProviderProvider", Lifetime::KeepAlive,
     [](ProviderRef &ref) { return new CountdownProvider(ref.read(clockProvider)); }};
 
-const Provider<AuthFeildConstant> authFeildConstantProvider{
-    "authFeildConstantProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new AuthFeildConstant; }};
+const Provider<AuthFeildConstant> authFeildConstantProvider{"authFeildConstantProvider", Lifetime::AutoDispose,
+                                                            [](ProviderRef &) { return new AuthFeildConstant; }};
 
 } // namespace exam

@@ -31,10 +31,9 @@ const Provider<EnvironmentSocketService> environmentSocketServiceProvider{
         auto selectedExam = [exams]() -> std::optional<ExamModel> {
             return exams ? exams->state().selectedExam : std::nullopt;
         };
-        return new EnvironmentSocketService(ref.acquire(environment::socketRepositoryProvider),
-                                            ref.acquire(environmentRepositoryProvider),
-                                            ref.acquire(privateRoomMediaTargetProvider), selectedExam,
-                                            ref.read(clockProvider));
+        return new EnvironmentSocketService(
+            ref.acquire(environment::socketRepositoryProvider), ref.acquire(environmentRepositoryProvider),
+            ref.acquire(privateRoomMediaTargetProvider), selectedExam, ref.read(clockProvider));
     }};
 
 namespace environment {

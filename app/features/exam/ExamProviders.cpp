@@ -8,8 +8,8 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ProfileExamUserSource.h"
 #include "features/exam/domain/StandInExamSessionHooks.h"
-#include "features/user/domain/UserProvider.h"
 #include "features/user/UserProviders.h"
+#include "features/user/domain/UserProvider.h"
 #include "shared/http/HttpProviders.h"
 
 namespace exam {
@@ -44,9 +44,8 @@ const Provider<ExamProvider> examProviderProvider{
     }};
 
 const Provider<ExamCatalogueRows> examCatalogueRowsProvider{
-    "examCatalogueRowsProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-        return new ExamCatalogueRows(ref.watch(examProviderProvider), ref.read(clockProvider));
-    }};
+    "examCatalogueRowsProvider", Lifetime::AutoDispose,
+    [](ProviderRef &ref) { return new ExamCatalogueRows(ref.watch(examProviderProvider), ref.read(clockProvider)); }};
 
 const Provider<ExamSessionHooks> examSessionHooksProvider{
     "examSessionHooksProvider", Lifetime::KeepAlive,

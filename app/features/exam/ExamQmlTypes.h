@@ -4,10 +4,10 @@
 // declarations live here).
 
 #include "core/providers/ProviderWatch.h"
+#include "features/exam/ExamProviders.h"
 #include "features/exam/domain/DesktopExamSession.h"
 #include "features/exam/domain/ExamCatalogueRows.h"
 #include "features/exam/domain/ExamProvider.h"
-#include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamRow.h"
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/ExamStatusTab.h"

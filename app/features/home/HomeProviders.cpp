@@ -8,8 +8,8 @@ namespace exam {
 const Provider<MenuItems> menuItemsProvider{"menuItemsProvider", Lifetime::AutoDispose,
                                             [](ProviderRef &) { return new MenuItems; }};
 
-const Provider<MenuProvider> menuProviderProvider{
-    "menuProviderProvider", Lifetime::AutoDispose,
-    [](ProviderRef &ref) { return new MenuProvider(ref.watch(menuItemsProvider)->items()); }};
+const Provider<MenuProvider> menuProviderProvider{"menuProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+                                                      return new MenuProvider(ref.watch(menuItemsProvider)->items());
+                                                  }};
 
 } // namespace exam

@@ -13,7 +13,7 @@ const Provider<ConnectivityProvider> connectivityProviderProvider{
     "connectivityProviderProvider", Lifetime::KeepAlive, [](ProviderRef &ref) {
         // Holds the session refresher for the length of one refresh.
         auto refreshSession = [refresher = ref.acquire(sessionRefresherProvider)](QObject *context,
-                                                                                   std::function<void(bool)> done) {
+                                                                                  std::function<void(bool)> done) {
             std::shared_ptr<SessionRefresher> hold = refresher();
             if (!hold)
                 return done(false);
@@ -22,8 +22,8 @@ const Provider<ConnectivityProvider> connectivityProviderProvider{
                 hold.reset();
             });
         };
-        auto *provider =
-            new ConnectivityProvider(std::move(refreshSession), ref.read(clockProvider), ApiConfig::baseUrl());
+        auto *provider = new ConnectivityProvider(std::move(refreshSession), ref.read(clockProvider),
+                                                  ApiConfig::baseUrl());
         if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
             QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, provider,
                              &ConnectivityProvider::onNetworkChanged);
@@ -108,7 +108,13 @@ void ConnectivityProvider::checkAuthStatus(QObject *context, std::function<void(
 {
     QPointer<QObject> guard(context);
     if (_state.authStatus == AuthStatus::authenticated) {
-        QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(AuthStatus::authenticated); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done] {
+                if (guard)
+                    done(AuthStatus::authenticated);
+            },
+            Qt::QueuedConnection);
         return;
     }
     _refreshSession(this, [this, guard, done](bool refreshed) {

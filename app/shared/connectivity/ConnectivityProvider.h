@@ -32,8 +32,7 @@ public:
     // Renews the session; `done` says whether a new token pair was stored.
     using RefreshSession = std::function<void(QObject *context, std::function<void(bool refreshed)> done)>;
 
-    ConnectivityProvider(RefreshSession refreshSession, Clock *clock, QUrl probeTarget,
-                         QObject *parent = nullptr);
+    ConnectivityProvider(RefreshSession refreshSession, Clock *clock, QUrl probeTarget, QObject *parent = nullptr);
 
     const ConnectivityState &state() const { return _state; }
     bool isProbing() const { return !_probe.isNull(); }

@@ -27,13 +27,14 @@ void AuthInterceptor::attachClient(HttpClient *client)
 void AuthInterceptor::onRequest(HttpRequest request, QObject *call, RequestNext next)
 {
     if (!_tokens) {
-        next(Either<HttpError, HttpRequest>::left(HttpError::unknown(QStringLiteral("The token store is not available."))));
+        next(Either<HttpError, HttpRequest>::left(
+            HttpError::unknown(QStringLiteral("The token store is not available."))));
         return;
     }
     QPointer<QObject> callGuard(call);
     QPointer<AuthInterceptor> self(this);
-    _tokens->read(TokenStore::accessTokenKey,
-                  [self, callGuard, request = std::move(request), next = std::move(next)](std::optional<QString> token) mutable {
+    _tokens->read(TokenStore::accessTokenKey, [self, callGuard, request = std::move(request),
+                                               next = std::move(next)](std::optional<QString> token) mutable {
         if (!callGuard)
             return;
         request.removeHeader("authorization");
@@ -64,14 +65,15 @@ void AuthInterceptor::hold(HttpRequest request, QObject *call, RequestNext next,
         return;
     }
     QPointer<AuthInterceptor> self(this);
-    _clock->callAfter(holdStepMs, call, [self, call, request = std::move(request), next = std::move(next), counter]() mutable {
-        // A disposed interceptor holds nothing back any more.
-        if (!self) {
-            next(Either<HttpError, HttpRequest>::right(std::move(request)));
-            return;
-        }
-        self->hold(std::move(request), call, std::move(next), counter + 1);
-    });
+    _clock->callAfter(holdStepMs, call,
+                      [self, call, request = std::move(request), next = std::move(next), counter]() mutable {
+                          // A disposed interceptor holds nothing back any more.
+                          if (!self) {
+                              next(Either<HttpError, HttpRequest>::right(std::move(request)));
+                              return;
+                          }
+                          self->hold(std::move(request), call, std::move(next), counter + 1);
+                      });
 }
 
 void AuthInterceptor::onError(HttpError error, const HttpRequest &request, QObject *call, ResultNext next)
@@ -115,6 +117,5 @@ void AuthInterceptor::onError(HttpError error, const HttpRequest &request, QObje
         });
     });
 }
-
 
 } // namespace exam

@@ -20,16 +20,15 @@ class AuthInterceptor : public HttpInterceptor
 {
     Q_OBJECT
 public:
-    static constexpr int holdLimit = 50;      // waits while the counter stays below this
+    static constexpr int holdLimit = 50; // waits while the counter stays below this
     static constexpr int holdStepMs = 100;
-    static constexpr int retryStepMs = 2000;  // the wait before a re-send, per earlier time-out
+    static constexpr int retryStepMs = 2000; // the wait before a re-send, per earlier time-out
     static constexpr int maxRetries = 3;
 
     // Whether the exam service is known to be unreachable right now.
     using ServiceUnreachable = std::function<bool()>;
 
-    AuthInterceptor(ServiceUnreachable serviceUnreachable, TokenStore *tokens, Clock *clock,
-                    QObject *parent = nullptr);
+    AuthInterceptor(ServiceUnreachable serviceUnreachable, TokenStore *tokens, Clock *clock, QObject *parent = nullptr);
 
     // The client whose options (base URL, time-outs) a re-send copies.
     void attachClient(HttpClient *client);

@@ -37,9 +37,9 @@ std::optional<QByteArray> readMachineGuid()
 std::optional<QByteArray> readMachineId()
 {
     // Older systems keep the identifier only where D-Bus put it.
-    const QStringList paths = machineIdPath().isEmpty()
-        ? QStringList{QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id")}
-        : QStringList{machineIdPath()};
+    const QStringList paths = machineIdPath().isEmpty() ? QStringList{QStringLiteral("/etc/machine-id"),
+                                                                      QStringLiteral("/var/lib/dbus/machine-id")}
+                                                        : QStringList{machineIdPath()};
     for (const QString &path : paths) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))

@@ -78,7 +78,8 @@ HttpHeaders headersOf(const QNetworkReply *reply)
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme() == b.scheme() && a.host() == b.host()
-        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+                  == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 } // namespace
@@ -102,9 +103,9 @@ HttpClient::~HttpClient()
         if (!call || call->finished || !call->context)
             continue;
         call->dropReply();
-        QMetaObject::invokeMethod(call->context, [done = call->done] {
-            done(HttpResult::left(HttpError::of(HttpError::Kind::Cancel)));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            call->context, [done = call->done] { done(HttpResult::left(HttpError::of(HttpError::Kind::Cancel))); },
+            Qt::QueuedConnection);
         call->finished = true;
     }
 }
@@ -172,10 +173,11 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
     // an empty body in a device, which defers the start of the transfer to
     // the event loop, and a read-buffer size set on the reply before that
     // start never reaches the thread that reads the socket.
-    QNetworkReply *reply = request.method == "HEAD"                         ? _manager.head(networkRequest)
-        : request.method == "GET" && request.body.isEmpty() && !multipart ? _manager.get(networkRequest)
-        : multipart ? _manager.sendCustomRequest(networkRequest, request.method, multipart)
-                    : _manager.sendCustomRequest(networkRequest, request.method, request.body);
+    QNetworkReply *reply = request.method == "HEAD" ? _manager.head(networkRequest)
+                           : request.method == "GET" && request.body.isEmpty() && !multipart
+                               ? _manager.get(networkRequest)
+                           : multipart ? _manager.sendCustomRequest(networkRequest, request.method, multipart)
+                                       : _manager.sendCustomRequest(networkRequest, request.method, request.body);
     if (multipart)
         multipart->setParent(reply);
     call->reply = reply;
@@ -185,8 +187,8 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
     auto enter = [call, options](Call::Phase phase) {
         call->phase = phase;
         call->timer->start(phase == Call::Phase::Connect ? options.connectTimeoutMs
-                          : phase == Call::Phase::Send  ? options.sendTimeoutMs
-                                                        : options.receiveTimeoutMs);
+                           : phase == Call::Phase::Send  ? options.sendTimeoutMs
+                                                         : options.receiveTimeoutMs);
     };
     // Qt reports when a request with a body has been sent, but gives no sign
     // between connecting and waiting for a request without one: such a
@@ -210,17 +212,18 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
     call->timer->disconnect();
     connect(call->timer, &Timer::timeout, call, [this, call, request] {
         const auto kind = call->phase == Call::Phase::Connect ? HttpError::Kind::ConnectTimeout
-                        : call->phase == Call::Phase::Send    ? HttpError::Kind::SendTimeout
+                          : call->phase == Call::Phase::Send  ? HttpError::Kind::SendTimeout
                                                               : HttpError::Kind::ReceiveTimeout;
         call->dropReply();
         fail(call, request, HttpError::of(kind));
     });
-    connect(reply, &QNetworkReply::uploadProgress, call, [call, enter, progress = request.onSendProgress](qint64 sent, qint64 total) {
-        if (sent > 0 && call->phase != Call::Phase::Receive)
-            enter(Call::Phase::Send);
-        if (progress && total > 0)
-            progress(sent, total);
-    });
+    connect(reply, &QNetworkReply::uploadProgress, call,
+            [call, enter, progress = request.onSendProgress](qint64 sent, qint64 total) {
+                if (sent > 0 && call->phase != Call::Phase::Receive)
+                    enter(Call::Phase::Send);
+                if (progress && total > 0)
+                    progress(sent, total);
+            });
     connect(reply, &QNetworkReply::requestSent, call, [enter] { enter(Call::Phase::Receive); });
     // Every sign of the answer restarts the receive time-out: it measures
     // silence, not the length of a download.
@@ -250,20 +253,20 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         });
         // In bounded pieces, and only while the sink has room: what it does
         // not take waits in the reply's bounded buffer, then in the socket.
-        auto pump = std::make_shared<std::function<void()>>([this, guard = QPointer<Call>(call),
-                                                             reply = QPointer<QNetworkReply>(reply), request, sinking] {
-            if (!guard || guard->finished || !reply || guard->reply != reply || !*sinking)
-                return;
-            while (reply->bytesAvailable() > 0 && request.sink->ready()) {
-                QString error;
-                if (!request.sink->write(reply->read(sinkChunkBytes), &error)) {
-                    guard->dropReply();
-                    guard->timer->stop();
-                    fail(guard, request, HttpError::unknown(error));
+        auto pump = std::make_shared<std::function<void()>>(
+            [this, guard = QPointer<Call>(call), reply = QPointer<QNetworkReply>(reply), request, sinking] {
+                if (!guard || guard->finished || !reply || guard->reply != reply || !*sinking)
                     return;
+                while (reply->bytesAvailable() > 0 && request.sink->ready()) {
+                    QString error;
+                    if (!request.sink->write(reply->read(sinkChunkBytes), &error)) {
+                        guard->dropReply();
+                        guard->timer->stop();
+                        fail(guard, request, HttpError::unknown(error));
+                        return;
+                    }
                 }
-            }
-        });
+            });
         // The sink holds only a weak hold on the pump, which holds the sink.
         request.sink->onReady([weak = std::weak_ptr(pump)] {
             if (const auto alive = weak.lock())
@@ -298,7 +301,8 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (response.status >= 300 && response.status < 400 && location.isValid()) {
             const QUrl target = url.resolved(location);
-            if (redirectsLeft <= 0 || (url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https"))) {
+            if (redirectsLeft <= 0
+                || (url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https"))) {
                 fail(call, request, HttpError::badResponse(std::move(response)));
                 return;
             }
@@ -306,7 +310,8 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             if (!sameOrigin(url, target))
                 next.removeHeader("authorization");
             const bool keepMethod = response.status == 307 || response.status == 308
-                || ((response.status == 301 || response.status == 302) && (request.method == "GET" || request.method == "HEAD"));
+                                    || ((response.status == 301 || response.status == 302)
+                                        && (request.method == "GET" || request.method == "HEAD"));
             if (!keepMethod) {
                 next.method = "GET";
                 next.body.clear();

@@ -43,8 +43,7 @@ HttpError HttpError::of(Kind kind)
 HttpError HttpError::badResponse(HttpResponse response)
 {
     const int status = response.status;
-    return HttpError{Kind::BadResponse,
-                     QStringLiteral("The server answered with status %1.").arg(status),
+    return HttpError{Kind::BadResponse, QStringLiteral("The server answered with status %1.").arg(status),
                      std::move(response), nullptr};
 }
 

@@ -20,7 +20,7 @@ struct HttpError
         BadResponse, // a status outside 200 to 299; `response` holds the answer
         Connection,  // the connection failed or broke
         Cancel,
-        Unknown,     // anything else, and a failed re-send (see `cause`)
+        Unknown, // anything else, and a failed re-send (see `cause`)
     };
 
     Kind kind = Kind::Unknown;

@@ -22,12 +22,12 @@ inline const Provider<AuthInterceptor> authInterceptorProvider{
     }};
 
 // The one client of every repository; it lives while any repository does.
-inline const Provider<HttpClient> httpProvider{
-    "httpProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-        auto *interceptor = ref.watch(authInterceptorProvider);
-        auto *client = new HttpClient(HttpOptions{ApiConfig::baseUrl()}, ref.read(clockProvider), interceptor);
-        interceptor->attachClient(client);
-        return client;
-    }};
+inline const Provider<HttpClient> httpProvider{"httpProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+                                                   auto *interceptor = ref.watch(authInterceptorProvider);
+                                                   auto *client = new HttpClient(HttpOptions{ApiConfig::baseUrl()},
+                                                                                 ref.read(clockProvider), interceptor);
+                                                   interceptor->attachClient(client);
+                                                   return client;
+                                               }};
 
 } // namespace exam

@@ -15,13 +15,18 @@ public:
     {
         logger().warning(QStringLiteral("No sign-in feature is registered: the session cannot be renewed"));
         QMetaObject::invokeMethod(
-            this, [guard = QPointer<QObject>(context), done] { if (guard) done(false); }, Qt::QueuedConnection);
+            this,
+            [guard = QPointer<QObject>(context), done] {
+                if (guard)
+                    done(false);
+            },
+            Qt::QueuedConnection);
     }
 };
 
 } // namespace
 
-const BindableProvider<SessionRefresher> sessionRefresherProvider{
-    "sessionRefresherProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new NoSessionRefresher; }};
+const BindableProvider<SessionRefresher> sessionRefresherProvider{"sessionRefresherProvider", Lifetime::AutoDispose,
+                                                                  [](ProviderRef &) { return new NoSessionRefresher; }};
 
 } // namespace exam

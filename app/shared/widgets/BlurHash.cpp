@@ -106,7 +106,7 @@ bool BlurHash::isWebAddress(const QString &address)
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+           && !url.host().isEmpty();
 }
 
 BlurHashImageProvider::BlurHashImageProvider()

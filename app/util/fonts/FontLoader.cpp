@@ -29,8 +29,10 @@ QStringList candidateDirectories()
 }
 
 const QStringList shippedFiles{
-    u"Vazirmatn-Regular.ttf"_s, u"Vazirmatn-Bold.ttf"_s,
-    u"Vazirmatn-FD-Regular.ttf"_s, u"Vazirmatn-FD-Bold.ttf"_s,
+    u"Vazirmatn-Regular.ttf"_s,
+    u"Vazirmatn-Bold.ttf"_s,
+    u"Vazirmatn-FD-Regular.ttf"_s,
+    u"Vazirmatn-FD-Bold.ttf"_s,
 };
 
 } // namespace

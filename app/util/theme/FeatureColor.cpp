@@ -7,8 +7,8 @@ namespace {
 QColor mix(const QColor &a, const QColor &b, double t)
 {
     const auto channel = [t](float x, float y) { return x + (y - x) * float(t); };
-    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
-                            channel(a.blueF(), b.blueF()), channel(a.alphaF(), b.alphaF()));
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()), channel(a.blueF(), b.blueF()),
+                            channel(a.alphaF(), b.alphaF()));
 }
 
 } // namespace

@@ -19,7 +19,8 @@ struct EnumInfo<FontFamily>
 {
     static constexpr std::string_view enumName = "FontFamily";
     static constexpr WireCase wireCase = WireCase::Name;
-    static constexpr std::array<std::string_view, 6> names = {"handjet", "iranSans", "vibes", "blaka_hollow", "gulzar", "inter"};
+    static constexpr std::array<std::string_view, 6> names = {"handjet",      "iranSans", "vibes",
+                                                              "blaka_hollow", "gulzar",   "inter"};
 };
 
 } // namespace exam

@@ -20,8 +20,7 @@ private:
     ThemeState _state;
 };
 
-inline const Provider<ThemeProvider> themeProviderProvider{
-    "themeProviderProvider", Lifetime::AutoDispose,
-    [](ProviderRef &) { return new ThemeProvider(); }};
+inline const Provider<ThemeProvider> themeProviderProvider{"themeProviderProvider", Lifetime::AutoDispose,
+                                                           [](ProviderRef &) { return new ThemeProvider(); }};
 
 } // namespace exam

@@ -25,7 +25,7 @@ struct ThemeShapes
     Q_PROPERTY(int dragHandleHeight MEMBER dragHandleHeight CONSTANT)
 
 public:
-    int cardRadius = 20; // cards
+    int cardRadius = 20;   // cards
     int buttonHeight = 70; // filled and outlined buttons: minimum height; they fill the width
     int buttonRadius = 40;
     int inputRadius = 40; // text fields (filled, borderless outline)
@@ -36,7 +36,7 @@ public:
     int snackBarBottomInset = 10;
     int listTileRadius = 10;
     int toggleRadius = 15; // toggle buttons
-    int popupRadius = 10; // popup menus
+    int popupRadius = 10;  // popup menus
     int searchBarMinHeight = 60;
     int dragHandleWidth = 50; // bottom sheet drag handle
     int dragHandleHeight = 5;

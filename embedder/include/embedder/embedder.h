@@ -5,9 +5,10 @@
 // through these functions; every callback runs on the thread of the message
 // loop that owns the engine.
 
+#include <windows.h>
+
 #include <stddef.h>
 #include <stdint.h>
-#include <windows.h>
 
 #ifdef EMBEDDER_BUILDING_LIBRARY
 #define EMBEDDER_EXPORT __declspec(dllexport)
@@ -30,7 +31,8 @@ typedef void (*EmbedderCallback)(void *userData);
 
 // How the engine is started. The three paths may be relative: they are
 // resolved against the folder of the running executable.
-typedef struct {
+typedef struct
+{
     const wchar_t *assetsPath;
     const wchar_t *icuDataPath;
     const wchar_t *applicationLibraryPath;
@@ -55,8 +57,7 @@ EMBEDDER_EXPORT void EmbedderDestroyEngine(EmbedderEngineRef engine);
 
 // Takes over the engine in every case (it is destroyed when no controller
 // results). Sizes are physical pixels.
-EMBEDDER_EXPORT EmbedderViewControllerRef EmbedderCreateViewController(int width, int height,
-                                                                       EmbedderEngineRef engine);
+EMBEDDER_EXPORT EmbedderViewControllerRef EmbedderCreateViewController(int width, int height, EmbedderEngineRef engine);
 EMBEDDER_EXPORT void EmbedderDestroyViewController(EmbedderViewControllerRef controller);
 EMBEDDER_EXPORT EmbedderEngineRef EmbedderGetEngine(EmbedderViewControllerRef controller);
 // The controller's view and the view's child window.
@@ -64,13 +65,11 @@ EMBEDDER_EXPORT HWND EmbedderGetViewWindow(EmbedderViewControllerRef controller,
 // Offers a message of the top-level window to the engine and its plugins.
 // Returns true when one of them handled it; *result is then the answer.
 EMBEDDER_EXPORT BOOL EmbedderHandleTopLevelWindowMessage(EmbedderViewControllerRef controller, HWND window,
-                                                         UINT message, WPARAM wparam, LPARAM lparam,
-                                                         LRESULT *result);
+                                                         UINT message, WPARAM wparam, LPARAM lparam, LRESULT *result);
 // Draws a frame now, off-screen, whether or not the view is visible.
 EMBEDDER_EXPORT void EmbedderForceRedraw(EmbedderViewControllerRef controller);
 // The callback runs once, posted to the message loop, after the next frame.
-EMBEDDER_EXPORT void EmbedderSetNextFrameCallback(EmbedderEngineRef engine, EmbedderCallback callback,
-                                                  void *userData);
+EMBEDDER_EXPORT void EmbedderSetNextFrameCallback(EmbedderEngineRef engine, EmbedderCallback callback, void *userData);
 EMBEDDER_EXPORT void EmbedderReloadSystemFonts(EmbedderEngineRef engine);
 EMBEDDER_EXPORT UINT EmbedderGetDpiForMonitor(HMONITOR monitor);
 // Makes the C and C++ standard streams follow a console opened after start.
@@ -79,8 +78,7 @@ EMBEDDER_EXPORT void EmbedderResyncOutputStreams(void);
 // --- Plugins ----------------------------------------------------------------
 
 // The registrar of that name, made on first request and owned by the engine.
-EMBEDDER_EXPORT EmbedderPluginRegistrarRef EmbedderGetPluginRegistrar(EmbedderEngineRef engine,
-                                                                      const char *name);
+EMBEDDER_EXPORT EmbedderPluginRegistrarRef EmbedderGetPluginRegistrar(EmbedderEngineRef engine, const char *name);
 EMBEDDER_EXPORT EmbedderMessengerRef EmbedderRegistrarGetMessenger(EmbedderPluginRegistrarRef registrar);
 // Called when the engine destroys the registrar, so that plugin-side objects
 // tied to it can go.
@@ -89,13 +87,13 @@ EMBEDDER_EXPORT void EmbedderRegistrarSetDestructionHandler(EmbedderPluginRegist
                                                             EmbedderRegistrarDestroyed handler);
 // A window procedure hook for plugins: called before the engine's own
 // handling of top-level window messages.
-typedef BOOL (*EmbedderWindowProcDelegate)(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                           void *userData, LRESULT *result);
+typedef BOOL (*EmbedderWindowProcDelegate)(HWND window, UINT message, WPARAM wparam, LPARAM lparam, void *userData,
+                                           LRESULT *result);
 EMBEDDER_EXPORT void EmbedderRegistrarSetWindowProcDelegate(EmbedderPluginRegistrarRef registrar,
-                                                            EmbedderWindowProcDelegate delegate,
-                                                            void *userData);
+                                                            EmbedderWindowProcDelegate delegate, void *userData);
 
-typedef struct {
+typedef struct
+{
     const char *channel;
     const uint8_t *message;
     size_t messageSize;
@@ -103,16 +101,14 @@ typedef struct {
     EmbedderResponseHandle responseHandle;
 } EmbedderMessage;
 
-typedef void (*EmbedderMessageHandler)(EmbedderMessengerRef messenger, const EmbedderMessage *message,
-                                       void *userData);
+typedef void (*EmbedderMessageHandler)(EmbedderMessengerRef messenger, const EmbedderMessage *message, void *userData);
 // Installs (or with a null handler removes) the handler of a channel.
 EMBEDDER_EXPORT void EmbedderMessengerSetHandler(EmbedderMessengerRef messenger, const char *channel,
                                                  EmbedderMessageHandler handler, void *userData);
 // Answers a message. A handle answers once: a second answer is refused and
 // returns false. An empty answer means "not implemented".
-EMBEDDER_EXPORT BOOL EmbedderMessengerSendResponse(EmbedderMessengerRef messenger,
-                                                   EmbedderResponseHandle handle, const uint8_t *data,
-                                                   size_t size);
+EMBEDDER_EXPORT BOOL EmbedderMessengerSendResponse(EmbedderMessengerRef messenger, EmbedderResponseHandle handle,
+                                                   const uint8_t *data, size_t size);
 
 // --- Application side ----------------------------------------------------
 
@@ -120,9 +116,8 @@ typedef void (*EmbedderReplyCallback)(const uint8_t *reply, size_t size, void *u
 // Sends a message to a channel. It is delivered on the message loop; the
 // reply callback runs once with the answer (empty when the channel has no
 // handler or the engine goes away first).
-EMBEDDER_EXPORT BOOL EmbedderSendPlatformMessage(EmbedderEngineRef engine, const char *channel,
-                                                 const uint8_t *message, size_t size,
-                                                 EmbedderReplyCallback reply, void *userData);
+EMBEDDER_EXPORT BOOL EmbedderSendPlatformMessage(EmbedderEngineRef engine, const char *channel, const uint8_t *message,
+                                                 size_t size, EmbedderReplyCallback reply, void *userData);
 // Runs the task on the message loop thread. Safe from any thread.
 EMBEDDER_EXPORT BOOL EmbedderPostTask(EmbedderEngineRef engine, EmbedderCallback task, void *userData);
 // While frames are held, redraw requests are kept and drawn on release.

@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 
 #include <windows.h>
-
 #include <shellapi.h>
 
 #include <cwchar>

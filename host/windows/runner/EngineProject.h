@@ -7,7 +7,8 @@ namespace exam {
 
 // How the engine is started: paths relative to the executable's folder, the
 // entry of the application library and the arguments it receives.
-struct EngineProject {
+struct EngineProject
+{
     // Built from the folder that holds the application's files.
     explicit EngineProject(const std::wstring &dataFolder);
 

@@ -4,7 +4,10 @@
 
 namespace exam {
 
-EngineViewWindow::EngineViewWindow(const EngineProject &project) : _project(project) {}
+EngineViewWindow::EngineViewWindow(const EngineProject &project)
+    : _project(project)
+{
+}
 
 EngineViewWindow::~EngineViewWindow()
 {

@@ -10,7 +10,8 @@ namespace exam {
 
 // The main window: it starts the engine, registers the native plugins,
 // embeds the engine's view and shows itself once the first frame exists.
-class EngineViewWindow : public Win32Window {
+class EngineViewWindow : public Win32Window
+{
 public:
     explicit EngineViewWindow(const EngineProject &project);
     ~EngineViewWindow() override;

@@ -10,7 +10,9 @@ namespace {
 
 // The application never calls these channels; they are registered so that
 // the engine knows them, and answer every call as not implemented.
-class FirebasePlugin : public exam::embedder::Plugin {};
+class FirebasePlugin : public exam::embedder::Plugin
+{
+};
 
 void registerFirebasePlugin(EmbedderPluginRegistrarRef handle, const char *channelName)
 {

@@ -1,6 +1,7 @@
 #include "RegisterNativePlugins.h"
 
 #include "FirebasePlugins.h"
+
 #include "published_plugins/published_plugins.h"
 #include "quillonet_plugin/quillonet_plugin_c_api.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 using RegisterFunction = void (*)(EmbedderPluginRegistrarRef);
 
-struct Registration {
+struct Registration
+{
     const char *registrarName;
     RegisterFunction registerWithRegistrar;
 };

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "EngineProject.h"
+
 #include "embedder/embedder.h"
 
 namespace exam {
 
 // Owns the engine's view controller (and with it the engine and the view).
-class ViewController {
+class ViewController
+{
 public:
     // Starts the engine from the project and makes a view of that size in
     // physical pixels. On failure the controller has neither engine nor view.

@@ -1,7 +1,8 @@
 #include "Win32Window.h"
 
-#include "embedder/embedder.h"
 #include "resource.h"
+
+#include "embedder/embedder.h"
 
 #include <dwmapi.h>
 
@@ -40,7 +41,8 @@ void enableFullDpiSupportIfAvailable(HWND window)
 
 // Registers the window class on first use and forgets it when the last
 // window object is gone.
-class WindowClassRegistrar {
+class WindowClassRegistrar
+{
 public:
     static WindowClassRegistrar &instance()
     {
@@ -195,8 +197,8 @@ void Win32Window::updateTheme(HWND window)
 {
     DWORD lightMode = 0;
     DWORD size = sizeof(lightMode);
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, personalizeKey, lightThemeValue, RRF_RT_REG_DWORD,
-                                        nullptr, &lightMode, &size);
+    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, personalizeKey, lightThemeValue, RRF_RT_REG_DWORD, nullptr,
+                                        &lightMode, &size);
     if (status != ERROR_SUCCESS)
         return;
     BOOL dark = lightMode == 0;

@@ -9,13 +9,16 @@ namespace exam {
 // Base of the program's top-level windows: a registered window class, a
 // static window procedure that finds the object through the window's user
 // data, and creation and destruction hooks for subclasses.
-class Win32Window {
+class Win32Window
+{
 public:
-    struct Point {
+    struct Point
+    {
         int x;
         int y;
     };
-    struct Size {
+    struct Size
+    {
         int width;
         int height;
     };

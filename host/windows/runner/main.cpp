@@ -1,10 +1,10 @@
 #include "CommandLine.h"
 #include "EngineProject.h"
 #include "EngineViewWindow.h"
+
 #include "embedder/embedder.h"
 
 #include <windows.h>
-
 #include <objbase.h>
 
 #include <cstdio>

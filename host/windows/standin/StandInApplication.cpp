@@ -6,6 +6,7 @@
 //                            ran, and the "quillonet" version answer;
 //   EXAM_STANDIN_HOLD_EVENT  name of an event; frames are held until it is set.
 #include "StandardCodec.h"
+
 #include "embedder/embedder.h"
 
 #include <windows.h>

@@ -7,12 +7,36 @@
 
 namespace exam::json {
 
-OrderedJson::OrderedJson(bool value) : _kind(Kind::Bool), _bool(value) { }
-OrderedJson::OrderedJson(int value) : _kind(Kind::Integer), _integer(value) { }
-OrderedJson::OrderedJson(qint64 value) : _kind(Kind::Integer), _integer(value) { }
-OrderedJson::OrderedJson(double value) : _kind(Kind::Double), _double(value) { }
-OrderedJson::OrderedJson(const char *utf8) : _kind(Kind::String), _string(QString::fromUtf8(utf8)) { }
-OrderedJson::OrderedJson(const QString &value) : _kind(Kind::String), _string(value) { }
+OrderedJson::OrderedJson(bool value)
+    : _kind(Kind::Bool)
+    , _bool(value)
+{
+}
+OrderedJson::OrderedJson(int value)
+    : _kind(Kind::Integer)
+    , _integer(value)
+{
+}
+OrderedJson::OrderedJson(qint64 value)
+    : _kind(Kind::Integer)
+    , _integer(value)
+{
+}
+OrderedJson::OrderedJson(double value)
+    : _kind(Kind::Double)
+    , _double(value)
+{
+}
+OrderedJson::OrderedJson(const char *utf8)
+    : _kind(Kind::String)
+    , _string(QString::fromUtf8(utf8))
+{
+}
+OrderedJson::OrderedJson(const QString &value)
+    : _kind(Kind::String)
+    , _string(value)
+{
+}
 
 OrderedJson::OrderedJson(const QJsonValue &value)
 {
@@ -41,14 +65,16 @@ OrderedJson::OrderedJson(const QJsonValue &value)
     }
 }
 
-OrderedJson::OrderedJson(const QJsonObject &value) : _kind(Kind::Object)
+OrderedJson::OrderedJson(const QJsonObject &value)
+    : _kind(Kind::Object)
 {
     _members.reserve(value.size());
     for (auto it = value.begin(); it != value.end(); ++it)
         _members.emplace_back(it.key(), OrderedJson(it.value()));
 }
 
-OrderedJson::OrderedJson(const QJsonArray &value) : _kind(Kind::Array)
+OrderedJson::OrderedJson(const QJsonArray &value)
+    : _kind(Kind::Array)
 {
     _items.reserve(value.size());
     for (const QJsonValue &item : value)
@@ -169,13 +195,27 @@ void OrderedJson::writeString(QByteArray &out, QStringView text)
     for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (u < 0x20) {
                 out += "\\u00";
@@ -192,11 +232,16 @@ void OrderedJson::writeString(QByteArray &out, QStringView text)
 QJsonValue OrderedJson::toJsonValue() const
 {
     switch (_kind) {
-    case Kind::Null: return QJsonValue(QJsonValue::Null);
-    case Kind::Bool: return _bool;
-    case Kind::Integer: return _integer;
-    case Kind::Double: return _double;
-    case Kind::String: return _string;
+    case Kind::Null:
+        return QJsonValue(QJsonValue::Null);
+    case Kind::Bool:
+        return _bool;
+    case Kind::Integer:
+        return _integer;
+    case Kind::Double:
+        return _double;
+    case Kind::String:
+        return _string;
     case Kind::Object: {
         QJsonObject object;
         for (const Member &member : _members)

@@ -25,7 +25,7 @@ public:
     using Member = std::pair<QString, OrderedJson>;
 
     OrderedJson() = default; // null
-    OrderedJson(std::nullptr_t) { }
+    OrderedJson(std::nullptr_t) {}
     OrderedJson(bool value);
     OrderedJson(int value);
     OrderedJson(qint64 value);

@@ -9,11 +9,12 @@ namespace exam {
 // requested rate (Qt 6.4 has no screen-capture class). Each source feeds an
 // appsrc and lets its device go as soon as the room drops the element.
 // Must be used from the thread that runs the Qt event loop.
-class LiveDeviceMediaSources : public LiveMediaSources {
+class LiveDeviceMediaSources : public LiveMediaSources
+{
 public:
-  GstElement* createCamera(QSize size, int fps) override;
-  GstElement* createMicrophone() override;
-  GstElement* createScreen(QSize size, int fps) override;
+    GstElement *createCamera(QSize size, int fps) override;
+    GstElement *createMicrophone() override;
+    GstElement *createScreen(QSize size, int fps) override;
 };
 
-}  // namespace exam
+} // namespace exam

@@ -6,9 +6,10 @@
 
 namespace exam {
 
-void ensureGstreamer() {
-  static std::once_flag once;
-  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+void ensureGstreamer()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gst_init(nullptr, nullptr); });
 }
 
-}  // namespace exam
+} // namespace exam

@@ -5,4 +5,4 @@ namespace exam {
 // Initialises GStreamer once per process; safe to call from anywhere.
 void ensureGstreamer();
 
-}  // namespace exam
+} // namespace exam

@@ -6,21 +6,31 @@ namespace exam {
 
 using Source = LiveTrackPublication::Source;
 
-LiveLocalParticipant::LiveLocalParticipant(LiveRoom* room) : LiveParticipant(true, room), _room(room) {}
-
-bool LiveLocalParticipant::setCameraEnabled(bool enabled) { return _room->setSourceEnabled(Source::Camera, enabled); }
-
-bool LiveLocalParticipant::setMicrophoneEnabled(bool enabled) {
-  return _room->setSourceEnabled(Source::Microphone, enabled);
+LiveLocalParticipant::LiveLocalParticipant(LiveRoom *room)
+    : LiveParticipant(true, room)
+    , _room(room)
+{
 }
 
-bool LiveLocalParticipant::setScreenShareEnabled(bool enabled) {
-  return _room->setSourceEnabled(Source::ScreenShare, enabled);
+bool LiveLocalParticipant::setCameraEnabled(bool enabled)
+{
+    return _room->setSourceEnabled(Source::Camera, enabled);
 }
 
-bool LiveLocalParticipant::isEnabled(Source source) const {
-  const auto* p = publication(source);
-  return p && !p->isMuted();
+bool LiveLocalParticipant::setMicrophoneEnabled(bool enabled)
+{
+    return _room->setSourceEnabled(Source::Microphone, enabled);
 }
 
-}  // namespace exam
+bool LiveLocalParticipant::setScreenShareEnabled(bool enabled)
+{
+    return _room->setSourceEnabled(Source::ScreenShare, enabled);
+}
+
+bool LiveLocalParticipant::isEnabled(Source source) const
+{
+    const auto *p = publication(source);
+    return p && !p->isMuted();
+}
+
+} // namespace exam

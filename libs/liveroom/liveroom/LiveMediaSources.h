@@ -11,25 +11,27 @@ namespace exam {
 // or raw audio), or nullptr when the device cannot be opened. The room owns
 // the element from then on and releases it (and so the device) when the
 // track is switched off.
-class LiveMediaSources {
+class LiveMediaSources
+{
 public:
-  virtual ~LiveMediaSources() = default;
-  virtual GstElement* createCamera(QSize size, int fps) = 0;
-  virtual GstElement* createMicrophone() = 0;
-  virtual GstElement* createScreen(QSize size, int fps) = 0;
+    virtual ~LiveMediaSources() = default;
+    virtual GstElement *createCamera(QSize size, int fps) = 0;
+    virtual GstElement *createMicrophone() = 0;
+    virtual GstElement *createScreen(QSize size, int fps) = 0;
 };
 
 // Synthetic, live sources (a moving pattern and a tone) for tests and
 // benchmarks. Counts the sources alive so tests can see a device released.
-class LiveTestMediaSources : public LiveMediaSources {
+class LiveTestMediaSources : public LiveMediaSources
+{
 public:
-  GstElement* createCamera(QSize size, int fps) override;
-  GstElement* createMicrophone() override;
-  GstElement* createScreen(QSize size, int fps) override;
-  int liveSources() const;
+    GstElement *createCamera(QSize size, int fps) override;
+    GstElement *createMicrophone() override;
+    GstElement *createScreen(QSize size, int fps) override;
+    int liveSources() const;
 
 private:
-  GstElement* track(GstElement* element);
+    GstElement *track(GstElement *element);
 };
 
-}  // namespace exam
+} // namespace exam

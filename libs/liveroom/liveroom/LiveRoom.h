@@ -1,23 +1,24 @@
 #pragma once
 
+#include "liveroom/LiveLocalParticipant.h"
+#include "liveroom/LiveMediaSources.h"
+#include "liveroom/LiveParticipant.h"
+#include "liveroom/LiveRoomOptions.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <memory>
 
-#include "liveroom/LiveLocalParticipant.h"
-#include "liveroom/LiveMediaSources.h"
-#include "liveroom/LiveParticipant.h"
-#include "liveroom/LiveRoomOptions.h"
+#include <memory>
 
 namespace livekit {
 class JoinResponse;
 class SignalResponse;
 class ParticipantInfo;
-}  // namespace livekit
+} // namespace livekit
 
 namespace exam {
 
@@ -28,132 +29,144 @@ class LivePeerTransport;
 // publishes local camera, microphone and screen, and presents the remote
 // participants and their tracks. All signals are emitted on the thread that
 // owns the room (the UI thread).
-class LiveRoom : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(ConnectionState connectionState READ connectionState NOTIFY connectionStateChanged)
-  Q_PROPERTY(QString name READ name NOTIFY connectionStateChanged)
-  Q_PROPERTY(LiveLocalParticipant* localParticipant READ localParticipant NOTIFY localParticipantChanged)
-  Q_PROPERTY(QList<LiveParticipant*> remoteParticipants READ remoteParticipants NOTIFY remoteParticipantsChanged)
+class LiveRoom : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(ConnectionState connectionState READ connectionState NOTIFY connectionStateChanged)
+    Q_PROPERTY(QString name READ name NOTIFY connectionStateChanged)
+    Q_PROPERTY(LiveLocalParticipant *localParticipant READ localParticipant NOTIFY localParticipantChanged)
+    Q_PROPERTY(QList<LiveParticipant *> remoteParticipants READ remoteParticipants NOTIFY remoteParticipantsChanged)
 
 public:
-  enum class ConnectionState { Disconnected, Connecting, Connected, Reconnecting };
-  Q_ENUM(ConnectionState)
-  // Why the room ended, as the server or this client put it.
-  enum class DisconnectReason {
-    Unknown, ClientInitiated, DuplicateIdentity, ServerShutdown, ParticipantRemoved,
-    RoomDeleted, StateMismatch, JoinFailure, Migration, SignalClose, RoomClosed
-  };
-  Q_ENUM(DisconnectReason)
+    enum class ConnectionState { Disconnected, Connecting, Connected, Reconnecting };
+    Q_ENUM(ConnectionState)
+    // Why the room ended, as the server or this client put it.
+    enum class DisconnectReason {
+        Unknown,
+        ClientInitiated,
+        DuplicateIdentity,
+        ServerShutdown,
+        ParticipantRemoved,
+        RoomDeleted,
+        StateMismatch,
+        JoinFailure,
+        Migration,
+        SignalClose,
+        RoomClosed
+    };
+    Q_ENUM(DisconnectReason)
 
-  explicit LiveRoom(LiveRoomOptions options = {}, QObject* parent = nullptr);
-  ~LiveRoom() override;
+    explicit LiveRoom(LiveRoomOptions options = {}, QObject *parent = nullptr);
+    ~LiveRoom() override;
 
-  // Replaces the capture sources (by default the machine's camera,
-  // microphone and screen). Takes effect for tracks switched on afterwards.
-  void setMediaSources(std::shared_ptr<LiveMediaSources> sources);
-  const LiveRoomOptions& options() const { return _options; }
+    // Replaces the capture sources (by default the machine's camera,
+    // microphone and screen). Takes effect for tracks switched on afterwards.
+    void setMediaSources(std::shared_ptr<LiveMediaSources> sources);
+    const LiveRoomOptions &options() const { return _options; }
 
-  // Joins; connectionStateChanged reports the outcome, connectFailed the
-  // reason for a failure. An empty URL or token fails at once.
-  Q_INVOKABLE void connectToRoom(const QUrl& url, const QString& token);
-  // Kept for callers that warm the connection up first; the join itself
-  // opens everything it needs, so there is nothing to prepare.
-  Q_INVOKABLE void prepareConnection(const QUrl& url, const QString& token) {
-    Q_UNUSED(url)
-    Q_UNUSED(token)
-  }
-  Q_INVOKABLE void disconnectFromRoom(DisconnectReason reason = DisconnectReason::ClientInitiated);
+    // Joins; connectionStateChanged reports the outcome, connectFailed the
+    // reason for a failure. An empty URL or token fails at once.
+    Q_INVOKABLE void connectToRoom(const QUrl &url, const QString &token);
+    // Kept for callers that warm the connection up first; the join itself
+    // opens everything it needs, so there is nothing to prepare.
+    Q_INVOKABLE void prepareConnection(const QUrl &url, const QString &token)
+    {
+        Q_UNUSED(url)
+        Q_UNUSED(token)
+    }
+    Q_INVOKABLE void disconnectFromRoom(DisconnectReason reason = DisconnectReason::ClientInitiated);
 
-  ConnectionState connectionState() const { return _state; }
-  QString name() const { return _roomName; }
-  // Absent before the first join.
-  LiveLocalParticipant* localParticipant() const { return _local; }
-  // In the order the participants joined.
-  QList<LiveParticipant*> remoteParticipants() const { return _remotes; }
-  LiveParticipant* remoteParticipant(const QString& identity) const;
-  int reconnectAttempt() const { return _attempt; }
+    ConnectionState connectionState() const { return _state; }
+    QString name() const { return _roomName; }
+    // Absent before the first join.
+    LiveLocalParticipant *localParticipant() const { return _local; }
+    // In the order the participants joined.
+    QList<LiveParticipant *> remoteParticipants() const { return _remotes; }
+    LiveParticipant *remoteParticipant(const QString &identity) const;
+    int reconnectAttempt() const { return _attempt; }
 
 signals:
-  void connectionStateChanged(ConnectionState state);
-  void connected();
-  void connectFailed(const QString& error);
-  void disconnected(DisconnectReason reason);
-  // attempt counts from 1; delayMs is the wait before this attempt.
-  void reconnecting(int attempt, int maxAttempts, int delayMs);
-  void reconnected();
-  void localParticipantChanged();
-  void remoteParticipantsChanged();
-  void participantConnected(LiveParticipant* participant);
-  void participantDisconnected(LiveParticipant* participant);
-  void participantMetadataChanged(LiveParticipant* participant);
-  void participantNameChanged(LiveParticipant* participant);
-  void trackPublished(LiveTrackPublication* publication, LiveParticipant* participant);
-  void trackUnpublished(LiveTrackPublication* publication, LiveParticipant* participant);
-  void trackSubscribed(LiveTrackPublication* publication, LiveParticipant* participant);
-  void trackUnsubscribed(LiveTrackPublication* publication, LiveParticipant* participant);
-  void trackMuted(LiveTrackPublication* publication, LiveParticipant* participant);
-  void trackUnmuted(LiveTrackPublication* publication, LiveParticipant* participant);
-  void localTrackPublished(LiveTrackPublication* publication);
-  void localTrackUnpublished(LiveTrackPublication* publication);
-  void activeSpeakersChanged(const QList<LiveParticipant*>& speakers);
-  void tokenRefreshed();
+    void connectionStateChanged(ConnectionState state);
+    void connected();
+    void connectFailed(const QString &error);
+    void disconnected(DisconnectReason reason);
+    // attempt counts from 1; delayMs is the wait before this attempt.
+    void reconnecting(int attempt, int maxAttempts, int delayMs);
+    void reconnected();
+    void localParticipantChanged();
+    void remoteParticipantsChanged();
+    void participantConnected(LiveParticipant *participant);
+    void participantDisconnected(LiveParticipant *participant);
+    void participantMetadataChanged(LiveParticipant *participant);
+    void participantNameChanged(LiveParticipant *participant);
+    void trackPublished(LiveTrackPublication *publication, LiveParticipant *participant);
+    void trackUnpublished(LiveTrackPublication *publication, LiveParticipant *participant);
+    void trackSubscribed(LiveTrackPublication *publication, LiveParticipant *participant);
+    void trackUnsubscribed(LiveTrackPublication *publication, LiveParticipant *participant);
+    void trackMuted(LiveTrackPublication *publication, LiveParticipant *participant);
+    void trackUnmuted(LiveTrackPublication *publication, LiveParticipant *participant);
+    void localTrackPublished(LiveTrackPublication *publication);
+    void localTrackUnpublished(LiveTrackPublication *publication);
+    void activeSpeakersChanged(const QList<LiveParticipant *> &speakers);
+    void tokenRefreshed();
 
 private:
-  friend class LiveLocalParticipant;
-  struct LocalTrack {
-    QString cid;
-    QPointer<LiveTrackPublication> publication;
-    bool sourceAttached = false;
-    // Opened when the track is switched on, fed once the server accepts it.
-    GstElement* pendingSource = nullptr;
-  };
+    friend class LiveLocalParticipant;
+    struct LocalTrack
+    {
+        QString cid;
+        QPointer<LiveTrackPublication> publication;
+        bool sourceAttached = false;
+        // Opened when the track is switched on, fed once the server accepts it.
+        GstElement *pendingSource = nullptr;
+    };
 
-  bool setSourceEnabled(LiveTrackPublication::Source source, bool enabled);
-  bool attachSource(LocalTrack& track);
-  GstElement* createSource(LiveTrackPublication::Source source);
-  static void dropSource(GstElement*& element);
-  void setState(ConnectionState state);
-  void onJoined(const livekit::JoinResponse& join);
-  void onResponse(const livekit::SignalResponse& response);
-  void onSignalFailed(const QString& error);
-  void onSignalLost();
-  void applyParticipant(const livekit::ParticipantInfo& info, bool announce);
-  void removeRemote(LiveParticipant* participant);
-  void dropRemotePublication(LiveParticipant* participant, LiveTrackPublication* publication);
-  void syncPublications(LiveParticipant* participant, const livekit::ParticipantInfo& info, bool announce);
-  void onTrackPublished(const QString& cid, const QString& sid);
-  void onServerLeave(int reason, int action);
-  void onSpeakers(const livekit::SignalResponse& response);
-  void onRemoteTrack(const QString& trackSid);
-  void onRemoteFrame(const QString& trackSid, const QVideoFrame& frame);
-  void startReconnect();
-  void tryReconnect();
-  void endRoom(DisconnectReason reason);
-  void ensurePublisher();
-  void ensureSubscriber();
-  void dropTransports();
-  void publishLocalTracks();
-  void negotiatePublisher();
-  LiveTrackPublication* remotePublication(const QString& trackSid, LiveParticipant** owner = nullptr) const;
-  void sendMute(const QString& sid, bool muted);
+    bool setSourceEnabled(LiveTrackPublication::Source source, bool enabled);
+    bool attachSource(LocalTrack &track);
+    GstElement *createSource(LiveTrackPublication::Source source);
+    static void dropSource(GstElement *&element);
+    void setState(ConnectionState state);
+    void onJoined(const livekit::JoinResponse &join);
+    void onResponse(const livekit::SignalResponse &response);
+    void onSignalFailed(const QString &error);
+    void onSignalLost();
+    void applyParticipant(const livekit::ParticipantInfo &info, bool announce);
+    void removeRemote(LiveParticipant *participant);
+    void dropRemotePublication(LiveParticipant *participant, LiveTrackPublication *publication);
+    void syncPublications(LiveParticipant *participant, const livekit::ParticipantInfo &info, bool announce);
+    void onTrackPublished(const QString &cid, const QString &sid);
+    void onServerLeave(int reason, int action);
+    void onSpeakers(const livekit::SignalResponse &response);
+    void onRemoteTrack(const QString &trackSid);
+    void onRemoteFrame(const QString &trackSid, const QVideoFrame &frame);
+    void startReconnect();
+    void tryReconnect();
+    void endRoom(DisconnectReason reason);
+    void ensurePublisher();
+    void ensureSubscriber();
+    void dropTransports();
+    void publishLocalTracks();
+    void negotiatePublisher();
+    LiveTrackPublication *remotePublication(const QString &trackSid, LiveParticipant **owner = nullptr) const;
+    void sendMute(const QString &sid, bool muted);
 
-  LiveRoomOptions _options;
-  std::shared_ptr<LiveMediaSources> _sources;
-  LiveSignalClient* _signal;
-  LivePeerTransport* _publisher = nullptr;
-  LivePeerTransport* _subscriber = nullptr;
-  QList<QString> _iceServers;
-  ConnectionState _state = ConnectionState::Disconnected;
-  QUrl _url;
-  QString _token;
-  QString _roomName;
-  LiveLocalParticipant* _local = nullptr;
-  QList<LiveParticipant*> _remotes;
-  QHash<LiveTrackPublication::Source, LocalTrack> _localTracks;
-  QTimer _reconnectTimer;
-  int _attempt = 0;
-  bool _publisherNegotiating = false;
-  bool _publisherRenegotiate = false;
+    LiveRoomOptions _options;
+    std::shared_ptr<LiveMediaSources> _sources;
+    LiveSignalClient *_signal;
+    LivePeerTransport *_publisher = nullptr;
+    LivePeerTransport *_subscriber = nullptr;
+    QList<QString> _iceServers;
+    ConnectionState _state = ConnectionState::Disconnected;
+    QUrl _url;
+    QString _token;
+    QString _roomName;
+    LiveLocalParticipant *_local = nullptr;
+    QList<LiveParticipant *> _remotes;
+    QHash<LiveTrackPublication::Source, LocalTrack> _localTracks;
+    QTimer _reconnectTimer;
+    int _attempt = 0;
+    bool _publisherNegotiating = false;
+    bool _publisherRenegotiate = false;
 };
 
-}  // namespace exam
+} // namespace exam

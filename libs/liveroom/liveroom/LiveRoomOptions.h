@@ -7,27 +7,28 @@ namespace exam {
 
 // How a room captures, encodes and reconnects. The defaults suit a proctored
 // exam: modest camera quality, few frames per second for screen share.
-struct LiveRoomOptions {
-  QSize cameraCaptureSize{1280, 720};
-  int cameraCaptureFps = 15;
-  int cameraMaxFps = 10;
-  int cameraMaxBitrate = 240000;
-  QSize screenCaptureSize{1920, 1080};
-  int screenMaxFps = 5;
-  int screenMaxBitrate = 960000;
-  QString audioTrackName = QStringLiteral("microphone");
-  bool audioDtx = true;
-  int audioBitrate = 48000;
-  // Accepted for callers that set them; with a single layer per track
-  // there is nothing for them to adapt.
-  bool adaptiveStream = true;
-  bool dynacast = true;
-  bool autoSubscribe = true;
-  int reconnectAttempts = 10;
-  int reconnectDelayMs = 300;
-  int maxReconnectDelayMs = 5000;
-  // The GStreamer element that plays remote audio ("fakesink" to discard).
-  QString audioOutput = QStringLiteral("autoaudiosink");
+struct LiveRoomOptions
+{
+    QSize cameraCaptureSize{1280, 720};
+    int cameraCaptureFps = 15;
+    int cameraMaxFps = 10;
+    int cameraMaxBitrate = 240000;
+    QSize screenCaptureSize{1920, 1080};
+    int screenMaxFps = 5;
+    int screenMaxBitrate = 960000;
+    QString audioTrackName = QStringLiteral("microphone");
+    bool audioDtx = true;
+    int audioBitrate = 48000;
+    // Accepted for callers that set them; with a single layer per track
+    // there is nothing for them to adapt.
+    bool adaptiveStream = true;
+    bool dynacast = true;
+    bool autoSubscribe = true;
+    int reconnectAttempts = 10;
+    int reconnectDelayMs = 300;
+    int maxReconnectDelayMs = 5000;
+    // The GStreamer element that plays remote audio ("fakesink" to discard).
+    QString audioOutput = QStringLiteral("autoaudiosink");
 };
 
-}  // namespace exam
+} // namespace exam

@@ -2,37 +2,53 @@
 
 namespace exam {
 
-LiveTrackPublication::LiveTrackPublication(QString sid, QString name, Kind kind, Source source, QObject* parent)
-    : QObject(parent), _sid(std::move(sid)), _name(std::move(name)), _kind(kind), _source(source) {}
-
-void LiveTrackPublication::setVideoSink(QVideoSink* sink) {
-  if (_videoSink == sink) return;
-  _videoSink = sink;
-  emit videoSinkChanged();
+LiveTrackPublication::LiveTrackPublication(QString sid, QString name, Kind kind, Source source, QObject *parent)
+    : QObject(parent)
+    , _sid(std::move(sid))
+    , _name(std::move(name))
+    , _kind(kind)
+    , _source(source)
+{
 }
 
-void LiveTrackPublication::setSid(const QString& sid) {
-  if (_sid == sid) return;
-  _sid = sid;
-  emit sidChanged();
+void LiveTrackPublication::setVideoSink(QVideoSink *sink)
+{
+    if (_videoSink == sink)
+        return;
+    _videoSink = sink;
+    emit videoSinkChanged();
 }
 
-void LiveTrackPublication::setMuted(bool muted) {
-  if (_muted == muted) return;
-  _muted = muted;
-  emit mutedChanged(muted);
+void LiveTrackPublication::setSid(const QString &sid)
+{
+    if (_sid == sid)
+        return;
+    _sid = sid;
+    emit sidChanged();
 }
 
-void LiveTrackPublication::setHasTrack(bool hasTrack) {
-  if (_hasTrack == hasTrack) return;
-  _hasTrack = hasTrack;
-  emit hasTrackChanged(hasTrack);
+void LiveTrackPublication::setMuted(bool muted)
+{
+    if (_muted == muted)
+        return;
+    _muted = muted;
+    emit mutedChanged(muted);
 }
 
-void LiveTrackPublication::deliverFrame(const QVideoFrame& frame) {
-  ++_framesReceived;
-  if (_videoSink) _videoSink->setVideoFrame(frame);
-  emit frameReceived();
+void LiveTrackPublication::setHasTrack(bool hasTrack)
+{
+    if (_hasTrack == hasTrack)
+        return;
+    _hasTrack = hasTrack;
+    emit hasTrackChanged(hasTrack);
 }
 
-}  // namespace exam
+void LiveTrackPublication::deliverFrame(const QVideoFrame &frame)
+{
+    ++_framesReceived;
+    if (_videoSink)
+        _videoSink->setVideoFrame(frame);
+    emit frameReceived();
+}
+
+} // namespace exam

@@ -6,11 +6,11 @@
 namespace exam::socketio {
 
 Backoff::Backoff(int minMs, int maxMs, double jitter, std::function<double()> random, double factor)
-    : _minMs(std::max(0, minMs)),
-      _maxMs(std::max(_minMs, maxMs)),
-      _jitter(std::clamp(jitter, 0.0, 1.0)),
-      _factor(factor),
-      _random(std::move(random))
+    : _minMs(std::max(0, minMs))
+    , _maxMs(std::max(_minMs, maxMs))
+    , _jitter(std::clamp(jitter, 0.0, 1.0))
+    , _factor(factor)
+    , _random(std::move(random))
 {
 }
 

@@ -65,7 +65,10 @@ QByteArray arrayData(const QList<json::OrderedJson> &args)
 } // namespace
 
 SocketIoAck::SocketIoAck(SocketIoClient *client, quint64 session, qint64 id)
-    : _client(client), _session(session), _id(id), _sent(std::make_shared<bool>(false))
+    : _client(client)
+    , _session(session)
+    , _id(id)
+    , _sent(std::make_shared<bool>(false))
 {
 }
 
@@ -78,14 +81,14 @@ void SocketIoAck::send(const QList<json::OrderedJson> &args) const
 }
 
 SocketIoClient::SocketIoClient(SocketIoOptions options, QObject *parent)
-    : QObject(parent),
-      _options(std::move(options)),
-      _nsp(namespaceOf(_options)),
-      _timers(_options.timerFactory ? _options.timerFactory : std::make_shared<QtTimerFactory>()),
-      _heartbeat(_timers->createTimer()),
-      _connectTimeout(_timers->createTimer()),
-      _reconnectTimer(_timers->createTimer()),
-      _backoff(_options.reconnectionDelayMs, _options.reconnectionDelayMaxMs, _options.randomizationFactor,
+    : QObject(parent)
+    , _options(std::move(options))
+    , _nsp(namespaceOf(_options))
+    , _timers(_options.timerFactory ? _options.timerFactory : std::make_shared<QtTimerFactory>())
+    , _heartbeat(_timers->createTimer())
+    , _connectTimeout(_timers->createTimer())
+    , _reconnectTimer(_timers->createTimer())
+    , _backoff(_options.reconnectionDelayMs, _options.reconnectionDelayMaxMs, _options.randomizationFactor,
                randomSource(_options))
 {
     _heartbeat->onTimeout = [this] { onTransportLost(QStringLiteral("ping timeout")); };
@@ -184,7 +187,7 @@ QUrl SocketIoClient::handshakeUrl() const
     QUrl url = _options.url;
     const QString scheme = url.scheme().toLower();
     url.setScheme(scheme == QLatin1String("https") || scheme == QLatin1String("wss") ? QStringLiteral("wss")
-                                                                                    : QStringLiteral("ws"));
+                                                                                     : QStringLiteral("ws"));
     url.setPath(_options.path);
     url.setFragment(QString());
     // A query already in the URL stays, as the reference client keeps it.
@@ -268,8 +271,8 @@ void SocketIoClient::onEngineOpen(const QByteArray &data)
 
     // Asked at every attempt, so a token refreshed since the last one is used.
     const json::OrderedJson auth = _options.authProvider ? _options.authProvider() : json::OrderedJson();
-    sendPacket(SocketIoPacket::encode(Packet::Connect, _nsp, std::nullopt,
-                                      auth.isObject() ? auth.toJson() : QByteArray()));
+    sendPacket(
+        SocketIoPacket::encode(Packet::Connect, _nsp, std::nullopt, auth.isObject() ? auth.toJson() : QByteArray()));
 }
 
 void SocketIoClient::onSocketPacket(const QByteArray &data)

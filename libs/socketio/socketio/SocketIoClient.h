@@ -1,7 +1,7 @@
 #pragma once
 
-#include "socketio/Backoff.h"
 #include "json/OrderedJson.h"
+#include "socketio/Backoff.h"
 #include "socketio/SocketIoAck.h"
 #include "socketio/SocketIoOptions.h"
 #include "socketio/Timer.h"

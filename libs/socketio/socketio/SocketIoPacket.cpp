@@ -12,7 +12,10 @@ namespace {
 // Ack ids and attachment counts beyond this are treated as malformed.
 constexpr int maxDigits = 15;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool dataFitsType(const SocketIoPacket &packet)
 {
@@ -31,8 +34,8 @@ bool dataFitsType(const SocketIoPacket &packet)
             return false;
         // Names the client reports as its own signals cannot come as events.
         static const QStringList reserved = {
-            QStringLiteral("connect"), QStringLiteral("connect_error"), QStringLiteral("disconnect"),
-            QStringLiteral("disconnecting"), QStringLiteral("newListener"), QStringLiteral("removeListener"),
+            QStringLiteral("connect"),       QStringLiteral("connect_error"), QStringLiteral("disconnect"),
+            QStringLiteral("disconnecting"), QStringLiteral("newListener"),   QStringLiteral("removeListener"),
         };
         const QJsonArray array = d.toArray();
         return !array.isEmpty() && array.first().isString() && !reserved.contains(array.first().toString());

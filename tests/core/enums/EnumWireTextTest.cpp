@@ -53,8 +53,7 @@ TEST(EnumWireText, WireTextsInDeclaredOrderAndRoundTrip)
         {u"face_verification"_s, u"behavior_analysis"_s, u"room_monitoring"_s, u"manual"_s});
     expectWireTextsRoundTrip<GroupLevelEnum>({u"CLASSMATE"_s, u"TEACHER"_s, u"ADMIN"_s});
     expectWireTextsRoundTrip<MimeType>({u"IMAGE"_s, u"FILE"_s, u"VIDEO"_s, u"VOICE"_s, u"OTHER"_s});
-    expectWireTextsRoundTrip<ResponseStatus>(
-        {u"INIT"_s, u"SUCCESS"_s, u"ERROR"_s, u"LOADING"_s, u"LOADING_MORE"_s});
+    expectWireTextsRoundTrip<ResponseStatus>({u"INIT"_s, u"SUCCESS"_s, u"ERROR"_s, u"LOADING"_s, u"LOADING_MORE"_s});
 }
 
 TEST(EnumWireText, ReportTypeHasFortyThreeLowerCaseValues)

@@ -139,16 +139,11 @@ TEST(StringMerge, LookupMimeType)
         std::optional<QString> mime;
         MimeType expected;
     } cases[] = {
-        {u"image/png"_s, MimeType::IMAGE},
-        {u"application/pdf"_s, MimeType::FILE},
-        {u"video/mp4"_s, MimeType::VIDEO},
-        {u"audio/ogg"_s, MimeType::VOICE},
-        {u"text/plain"_s, MimeType::OTHER},
-        {u""_s, MimeType::OTHER},
-        {std::nullopt, MimeType::OTHER},
-        {u"Image/png"_s, MimeType::OTHER},
-        {u"image"_s, MimeType::OTHER},
-        {u"xapplication/pdf"_s, MimeType::OTHER},
+        {u"image/png"_s, MimeType::IMAGE},  {u"application/pdf"_s, MimeType::FILE},
+        {u"video/mp4"_s, MimeType::VIDEO},  {u"audio/ogg"_s, MimeType::VOICE},
+        {u"text/plain"_s, MimeType::OTHER}, {u""_s, MimeType::OTHER},
+        {std::nullopt, MimeType::OTHER},    {u"Image/png"_s, MimeType::OTHER},
+        {u"image"_s, MimeType::OTHER},      {u"xapplication/pdf"_s, MimeType::OTHER},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StringMerge::lookupMimeType(c.mime), c.expected) << qPrintable(c.mime.value_or(u"<none>"_s));
@@ -161,14 +156,10 @@ TEST(PhoneInputFormatter, NormalisesDigits)
         QString input;
         QString expected;
     } cases[] = {
-        {u"۰۹۱۲"_s, u"0912"_s},
-        {u"٠٩١٢"_s, u"0912"_s},
-        {u"۰٩1۲"_s, u"0912"_s},
-        {u"۳۴۵۶۷۸"_s, u"345678"_s},
-        {u"٣٤٥٦٧٨"_s, u"345678"_s},
-        {u"abc +98 (۹)"_s, u"abc +98 (9)"_s},
-        {u"سلام"_s, u"سلام"_s},
-        {u""_s, u""_s},
+        {u"۰۹۱۲"_s, u"0912"_s},     {u"٠٩١٢"_s, u"0912"_s},
+        {u"۰٩1۲"_s, u"0912"_s},     {u"۳۴۵۶۷۸"_s, u"345678"_s},
+        {u"٣٤٥٦٧٨"_s, u"345678"_s}, {u"abc +98 (۹)"_s, u"abc +98 (9)"_s},
+        {u"سلام"_s, u"سلام"_s},     {u""_s, u""_s},
     };
     for (const auto &c : cases) {
         const QString out = PhoneInputFormatter::format(c.input);

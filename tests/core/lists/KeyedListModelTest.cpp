@@ -48,13 +48,16 @@ class ChangeLog : public QObject
 public:
     explicit ChangeLog(Rows &model)
     {
-        connect(&model, &Rows::rowsInserted, this,
-                [this](const QModelIndex &, int first, int last) { entries << u"insert %1-%2"_s.arg(first).arg(last); });
-        connect(&model, &Rows::rowsRemoved, this,
-                [this](const QModelIndex &, int first, int last) { entries << u"remove %1-%2"_s.arg(first).arg(last); });
-        connect(&model, &Rows::rowsMoved, this, [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
-            entries << u"move %1->%2"_s.arg(from).arg(to);
+        connect(&model, &Rows::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+            entries << u"insert %1-%2"_s.arg(first).arg(last);
         });
+        connect(&model, &Rows::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+            entries << u"remove %1-%2"_s.arg(first).arg(last);
+        });
+        connect(&model, &Rows::rowsMoved, this,
+                [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
+                    entries << u"move %1->%2"_s.arg(from).arg(to);
+                });
         connect(&model, &Rows::dataChanged, this,
                 [this, &model](const QModelIndex &top, const QModelIndex &bottom, const QList<int> &roles) {
                     QStringList names;

@@ -20,8 +20,7 @@ class TranslatorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        write(QStringLiteral("fa-IR.json"),
-              R"({"greeting": "سلام {name}", "auth": {"title": "ورود"}, "count": 3})");
+        write(QStringLiteral("fa-IR.json"), R"({"greeting": "سلام {name}", "auth": {"title": "ورود"}, "count": 3})");
         write(QStringLiteral("en-US.json"), R"({"greeting": "Hello {name}"})");
         QSettings().remove(Translator::savedLocaleKey);
     }

@@ -56,10 +56,10 @@ TEST(PagedListCache, HasMore)
         {"one page of 25", {Page{items(1, 10), 1, 25, u"b"_s}}, true},
         {"total 0 without items", {Page{{}, 1, 0, u"b"_s}}, false},
         {"two pages reach the total", {Page{items(1, 10), 1, 15, u"b"_s}, Page{items(11, 5), 2, 15, u"b"_s}}, false},
-        {"first page's total counts",
-         {Page{items(1, 10), 1, 30, u"b"_s}, Page{items(11, 10), 2, 20, u"b"_s}}, true},
+        {"first page's total counts", {Page{items(1, 10), 1, 30, u"b"_s}, Page{items(11, 10), 2, 20, u"b"_s}}, true},
         {"other batches do not count",
-         {Page{items(1, 10), 1, 20, u"b"_s}, Page{items(11, 10), 1, 20, u"other"_s}}, true},
+         {Page{items(1, 10), 1, 20, u"b"_s}, Page{items(11, 10), 1, 20, u"other"_s}},
+         true},
         {"only other batches", {Page{items(1, 10), 1, 10, u"other"_s}}, true},
     };
     for (const auto &c : cases)
@@ -111,8 +111,7 @@ TEST(PagedListCache, UpdateReplacesFirstMatchInEveryPage)
         Page{{Item{7, u"a"_s}}, 1, 1, u"c"_s},
     };
     const Pages updated = ext::update(pages, 7, Item{7, u"new"_s});
-    EXPECT_EQ(updated.at(0).items,
-              (QList<Item>{Item{1, u"a"_s}, Item{7, u"new"_s}, Item{7, u"second"_s}}));
+    EXPECT_EQ(updated.at(0).items, (QList<Item>{Item{1, u"a"_s}, Item{7, u"new"_s}, Item{7, u"second"_s}}));
     EXPECT_EQ(updated.at(1), pages.at(1));
     EXPECT_EQ(updated.at(2).items, (QList<Item>{Item{7, u"new"_s}}));
     EXPECT_EQ(updated.at(2).batchId, u"c"_s);

@@ -31,9 +31,9 @@ private:
 const Provider<CounterNotifier> sourceProvider{"test.source", Lifetime::AutoDispose,
                                                [](ProviderRef &) { return new CounterNotifier; }};
 // Starts one above the source's value at the time it is built.
-const Provider<CounterNotifier> derivedProvider{
-    "test.derived", Lifetime::AutoDispose,
-    [](ProviderRef &ref) { return new CounterNotifier(ref.watch(sourceProvider)->value() + 1); }};
+const Provider<CounterNotifier> derivedProvider{"test.derived", Lifetime::AutoDispose, [](ProviderRef &ref) {
+                                                    return new CounterNotifier(ref.watch(sourceProvider)->value() + 1);
+                                                }};
 const Provider<CounterNotifier> keptProvider{"test.kept", Lifetime::KeepAlive,
                                              [](ProviderRef &) { return new CounterNotifier; }};
 

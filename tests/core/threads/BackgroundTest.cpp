@@ -19,17 +19,20 @@ TEST(RunInBackground, TheWorkRunsOnThePoolAndTheAnswerArrivesOnTheReceiversThrea
     QThread *worker = nullptr;
     QThread *answeredOn = nullptr;
     int answer = 0;
-    runInBackground(&receiver, [] { return 42; }, [&](int value) {
-        answer = value;
-        answeredOn = QThread::currentThread();
-    });
+    runInBackground(
+        &receiver, [] { return 42; },
+        [&](int value) {
+            answer = value;
+            answeredOn = QThread::currentThread();
+        });
     EXPECT_EQ(answer, 0); // never inline
     ASSERT_TRUE(waitUntil([&] { return answer != 0; }));
     EXPECT_EQ(answer, 42);
     EXPECT_EQ(answeredOn, receiver.thread());
 
     bool done = false;
-    runInBackground(&receiver, [&worker] { worker = QThread::currentThread(); }, [&] { done = true; });
+    runInBackground(
+        &receiver, [&worker] { worker = QThread::currentThread(); }, [&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_NE(worker, receiver.thread());
 }

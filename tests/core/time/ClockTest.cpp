@@ -37,7 +37,9 @@ protected:
     {
         Timer *t = clock.createTimer(&owner);
         t->setRepeating(repeating);
-        QObject::connect(t, &Timer::timeout, [this, name] { fired.append({name, clock.monotonicMs(), clock.nowUtc()}); });
+        QObject::connect(t, &Timer::timeout, [this, name] {
+            fired.append({name, clock.monotonicMs(), clock.nowUtc()});
+        });
         return t;
     }
 

@@ -1,15 +1,15 @@
+#include "FixedTaskManager.h"
+
 #include "core/providers/ProviderContainer.h"
 #include "features/app_control/AppControlProviders.h"
 #include "features/app_control/domain/AppUsageService.h"
 #include "features/app_control/domain/SecurityChecker.h"
 
-#include "FixedTaskManager.h"
-
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QPromise>
 #include <QSignalSpy>
+
+#include <gtest/gtest.h>
 
 using namespace exam;
 using namespace Qt::StringLiterals;
@@ -147,8 +147,7 @@ TEST(AppUsageService, AFailedCheckKeepsTheLastResultAndASuccessClearsTheError)
     f.useChecker(new NoVerdictChecker);
     ASSERT_TRUE(finish(service->startMonitoring()));
     const AppUsageState failed = service->state();
-    EXPECT_EQ(failed.error,
-              u"T[error_windows_monitoring_failed](the security check ended without a verdict)"_s);
+    EXPECT_EQ(failed.error, u"T[error_windows_monitoring_failed](the security check ended without a verdict)"_s);
     EXPECT_EQ(failed.runningTasks, good.runningTasks);
     EXPECT_EQ(failed.securityStatus, good.securityStatus);
     EXPECT_FALSE(failed.isMonitoring);
@@ -204,8 +203,9 @@ TEST(AppUsageService, ChecksTheLiveSystemThroughItsProvider)
     ASSERT_TRUE(state.securityStatus.has_value());
     EXPECT_GT(state.securityStatus->totalRunningTasks, 0);
     const auto self = static_cast<quint32>(QCoreApplication::applicationPid());
-    EXPECT_TRUE(std::any_of(state.runningTasks.begin(), state.runningTasks.end(),
-                            [&](const Task &task) { return task.pid == self && task.name == u"app_usage_service_test"_s; }));
+    EXPECT_TRUE(std::any_of(state.runningTasks.begin(), state.runningTasks.end(), [&](const Task &task) {
+        return task.pid == self && task.name == u"app_usage_service_test"_s;
+    }));
 }
 
 int main(int argc, char **argv)

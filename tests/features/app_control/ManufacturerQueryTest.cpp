@@ -1,11 +1,11 @@
 #include "features/app_control/data/ManufacturerQuery.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 using namespace exam;
 using namespace Qt::StringLiterals;

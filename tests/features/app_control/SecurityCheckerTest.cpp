@@ -1,12 +1,12 @@
-#include "features/app_control/domain/SecurityChecker.h"
-
 #include "FixedTaskManager.h"
 
-#include <gtest/gtest.h>
+#include "features/app_control/domain/SecurityChecker.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <gtest/gtest.h>
 
 using namespace exam;
 using namespace Qt::StringLiterals;
@@ -21,7 +21,7 @@ struct Row
     const char *label;
     std::optional<QStringList> processes; // none: the listing fails
     Result<QString> manufacturer;
-    Expect expect;                         // applied to an empty, insecure verdict
+    Expect expect; // applied to an empty, insecure verdict
 };
 
 Result<QString> maker(const char *text)
@@ -45,8 +45,7 @@ SecurityStatusModel runCheck(const std::optional<QStringList> &processes, const 
 }
 
 const Row rows[] = {
-    {"empty list", QStringList{}, maker("Dell Inc."),
-     [](SecurityStatusModel &m) { m.isSecure = true; }},
+    {"empty list", QStringList{}, maker("Dell Inc."), [](SecurityStatusModel &m) { m.isSecure = true; }},
     {"plain system process", QStringList{u"svchost.exe"_s}, maker("LENOVO"),
      [](SecurityStatusModel &m) {
          m.isSecure = true;
@@ -98,8 +97,7 @@ const Row rows[] = {
          m.messengers = {u"Wireshark.exe"_s}; // the stem "wire"
          m.communicationApps = {u"Wireshark.exe"_s};
          m.suspiciousApps = {u"Wireshark.exe"_s};
-         m.securityWarnings = {u"Messenger detected: Wireshark.exe"_s,
-                               u"Communication app detected: Wireshark.exe"_s,
+         m.securityWarnings = {u"Messenger detected: Wireshark.exe"_s, u"Communication app detected: Wireshark.exe"_s,
                                u"Debugging tool detected: Wireshark.exe"_s};
          m.isMessengerDetected = true;
          m.isCommunicationAppDetected = true;
@@ -110,8 +108,7 @@ const Row rows[] = {
      [](SecurityStatusModel &m) {
          m.suspiciousApps = {u"x64dbg.exe"_s};
          m.blockedApps = {u"x64dbg.exe"_s};
-         m.securityWarnings = {u"High-risk process detected: x64dbg.exe"_s,
-                               u"Debugging tool detected: x64dbg.exe"_s};
+         m.securityWarnings = {u"High-risk process detected: x64dbg.exe"_s, u"Debugging tool detected: x64dbg.exe"_s};
          m.isDebuggingEnabled = true;
          m.totalRunningTasks = 1;
      }},
@@ -137,16 +134,14 @@ const Row rows[] = {
      [](SecurityStatusModel &m) { m.securityWarnings = {u"Potential virtual environment detected"_s}; }},
     {"a failing listing", std::nullopt, maker("Dell Inc."),
      [](SecurityStatusModel &m) {
-         m.securityWarnings = {
-             u"Error during Windows security check: the running processes could not be listed"_s};
+         m.securityWarnings = {u"Error during Windows security check: the running processes could not be listed"_s};
      }},
     {"a failing query", QStringList{u"svchost.exe"_s}, failure<QString>(u"wmic could not be started"_s),
      [](SecurityStatusModel &m) {
          m.isSecure = true;
          m.totalRunningTasks = 1;
      }},
-    {"a mixed list keeps the order of the processes", QStringList{u"zoom.exe"_s, u"anydesk.exe"_s},
-     maker("Dell Inc."),
+    {"a mixed list keeps the order of the processes", QStringList{u"zoom.exe"_s, u"anydesk.exe"_s}, maker("Dell Inc."),
      [](SecurityStatusModel &m) {
          m.cameraApps = {u"zoom.exe"_s};
          m.communicationApps = {u"zoom.exe"_s};
@@ -230,9 +225,8 @@ TEST(SecurityStatusModel, WritesJsonWithTheFieldNames)
     ASSERT_TRUE(time.isValid());
     EXPECT_EQ(time.toMSecsSinceEpoch(), model.lastCheckTime.toMSecsSinceEpoch());
     for (const char *key : {"fileApps", "cameraApps", "messengers", "communicationApps", "isScreenRecordingDetected",
-                            "isDebuggingEnabled", "isRootedOrJailbroken", "isVirtualEnvironment",
-                            "isBrowserDetected", "isCameraAppDetected", "isMessengerDetected",
-                            "isCommunicationAppDetected"})
+                            "isDebuggingEnabled", "isRootedOrJailbroken", "isVirtualEnvironment", "isBrowserDetected",
+                            "isCameraAppDetected", "isMessengerDetected", "isCommunicationAppDetected"})
         EXPECT_TRUE(json.contains(QLatin1String(key))) << key;
 }
 
@@ -255,7 +249,8 @@ TEST(SecurityStatusModel, EqualsByValueElementByElement)
         change(changed);
         EXPECT_NE(changed, model) << changed.toString().toStdString();
     }
-    EXPECT_TRUE(model.toString().startsWith(u"SecurityStatusModel(isSecure: false, suspiciousApps: [chrome.exe, obs64.exe]"_s));
+    EXPECT_TRUE(
+        model.toString().startsWith(u"SecurityStatusModel(isSecure: false, suspiciousApps: [chrome.exe, obs64.exe]"_s));
     EXPECT_TRUE(model.toString().contains(u"totalRunningTasks: 2, lastCheckTime: "_s));
 }
 

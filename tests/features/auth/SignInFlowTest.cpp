@@ -120,7 +120,8 @@ TEST_F(SignInTest, OneTimeCodeSignInFromIdentifierToTheNextAuthorisedRequest)
     const QJsonObject login = log[2][QStringLiteral("body")].toObject();
     EXPECT_EQ(login[QStringLiteral("identifier")].toString(), identifier);
     EXPECT_EQ(login[QStringLiteral("password")].toString(), code);
-    EXPECT_EQ(login[QStringLiteral("deviceID")].toString(), DeviceHeaders::deviceHash(*DeviceHeaders::deviceIdentifierText()));
+    EXPECT_EQ(login[QStringLiteral("deviceID")].toString(),
+              DeviceHeaders::deviceHash(*DeviceHeaders::deviceIdentifierText()));
     EXPECT_EQ(login[QStringLiteral("platform")].toString(), QStringLiteral("windows"));
     EXPECT_EQ(login[QStringLiteral("deviceName")].toString(), DeviceHeaders::computerName());
     EXPECT_EQ(ExamService::headerValues(log[3].toObject(), QStringLiteral("Authorization")),
@@ -145,7 +146,9 @@ TEST_F(SignInTest, LoginFailuresGiveTheirTexts)
     const Case cases[] = {
         {"unknown user", QStringLiteral("9999999999"), {}, QStringLiteral("user not found")},
         {"wrong code", ExamService::demoIdentifier, {}, QStringLiteral("رمز اشتباه است")},
-        {"server error", ExamService::demoIdentifier, {{"path", "/auth/login"}, {"status", 500}, {"times", 1}},
+        {"server error",
+         ExamService::demoIdentifier,
+         {{"path", "/auth/login"}, {"status", 500}, {"times", 1}},
          QStringLiteral("The server answered with status 500.")},
     };
     for (const Case &c : cases) {
@@ -162,7 +165,8 @@ TEST_F(SignInTest, LoginFailuresGiveTheirTexts)
 TEST_F(SignInTest, ALoginAnswerWithoutBothTokensIsAFailureAndKeepsNoEarlierToken)
 {
     store(QStringLiteral("earlier-access"), QStringLiteral("earlier-refresh"));
-    service.addScenario({{"path", "/auth/login"}, {"status", 201},
+    service.addScenario({{"path", "/auth/login"},
+                         {"status", 201},
                          {"body", QJsonObject{{"accessTokens", QJsonObject{{"accessToken", "only-access"}}}}}});
 
     EXPECT_EQ(call({ExamService::demoIdentifier, {}, QStringLiteral("1234")}, AuthPageState::SENDCODE),
@@ -224,7 +228,8 @@ TEST_F(SignInTest, ResendCountdownRunsTenSecondsAndAResendStartsItAgain)
     EXPECT_EQ(seen, (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 
     call({ExamService::demoIdentifier, {}, {}}, AuthPageState::SENDCODE, true);
-    ASSERT_TRUE(waitUntil([&] { return paths().size() == 3 && settled(); })) << paths().join(",").toStdString() << " " << auth->state().errorText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return paths().size() == 3 && settled(); }))
+        << paths().join(",").toStdString() << " " << auth->state().errorText().toStdString();
     EXPECT_EQ(countdown->state(), 10);
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("recover"));
     EXPECT_EQ(router->canPop(), true);

@@ -1,8 +1,8 @@
+#include "Application.h"
 #include "ExamService.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
-#include "Application.h"
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"

@@ -41,18 +41,27 @@ TEST_F(ReportHelperTest, ReportsAreWrittenWithTheirKeysInOrder)
     ASSERT_NE(entered, u"report_student_entered_exam"_s);
     CreateDeviceReportDto report = ReportHelper::createExamEnteredReport();
     EXPECT_EQ(report.toJson().toJson(),
-              R"({"details":")" + entered.toUtf8() + R"(","severity":"low","type":"exam_entered","metadata":{"studentId":null}})");
+              R"({"details":")" + entered.toUtf8()
+                  + R"(","severity":"low","type":"exam_entered","metadata":{"studentId":null}})");
     report.examId = 12;
     EXPECT_EQ(report.toJson().toJson(),
-              R"({"examId":12,"details":")" + entered.toUtf8() + R"(","severity":"low","type":"exam_entered","metadata":{"studentId":null}})");
+              R"({"examId":12,"details":")" + entered.toUtf8()
+                  + R"(","severity":"low","type":"exam_entered","metadata":{"studentId":null}})");
 
-    struct Case { CreateDeviceReportDto dto; QByteArray tail; };
+    struct Case
+    {
+        CreateDeviceReportDto dto;
+        QByteArray tail;
+    };
     const QList<Case> cases{
         {ReportHelper::createExamStartedReport(), R"("severity":"low","type":"exam_started"})"},
-        {ReportHelper::createExamPausedReport(), R"("severity":"high","type":"exam_paused","metadata":{"studentId":null}})"},
-        {ReportHelper::createExamResumedReport(), R"("severity":"medium","type":"exam_resumed","metadata":{"studentId":null}})"},
+        {ReportHelper::createExamPausedReport(),
+         R"("severity":"high","type":"exam_paused","metadata":{"studentId":null}})"},
+        {ReportHelper::createExamResumedReport(),
+         R"("severity":"medium","type":"exam_resumed","metadata":{"studentId":null}})"},
         {ReportHelper::createVoiceDetection(), R"("severity":"high","type":"room_too_noisy"})"},
-        {ReportHelper::createExamCompletedReport(), R"("severity":"low","type":"exam_completed","metadata":{"studentId":null}})"},
+        {ReportHelper::createExamCompletedReport(),
+         R"("severity":"low","type":"exam_completed","metadata":{"studentId":null}})"},
         {ReportHelper::createExamCompletedReport({{u"score"_s, 18}, {u"studentId"_s, 7}, {u"total"_s, 20}}),
          R"("severity":"low","type":"exam_completed","metadata":{"studentId":7,"score":18,"total":20}})"},
     };
@@ -86,7 +95,8 @@ TEST(ReportModelTest, ReadsAndWritesBackWithoutIdAndEmptyFields)
     EXPECT_EQ(report.type, ReportType::TAB_SWITCH);
     EXPECT_FALSE(report.details.has_value());
     const QByteArray json = report.toJson().toJson();
-    EXPECT_TRUE(json.startsWith(R"({"examId":5,"type":"tab_switch","severity":"high","source":"manual","metadata":{"a":null,"b":1},"createdAt":"2026-01-02T03:04:05.000Z","student":{)"))
+    EXPECT_TRUE(json.startsWith(
+        R"({"examId":5,"type":"tab_switch","severity":"high","source":"manual","metadata":{"a":null,"b":1},"createdAt":"2026-01-02T03:04:05.000Z","student":{)"))
         << json.toStdString();
     EXPECT_FALSE(json.contains("\"id\":\"r1\""));
     EXPECT_TRUE(report.toString().startsWith(u"ReportModel(id: r1, examId: 5"_s)) << report.toString().toStdString();
@@ -120,8 +130,9 @@ TEST(GenKeyModelTest, KeysReadWriteAndHideTheSecret)
     EXPECT_FALSE(keys.right().faceKey.has_value());
     ASSERT_TRUE(keys.right().roomKey.has_value());
     EXPECT_EQ(keys.right().roomKey->trialCount, 2);
-    EXPECT_EQ(keys.right().roomKey->toJson().toJson(),
-              R"({"key":"secret-1","examId":3,"taskId":null,"type":"room","status":"failure","suggestions":null,"trialCount":2,"createdAt":null,"expiredAt":"2026-01-01T10:00:00.000Z"})");
+    EXPECT_EQ(
+        keys.right().roomKey->toJson().toJson(),
+        R"({"key":"secret-1","examId":3,"taskId":null,"type":"room","status":"failure","suggestions":null,"trialCount":2,"createdAt":null,"expiredAt":"2026-01-01T10:00:00.000Z"})");
     EXPECT_EQ(keys.right().toJson().toJson().left(11), R"({"roomKey":)");
     EXPECT_FALSE(keys.right().toString().contains(u"secret-1"_s));
 
@@ -131,10 +142,12 @@ TEST(GenKeyModelTest, KeysReadWriteAndHideTheSecret)
 
 TEST(StreamTokenTest, CredentialsReadStrictlyAndHideTheToken)
 {
-    auto read = StreamExamResponse::fromJson(parse(R"({"privateRoom":{"token":"lk-secret","url":"wss://x","expiresAt":12.5}})"));
+    auto read = StreamExamResponse::fromJson(
+        parse(R"({"privateRoom":{"token":"lk-secret","url":"wss://x","expiresAt":12.5}})"));
     ASSERT_TRUE(read.isRight());
-    EXPECT_EQ(read.right().toJson().toJson(),
-              R"({"publicRoom":null,"privateRoom":{"token":"lk-secret","url":"wss://x","roomName":null,"participantIdentity":null,"expiresAt":12}})");
+    EXPECT_EQ(
+        read.right().toJson().toJson(),
+        R"({"publicRoom":null,"privateRoom":{"token":"lk-secret","url":"wss://x","roomName":null,"participantIdentity":null,"expiresAt":12}})");
     EXPECT_FALSE(read.right().toString().contains(u"lk-secret"_s));
     EXPECT_TRUE(StreamTokenExamResponse::fromJson(parse(R"({"token":5})")).isLeft());
     EXPECT_TRUE(StreamTokenExamResponse::fromJson(parse(R"({"expiresAt":"5"})")).isLeft());
@@ -142,13 +155,15 @@ TEST(StreamTokenTest, CredentialsReadStrictlyAndHideTheToken)
 
 TEST(WarningModelTest, DefaultsAndKeyOrder)
 {
-    auto read = SendExpulsionWarningResponseModel::fromJson(
-        parse(R"({"status":"sent","message":"پیام","actionType":"warning","severity":"high","examId":5,"userId":9,"violationType":"multiple_faces"})"));
+    auto read = SendExpulsionWarningResponseModel::fromJson(parse(
+        R"({"status":"sent","message":"پیام","actionType":"warning","severity":"high","examId":5,"userId":9,"violationType":"multiple_faces"})"));
     ASSERT_TRUE(read.isRight()) << read.left().toStdString();
     EXPECT_EQ(read.right().duration, 0);
     EXPECT_TRUE(read.right().metadata.isEmpty());
-    EXPECT_EQ(read.right().toJson().toJson(),
-              u"{\"examId\":5,\"userId\":9,\"actionType\":\"warning\",\"violationType\":\"multiple_faces\",\"severity\":\"high\",\"message\":\"پیام\",\"duration\":0,\"metadata\":{},\"status\":\"sent\"}"_s.toUtf8());
+    EXPECT_EQ(
+        read.right().toJson().toJson(),
+        u"{\"examId\":5,\"userId\":9,\"actionType\":\"warning\",\"violationType\":\"multiple_faces\",\"severity\":\"high\",\"message\":\"پیام\",\"duration\":0,\"metadata\":{},\"status\":\"sent\"}"_s
+            .toUtf8());
     EXPECT_TRUE(SendExpulsionWarningResponseModel::fromJson(parse(R"({"actionType":"kick"})")).isLeft());
     EXPECT_TRUE(SendExpulsionWarningResponseModel::fromJson(parse(R"({"sentAt":1})")).isLeft());
 }
@@ -157,10 +172,20 @@ TEST(ProctorDtoTest, BodiesAreWrittenWithAllKeysInOrder)
 {
     EXPECT_EQ((RequestMediaDto{RequestMediaType::CAMERA_OFF, 9, 5}.toJson().toJson()),
               R"({"type":"camera_off","studentId":9,"examId":5})");
-    SendExpulsionWarningDto warning{5, 9, ActionType::EXPULSION, ViolationType::PROHIBITED_APPLICATION,
-                                    SeverityLevel::CRITICAL, u"خروج"_s, u"r"_s, u"e"_s, 0, QJsonObject{}};
-    EXPECT_EQ(warning.toJson().toJson(),
-              u"{\"examId\":5,\"userId\":9,\"actionType\":\"expulsion\",\"violationType\":\"prohibited_application\",\"severity\":\"critical\",\"message\":\"خروج\",\"reason\":\"r\",\"evidence\":\"e\",\"duration\":0,\"metadata\":{}}"_s.toUtf8());
+    SendExpulsionWarningDto warning{5,
+                                    9,
+                                    ActionType::EXPULSION,
+                                    ViolationType::PROHIBITED_APPLICATION,
+                                    SeverityLevel::CRITICAL,
+                                    u"خروج"_s,
+                                    u"r"_s,
+                                    u"e"_s,
+                                    0,
+                                    QJsonObject{}};
+    EXPECT_EQ(
+        warning.toJson().toJson(),
+        u"{\"examId\":5,\"userId\":9,\"actionType\":\"expulsion\",\"violationType\":\"prohibited_application\",\"severity\":\"critical\",\"message\":\"خروج\",\"reason\":\"r\",\"evidence\":\"e\",\"duration\":0,\"metadata\":{}}"_s
+            .toUtf8());
 }
 
 TEST(MediaRequestTest, TypeIsRequiredAndExact)
@@ -183,7 +208,8 @@ TEST(MediaRequestTest, TypeIsRequiredAndExact)
 
 TEST(GroupReportTest, AllFieldsRequired)
 {
-    auto read = GroupReportModel::fromJson(parse(R"({"key":"high","label":"High","count":2.0,"reports":[{"id":"a"}]})"));
+    auto read = GroupReportModel::fromJson(
+        parse(R"({"key":"high","label":"High","count":2.0,"reports":[{"id":"a"}]})"));
     ASSERT_TRUE(read.isRight());
     EXPECT_EQ(read.right().count, 2);
     EXPECT_EQ(read.right().toJson().toJson(), R"({"key":"high","label":"High","count":2,"reports":[{}]})");

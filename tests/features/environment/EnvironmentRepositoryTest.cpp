@@ -1,11 +1,10 @@
 #include "TestContainer.h"
 
 #include "core/models/BaseModel.h"
-
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentRepository.h"
-#include "shared/http/HttpProviders.h"
 #include "features/environment/domain/ReportHelper.h"
+#include "shared/http/HttpProviders.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -81,8 +80,11 @@ TEST_F(EnvironmentRepositoryTest, DeviceReportIsSentByteForByte)
 
 TEST_F(EnvironmentRepositoryTest, KeysCredentialsAndTheirFailures)
 {
-    service.environment("POST", u"gen-keys"_s, QJsonObject{{u"faceKey"_s, QJsonValue::Null},
-        {u"roomKey"_s, QJsonObject{{u"key"_s, u"k"_s}, {u"type"_s, u"room"_s}, {u"status"_s, u"success"_s}}}});
+    service.environment(
+        "POST", u"gen-keys"_s,
+        QJsonObject{
+            {u"faceKey"_s, QJsonValue::Null},
+            {u"roomKey"_s, QJsonObject{{u"key"_s, u"k"_s}, {u"type"_s, u"room"_s}, {u"status"_s, u"success"_s}}}});
     auto keys = await<Result<GenKeysResponseModel>>([&](auto done) { repository->generateExamKeys(7, done); });
     ASSERT_TRUE(keys.isRight()) << keys.left().toStdString();
     EXPECT_FALSE(keys.right().faceKey);
@@ -99,7 +101,8 @@ TEST_F(EnvironmentRepositoryTest, KeysCredentialsAndTheirFailures)
     ASSERT_TRUE(stream.isRight());
     EXPECT_TRUE(stream.right().privateRoom->token.has_value());
 
-    service.addScenario({{u"path"_s, u"/environment/stream-exam/7"_s}, {u"status"_s, 404},
+    service.addScenario({{u"path"_s, u"/environment/stream-exam/7"_s},
+                         {u"status"_s, 404},
                          {u"body"_s, QJsonObject{{u"message"_s, u"m"_s}, {u"statusCode"_s, 404}}}});
     stream = await<Stream>([&](auto done) { repository->getStreamExam(7, done); });
     ASSERT_TRUE(stream.isLeft());
@@ -125,7 +128,11 @@ TEST_F(EnvironmentRepositoryTest, RoomVerificationIsAMultipartFormInOrder)
     const QDateTime start(QDate(2026, 3, 1), QTime(10, 0, 0));
     const QDateTime end(QDate(2026, 3, 1), QTime(10, 0, 30, 5));
 
-    struct Case { QList<RoomVerifyFile> files; int parts; };
+    struct Case
+    {
+        QList<RoomVerifyFile> files;
+        int parts;
+    };
     const QList<Case> cases{
         {{RoomVerifyFile{video.fileName(), u"room_video_1700000000000.mp4"_s, "video/mp4"}}, 6},
         {{}, 5},
@@ -133,8 +140,8 @@ TEST_F(EnvironmentRepositoryTest, RoomVerificationIsAMultipartFormInOrder)
     for (const Case &c : cases) {
         qint64 lastSent = 0;
         auto result = await<Result<FaceVerifyResponseModel>>([&](auto done) {
-            repository->roomVerifyExam(42, start, end, c.files, nullptr,
-                                       [&](qint64 sent, qint64) { lastSent = sent; }, done);
+            repository->roomVerifyExam(
+                42, start, end, c.files, nullptr, [&](qint64 sent, qint64) { lastSent = sent; }, done);
         });
         ASSERT_TRUE(result.isRight()) << result.left().toStdString();
         const QJsonObject entry = lastRequest();
@@ -143,14 +150,20 @@ TEST_F(EnvironmentRepositoryTest, RoomVerificationIsAMultipartFormInOrder)
         ASSERT_TRUE(type.startsWith(u"multipart/form-data; boundary="_s));
         const QByteArray boundary = type.mid(30).toLatin1();
         QByteArray expected;
-        for (const auto &[name, value] : QList<std::pair<QByteArray, QByteArray>>{
-                 {"examId", "42"}, {"startDate", "2026-03-01T10:00:00.000"}, {"endDate", "2026-03-01T10:00:30.005"},
-                 {"lightingLevel", "1"}, {"noiseLevel", "1"}})
-            expected += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        for (const auto &[name, value] :
+             QList<std::pair<QByteArray, QByteArray>>{{"examId", "42"},
+                                                      {"startDate", "2026-03-01T10:00:00.000"},
+                                                      {"endDate", "2026-03-01T10:00:30.005"},
+                                                      {"lightingLevel", "1"},
+                                                      {"noiseLevel", "1"}})
+            expected += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value
+                        + "\r\n";
         if (!c.files.isEmpty())
-            expected += "--" + boundary
+            expected +=
+                "--" + boundary
                 + "\r\nContent-Disposition: form-data; name=\"images\"; filename=\"room_video_1700000000000.mp4\"\r\n"
-                  "Content-Type: video/mp4\r\n\r\n" + QByteArray("\x00\x01video-bytes\xff", 14) + "\r\n";
+                  "Content-Type: video/mp4\r\n\r\n"
+                + QByteArray("\x00\x01video-bytes\xff", 14) + "\r\n";
         expected += "--" + boundary + "--\r\n";
         EXPECT_EQ(lastBody(), expected);
         EXPECT_EQ(lastSent, expected.size());
@@ -159,7 +172,9 @@ TEST_F(EnvironmentRepositoryTest, RoomVerificationIsAMultipartFormInOrder)
 
 TEST_F(EnvironmentRepositoryTest, CancelledUploadFailsWithItsText)
 {
-    service.addScenario({{u"path"_s, u"/environment/room-verify-exam"_s}, {u"delayMs"_s, 5000}, {u"status"_s, 201},
+    service.addScenario({{u"path"_s, u"/environment/room-verify-exam"_s},
+                         {u"delayMs"_s, 5000},
+                         {u"status"_s, 201},
                          {u"body"_s, QJsonObject{}}});
     CancelToken token;
     std::optional<Result<FaceVerifyResponseModel>> answer;
@@ -179,24 +194,29 @@ TEST_F(EnvironmentRepositoryTest, ProctorReportsQueriesKeepTheirOrder)
     });
     ASSERT_TRUE(reports.isRight()) << reports.left().toStdString();
     EXPECT_EQ(lastRequest().value(u"path"_s).toString(), u"/environment/admin/exam/5/reports"_s);
-    EXPECT_EQ(lastRequest().value(u"rawQuery"_s).toString(), u"studentId=9&severity=high&severity=critical&pageSize=10&page=1"_s);
+    EXPECT_EQ(lastRequest().value(u"rawQuery"_s).toString(),
+              u"studentId=9&severity=high&severity=critical&pageSize=10&page=1"_s);
 
-    auto grouped = await<Result<BaseModel<QList<GroupReportModel>>>>([&](auto done) {
-        repository->getGroupedExamReports(5, u"type"_s, 2, 25, 9, done);
-    });
+    auto grouped = await<Result<BaseModel<QList<GroupReportModel>>>>(
+        [&](auto done) { repository->getGroupedExamReports(5, u"type"_s, 2, 25, 9, done); });
     ASSERT_TRUE(grouped.isRight()) << grouped.left().toStdString();
     EXPECT_EQ(lastRequest().value(u"path"_s).toString(), u"/environment/admin/exam/5/reports/grouped"_s);
     EXPECT_EQ(lastRequest().value(u"rawQuery"_s).toString(), u"groupBy=type&studentId=9&page=2&pageSize=10"_s);
 
-    struct Page { const char *body; std::optional<qint64> total; std::optional<int> items; };
+    struct Page
+    {
+        const char *body;
+        std::optional<qint64> total;
+        std::optional<int> items;
+    };
     for (const Page &page : {Page{R"({"total":3,"data":"x"})", 3, 0}, Page{R"({"total":3})", 3, std::nullopt},
                              Page{R"({"total":1.9,"data":[{"id":"a"}]})", 1, 1}}) {
         service.clearScenarios();
-        service.addScenario({{u"path"_s, u"/environment/admin/exam/5/reports"_s}, {u"status"_s, 200},
+        service.addScenario({{u"path"_s, u"/environment/admin/exam/5/reports"_s},
+                             {u"status"_s, 200},
                              {u"body"_s, QJsonDocument::fromJson(page.body).object()}});
-        reports = await<Result<BaseModel<QList<ReportModel>>>>([&](auto done) {
-            repository->getExamReports(5, 1, 10, {}, std::nullopt, done);
-        });
+        reports = await<Result<BaseModel<QList<ReportModel>>>>(
+            [&](auto done) { repository->getExamReports(5, 1, 10, {}, std::nullopt, done); });
         ASSERT_TRUE(reports.isRight()) << page.body;
         EXPECT_EQ(reports.right().total, page.total);
         EXPECT_EQ(reports.right().data.has_value(), page.items.has_value()) << page.body;
@@ -208,9 +228,8 @@ TEST_F(EnvironmentRepositoryTest, ProctorReportsQueriesKeepTheirOrder)
 
 TEST_F(EnvironmentRepositoryTest, ProctorOperationsSendTheirBodies)
 {
-    auto media = await<Result<Unit>>([&](auto done) {
-        repository->requestMedia(5, 9, RequestMediaType::CAMERA_OFF, done);
-    });
+    auto media = await<Result<Unit>>(
+        [&](auto done) { repository->requestMedia(5, 9, RequestMediaType::CAMERA_OFF, done); });
     ASSERT_TRUE(media.isRight()) << media.left().toStdString();
     EXPECT_EQ(lastRequest().value(u"path"_s).toString(), u"/environment/admin/request-media"_s);
     EXPECT_EQ(lastBody(), R"({"type":"camera_off","studentId":9,"examId":5})");
@@ -223,19 +242,18 @@ TEST_F(EnvironmentRepositoryTest, ProctorOperationsSendTheirBodies)
     EXPECT_EQ(lastRequest().value(u"method"_s).toString(), u"PATCH"_s);
     EXPECT_EQ(lastBody(), R"({"notes":""})");
 
-    SendExpulsionWarningDto warning{5, 9, ActionType::WARNING, ViolationType::CHEATING, SeverityLevel::HIGH,
-                                    u"پیام"_s, u"r"_s, u"e"_s, 0, QJsonObject{}};
-    auto sent = await<Result<SendExpulsionWarningResponseModel>>([&](auto done) {
-        repository->sendExpulsionWarning(warning, done);
-    });
+    SendExpulsionWarningDto warning{
+        5,      9, ActionType::WARNING, ViolationType::CHEATING, SeverityLevel::HIGH, u"پیام"_s, u"r"_s,
+        u"e"_s, 0, QJsonObject{}};
+    auto sent = await<Result<SendExpulsionWarningResponseModel>>(
+        [&](auto done) { repository->sendExpulsionWarning(warning, done); });
     ASSERT_TRUE(sent.isRight()) << sent.left().toStdString();
     EXPECT_EQ(sent.right().message, u"پیام"_s);
     EXPECT_EQ(sent.right().actionType, ActionType::WARNING);
     EXPECT_EQ(lastBody(), warning.toJson().toJson());
 
-    auto credentials = await<Result<StreamTokenExamResponse>>([&](auto done) {
-        repository->connectToExamStream(5, 9, done);
-    });
+    auto credentials = await<Result<StreamTokenExamResponse>>(
+        [&](auto done) { repository->connectToExamStream(5, 9, done); });
     ASSERT_TRUE(credentials.isRight());
     EXPECT_EQ(lastRequest().value(u"path"_s).toString(), u"/environment/admin/connect/5/9"_s);
 }

@@ -184,7 +184,12 @@ TEST_F(EnvironmentSocketTest, EventsFoldIntoTheStateAndBadPayloadsAreDropped)
     socket->connect(u"42"_s);
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
 
-    struct Bad { QString event; QJsonArray args; QString log; };
+    struct Bad
+    {
+        QString event;
+        QJsonArray args;
+        QString log;
+    };
     const QList<Bad> bad{
         {u"examWarning"_s, {}, u"Received null data"_s},
         {u"examWarning"_s, {QJsonArray{1}}, u"Received data is not a Map"_s},
@@ -213,8 +218,12 @@ TEST_F(EnvironmentSocketTest, EventsFoldIntoTheStateAndBadPayloadsAreDropped)
     EXPECT_EQ(socket->state().warnings[2].actionType, ActionType::BOTH);
 
     const GenKeyModel face{u"secret-face-key"_s, 42, {}, GenKeyModelEnum::face, GenKeyStatusEnum::success};
-    emitEvent(u"exam_gen_key"_s, {QJsonObject{{u"key"_s, u"secret-face-key"_s}, {u"type"_s, u"face"_s}, {u"status"_s, u"success"_s}, {u"examId"_s, 42}}});
-    emitEvent(u"exam_gen_key"_s, {QJsonObject{{u"key"_s, u"secret-room-key"_s}, {u"type"_s, u"room"_s}, {u"status"_s, u"failure"_s}}});
+    emitEvent(
+        u"exam_gen_key"_s,
+        {QJsonObject{
+            {u"key"_s, u"secret-face-key"_s}, {u"type"_s, u"face"_s}, {u"status"_s, u"success"_s}, {u"examId"_s, 42}}});
+    emitEvent(u"exam_gen_key"_s,
+              {QJsonObject{{u"key"_s, u"secret-room-key"_s}, {u"type"_s, u"room"_s}, {u"status"_s, u"failure"_s}}});
     ASSERT_TRUE(waitUntil([&] { return socket->state().envKey.has_value(); }));
     EXPECT_EQ(socket->state().faceKey, face);
     EXPECT_EQ(socket->state().envKey->status, GenKeyStatusEnum::failure);
@@ -375,7 +384,8 @@ TEST_F(EnvironmentSocketTest, AutomaticReconnectionSendsTheTokenStoredByThen)
     ASSERT_TRUE(waitUntil([&] { return connects() == 2; }));
 
     auto fingerprint = [](const QString &token) {
-        return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+        return QString::fromLatin1(
+            QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
     };
     QStringList seen;
     for (const QJsonValue &entry : socketLog()) {

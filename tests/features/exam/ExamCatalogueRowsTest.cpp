@@ -33,10 +33,12 @@ class ChangeLog : public QObject
 public:
     explicit ChangeLog(RecordListModel *model)
     {
-        connect(model, &RecordListModel::rowsInserted, this,
-                [this](const QModelIndex &, int first, int last) { entries << u"insert %1-%2"_s.arg(first).arg(last); });
-        connect(model, &RecordListModel::rowsRemoved, this,
-                [this](const QModelIndex &, int first, int last) { entries << u"remove %1-%2"_s.arg(first).arg(last); });
+        connect(model, &RecordListModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+            entries << u"insert %1-%2"_s.arg(first).arg(last);
+        });
+        connect(model, &RecordListModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+            entries << u"remove %1-%2"_s.arg(first).arg(last);
+        });
         connect(model, &RecordListModel::rowsMoved, this,
                 [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
                     entries << u"move %1->%2"_s.arg(from).arg(to);
@@ -59,7 +61,10 @@ public:
 class CatalogueRowsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { DateHelper::setOffsetSource([] { return std::chrono::seconds(0); }); }
+    void SetUp() override
+    {
+        DateHelper::setOffsetSource([] { return std::chrono::seconds(0); });
+    }
     void TearDown() override { DateHelper::setOffsetSource({}); }
 
     ExamModel exam(std::optional<qint64> id, std::optional<qint64> startMs, std::optional<qint64> endMs) const

@@ -34,13 +34,15 @@ public:
     {
         ++listCalls;
         auto result = lists.takeFirst();
-        QMetaObject::invokeMethod(this, [reply, result] { reply(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [reply, result] { reply(result); }, Qt::QueuedConnection);
     }
     void startExam(qint64 examId, Reply<ExamModel> reply) override
     {
         started.append(examId);
         auto result = starts.takeFirst();
-        QMetaObject::invokeMethod(this, [reply, result] { reply(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [reply, result] { reply(result); }, Qt::QueuedConnection);
     }
 };
 

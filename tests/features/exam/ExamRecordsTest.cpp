@@ -45,7 +45,10 @@ class ExamStatusRules : public ::testing::Test
 {
 protected:
     // The server's zone is 3:30 east of UTC.
-    void SetUp() override { DateHelper::setOffsetSource([] { return std::chrono::seconds(12600); }); }
+    void SetUp() override
+    {
+        DateHelper::setOffsetSource([] { return std::chrono::seconds(12600); });
+    }
     void TearDown() override { DateHelper::setOffsetSource({}); }
 };
 
@@ -162,7 +165,8 @@ TEST(ExamRecordsWriting, AbsentFieldsAndRoundTrip)
     const ExamModel again = examOf(first.toJson().toJson().constData());
     EXPECT_EQ(first, again) << first.toString().toStdString() << "\n" << again.toString().toStdString();
     EXPECT_EQ(qHash(first), qHash(examOf(full)));
-    EXPECT_EQ(first.questionDetails->first().question->answers->first().question, QJsonValue(QJsonObject{{"any", true}}));
+    EXPECT_EQ(first.questionDetails->first().question->answers->first().question,
+              QJsonValue(QJsonObject{{"any", true}}));
 
     ExamModel reordered = first;
     std::swap((*reordered.groups)[0], (*reordered.groups)[1]);

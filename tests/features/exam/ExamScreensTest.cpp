@@ -1,7 +1,7 @@
+#include "Application.h"
 #include "ManualClock.h"
 #include "TestSupport.h"
 
-#include "Application.h"
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
 #include "core/storage/MemoryTokenStore.h"
@@ -68,8 +68,9 @@ protected:
 
         Translator::instance().initialise();
         bool written = false;
-        container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"),
-                                                  [&](auto) { written = true; });
+        container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"), [&](auto) {
+            written = true;
+        });
         ASSERT_TRUE(exam::testing::waitUntil([&] { return written; }));
         Application::loadRoot(engine);
         ASSERT_EQ(engine.rootObjects().size(), 1);
@@ -166,7 +167,8 @@ TEST_F(ExamScreensTest, NarrowDetailNeedsFourTicksAndWarnsWithoutTemplates)
     }
     EXPECT_FALSE(next->property("enabled").toBool());
 
-    user->setState({true, false, 7, "user", "x", "1", QVariantList{QVariantMap{{"imageId", "a"}, {"cropImageId", "b"}}}});
+    user->setState(
+        {true, false, 7, "user", "x", "1", QVariantList{QVariantMap{{"imageId", "a"}, {"cropImageId", "b"}}}});
     ASSERT_TRUE(exam::testing::waitUntil([&] { return !findVisible(window->contentItem(), "noImagesWarning"); }));
     candidate = find("candidateCheck");
     candidate->setProperty("checked", true);
@@ -215,7 +217,8 @@ ExamModel examAt(qint64 id, qint64 startMinutes, qint64 endMinutes)
 TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
 {
     ListRepository repository;
-    repository.exams = QList<ExamModel>{examAt(1, -30, 60), examAt(2, 90, 200), examAt(3, -300, -200), examAt(4, -10, 50)};
+    repository.exams = QList<ExamModel>{examAt(1, -30, 60), examAt(2, 90, 200), examAt(3, -300, -200),
+                                        examAt(4, -10, 50)};
     auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
     container.overrideWith(examProviderProvider, catalogue);
     auto countIn = [&](QQuickItem *root, const char *type) {
@@ -334,8 +337,7 @@ TEST_F(ExamScreensTest, ATickKeepsEveryCardAndAnEndingExamTakesOnlyItsOwn)
     // released delegate goes with the next deferred delete.
     const auto settle = [&] {
         int frames = 0;
-        QMetaObject::Connection counting =
-            QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+        QMetaObject::Connection counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
         window->requestUpdate();
         EXPECT_TRUE(exam::testing::waitUntil([&] { return frames > 0; }));
         QObject::disconnect(counting);

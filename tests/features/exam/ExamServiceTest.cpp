@@ -73,12 +73,17 @@ TEST_F(ExamServiceTest, LoadsTheCatalogueAndStartsTheActiveExam)
 TEST_F(ExamServiceTest, FailuresKeepTheListAndNameWhatFailed)
 {
     ASSERT_TRUE(await<QList<ExamModel>>([&](auto r) { provider->getExams(r); }).isRight());
-    service.addScenario({{"path", "/exam"}, {"method", "GET"}, {"status", 200}, {"body", QJsonObject{{"id", 1}}}, {"times", 1}});
+    service.addScenario(
+        {{"path", "/exam"}, {"method", "GET"}, {"status", 200}, {"body", QJsonObject{{"id", 1}}}, {"times", 1}});
     EXPECT_TRUE(await<QList<ExamModel>>([&](auto r) { provider->getExams(r); }).isLeft());
     EXPECT_EQ(provider->state().status, ResponseStatus::ERROR);
     EXPECT_EQ(provider->state().exams->size(), 4);
 
-    service.addScenario({{"path", "/exam"}, {"method", "GET"}, {"status", 200}, {"body", QJsonArray{QJsonObject{{"duration", "45"}}}}, {"times", 1}});
+    service.addScenario({{"path", "/exam"},
+                         {"method", "GET"},
+                         {"status", 200},
+                         {"body", QJsonArray{QJsonObject{{"duration", "45"}}}},
+                         {"times", 1}});
     EXPECT_TRUE(await<QList<ExamModel>>([&](auto r) { provider->getExams(r); }).isLeft());
 
     provider->selectExamAt(provider->rows(1).first().examIndex);

@@ -86,7 +86,8 @@ TEST_F(NarrowExamSessionTest, DrawsAfterHalfASecondAndSubmitsOnceAtTheLimit)
     EXPECT_TRUE(session.submitted());
     EXPECT_EQ(dialogs, 1);
     ASSERT_EQ(hooks.reports.size(), 1);
-    EXPECT_EQ(hooks.reports[0], (QVariantMap{{"totalQuestions", 40}, {"correctAnswers", 0}, {"durationInSeconds", 120}}));
+    EXPECT_EQ(hooks.reports[0],
+              (QVariantMap{{"totalQuestions", 40}, {"correctAnswers", 0}, {"durationInSeconds", 120}}));
 
     timers.advance(600'000);
     session.submitExam();

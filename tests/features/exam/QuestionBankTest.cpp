@@ -28,7 +28,8 @@ TEST(QuestionBank, NarrowBankHoldsTheGivenRowsVerbatim)
     const QList<ExamQuestion> bank = QuestionBank::narrowFresh();
     const ExamQuestion given[] = {
         {QStringLiteral("واحد اصلی اندازهگیری در خیاطی چیست؟"),
-         {QStringLiteral("میلیمتر"), QStringLiteral("متر"), QStringLiteral("اینچ"), QStringLiteral("فوت")}, 2},
+         {QStringLiteral("میلیمتر"), QStringLiteral("متر"), QStringLiteral("اینچ"), QStringLiteral("فوت")},
+         2},
         {QStringLiteral("برق گرفتگی چگونه بوجود میآید؟"),
          {QStringLiteral("بر اساس تماس بدن انسان با سر سیم لخت منفی"),
           QStringLiteral("بر اساس تماس بدن انسان با جریان برق"),

@@ -1,18 +1,19 @@
+#include "Application.h"
 #include "ExamService.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
-#include "Application.h"
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
-#include "features/widgets/AppBarTitles.h"
 #include "features/auth/screens/LogOutAction.h"
 #include "features/home/HomeProviders.h"
 #include "features/home/domain/MenuProvider.h"
+#include "features/media_manager/screens/FirstRunPreference.h"
 #include "features/user/UserProviders.h"
 #include "features/user/domain/ProfileProvider.h"
 #include "features/user/domain/UserRepository.h"
+#include "features/widgets/AppBarTitles.h"
 #include "shared/widgets/BlurHash.h"
 
 #include <QDir>
@@ -22,9 +23,6 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-
-#include "features/media_manager/screens/FirstRunPreference.h"
-
 #include <QSet>
 #include <QSettings>
 
@@ -190,8 +188,8 @@ TEST_F(HomeFrameTest, RendersForAnExamineeAndAnAdministratorAtBothSizesWithoutWa
 
 TEST_F(HomeFrameTest, BeforeTheProfileLoadsTheNameCardIsEmptyAndTheProfilePageShowsPlaceholders)
 {
-    service.addScenario(QJsonObject{{u"path"_s, u"/users/profile"_s}, {u"status"_s, 503},
-                                    {u"body"_s, QJsonObject{{u"message"_s, u"busy"_s}}}});
+    service.addScenario(QJsonObject{
+        {u"path"_s, u"/users/profile"_s}, {u"status"_s, 503}, {u"body"_s, QJsonObject{{u"message"_s, u"busy"_s}}}});
     signInAndOpen(ExamService::demoIdentifier);
     resize(1280, 720);
     ASSERT_TRUE(waitUntil([&] { return shown(item(u"userInfo"_s)); }));
@@ -297,11 +295,16 @@ TEST_F(HomeFrameTest, AFailedTokenRemovalKeepsTheApplicationOpenAndShowsTheError
 TEST(AppBarTitlesTest, TitlesByRouteName)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"/appAnalyzerRoute", "بررسی برنامه ها"},   {"/permissionRoute", "مجوزها"},
-        {"/waitingPageMobileRoute", "صدور مجوز آزمون"}, {"/verifyfaceRoute", "احراز هویت چهره"},
-        {"/roomScannerRoute", "اسکنر محیط"},        {"/commitmentRoute", "تعهدات"},
-        {"/examDetailRoute", "جزئیات آزمون"},       {"", ""},
-        {"home", ""},                               {"/ticketRoute", ""},
+        {"/appAnalyzerRoute", "بررسی برنامه ها"},
+        {"/permissionRoute", "مجوزها"},
+        {"/waitingPageMobileRoute", "صدور مجوز آزمون"},
+        {"/verifyfaceRoute", "احراز هویت چهره"},
+        {"/roomScannerRoute", "اسکنر محیط"},
+        {"/commitmentRoute", "تعهدات"},
+        {"/examDetailRoute", "جزئیات آزمون"},
+        {"", ""},
+        {"home", ""},
+        {"/ticketRoute", ""},
     };
     for (const auto &[route, title] : cases)
         EXPECT_EQ(AppBarTitles::getTitle(QString::fromUtf8(route)), QString::fromUtf8(title)) << route;
@@ -339,10 +342,11 @@ TEST(ImageNetworkTest, LoadsOnlyWebAddressesAndNothingForAnEmptyOne)
     Application::configureEngine(engine);
     const auto load = [&](const QString &address) {
         QQmlComponent component(&engine);
-        component.setData(u"import QtQuick\nimport Exam.Widgets\nImageNetwork { width: 64; height: 64; imageUrl: \"%1\" }"_s
-                              .arg(address)
-                              .toUtf8(),
-                          QUrl::fromLocalFile(QDir::temp().filePath(u"ImageNetworkTest.qml"_s)));
+        component.setData(
+            u"import QtQuick\nimport Exam.Widgets\nImageNetwork { width: 64; height: 64; imageUrl: \"%1\" }"_s
+                .arg(address)
+                .toUtf8(),
+            QUrl::fromLocalFile(QDir::temp().filePath(u"ImageNetworkTest.qml"_s)));
         std::unique_ptr<QObject> object(component.create());
         EXPECT_NE(object, nullptr) << component.errorString().toStdString();
         if (!object)

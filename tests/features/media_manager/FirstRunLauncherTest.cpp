@@ -1,15 +1,15 @@
+#include "Application.h"
 #include "ExamService.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
-#include "Application.h"
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
-#include "shared/connectivity/ConnectivityProvider.h"
 #include "features/media_manager/domain/ModelManagerService.h"
 #include "features/media_manager/screens/FirstRunPreference.h"
 #include "features/media_manager/screens/ModelDownloadController.h"
+#include "shared/connectivity/ConnectivityProvider.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -93,9 +93,8 @@ TEST_F(FirstRunLauncherTest, DownloadsTheModelsUnderTheLogoThenOpensSignIn)
     ASSERT_TRUE(waitUntil([&] { return find("firstRunDownload") != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return find("modelDownloadView") != nullptr; }));
     // The view starts downloading half a second after its check.
-    ASSERT_TRUE(waitUntil([&] {
-        return env->clock->activeIntervals().contains(ModelDownloadController::downloadPauseMs);
-    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return env->clock->activeIntervals().contains(ModelDownloadController::downloadPauseMs); }));
     env->clock->advance(ModelDownloadController::downloadPauseMs);
     ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
     EXPECT_TRUE(QSettings().value(FirstRunPreference::key).toBool());
@@ -109,8 +108,8 @@ TEST_F(FirstRunLauncherTest, DownloadsTheModelsUnderTheLogoThenOpensSignIn)
 
 TEST_F(FirstRunLauncherTest, AFailingServiceLeavesTheErrorUnderTheLogo)
 {
-    service.addScenario({{"method", "GET"}, {"path", "/storage/models"}, {"status", 500},
-                         {"body", QJsonObject{{"message", "down"}}}});
+    service.addScenario(
+        {{"method", "GET"}, {"path", "/storage/models"}, {"status", 500}, {"body", QJsonObject{{"message", "down"}}}});
     launch();
     QQuickItem *error = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -142,8 +141,8 @@ TEST_F(FirstRunLauncherTest, ALaterRunShowsNoDownload)
 TEST(ModelSizeTextTest, SizesAreWrittenWithOneDecimalInTheirUnit)
 {
     const QList<QPair<qint64, QString>> cases = {
-        {1023, "1023 B"}, {1024, "1.0 KB"}, {1'048'576, "1.0 MB"}, {1'073'741'824, "1.0 GB"}, {1'572'864, "1.5 MB"},
-        {2500, "2.4 KB"}, {4000, "3.9 KB"}, {0, "0 B"},
+        {1023, "1023 B"},      {1024, "1.0 KB"}, {1'048'576, "1.0 MB"}, {1'073'741'824, "1.0 GB"},
+        {1'572'864, "1.5 MB"}, {2500, "2.4 KB"}, {4000, "3.9 KB"},      {0, "0 B"},
     };
     for (const auto &[bytes, text] : cases)
         EXPECT_EQ(ModelDownloadController::formatFileSize(bytes), text) << bytes;

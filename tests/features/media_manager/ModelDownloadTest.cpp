@@ -1,11 +1,10 @@
 #include "StorageFixture.h"
+#include "TestSupport.h"
 
 #include "features/media_manager/data/models/ModelInfoModel.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
-
-#include "TestSupport.h"
 
 using namespace exam;
 using namespace exam::testing;
@@ -65,7 +64,8 @@ TEST_F(ModelDownloadTest, ListedModelsDownloadIntoTheModelsFolderWithTheirDigest
         EXPECT_EQ(task->downloadPath, path);
     }
     // Nothing but the three models: no temporary file stays behind.
-    EXPECT_EQ(filesIn(modelsDir), (QStringList{"recognition-fp16.onnx", "silero_vad.onnx", "yolov8n-face-320-fp16.onnx"}));
+    EXPECT_EQ(filesIn(modelsDir),
+              (QStringList{"recognition-fp16.onnx", "silero_vad.onnx", "yolov8n-face-320-fp16.onnx"}));
 
     // The model download asks for a byte stream in English.
     for (const QJsonValue &entry : service.requests()) {
@@ -88,8 +88,11 @@ TEST_F(ModelDownloadTest, ListedModelsDownloadIntoTheModelsFolderWithTheirDigest
 
 TEST_F(ModelDownloadTest, AWrongDigestLeavesNoFileAndSaysWhatWasExpected)
 {
-    const QJsonArray served = service.setModels(QJsonArray{
-        QJsonObject{{"name", "face.onnx"}, {"size", 70000}, {"seed", "face"}, {"sha1", "ABCDEF0123456789abcdef0123456789abcdef01"}}});
+    const QJsonArray served = service.setModels(
+        QJsonArray{QJsonObject{{"name", "face.onnx"},
+                               {"size", 70000},
+                               {"seed", "face"},
+                               {"sha1", "ABCDEF0123456789abcdef0123456789abcdef01"}}});
     ASSERT_EQ(served.size(), 1);
     // An older file of that name was invalid anyway and goes as well.
     QFile older(modelsDir + "/face.onnx");
@@ -101,7 +104,8 @@ TEST_F(ModelDownloadTest, AWrongDigestLeavesNoFileAndSaysWhatWasExpected)
     ASSERT_EQ(models.size(), 1);
     const auto result = download(models[0]);
     ASSERT_TRUE(result.isLeft());
-    EXPECT_TRUE(result.left().startsWith("SHA1 verification failed. Expected: ABCDEF0123456789abcdef0123456789abcdef01, Got: "))
+    EXPECT_TRUE(
+        result.left().startsWith("SHA1 verification failed. Expected: ABCDEF0123456789abcdef0123456789abcdef01, Got: "))
         << result.left().toStdString();
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{40}$").match(result.left().right(40)).hasMatch());
     EXPECT_TRUE(filesIn(modelsDir).isEmpty()) << filesIn(modelsDir).join(", ").toStdString();
@@ -124,7 +128,8 @@ TEST_F(ModelDownloadTest, AModelWithoutDigestOrWithAnUnsafeNameIsRefusedWithoutW
         {{QString("..\\evil.onnx"), sha, 10, {}}, "Download failed: the model name"},
         {{QString(""), sha, 10, {}}, "Download failed: the service listed a model without a file name"},
         {{std::nullopt, sha, 10, {}}, "Download failed: the service listed a model without a file name"},
-        {{QString("silero_vad.onnx"), std::nullopt, 10, {}}, "The service listed the model \"silero_vad.onnx\" without a SHA-1"},
+        {{QString("silero_vad.onnx"), std::nullopt, 10, {}},
+         "The service listed the model \"silero_vad.onnx\" without a SHA-1"},
     };
     for (const Case &c : cases) {
         const auto result = download(c.model);
@@ -141,7 +146,8 @@ TEST_F(ModelDownloadTest, AModelWithoutDigestOrWithAnUnsafeNameIsRefusedWithoutW
 TEST_F(ModelDownloadTest, ADownloadWithoutLengthReportsMebibytesAndCompletes)
 {
     generatedModels({{"big.onnx", 3 * 1024 * 1024 + 100}});
-    service.addScenario({{"method", "GET"}, {"path", "/storage/models/big.onnx"},
+    service.addScenario({{"method", "GET"},
+                         {"path", "/storage/models/big.onnx"},
                          {"stream", QJsonObject{{"chunked", true}, {"chunkSize", 65536}}}});
     const auto models = listModels();
     ASSERT_EQ(models.size(), 1);
@@ -163,7 +169,8 @@ TEST_F(ModelDownloadTest, ADownloadWithoutLengthReportsMebibytesAndCompletes)
 TEST_F(ModelDownloadTest, CancellingMidwayLeavesNoFileAndMarksTheTaskCancelled)
 {
     generatedModels({{"slow.onnx", 1024 * 1024}});
-    service.addScenario({{"method", "GET"}, {"path", "/storage/models/slow.onnx"},
+    service.addScenario({{"method", "GET"},
+                         {"path", "/storage/models/slow.onnx"},
                          {"stream", QJsonObject{{"chunkSize", 16384}, {"chunkDelayMs", 40}}}});
     const auto models = listModels();
     std::optional<Result<bool>> result;
@@ -188,7 +195,8 @@ TEST_F(ModelDownloadTest, CancellingMidwayLeavesNoFileAndMarksTheTaskCancelled)
 TEST_F(ModelDownloadTest, ASecondDownloadOfTheSameNameJoinsTheFirst)
 {
     generatedModels({{"shared.onnx", 512 * 1024}});
-    service.addScenario({{"method", "GET"}, {"path", "/storage/models/shared.onnx"},
+    service.addScenario({{"method", "GET"},
+                         {"path", "/storage/models/shared.onnx"},
                          {"stream", QJsonObject{{"chunkSize", 65536}, {"chunkDelayMs", 20}}}});
     const auto models = listModels();
     std::optional<Result<bool>> first;
@@ -218,7 +226,8 @@ TEST_F(ModelDownloadTest, AServerErrorFailsWithTheTextAndKeepsAnOlderFile)
 
 TEST(ModelInfoModelTest, ReadsAndWritesOnlyTheFieldsThatAreSet)
 {
-    const auto read = ModelInfoModel::fromJson(QJsonDocument::fromJson(R"({"name":"a.onnx","sha1":"ab","size":12.9})").object());
+    const auto read = ModelInfoModel::fromJson(
+        QJsonDocument::fromJson(R"({"name":"a.onnx","sha1":"ab","size":12.9})").object());
     ASSERT_TRUE(read.isRight());
     EXPECT_EQ(read.right(), (ModelInfoModel{QString("a.onnx"), QString("ab"), 12, std::nullopt}));
     EXPECT_EQ(read.right().toJson().toJsonValue().toObject(),

@@ -1,5 +1,4 @@
 #include "StorageFixture.h"
-
 #include "TestSupport.h"
 
 #include "core/helpers/FilePicker.h"
@@ -54,7 +53,8 @@ protected:
         QList<QPair<QString, int>> models;
         for (const QString &name : names) {
             models.append({name, 4 * 1024 * 1024});
-            service.addScenario({{"method", "GET"}, {"path", "/storage/models/" + name},
+            service.addScenario({{"method", "GET"},
+                                 {"path", "/storage/models/" + name},
                                  {"stream", QJsonObject{{"chunkSize", 16384}, {"chunkDelayMs", 200}}}});
         }
         generatedModels(models);
@@ -74,7 +74,7 @@ TEST_F(TransferTableTest, UploadSendsOneFilesPartPerFileThenThePropertyTypeAndTh
     const QByteArray png("\x89PNG\r\n\x1a\n-not-really-an-image", 28);
     const QString a = writeFile("a.png", png);
     const QString b = writeFile("dir/b \"quoted\".jpg", QByteArray(70000, 'b'));
-    const QString copy = writeFile("other/a.png", png); // same name and size: dropped
+    const QString copy = writeFile("other/a.png", png);                // same name and size: dropped
     const QString sameName = writeFile("third/a.png", png + "longer"); // other size: kept
 
     const auto id = pick({a, b, copy, sameName});

@@ -34,7 +34,8 @@ TEST(VpnService, EveryCallFailsWithTheTranslatedKeyWhenNoNativeSideExists)
 TEST(VpnService, ANonBooleanAnswerIsAFailure)
 {
     VpnService vpn(translate);
-    vpn.setNativeHandler([](const QString &) { return std::optional<Result<QVariant>>(success(QVariant(QStringLiteral("yes")))); });
+    vpn.setNativeHandler(
+        [](const QString &) { return std::optional<Result<QVariant>>(success(QVariant(QStringLiteral("yes")))); });
     QObject context;
     std::optional<Result<bool>> started;
     vpn.startVpn(&context, [&](Result<bool> r) { started = r; });

@@ -76,14 +76,8 @@ TEST(UserModelTest, IntegersDropTheirFractionAndNullOrMissingIsAbsent)
 TEST(UserModelTest, AnyFieldOfTheWrongTypeFailsTheWholeRecord)
 {
     const char *cases[] = {
-        R"({"id": "5"})",
-        R"({"id": true})",
-        R"({"firstName": 5})",
-        R"({"email": {"a": 1}})",
-        R"({"father": "Ali"})",
-        R"({"father": [1]})",
-        R"({"father": {"id": "x"}})",
-        R"({"role": 1})",
+        R"({"id": "5"})",           R"({"id": true})",    R"({"firstName": 5})",        R"({"email": {"a": 1}})",
+        R"({"father": "Ali"})",     R"({"father": [1]})", R"({"father": {"id": "x"}})", R"({"role": 1})",
         R"({"reportsCount": "3"})",
     };
     for (const char *json : cases) {
@@ -168,8 +162,8 @@ TEST(UserModelTest, FullNamesJoinTheNamePartsWithBlanks)
 
 TEST(GroupModelTest, ReadsWritesAndComparesEveryField)
 {
-    auto read = GroupModel::fromJson(
-        object(R"({"id": 3, "title": "T", "description": "D", "level": 2.5, "capacity": 30, "groupLevel": "TEACHER"})"));
+    auto read = GroupModel::fromJson(object(
+        R"({"id": 3, "title": "T", "description": "D", "level": 2.5, "capacity": 30, "groupLevel": "TEACHER"})"));
     ASSERT_TRUE(read.isRight()) << read.left().toStdString();
     const GroupModel group = read.right();
     EXPECT_EQ(group.level, 2);
@@ -239,12 +233,8 @@ TEST(FaceEmbeddingModelTest, ReadsATemplateWithItsImagesAndOwner)
 TEST(FaceEmbeddingModelTest, MalformedTemplatesFailToRead)
 {
     const char *cases[] = {
-        R"({"embedding": ["0.1", 0.2]})",
-        R"({"embedding": "0.1,0.2"})",
-        R"({"id": 5})",
-        R"({"cropImage": 11})",
-        R"({"cropImage": {"id": "11"}})",
-        R"({"user": {"role": "student"}})",
+        R"({"embedding": ["0.1", 0.2]})", R"({"embedding": "0.1,0.2"})",    R"({"id": 5})",
+        R"({"cropImage": 11})",           R"({"cropImage": {"id": "11"}})", R"({"user": {"role": "student"}})",
     };
     for (const char *json : cases) {
         SCOPED_TRACE(json);
@@ -269,8 +259,9 @@ TEST(RecordKeyOrderTest, RecordsAreWrittenWithTheirKeysInFieldOrder)
         QByteArray expected;
     } cases[] = {
         {"a user with nulls", read(&UserModel::fromJson, R"({"id": 9})"),
-         R"({"id":9,)" + userNulls + R"("father":null,"grade":null,"email":null,"field":null,"role":null,)"
-                                     R"("status":null,"reportsCount":null})"},
+         R"({"id":9,)" + userNulls
+             + R"("father":null,"grade":null,"email":null,"field":null,"role":null,)"
+               R"("status":null,"reportsCount":null})"},
         {"a user with a father",
          read(&UserModel::fromJson,
               R"({"reportsCount": 3, "role": "admin", "father": {"id": 7}, "email": "e", "id": 1})"),

@@ -1,7 +1,7 @@
+#include "Application.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
-#include "Application.h"
 #include "core/router/Router.h"
 #include "core/storage/MemoryTokenStore.h"
 
@@ -49,7 +49,8 @@ TEST_F(SharedPartsTest, ScreenCardBackButtonsBothPopAndTheDefaultMarginIsEighty)
     router.pushNamed(u"/chatWebRoute"_s);
     ASSERT_TRUE(exam::testing::waitUntil([&] { return router.stack().size() == 3; }));
 
-    auto card = create(u"ScreenCard { width: 600; height: 400; showBack: true; Item { objectName: \"body\"; anchors.fill: parent } }"_s);
+    auto card = create(
+        u"ScreenCard { width: 600; height: 400; showBack: true; Item { objectName: \"body\"; anchors.fill: parent } }"_s);
     ASSERT_TRUE(card);
     card->setProperty("router", QVariant::fromValue(&router));
     QQuickItem *title = child(card.get(), u"screenCardTitle"_s);
@@ -57,7 +58,8 @@ TEST_F(SharedPartsTest, ScreenCardBackButtonsBothPopAndTheDefaultMarginIsEighty)
     for (const QString &button : {u"screenCardBack"_s, u"screenCardBackEnd"_s}) {
         const auto depth = router.stack().size();
         QMetaObject::invokeMethod(child(card.get(), button), "clicked");
-        EXPECT_TRUE(exam::testing::waitUntil([&] { return router.stack().size() == depth - 1; })) << button.toStdString();
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return router.stack().size() == depth - 1; }))
+            << button.toStdString();
     }
     QQuickItem *body = child(card.get(), u"body"_s);
     ASSERT_TRUE(exam::testing::waitUntil([&] { return body->width() > 0; }));
@@ -75,8 +77,9 @@ TEST_F(SharedPartsTest, DesktopChildsGivesTheSideCardSixPartsAndTheMainCardTheRe
     ASSERT_TRUE(frame);
     QQuickItem *side = child(frame.get(), u"sidePane"_s);
     QQuickItem *main = child(frame.get(), u"mainPane"_s);
-    ASSERT_TRUE(exam::testing::waitUntil([&] { return frame->property("sideProgress").toReal() == 1.0
-                                                 && frame->property("mainProgress").toReal() == 1.0; }));
+    ASSERT_TRUE(exam::testing::waitUntil([&] {
+        return frame->property("sideProgress").toReal() == 1.0 && frame->property("mainProgress").toReal() == 1.0;
+    }));
     EXPECT_NEAR(side->width(), 600, 0.5);
     EXPECT_NEAR(main->width(), 400, 0.5);
     ASSERT_TRUE(frame->setProperty("sideCard", QVariant::fromValue<QQmlComponent *>(nullptr)));

@@ -1,9 +1,9 @@
 #include "features/windows_manager/data/IconFile.h"
 #include "features/windows_manager/data/IconImage.h"
 
-#include <gtest/gtest.h>
-
 #include <QImage>
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -49,13 +49,14 @@ TEST(IconFile, LaysOutDirectoryEntryHeaderPixelsAndMask)
     const auto bytes = iconFileBytes(header, pixels, mask);
 
     ASSERT_EQ(bytes.size(), 4286u);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 6), (std::vector<std::uint8_t>{0, 0, 1, 0, 1, 0}));
-    EXPECT_EQ(bytes[6], 32);        // width
-    EXPECT_EQ(bytes[7], 32);        // height, one image
-    EXPECT_EQ(bytes[8], 0);         // colour count
-    EXPECT_EQ(bytes[9], 0);         // reserved
-    EXPECT_EQ(u16(bytes, 10), 0);   // planes
-    EXPECT_EQ(u16(bytes, 12), 32);  // bit count
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 6),
+              (std::vector<std::uint8_t>{0, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(bytes[6], 32);       // width
+    EXPECT_EQ(bytes[7], 32);       // height, one image
+    EXPECT_EQ(bytes[8], 0);        // colour count
+    EXPECT_EQ(bytes[9], 0);        // reserved
+    EXPECT_EQ(u16(bytes, 10), 0);  // planes
+    EXPECT_EQ(u16(bytes, 12), 32); // bit count
     EXPECT_EQ(u32(bytes, 14), 4264u);
     EXPECT_EQ(u32(bytes, 18), 22u);
     EXPECT_EQ(u32(bytes, 22), 40u);
@@ -127,9 +128,9 @@ TEST(IconImage, ScalesToThirtyTwoAndStoresRowsBottomUpWithATransparencyMask)
               (std::vector<std::uint8_t>{0, 0, 255, 255}));
     // Mask: the top rows (stored last) are transparent on their left half.
     const std::size_t maskStart = 62 + 4096;
-    EXPECT_EQ(bytes[maskStart], 0x00);                 // bottom row, opaque
-    EXPECT_EQ(bytes[maskStart + 31 * 4], 0xff);        // top row, left 8 pixels transparent
-    EXPECT_EQ(bytes[maskStart + 31 * 4 + 3], 0x00);    // top row, right pixels opaque
+    EXPECT_EQ(bytes[maskStart], 0x00);              // bottom row, opaque
+    EXPECT_EQ(bytes[maskStart + 31 * 4], 0xff);     // top row, left 8 pixels transparent
+    EXPECT_EQ(bytes[maskStart + 31 * 4 + 3], 0x00); // top row, right pixels opaque
     EXPECT_TRUE(iconFileFromImage(QImage()).isEmpty());
 }
 

@@ -1,8 +1,6 @@
 #include "features/windows_manager/data/LinuxTaskManager.h"
 #include "features/windows_manager/domain/TaskManager.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 using namespace exam;
 
@@ -71,7 +71,8 @@ TEST(LinuxTaskManager, ListsASpawnedChildWithItsNameAndPidThenEndsIt)
     ASSERT_TRUE(child.waitForStarted(5000));
     const auto pid = static_cast<quint32>(child.processId());
 
-    const TaskManager manager(std::make_shared<LinuxTaskManager>(QStringLiteral("/proc"), QStringList{}, QStringList{}));
+    const TaskManager manager(
+        std::make_shared<LinuxTaskManager>(QStringLiteral("/proc"), QStringList{}, QStringList{}));
     const auto tasks = manager.tasksAsync().result();
     ASSERT_TRUE(tasks.has_value());
     const auto task = findTask(*tasks, pid);
@@ -123,7 +124,7 @@ TEST(LinuxTaskManager, ReportsAFailedEnumerationAsNothing)
 TEST(LinuxTaskManager, NeverSignalsProcessGroupsOrEveryProcess)
 {
     const LinuxTaskManager manager;
-    EXPECT_FALSE(manager.terminate(0));          // would be our own process group
+    EXPECT_FALSE(manager.terminate(0));           // would be our own process group
     EXPECT_FALSE(manager.terminate(0xffffffffu)); // -1 as pid_t: every process
     EXPECT_FALSE(manager.terminate(0x80000001u)); // a negative pid_t: a process group
 }

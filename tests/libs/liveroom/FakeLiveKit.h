@@ -6,21 +6,22 @@
 #include <QUrl>
 
 // The control interface of the fake LiveKit server the fixture started.
-class FakeLiveKit {
+class FakeLiveKit
+{
 public:
-  FakeLiveKit();
-  QUrl url() const { return _base; }
-  QUrl roomUrl() const;
-  QString token(const QString& room, const QString& identity, const QString& name = {},
-                const QString& metadata = {}, const QString& ttl = QStringLiteral("10m"));
-  QJsonArray log();
-  // Events of one kind, optionally for one identity.
-  QJsonArray events(const QString& kind, const QString& identity = {});
-  QJsonArray rooms();
-  QJsonObject track(const QString& room, const QString& identity, const QString& source);
-  int post(const QString& path, const QJsonObject& body);
+    FakeLiveKit();
+    QUrl url() const { return _base; }
+    QUrl roomUrl() const;
+    QString token(const QString &room, const QString &identity, const QString &name = {}, const QString &metadata = {},
+                  const QString &ttl = QStringLiteral("10m"));
+    QJsonArray log();
+    // Events of one kind, optionally for one identity.
+    QJsonArray events(const QString &kind, const QString &identity = {});
+    QJsonArray rooms();
+    QJsonObject track(const QString &room, const QString &identity, const QString &source);
+    int post(const QString &path, const QJsonObject &body);
 
 private:
-  QByteArray get(const QString& pathAndQuery);
-  QUrl _base;
+    QByteArray get(const QString &pathAndQuery);
+    QUrl _base;
 };

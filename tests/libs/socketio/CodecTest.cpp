@@ -87,25 +87,25 @@ TEST(SocketIoPacketTest, RejectsMalformedPackets)
     const QByteArray cases[] = {
         "",
         "x",
-        "7",                          // unknown type
+        "7", // unknown type
         "9[\"a\"]",
-        "2",                          // event without data
-        "2[]",                        // event without a name
-        "2[1,2]",                     // name not a text
-        "2{\"a\":1}",                 // event data not a list
-        "2[\"a\"",                    // broken JSON
+        "2",          // event without data
+        "2[]",        // event without a name
+        "2[1,2]",     // name not a text
+        "2{\"a\":1}", // event data not a list
+        "2[\"a\"",    // broken JSON
         "2[\"a\"]trailing",
-        "2/chat[\"a\"]",              // namespace without its comma
-        "3[\"ok\"]",                  // ack without an id
-        "3/chat,4{}",                 // ack data not a list
-        "0[]",                        // connect data not an object
-        "1/chat,{}",                  // disconnect with data
-        "4",                          // connect error without data
+        "2/chat[\"a\"]", // namespace without its comma
+        "3[\"ok\"]",     // ack without an id
+        "3/chat,4{}",    // ack data not a list
+        "0[]",           // connect data not an object
+        "1/chat,{}",     // disconnect with data
+        "4",             // connect error without data
         "4[1]",
-        "5[\"a\"]",                   // binary event without attachment count
+        "5[\"a\"]", // binary event without attachment count
         "5x-[\"a\"]",
         "51[\"a\"]",
-        "2[\"connect\"]",             // reserved names
+        "2[\"connect\"]", // reserved names
         "2[\"disconnect\",1]",
         "2/chat,1234567890123456[\"a\"]", // ack id too long
         "2\"text\"",

@@ -16,8 +16,8 @@
 #include <memory>
 
 using namespace exam::socketio;
-using exam::json::OrderedJson;
 using exam::ClockTimerFactory;
+using exam::json::OrderedJson;
 using exam::testing::drainEvents;
 using exam::testing::ManualClock;
 using exam::testing::waitUntil;
@@ -32,9 +32,8 @@ public:
     {
         QLoggingCategory::setFilterRules(QStringLiteral("exam.socketio.debug=true"));
         s_messages.clear();
-        _previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-            s_messages.append(text);
-        });
+        _previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { s_messages.append(text); });
     }
     ~LogCapture()
     {
@@ -119,8 +118,10 @@ TEST_F(SocketIoClientTest, HandshakeCarriesAuthInOrderWithQueryAndHeaders)
     }
 
     const QJsonObject handshake = array(peer->log(), "handshakes").first().toObject();
-    EXPECT_EQ(handshake.value("auth").toString().toUtf8(),
-              QByteArray(R"({"token":"secret-token-1","user-agent":"ExamClient/1.0","Platform":"linux","Device-Name":"رایانه"})"));
+    EXPECT_EQ(
+        handshake.value("auth").toString().toUtf8(),
+        QByteArray(
+            R"({"token":"secret-token-1","user-agent":"ExamClient/1.0","Platform":"linux","Device-Name":"رایانه"})"));
     EXPECT_EQ(handshake.value("query").toObject().value("client").toString(), "desk top");
     EXPECT_EQ(handshake.value("query").toObject().value("odd&=").toString(), "a+b=c&d%20#e");
     EXPECT_EQ(handshake.value("query").toObject().value("from").toString(), "url");
@@ -179,7 +180,8 @@ TEST_F(SocketIoClientTest, EventsTravelBothWaysWithPersianTextByteExact)
     ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
     ASSERT_TRUE(waitUntil([&] { return !echoes.isEmpty(); }));
 
-    const QByteArray expectedFrame = "2/test,[\"echo\",{\"text\":\"" + persian.toUtf8() + "\",\"z\":1,\"a\":2},\"second\"]";
+    const QByteArray expectedFrame = "2/test,[\"echo\",{\"text\":\"" + persian.toUtf8()
+                                     + "\",\"z\":1,\"a\":2},\"second\"]";
     EXPECT_EQ(array(peer->log(), "frames").first().toString().toUtf8(), expectedFrame);
     ASSERT_EQ(echoes.first().size(), 2);
     EXPECT_EQ(echoes.first().at(0).toObject().value("text").toString(), persian);
@@ -364,10 +366,27 @@ TEST_F(SocketIoClientTest, MalformedPacketsAreDroppedAndTheLinkStays)
     ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
 
     const QJsonArray text = {
-        "", "x", "9", "4", "4x", "7abc", "0{broken", "3", "6",
-        "42/test,[", "42/test,{}", "42/test,[1]", "42/test,[]", "42/test,\"x\"",
-        "43/test,[\"no id\"]", "43/test,999[\"unknown id\"]", "40/test,[]", "44/test,{\"message\":\"late\"}",
-        "42/test,[\"connect\"]", "42/test,[\"disconnect\",\"x\"]", "42/other,[\"other namespace\"]",
+        "",
+        "x",
+        "9",
+        "4",
+        "4x",
+        "7abc",
+        "0{broken",
+        "3",
+        "6",
+        "42/test,[",
+        "42/test,{}",
+        "42/test,[1]",
+        "42/test,[]",
+        "42/test,\"x\"",
+        "43/test,[\"no id\"]",
+        "43/test,999[\"unknown id\"]",
+        "40/test,[]",
+        "44/test,{\"message\":\"late\"}",
+        "42/test,[\"connect\"]",
+        "42/test,[\"disconnect\",\"x\"]",
+        "42/other,[\"other namespace\"]",
         "42/test,99999999999999999999[\"id overflow\"]",
         "451-/test,[\"bin\",{\"_placeholder\":true,\"num\":0}]",
         R"(42/test,["\u0000\u0001"])",
@@ -377,8 +396,10 @@ TEST_F(SocketIoClientTest, MalformedPacketsAreDroppedAndTheLinkStays)
     const QJsonObject written = peer->post("raw", {{"text", text}, {"binary", binary}});
     ASSERT_EQ(written.value("sockets").toInt(), 1);
     // The official encoder's binary event as well.
-    peer->post("raw", {{"text", QJsonArray{"452-/test,[\"two\",{\"_placeholder\":true,\"num\":0},{\"_placeholder\":true,\"num\":1}]"}},
-                       {"binary", QJsonArray{"AA==", "AQ=="}}});
+    peer->post("raw",
+               {{"text",
+                 QJsonArray{"452-/test,[\"two\",{\"_placeholder\":true,\"num\":0},{\"_placeholder\":true,\"num\":1}]"}},
+                {"binary", QJsonArray{"AA==", "AQ=="}}});
     peer->post("emit", {{"event", "after"}, {"args", QJsonArray{1}}});
 
     // "after" was sent last: once it is in, everything before it has been read.

@@ -63,8 +63,10 @@ TEST_F(HttpClientTest, EveryRequestCarriesOneSetOfDeviceHeadersAndTheStoredBeare
     const QString hash = DeviceHeaders::deviceHash(*DeviceHeaders::deviceIdentifierText());
     EXPECT_EQ(ExamService::headerValues(entry, QStringLiteral("user-agent")), QStringList{hash});
     EXPECT_EQ(ExamService::headerValues(entry, QStringLiteral("Platform")), QStringList{QStringLiteral("windows")});
-    EXPECT_EQ(ExamService::headerValues(entry, QStringLiteral("Device-Name")), QStringList{DeviceHeaders::computerName()});
-    EXPECT_EQ(ExamService::headerValues(entry, QStringLiteral("Authorization")), QStringList{QStringLiteral("Bearer token-one")});
+    EXPECT_EQ(ExamService::headerValues(entry, QStringLiteral("Device-Name")),
+              QStringList{DeviceHeaders::computerName()});
+    EXPECT_EQ(ExamService::headerValues(entry, QStringLiteral("Authorization")),
+              QStringList{QStringLiteral("Bearer token-one")});
 
     env->tokens->remove(TokenStore::accessTokenKey, {});
     send(get(QStringLiteral("/users/me")));
@@ -84,7 +86,8 @@ TEST_F(HttpClientTest, ReceiveTimeoutIsSentOnceMoreAfterTwoSecondsAndNeverAThird
     std::optional<HttpResult> result;
     QObject context;
     client->send(get(QStringLiteral("/users/me")), &context, [&](const HttpResult &r) { result = r; });
-    ASSERT_TRUE(waitUntil([&] { return service.requests().size() == 1 && env->clock->activeIntervals().contains(300); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return service.requests().size() == 1 && env->clock->activeIntervals().contains(300); }));
     env->clock->advance(300);
     ASSERT_TRUE(waitUntil([&] { return waitsOf(2000) == 1; }));
     EXPECT_FALSE(result);
@@ -128,7 +131,8 @@ TEST_F(HttpClientTest, ASuccessfulResendCompletesTheCall)
     request.body = R"({"identifier":"1234567890"})";
     client->send(request, &context, [&](const HttpResult &r) { result = r; });
     // Sent: the receive time-out runs.
-    ASSERT_TRUE(waitUntil([&] { return service.requests().size() == 1 && env->clock->activeIntervals().contains(1000); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return service.requests().size() == 1 && env->clock->activeIntervals().contains(1000); }));
     env->clock->advance(1000);
     ASSERT_TRUE(waitUntil([&] { return waitsOf(2000) == 1; }));
     env->clock->advance(2000);
@@ -150,7 +154,8 @@ TEST_F(HttpClientTest, ErrorStatusesReachTheCallerUnchangedAndTheirTextsHoldNoBo
     EXPECT_EQ(waitsOf(2000), 0);
     EXPECT_EQ(service.requests().size(), 1);
 
-    service.addScenario({{"path", "/auth/login"}, {"status", 500}, {"body", QJsonObject{{"message", "body-secret-4711"}}}});
+    service.addScenario(
+        {{"path", "/auth/login"}, {"status", 500}, {"body", QJsonObject{{"message", "body-secret-4711"}}}});
     HttpRequest login;
     login.method = "POST";
     login.path = QStringLiteral("/auth/login");
@@ -169,10 +174,12 @@ TEST_F(HttpClientTest, AuthorizationIsDroppedOnARedirectToAnotherOrigin)
     QUrl elsewhere(service.baseUrl() + QStringLiteral("users/elsewhere"));
     elsewhere.setHost(QStringLiteral("localhost")); // the same service, another origin
     const QString samePlace = QUrl(service.baseUrl() + QStringLiteral("users/here")).path();
-    service.addScenario({{"path", "/users/me"}, {"status", 302}, {"times", 1},
+    service.addScenario({{"path", "/users/me"},
+                         {"status", 302},
+                         {"times", 1},
                          {"headers", QJsonObject{{"location", elsewhere.toString()}}}});
-    service.addScenario({{"path", "/users/again"}, {"status", 307}, {"times", 1},
-                         {"headers", QJsonObject{{"location", samePlace}}}});
+    service.addScenario(
+        {{"path", "/users/again"}, {"status", 307}, {"times", 1}, {"headers", QJsonObject{{"location", samePlace}}}});
 
     send(get(QStringLiteral("/users/me")));
     send(get(QStringLiteral("/users/again")));

@@ -32,8 +32,8 @@ TEST(HttpReply, AnswersThatDoNotReadFailWithOneSetOfTexts)
          HttpReply::unreadableAnswer},
         {"a list for an object", HttpReply::decode<ErrorModel>(answer("[{}]"), &ErrorModel::fromJson),
          u"Expected a JSON object"_s},
-        {"a record that does not read", HttpReply::decode<ErrorModel>(answer(R"({"statusCode":"404"})"),
-                                                                      &ErrorModel::fromJson),
+        {"a record that does not read",
+         HttpReply::decode<ErrorModel>(answer(R"({"statusCode":"404"})"), &ErrorModel::fromJson),
          uR"(ErrorModel: "statusCode" is not a number)"_s},
     };
     for (const auto &c : cases) {
@@ -88,8 +88,7 @@ TEST(HttpReply, ReadableAnswersGiveTheirRecords)
     EXPECT_TRUE(HttpReply::decodeList<ErrorModel>(answer("[]"), &ErrorModel::fromJson).right().isEmpty());
 
     // A reader of the whole value decides the shape itself.
-    const auto count = HttpReply::decode<qsizetype>(answer("[1,2,3]"), [](const QJsonValue &value) {
-        return success(value.toArray().size());
-    });
+    const auto count = HttpReply::decode<qsizetype>(
+        answer("[1,2,3]"), [](const QJsonValue &value) { return success(value.toArray().size()); });
     EXPECT_EQ(count.right(), 3);
 }

@@ -54,28 +54,50 @@ TEST(Theme, LightMediumBlueSchemeRoles)
         QColor actual;
         QRgb expected;
     } roles[] = {
-        {"primary", c.primary, 0x2F2F2F}, {"onPrimary", c.onPrimary, 0xFFFFFF},
-        {"primaryContainer", c.primaryContainer, 0xE6E6E6}, {"onPrimaryContainer", c.onPrimaryContainer, 0x1C1B1C},
-        {"primaryFixed", c.primaryFixed, 0x2F2F2F}, {"primaryFixedDim", c.primaryFixedDim, 0x262626},
-        {"onPrimaryFixed", c.onPrimaryFixed, 0xFFFFFF}, {"onPrimaryFixedVariant", c.onPrimaryFixedVariant, 0xFFFFFF},
-        {"secondary", c.secondary, 0x0B1A3F}, {"onSecondary", c.onSecondary, 0xFFFFFF},
-        {"secondaryContainer", c.secondaryContainer, 0xE8ECF7}, {"onSecondaryContainer", c.onSecondaryContainer, 0x0B1A3F},
-        {"secondaryFixed", c.secondaryFixed, 0x0B1A3F}, {"secondaryFixedDim", c.secondaryFixedDim, 0x091433},
-        {"onSecondaryFixed", c.onSecondaryFixed, 0xFFFFFF}, {"onSecondaryFixedVariant", c.onSecondaryFixedVariant, 0xFFFFFF},
-        {"tertiary", c.tertiary, 0xC07A3D}, {"onTertiary", c.onTertiary, 0xFFFFFF},
-        {"tertiaryContainer", c.tertiaryContainer, 0xFFE8D2}, {"onTertiaryContainer", c.onTertiaryContainer, 0x5E3A16},
-        {"tertiaryFixed", c.tertiaryFixed, 0xC07A3D}, {"tertiaryFixedDim", c.tertiaryFixedDim, 0xA96631},
-        {"onTertiaryFixed", c.onTertiaryFixed, 0xFFFFFF}, {"onTertiaryFixedVariant", c.onTertiaryFixedVariant, 0xFFFFFF},
-        {"error", c.error, 0xB3261E}, {"onError", c.onError, 0xFFFFFF},
-        {"errorContainer", c.errorContainer, 0xF9DEDC}, {"onErrorContainer", c.onErrorContainer, 0x410E0B},
-        {"surface", c.surface, 0xF7F7F7}, {"onSurface", c.onSurface, 0x1C1B1C},
-        {"surfaceDim", c.surfaceDim, 0xDCDCDC}, {"surfaceBright", c.surfaceBright, 0xFDFDFD},
-        {"surfaceContainerLowest", c.surfaceContainerLowest, 0xFFFFFF}, {"surfaceContainerLow", c.surfaceContainerLow, 0xF4F4F4},
-        {"surfaceContainer", c.surfaceContainer, 0xEEEEEE}, {"surfaceContainerHigh", c.surfaceContainerHigh, 0xE9E9E9},
-        {"surfaceContainerHighest", c.surfaceContainerHighest, 0xE3E3E3}, {"onSurfaceVariant", c.onSurfaceVariant, 0x5A5E62},
-        {"outline", c.outline, 0x787B7E}, {"outlineVariant", c.outlineVariant, 0xCACCCE},
-        {"shadow", c.shadow, 0x000000}, {"scrim", c.scrim, 0x000000},
-        {"inverseSurface", c.inverseSurface, 0x313030}, {"inversePrimary", c.inversePrimary, 0xBFC3CC},
+        {"primary", c.primary, 0x2F2F2F},
+        {"onPrimary", c.onPrimary, 0xFFFFFF},
+        {"primaryContainer", c.primaryContainer, 0xE6E6E6},
+        {"onPrimaryContainer", c.onPrimaryContainer, 0x1C1B1C},
+        {"primaryFixed", c.primaryFixed, 0x2F2F2F},
+        {"primaryFixedDim", c.primaryFixedDim, 0x262626},
+        {"onPrimaryFixed", c.onPrimaryFixed, 0xFFFFFF},
+        {"onPrimaryFixedVariant", c.onPrimaryFixedVariant, 0xFFFFFF},
+        {"secondary", c.secondary, 0x0B1A3F},
+        {"onSecondary", c.onSecondary, 0xFFFFFF},
+        {"secondaryContainer", c.secondaryContainer, 0xE8ECF7},
+        {"onSecondaryContainer", c.onSecondaryContainer, 0x0B1A3F},
+        {"secondaryFixed", c.secondaryFixed, 0x0B1A3F},
+        {"secondaryFixedDim", c.secondaryFixedDim, 0x091433},
+        {"onSecondaryFixed", c.onSecondaryFixed, 0xFFFFFF},
+        {"onSecondaryFixedVariant", c.onSecondaryFixedVariant, 0xFFFFFF},
+        {"tertiary", c.tertiary, 0xC07A3D},
+        {"onTertiary", c.onTertiary, 0xFFFFFF},
+        {"tertiaryContainer", c.tertiaryContainer, 0xFFE8D2},
+        {"onTertiaryContainer", c.onTertiaryContainer, 0x5E3A16},
+        {"tertiaryFixed", c.tertiaryFixed, 0xC07A3D},
+        {"tertiaryFixedDim", c.tertiaryFixedDim, 0xA96631},
+        {"onTertiaryFixed", c.onTertiaryFixed, 0xFFFFFF},
+        {"onTertiaryFixedVariant", c.onTertiaryFixedVariant, 0xFFFFFF},
+        {"error", c.error, 0xB3261E},
+        {"onError", c.onError, 0xFFFFFF},
+        {"errorContainer", c.errorContainer, 0xF9DEDC},
+        {"onErrorContainer", c.onErrorContainer, 0x410E0B},
+        {"surface", c.surface, 0xF7F7F7},
+        {"onSurface", c.onSurface, 0x1C1B1C},
+        {"surfaceDim", c.surfaceDim, 0xDCDCDC},
+        {"surfaceBright", c.surfaceBright, 0xFDFDFD},
+        {"surfaceContainerLowest", c.surfaceContainerLowest, 0xFFFFFF},
+        {"surfaceContainerLow", c.surfaceContainerLow, 0xF4F4F4},
+        {"surfaceContainer", c.surfaceContainer, 0xEEEEEE},
+        {"surfaceContainerHigh", c.surfaceContainerHigh, 0xE9E9E9},
+        {"surfaceContainerHighest", c.surfaceContainerHighest, 0xE3E3E3},
+        {"onSurfaceVariant", c.onSurfaceVariant, 0x5A5E62},
+        {"outline", c.outline, 0x787B7E},
+        {"outlineVariant", c.outlineVariant, 0xCACCCE},
+        {"shadow", c.shadow, 0x000000},
+        {"scrim", c.scrim, 0x000000},
+        {"inverseSurface", c.inverseSurface, 0x313030},
+        {"inversePrimary", c.inversePrimary, 0xBFC3CC},
         {"surfaceTint", c.surfaceTint, 0x2F2F2F},
     };
     for (const auto &r : roles)
@@ -92,8 +114,8 @@ TEST(Theme, EverySchemeIsCompleteAndStartsFromItsPrimary)
                 const auto themeColor = ThemeColor(color);
                 const auto themeContrast = ThemeContrast(contrast);
                 const ColorScheme scheme = ColorSchemes::scheme(themeColor, themeContrast, dark);
-                const std::string name = enumText(themeColor).toStdString() + " " +
-                                         enumText(themeContrast).toStdString() + (dark ? " dark" : " light");
+                const std::string name = enumText(themeColor).toStdString() + " "
+                                         + enumText(themeContrast).toStdString() + (dark ? " dark" : " light");
                 EXPECT_EQ(scheme.primary, ColorSchemes::primaryOf(themeColor, themeContrast, dark)) << name;
                 EXPECT_EQ(scheme.dark, dark) << name;
                 for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
@@ -188,7 +210,8 @@ TEST(Fonts, ShippedFontsAreFoundAndRegistered)
     EXPECT_TRUE(QFontDatabase::styles(FontLoader::persianDigitsFamily).contains(u"Bold"_s));
     const QFontInfo info(QFont(FontLoader::persianDigitsFamily));
     EXPECT_EQ(info.family(), FontLoader::persianDigitsFamily);
-    EXPECT_TRUE(QFont::substitutes(FontLoader::persianDigitsFamily).contains(FontLoader::fallbackFamily, Qt::CaseInsensitive));
+    EXPECT_TRUE(
+        QFont::substitutes(FontLoader::persianDigitsFamily).contains(FontLoader::fallbackFamily, Qt::CaseInsensitive));
 }
 
 TEST(ThemeQml, SingletonAndFillButton)
@@ -216,7 +239,8 @@ TEST(ThemeQml, SingletonAndFillButton)
                 text: "Enter"
                 onClicked: clicks++
             }
-        })", QUrl(u"qrc:/ThemeTest.qml"_s));
+        })",
+                      QUrl(u"qrc:/ThemeTest.qml"_s));
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();
     auto *window = qobject_cast<QQuickWindow *>(root.get());
@@ -273,7 +297,8 @@ TEST(ThemeQml, ImageFilePickerDialogAnswersThePicker)
             width: 640; height: 480; visible: true
             required property QmlFilePicker picker
             ImageFilePickerDialog { picker: win.picker }
-        })", QUrl(u"qrc:/PickerTest.qml"_s));
+        })",
+                      QUrl(u"qrc:/PickerTest.qml"_s));
     std::unique_ptr<QObject> root(component.createWithInitialProperties({{u"picker"_s, QVariant::fromValue(&picker)}}));
     ASSERT_TRUE(root) << component.errorString().toStdString();
     QObject *dialog = root->findChild<QObject *>(u"imageFileDialog"_s);

@@ -36,7 +36,7 @@ ManufacturerQuery::Query ManufacturerQuery::platform()
         // shell looks for "wmic" in its working folder first, and no program
         // planted in the client's folder may answer in its place.
         const QString system = qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows"))
-            + QStringLiteral("\\System32");
+                               + QStringLiteral("\\System32");
         return runCommand(system + QStringLiteral("\\cmd.exe"),
                           {QStringLiteral("/c"), QStringLiteral("wmic"), QStringLiteral("computersystem"),
                            QStringLiteral("get"), QStringLiteral("manufacturer")},

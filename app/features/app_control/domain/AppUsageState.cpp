@@ -9,14 +9,14 @@ namespace {
 QString text(const AppModel &app)
 {
     return QStringLiteral("AppModel(packageName: ") + app.packageName + QStringLiteral(", appName: ") + app.appName
-        + u')';
+           + u')';
 }
 
 QString text(const Task &task)
 {
     return QStringLiteral("Task(name: ") + task.name + QStringLiteral(", pid: ") + QString::number(task.pid)
-        + QStringLiteral(", description: ") + task.description + QStringLiteral(", icon: ")
-        + QString::number(task.icon.size()) + QStringLiteral(" bytes)");
+           + QStringLiteral(", description: ") + task.description + QStringLiteral(", icon: ")
+           + QString::number(task.icon.size()) + QStringLiteral(" bytes)");
 }
 
 template<typename T>

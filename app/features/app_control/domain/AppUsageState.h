@@ -31,8 +31,8 @@ public:
     QList<Task> runningTasks;                          // the process list of the last successful check
     std::optional<SecurityStatusModel> securityStatus; // the verdict of the last successful check
     bool isMonitoring = false;
-    std::optional<QString> error;                      // the last check's failure; cleared by a success
-    std::optional<QDateTime> lastUpdateTime;           // when the last check ended, however it ended
+    std::optional<QString> error;            // the last check's failure; cleared by a success
+    std::optional<QDateTime> lastUpdateTime; // when the last check ended, however it ended
     QList<AppModel> baselineApps;
     QList<Task> baselineTasks;
     QList<AppModel> newlyOpenedApps;

@@ -51,9 +51,9 @@ struct NameTable
 {
     Parts stems;
     QStringList SecurityStatusModel::*list;
-    bool SecurityStatusModel::*flag;  // none for the file and suspicious tables
-    const char *warningPrefix;        // none for the suspicious table
-    bool onlyNew;                     // adds a name its list does not hold yet
+    bool SecurityStatusModel::*flag; // none for the file and suspicious tables
+    const char *warningPrefix;       // none for the suspicious table
+    bool onlyNew;                    // adds a name its list does not hold yet
     bool suspicious;
 };
 
@@ -64,8 +64,7 @@ const std::vector<NameTable> &nameTables()
         {stems(SecurityTables::browser), &M::browsers, &M::isBrowserDetected, "Browser detected: ", false, false},
         {stems(SecurityTables::recording), &M::recordingApps, &M::isScreenRecordingDetected,
          "Recording app detected: ", false, false},
-        {stems(SecurityTables::camera), &M::cameraApps, &M::isCameraAppDetected, "Camera app detected: ", false,
-         false},
+        {stems(SecurityTables::camera), &M::cameraApps, &M::isCameraAppDetected, "Camera app detected: ", false, false},
         {stems(SecurityTables::messenger), &M::messengers, &M::isMessengerDetected, "Messenger detected: ", false,
          false},
         {stems(SecurityTables::communication), &M::communicationApps, &M::isCommunicationAppDetected,
@@ -159,8 +158,7 @@ QFuture<SecurityStatusModel> SecurityChecker::performSecurityCheck()
     // thread is still winding down.
     if (running.isValid() && !running.isFinished() && running.resultCount() == 0)
         return running;
-    running = QtConcurrent::run(
-        [tasks = _taskManager, query = _manufacturerQuery] { return check(tasks, query); });
+    running = QtConcurrent::run([tasks = _taskManager, query = _manufacturerQuery] { return check(tasks, query); });
     return running;
 }
 
@@ -186,8 +184,8 @@ void SecurityChecker::judgeManufacturer(const QString &manufacturer, QStringList
 bool SecurityChecker::isSecure(const SecurityStatusModel &model)
 {
     return model.securityWarnings.isEmpty() && model.blockedApps.isEmpty() && !model.isScreenRecordingDetected
-        && !model.isRemoteAccessDetected && !model.isVirtualEnvironment && !model.isBrowserDetected
-        && !model.isCameraAppDetected && !model.isMessengerDetected && !model.isCommunicationAppDetected;
+           && !model.isRemoteAccessDetected && !model.isVirtualEnvironment && !model.isBrowserDetected
+           && !model.isCameraAppDetected && !model.isMessengerDetected && !model.isCommunicationAppDetected;
 }
 
 bool SecurityChecker::isHighRiskProcess(const QString &lowerName)

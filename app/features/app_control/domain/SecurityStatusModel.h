@@ -41,7 +41,7 @@ struct SecurityStatusModel
 public:
     bool isSecure = false;
     QStringList suspiciousApps;
-    QStringList blockedApps;     // suspicious processes that also hold a high-risk keyword
+    QStringList blockedApps;      // suspicious processes that also hold a high-risk keyword
     QStringList securityWarnings; // one per finding, in the order found
     QStringList browsers;
     QStringList recordingApps;
@@ -53,13 +53,13 @@ public:
     bool isRemoteAccessDetected = false;
     bool isDeveloperModeEnabled = false; // a phone's setting; always false on a desktop
     bool isDebuggingEnabled = false;
-    bool isRootedOrJailbroken = false;   // a phone's state; always false on a desktop
+    bool isRootedOrJailbroken = false; // a phone's state; always false on a desktop
     bool isVirtualEnvironment = false;
     bool isBrowserDetected = false;
     bool isCameraAppDetected = false;
     bool isMessengerDetected = false;
     bool isCommunicationAppDetected = false;
-    int totalRunningApps = 0;            // a phone's count; always 0 on a desktop
+    int totalRunningApps = 0; // a phone's count; always 0 on a desktop
     int totalRunningTasks = 0;
     QDateTime lastCheckTime;
 

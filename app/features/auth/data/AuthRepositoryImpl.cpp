@@ -108,7 +108,8 @@ void AuthRepositoryImpl::refreshToken(QObject *context, Done<AccessTokens> done)
                 done(success(tokens));
                 return;
             }
-            self->saveTokens(LoginResponse{tokens, std::nullopt}, guard, [done, tokens](bool) { done(success(tokens)); });
+            self->saveTokens(LoginResponse{tokens, std::nullopt}, guard,
+                             [done, tokens](bool) { done(success(tokens)); });
         });
     });
 }
@@ -117,26 +118,33 @@ void AuthRepositoryImpl::saveTokens(const LoginResponse &response, QObject *cont
 {
     QPointer<QObject> guard(context);
     if (!response.hasBothTokens() || !_tokens) {
-        QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done] {
+                if (guard)
+                    done(false);
+            },
+            Qt::QueuedConnection);
         return;
     }
     QPointer<TokenStore> tokens = _tokens;
     const QString refresh = *response.accessTokens->refreshToken;
     tokens->write(TokenStore::accessTokenKey, *response.accessTokens->accessToken,
                   [tokens, refresh, guard, done](std::optional<QString> error) {
-        if (error || !tokens) {
-            qDebug().noquote() << "Failed to save tokens: " + error.value_or(QStringLiteral("token store gone"));
-            if (guard)
-                done(false);
-            return;
-        }
-        tokens->write(TokenStore::refreshTokenKey, refresh, [guard, done](std::optional<QString> error) {
-            if (error)
-                qDebug().noquote() << "Failed to save tokens: " + *error;
-            if (guard)
-                done(!error);
-        });
-    });
+                      if (error || !tokens) {
+                          qDebug().noquote()
+                              << "Failed to save tokens: " + error.value_or(QStringLiteral("token store gone"));
+                          if (guard)
+                              done(false);
+                          return;
+                      }
+                      tokens->write(TokenStore::refreshTokenKey, refresh, [guard, done](std::optional<QString> error) {
+                          if (error)
+                              qDebug().noquote() << "Failed to save tokens: " + *error;
+                          if (guard)
+                              done(!error);
+                      });
+                  });
 }
 
 void AuthRepositoryImpl::logout(QObject *context, Done<bool> done)
@@ -144,7 +152,13 @@ void AuthRepositoryImpl::logout(QObject *context, Done<bool> done)
     QPointer<QObject> guard(context);
     QPointer<TokenStore> tokens = _tokens;
     if (!tokens) {
-        QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(success(true)); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done] {
+                if (guard)
+                    done(success(true));
+            },
+            Qt::QueuedConnection);
         return;
     }
     // Both removals are tried; a token left behind is reported, never

@@ -16,8 +16,8 @@ public:
     static inline const QString userNotFound = QStringLiteral("user not found");
     static inline const QString wrongCode = QStringLiteral("رمز اشتباه است");
     static inline const QString noRefreshToken = QStringLiteral("No refresh token found");
-    static inline const QString logoutFailed =
-        QStringLiteral("Signing out failed: the sign-in could not be removed from this device.");
+    static inline const QString logoutFailed = QStringLiteral(
+        "Signing out failed: the sign-in could not be removed from this device.");
     static inline const QString missingTokens = QStringLiteral("The server's sign-in answer holds no token pair.");
 
     AuthRepositoryImpl(HttpClient *client, TokenStore *tokens, QObject *parent = nullptr);

@@ -9,7 +9,10 @@ struct ExistUserRequest
 {
     QString identifier;
 
-    QJsonObject toJson() const { return {{QStringLiteral("identifier"), identifier.isNull() ? QJsonValue() : QJsonValue(identifier)}}; }
+    QJsonObject toJson() const
+    {
+        return {{QStringLiteral("identifier"), identifier.isNull() ? QJsonValue() : QJsonValue(identifier)}};
+    }
     QString toString() const { return QStringLiteral("ExistUserRequest(identifier: %1)").arg(identifier); }
     bool operator==(const ExistUserRequest &) const = default;
 };

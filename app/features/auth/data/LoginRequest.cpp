@@ -12,10 +12,8 @@ QJsonValue orNull(const QString &text)
 QJsonObject LoginRequest::toJson() const
 {
     return {
-        {QStringLiteral("identifier"), orNull(identifier)},
-        {QStringLiteral("password"), orNull(password)},
-        {QStringLiteral("deviceID"), orNull(deviceID)},
-        {QStringLiteral("platform"), orNull(platform)},
+        {QStringLiteral("identifier"), orNull(identifier)}, {QStringLiteral("password"), orNull(password)},
+        {QStringLiteral("deviceID"), orNull(deviceID)},     {QStringLiteral("platform"), orNull(platform)},
         {QStringLiteral("deviceName"), orNull(deviceName)},
     };
 }

@@ -38,7 +38,13 @@ void AuthProvider::call(const AuthRequestEntity &entity, AuthPageState page, boo
 {
     QPointer<QObject> guard(context);
     auto answer = [this, guard, done](std::optional<bool> result) {
-        QMetaObject::invokeMethod(this, [guard, done, result] { if (guard && done) done(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done, result] {
+                if (guard && done)
+                    done(result);
+            },
+            Qt::QueuedConnection);
     };
     if (!entity.identifier) {
         setState(_state.withError(identifierMissing));
@@ -67,8 +73,10 @@ void AuthProvider::call(const AuthRequestEntity &entity, AuthPageState page, boo
             answer(std::nullopt);
             return;
         }
-        login(LoginRequest{identifier, *entity.code, {}, {}, {}}, this,
-              [guard, done](Result<LoginResponse> result) { if (guard && done) done(result.isRight()); });
+        login(LoginRequest{identifier, *entity.code, {}, {}, {}}, this, [guard, done](Result<LoginResponse> result) {
+            if (guard && done)
+                done(result.isRight());
+        });
         return;
     }
     case AuthPageState::SIGNUP:
@@ -77,7 +85,8 @@ void AuthProvider::call(const AuthRequestEntity &entity, AuthPageState page, boo
     }
 }
 
-void AuthProvider::existUser(const ExistUserRequest &request, QObject *context, AuthRepository::Done<AuthExistsModel> done)
+void AuthProvider::existUser(const ExistUserRequest &request, QObject *context,
+                             AuthRepository::Done<AuthExistsModel> done)
 {
     setState(_state.withStatus(ResponseStatus::LOADING));
     QPointer<QObject> guard(context);
@@ -128,8 +137,13 @@ void AuthProvider::login(const LoginRequest &request, QObject *context, AuthRepo
     const auto identifierText = DeviceHeaders::deviceIdentifierText();
     if (!identifierText) {
         setState(_state.withError(deviceUnreadable));
-        QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(failure<LoginResponse>(deviceUnreadable)); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done] {
+                if (guard)
+                    done(failure<LoginResponse>(deviceUnreadable));
+            },
+            Qt::QueuedConnection);
         return;
     }
     LoginRequest full = request;
@@ -154,8 +168,13 @@ void AuthProvider::refreshToken(QObject *context, AuthRepository::Done<AccessTok
 {
     QPointer<QObject> guard(context);
     if (_state.status == ResponseStatus::LOADING) {
-        QMetaObject::invokeMethod(this, [guard, done] { if (guard) done(failure<AccessTokens>(refreshRunning)); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done] {
+                if (guard)
+                    done(failure<AccessTokens>(refreshRunning));
+            },
+            Qt::QueuedConnection);
         return;
     }
     setState(_state.withStatus(ResponseStatus::LOADING));

@@ -26,8 +26,8 @@ public:
     static inline const QString codeMissing = QStringLiteral("code is null");
     static inline const QString countdownRunning = QStringLiteral("countDown more than 0");
     static inline const QString refreshRunning = QStringLiteral("loading");
-    static inline const QString deviceUnreadable =
-        QStringLiteral("The device identifier could not be read, so signing in is not possible.");
+    static inline const QString deviceUnreadable = QStringLiteral(
+        "The device identifier could not be read, so signing in is not possible.");
 
     // `repository` is held from the first operation on; `signedInUserChanged`
     // runs after a login or log-out succeeded.

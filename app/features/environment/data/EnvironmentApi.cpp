@@ -56,9 +56,8 @@ void EnvironmentApi::call(HttpRequest request, std::function<Result<T>(const QJs
             finish(Either<HttpError, T>::left(HttpError::of(HttpError::Kind::Cancel)));
             return;
         }
-        connect(cancelToken, &CancelToken::cancelled, context, [finish] {
-            finish(Either<HttpError, T>::left(HttpError::of(HttpError::Kind::Cancel)));
-        });
+        connect(cancelToken, &CancelToken::cancelled, context,
+                [finish] { finish(Either<HttpError, T>::left(HttpError::of(HttpError::Kind::Cancel))); });
     }
     _client->send(std::move(request), context, [finish, read](const HttpResult &result) {
         if (!read) // no body is read
@@ -86,8 +85,9 @@ void EnvironmentApi::getStreamExam(qint64 examId, Done<StreamExamResponse> done)
     call<StreamExamResponse>(std::move(request), &StreamExamResponse::fromJson, std::move(done));
 }
 
-Either<QString, std::pair<QByteArray, QByteArray>> EnvironmentApi::multipartBody(
-    const QList<std::pair<QString, QString>> &fields, const QList<RoomVerifyFile> &files, const QByteArray &boundary)
+Either<QString, std::pair<QByteArray, QByteArray>>
+EnvironmentApi::multipartBody(const QList<std::pair<QString, QString>> &fields, const QList<RoomVerifyFile> &files,
+                              const QByteArray &boundary)
 {
     using Out = Either<QString, std::pair<QByteArray, QByteArray>>;
     auto quoted = [](const QString &text) {
@@ -119,11 +119,8 @@ void EnvironmentApi::roomVerifyExam(const QList<RoomVerifyFile> &files, qint64 e
                                     Done<FaceVerifyResponseModel> done)
 {
     const QList<std::pair<QString, QString>> fields{
-        {u"examId"_s, QString::number(examId)},
-        {u"startDate"_s, startDate},
-        {u"endDate"_s, endDate},
-        {u"lightingLevel"_s, u"1"_s},
-        {u"noiseLevel"_s, u"1"_s},
+        {u"examId"_s, QString::number(examId)}, {u"startDate"_s, startDate}, {u"endDate"_s, endDate},
+        {u"lightingLevel"_s, u"1"_s},           {u"noiseLevel"_s, u"1"_s},
     };
     const QByteArray boundary = "----exam-" + QUuid::createUuid().toByteArray(QUuid::Id128);
     auto body = multipartBody(fields, files, boundary);
@@ -170,24 +167,26 @@ QUrlQuery EnvironmentApi::buildQuery(const QueryEntries &entries)
 void EnvironmentApi::getExamReports(qint64 examId, const QueryEntries &query, Done<BaseModel<QList<ReportModel>>> done)
 {
     HttpRequest request{"GET", u"/environment/admin/exam/%1/reports"_s.arg(examId), buildQuery(query)};
-    call<BaseModel<QList<ReportModel>>>(std::move(request), pageReader<ReportModel>(),
-                                        std::move(done));
+    call<BaseModel<QList<ReportModel>>>(std::move(request), pageReader<ReportModel>(), std::move(done));
 }
 
 void EnvironmentApi::getGroupedExamReports(qint64 examId, const QueryEntries &query,
                                            Done<BaseModel<QList<GroupReportModel>>> done)
 {
     HttpRequest request{"GET", u"/environment/admin/exam/%1/reports/grouped"_s.arg(examId), buildQuery(query)};
-    call<BaseModel<QList<GroupReportModel>>>(
-        std::move(request), pageReader<GroupReportModel>(), std::move(done));
+    call<BaseModel<QList<GroupReportModel>>>(std::move(request), pageReader<GroupReportModel>(), std::move(done));
 }
 
 void EnvironmentApi::acknowledgeReport(const QString &reportId, const QString &notes, Done<ReportModel> done)
 {
     const QByteArray body = json::OrderedJson::object({{u"notes"_s, notes}}).toJson();
-    HttpRequest request{"PATCH", u"/environment/admin/reports/%1/acknowledge"_s.arg(
-        // an id with a slash or a dot segment must not reach another path
-        QString::fromLatin1(QUrl::toPercentEncoding(reportId))), {}, {}, body};
+    HttpRequest request{"PATCH",
+                        u"/environment/admin/reports/%1/acknowledge"_s.arg(
+                            // an id with a slash or a dot segment must not reach another path
+                            QString::fromLatin1(QUrl::toPercentEncoding(reportId))),
+                        {},
+                        {},
+                        body};
     call<ReportModel>(std::move(request), &ReportModel::fromJson, std::move(done));
 }
 

@@ -45,16 +45,15 @@ public:
     // repeats the parameter once per element.
     using QueryEntries = QList<std::pair<QString, QVariant>>;
     void getExamReports(qint64 examId, const QueryEntries &query, Done<BaseModel<QList<ReportModel>>> done);
-    void getGroupedExamReports(qint64 examId, const QueryEntries &query,
-                               Done<BaseModel<QList<GroupReportModel>>> done);
+    void getGroupedExamReports(qint64 examId, const QueryEntries &query, Done<BaseModel<QList<GroupReportModel>>> done);
     void acknowledgeReport(const QString &reportId, const QString &notes, Done<ReportModel> done);
     void sendExpulsionWarning(const SendExpulsionWarningDto &warning, Done<SendExpulsionWarningResponseModel> done);
 
     static QUrlQuery buildQuery(const QueryEntries &entries);
     // The multipart body and its content type.
-    static Either<QString, std::pair<QByteArray, QByteArray>> multipartBody(const QList<std::pair<QString, QString>> &fields,
-                                                                          const QList<RoomVerifyFile> &files,
-                                                                          const QByteArray &boundary);
+    static Either<QString, std::pair<QByteArray, QByteArray>>
+    multipartBody(const QList<std::pair<QString, QString>> &fields, const QList<RoomVerifyFile> &files,
+                  const QByteArray &boundary);
 
 private:
     template<typename T>

@@ -42,10 +42,10 @@ OrderedJson CreateDeviceReportDto::toJson() const
 QString CreateDeviceReportDto::toString() const
 {
     OrderedJson fields = OrderedJson::object({{u"examId"_s, value(examId)},
-                                               {u"details"_s, details},
-                                               {u"severity"_s, enumText(severity)},
-                                               {u"type"_s, enumText(type)},
-                                               {u"metadata"_s, metadata ? entriesToJson(*metadata) : OrderedJson()}});
+                                              {u"details"_s, details},
+                                              {u"severity"_s, enumText(severity)},
+                                              {u"type"_s, enumText(type)},
+                                              {u"metadata"_s, metadata ? entriesToJson(*metadata) : OrderedJson()}});
     return jsonout::recordText(u"CreateDeviceReportDto"_s, fields);
 }
 
@@ -138,12 +138,12 @@ bool ReportModel::operator==(const ReportModel &o) const
         return !a || a->toJson().toJson() == b->toJson().toJson();
     };
     return id == o.id && examId == o.examId && studentId == o.studentId && type == o.type && details == o.details
-        && evidence == o.evidence && taskId == o.taskId && severity == o.severity && source == o.source
-        && acknowledged == o.acknowledged && acknowledgedBy == o.acknowledgedBy && acknowledgedAt == o.acknowledgedAt
-        && count == o.count && adminNotes == o.adminNotes && priority == o.priority && resolved == o.resolved
-        && resolution == o.resolution && resolvedAt == o.resolvedAt && metadata == o.metadata
-        && createdAt == o.createdAt && updatedAt == o.updatedAt && sameUser(student, o.student)
-        && sameUser(acknowledgedByUser, o.acknowledgedByUser);
+           && evidence == o.evidence && taskId == o.taskId && severity == o.severity && source == o.source
+           && acknowledged == o.acknowledged && acknowledgedBy == o.acknowledgedBy && acknowledgedAt == o.acknowledgedAt
+           && count == o.count && adminNotes == o.adminNotes && priority == o.priority && resolved == o.resolved
+           && resolution == o.resolution && resolvedAt == o.resolvedAt && metadata == o.metadata
+           && createdAt == o.createdAt && updatedAt == o.updatedAt && sameUser(student, o.student)
+           && sameUser(acknowledgedByUser, o.acknowledgedByUser);
 }
 
 // --- GenKeyModel -------------------------------------------------------------------
@@ -202,8 +202,8 @@ OrderedJson GenKeysResponseModel::toJson() const
 
 QString GenKeysResponseModel::toString() const
 {
-    return u"GenKeysResponseModel(faceKey: %1, roomKey: %2)"_s.arg(
-        faceKey ? faceKey->toString() : u"null"_s, roomKey ? roomKey->toString() : u"null"_s);
+    return u"GenKeysResponseModel(faceKey: %1, roomKey: %2)"_s.arg(faceKey ? faceKey->toString() : u"null"_s,
+                                                                   roomKey ? roomKey->toString() : u"null"_s);
 }
 
 // --- StreamTokenExamResponse / StreamExamResponse ------------------------------------
@@ -419,8 +419,9 @@ QString GroupReportModel::toString() const
     QStringList items;
     for (const ReportModel &report : reports)
         items.append(report.toString());
-    return u"GroupReportModel(key: %1, label: %2, count: %3, reports: [%4])"_s.arg(key, label).arg(count).arg(
-        items.join(u", "_s));
+    return u"GroupReportModel(key: %1, label: %2, count: %3, reports: [%4])"_s.arg(key, label)
+        .arg(count)
+        .arg(items.join(u", "_s));
 }
 
 } // namespace exam

@@ -69,8 +69,8 @@ void EnvironmentRepositoryImpl::generateExamKeys(qint64 examId, Reply<GenKeysRes
     _api->generateExamKeys(examId, folded(std::move(reply)));
 }
 
-void EnvironmentRepositoryImpl::getStreamExam(
-    qint64 examId, std::function<void(const Either<ErrorModel, StreamExamResponse> &)> reply)
+void EnvironmentRepositoryImpl::getStreamExam(qint64 examId,
+                                              std::function<void(const Either<ErrorModel, StreamExamResponse> &)> reply)
 {
     _api->getStreamExam(examId, [reply = std::move(reply)](const Either<HttpError, StreamExamResponse> &result) {
         if (result.isRight()) {
@@ -100,8 +100,8 @@ void EnvironmentRepositoryImpl::requestMedia(qint64 examId, qint64 studentId, Re
     _api->requestMedia(RequestMediaDto{type, studentId, examId}, folded(std::move(reply)));
 }
 
-void EnvironmentRepositoryImpl::getExamReports(qint64 examId, qint64 page, qint64, const QList<ReportSeverity> &severities,
-                                               std::optional<qint64> studentId,
+void EnvironmentRepositoryImpl::getExamReports(qint64 examId, qint64 page, qint64,
+                                               const QList<ReportSeverity> &severities, std::optional<qint64> studentId,
                                                Reply<BaseModel<QList<ReportModel>>> reply)
 {
     QStringList severityTexts;

@@ -15,7 +15,8 @@ public:
 
     void createUserReport(const CreateDeviceReportDto &report, Reply<ReportModel> reply) override;
     void generateExamKeys(qint64 examId, Reply<GenKeysResponseModel> reply) override;
-    void getStreamExam(qint64 examId, std::function<void(const Either<ErrorModel, StreamExamResponse> &)> reply) override;
+    void getStreamExam(qint64 examId,
+                       std::function<void(const Either<ErrorModel, StreamExamResponse> &)> reply) override;
     void roomVerifyExam(qint64 examId, const QDateTime &startDate, const QDateTime &endDate,
                         const QList<RoomVerifyFile> &files, CancelToken *cancelToken, Progress onSendProgress,
                         Reply<FaceVerifyResponseModel> reply) override;

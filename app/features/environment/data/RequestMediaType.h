@@ -20,12 +20,7 @@ struct EnumInfo<RequestMediaType>
     static constexpr std::string_view enumName = "RequestMediaType";
     static constexpr WireCase wireCase = WireCase::LowerCase;
     static constexpr std::array<std::string_view, 6> names = {
-        "CAMERA",
-        "MIC",
-        "SCREEN",
-        "CAMERA_OFF",
-        "MIC_OFF",
-        "SCREEN_OFF",
+        "CAMERA", "MIC", "SCREEN", "CAMERA_OFF", "MIC_OFF", "SCREEN_OFF",
     };
 };
 

@@ -210,7 +210,8 @@ std::function<void(const QJsonObject &)> reading(const QString &event, std::func
 
 } // namespace
 
-void SocketEnvironmentRepositoryImpl::onExamWarning(std::function<void(const SendExpulsionWarningResponseModel &)> handler)
+void SocketEnvironmentRepositoryImpl::onExamWarning(
+    std::function<void(const SendExpulsionWarningResponseModel &)> handler)
 {
     if (!_socket) {
         logger().error(u"Socket is not connected"_s);

@@ -4,7 +4,6 @@
 #include "core/enums/ReportSeverity.h"
 #include "core/models/BaseModel.h"
 #include "core/models/ErrorModel.h"
-#include "shared/http/CancelToken.h"
 #include "features/environment/data/CreateDeviceReportDto.h"
 #include "features/environment/data/FaceVerifyResponseModel.h"
 #include "features/environment/data/GenKeysResponseModel.h"
@@ -15,6 +14,7 @@
 #include "features/environment/data/SendExpulsionWarningDto.h"
 #include "features/environment/data/SendExpulsionWarningResponseModel.h"
 #include "features/environment/data/StreamExamResponse.h"
+#include "shared/http/CancelToken.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -37,7 +37,8 @@ public:
 
     virtual void createUserReport(const CreateDeviceReportDto &report, Reply<ReportModel> reply) = 0;
     virtual void generateExamKeys(qint64 examId, Reply<GenKeysResponseModel> reply) = 0;
-    virtual void getStreamExam(qint64 examId, std::function<void(const Either<ErrorModel, StreamExamResponse> &)> reply) = 0;
+    virtual void getStreamExam(qint64 examId,
+                               std::function<void(const Either<ErrorModel, StreamExamResponse> &)> reply) = 0;
     virtual void roomVerifyExam(qint64 examId, const QDateTime &startDate, const QDateTime &endDate,
                                 const QList<RoomVerifyFile> &files, CancelToken *cancelToken, Progress onSendProgress,
                                 Reply<FaceVerifyResponseModel> reply) = 0;

@@ -44,12 +44,12 @@ QString EnvSocketState::toString() const
     return u"EnvSocketState(onlineUsers: %1, currentUser: %2, recipient: %3, errorMessage: %4, faceKey: %5, "
            "envKey: %6, report: %7, socketState: %8, status: %9, pingCount: %10, pongCount: %11, warnings: %12, "
            "lastPingTime: %13, lastPongTime: %14, isPinging: %15)"_s
-        .arg(optText(onlineUsers), optText(currentUser), optText(recipient), optText(errorMessage),
-             optText(faceKey), optText(envKey), listText(report), enumText(socketState), optText(status))
-        .arg(pingCount)
-        .arg(pongCount)
-        .arg(listText(warnings), optText(lastPingTime), optText(lastPongTime),
-             isPinging ? u"true"_s : u"false"_s);
+               .arg(optText(onlineUsers), optText(currentUser), optText(recipient), optText(errorMessage),
+                    optText(faceKey), optText(envKey), listText(report), enumText(socketState), optText(status))
+               .arg(pingCount)
+               .arg(pongCount)
+               .arg(listText(warnings), optText(lastPingTime), optText(lastPongTime),
+                    isPinging ? u"true"_s : u"false"_s);
 }
 
 void UnavailableMediaRequestTarget::handleMediaRequest(const RequestMediaModel &request)
@@ -258,23 +258,22 @@ void EnvironmentSocketService::checkEnvironmentStatus(std::function<void()> done
         return;
     }
     QPointer<EnvironmentSocketService> self(this);
-    (*holder)->generateExamKeys(
-        *exam->id, [self, holder, finish](const Result<GenKeysResponseModel> &result) mutable {
-            if (self) {
-                if (result.isLeft()) {
-                    logger().error(u"Error generating exam keys: "_s + result.left());
-                } else {
-                    logger().info(u"Exam keys generated successfully: "_s + result.right().toString());
-                    EnvSocketState next = self->_state;
-                    next.faceKey = result.right().faceKey;
-                    next.envKey = result.right().roomKey;
-                    self->publish(std::move(next));
-                }
+    (*holder)->generateExamKeys(*exam->id, [self, holder, finish](const Result<GenKeysResponseModel> &result) mutable {
+        if (self) {
+            if (result.isLeft()) {
+                logger().error(u"Error generating exam keys: "_s + result.left());
+            } else {
+                logger().info(u"Exam keys generated successfully: "_s + result.right().toString());
+                EnvSocketState next = self->_state;
+                next.faceKey = result.right().faceKey;
+                next.envKey = result.right().roomKey;
+                self->publish(std::move(next));
             }
-            finish();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [holder] { holder->reset(); },
-                                      Qt::QueuedConnection);
-        });
+        }
+        finish();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [holder] { holder->reset(); }, Qt::QueuedConnection);
+    });
 }
 
 void EnvironmentSocketService::resetGenKeys(bool clearFace)

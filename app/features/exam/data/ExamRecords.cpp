@@ -1,10 +1,9 @@
 // Reading, writing and text forms of the exam records.
-#include "features/exam/data/ExamModel.h"
-#include "features/exam/domain/ExamClock.h"
-
 #include "core/helpers/DateHelper.h"
 #include "core/models/JsonFields.h"
 #include "core/models/JsonOut.h"
+#include "features/exam/data/ExamModel.h"
+#include "features/exam/domain/ExamClock.h"
 
 using namespace Qt::StringLiterals;
 

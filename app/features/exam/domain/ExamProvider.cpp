@@ -174,8 +174,8 @@ QString ExamProvider::tap(int index, bool wide, bool examinee)
     if (!_state.exams || index < 0 || index >= _state.exams->size())
         return {};
     const ExamModel exam = _state.exams->at(index);
-    const TapDecision decision =
-        decideTap(wide, exam.id.has_value(), exam.isActive(*_clock), examinee, _state.examStutusTab);
+    const TapDecision decision = decideTap(wide, exam.id.has_value(), exam.isActive(*_clock), examinee,
+                                           _state.examStutusTab);
     if (decision.select)
         selectExam(exam);
     switch (decision.action) {

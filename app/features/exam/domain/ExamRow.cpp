@@ -90,9 +90,9 @@ ExamRow ExamRow::at(const ExamWindow &window, qint64 nowMs) const
     row.isUpcoming = window.isUpcoming(nowMs);
     row.isCompleted = window.isCompleted(nowMs);
     const auto remaining = window.remainingTime(nowMs);
-    const std::optional<qint64> minutes =
-        remaining ? std::optional<qint64>(std::chrono::duration_cast<std::chrono::minutes>(*remaining).count())
-                  : std::nullopt;
+    const std::optional<qint64> minutes = remaining ? std::optional<qint64>(
+                                              std::chrono::duration_cast<std::chrono::minutes>(*remaining).count())
+                                                    : std::nullopt;
     row.remainingMinutes = int(minutes.value_or(0));
     if (row.isActive)
         row.ringShare = ringTurns(window, nowMs) ? qreal(ringDegrees(window, nowMs)) / ringSteps : 0;

@@ -7,8 +7,7 @@
 
 namespace exam {
 
-ProfileExamUserSource::ProfileExamUserSource(Listen listenToProfile, Acquire<UserProvider> users,
-                                             QObject *parent)
+ProfileExamUserSource::ProfileExamUserSource(Listen listenToProfile, Acquire<UserProvider> users, QObject *parent)
     : ExamUserSource(parent)
     , _users(std::move(users))
     , _profile(listenToProfile ? listenToProfile([this] { mirrorProfile(); }) : ProviderSubscription())

@@ -17,8 +17,9 @@ StandInExamSessionHooks::StandInExamSessionHooks(Router *router, QObject *parent
 
 void StandInExamSessionHooks::sendExamCompletedReport(const QVariantMap &entries, Done done)
 {
-    logger().info(QStringLiteral("Exam completed"),
-                  QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(entries)).toJson(QJsonDocument::Compact)));
+    logger().info(
+        QStringLiteral("Exam completed"),
+        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(entries)).toJson(QJsonDocument::Compact)));
     done(success(Unit{}));
 }
 

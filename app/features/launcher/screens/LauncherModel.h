@@ -1,8 +1,7 @@
 #pragma once
 
-#include "features/media_manager/screens/FirstRunPreference.h"
-
 #include "core/providers/ProviderContainer.h"
+#include "features/media_manager/screens/FirstRunPreference.h"
 
 #include <QObject>
 #include <QPointer>

@@ -153,7 +153,8 @@ void ModelFileSink::work()
             _queue.pop_front();
             _queued -= chunk.size();
         }
-        QMetaObject::invokeMethod(&_uiThread, [this] { workerMoved(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &_uiThread, [this] { workerMoved(); }, Qt::QueuedConnection);
     }
 }
 

@@ -56,7 +56,7 @@ void StorageApi::run(HttpRequest request, CancelTokenPtr token, Done done)
         QObject::connect(token.data(), &CancelToken::cancelled, context, [finish] { finish(cancelledResult(), true); });
     _client->send(std::move(request), context, [finish, token](const HttpResult &result) {
         const bool cancelled = (token && token->isCancelled())
-            || (result.isLeft() && result.left().kind == HttpError::Kind::Cancel);
+                               || (result.isLeft() && result.left().kind == HttpError::Kind::Cancel);
         finish(result, cancelled);
     });
 }

@@ -26,15 +26,16 @@ StorageRepositoryImpl::StorageRepositoryImpl(HttpClient *client, QObject *parent
 void StorageRepositoryImpl::downloadFile(qint64 fileId, CancelTokenPtr token, Progress onReceiveProgress,
                                          std::function<void(TransferResult<QByteArray>)> done)
 {
-    _api.downloadFile(fileId, std::move(token), std::move(onReceiveProgress),
-                      [done = std::move(done)](const HttpResult &result, bool cancelled) {
-        if (cancelled)
-            done(TransferResult<QByteArray>::left({result.isLeft() ? result.left().text() : QString(), true}));
-        else if (result.isLeft())
-            done(TransferResult<QByteArray>::left({result.left().text(), false}));
-        else
-            done(TransferResult<QByteArray>::right(result.right().body));
-    });
+    _api.downloadFile(
+        fileId, std::move(token), std::move(onReceiveProgress),
+        [done = std::move(done)](const HttpResult &result, bool cancelled) {
+            if (cancelled)
+                done(TransferResult<QByteArray>::left({result.isLeft() ? result.left().text() : QString(), true}));
+            else if (result.isLeft())
+                done(TransferResult<QByteArray>::left({result.left().text(), false}));
+            else
+                done(TransferResult<QByteArray>::right(result.right().body));
+        });
 }
 
 void StorageRepositoryImpl::addAttachments(CancelTokenPtr token, QList<FilePart> parts, Progress onSendProgress,
@@ -43,11 +44,12 @@ void StorageRepositoryImpl::addAttachments(CancelTokenPtr token, QList<FilePart>
     using R = TransferResult<QList<AttachmentModel>>;
     _api.addAttachments(std::move(token), parts, QStringLiteral("default"), std::move(onSendProgress),
                         [done = std::move(done)](const HttpResult &result, bool cancelled) {
-        if (cancelled)
-            return done(R::left({result.isLeft() ? result.left().text() : QString(), true}));
-        const auto list = HttpReply::decodeList<AttachmentModel>(result, &AttachmentModel::fromJson);
-        done(list.isLeft() ? R::left({list.left().text(), false}) : R::right(list.right()));
-    });
+                            if (cancelled)
+                                return done(R::left({result.isLeft() ? result.left().text() : QString(), true}));
+                            const auto list = HttpReply::decodeList<AttachmentModel>(result,
+                                                                                     &AttachmentModel::fromJson);
+                            done(list.isLeft() ? R::left({list.left().text(), false}) : R::right(list.right()));
+                        });
 }
 
 void StorageRepositoryImpl::getAvailableModels(std::function<void(Result<QList<ModelInfoModel>>)> done)
@@ -76,21 +78,23 @@ void StorageRepositoryImpl::downloadModel(CancelTokenPtr token, const QString &n
     const QString folder = QDir::cleanPath(QDir(directory).absolutePath());
     const QString target = folder + QLatin1Char('/') + name;
     if (QFileInfo(target).absolutePath() != folder)
-        return done(failure<DownloadedModel>(failedPrefix + QStringLiteral("the model file would lie outside the models folder")));
+        return done(failure<DownloadedModel>(failedPrefix
+                                             + QStringLiteral("the model file would lie outside the models folder")));
 
     auto sink = std::make_shared<ModelFileSink>(target, token, std::move(onProgress));
-    _api.downloadModelStream(name, token, sink,
-                             [sink, token, expectedSha1, done = std::move(done)](const HttpResult &result, bool cancelled) {
-        if (cancelled || (token && token->isCancelled())) {
-            sink->discard();
-            return done(failure<DownloadedModel>(cancelledText));
-        }
-        if (result.isLeft()) {
-            sink->discard();
-            return done(failure<DownloadedModel>(failedPrefix + result.left().text()));
-        }
-        done(sink->finish(expectedSha1));
-    });
+    _api.downloadModelStream(
+        name, token, sink,
+        [sink, token, expectedSha1, done = std::move(done)](const HttpResult &result, bool cancelled) {
+            if (cancelled || (token && token->isCancelled())) {
+                sink->discard();
+                return done(failure<DownloadedModel>(cancelledText));
+            }
+            if (result.isLeft()) {
+                sink->discard();
+                return done(failure<DownloadedModel>(failedPrefix + result.left().text()));
+            }
+            done(sink->finish(expectedSha1));
+        });
 }
 
 } // namespace exam

@@ -71,7 +71,8 @@ void ModelManagerService::downloadAndVerifyModelWithStreaming(const ModelInfoMod
     // A listing without a digest is the service's data error: the file could
     // never be verified, so it is not downloaded at all.
     if (!model.sha1 || model.sha1->isEmpty())
-        return done(failure<bool>(QStringLiteral("The service listed the model \"%1\" without a SHA-1 digest.").arg(name)));
+        return done(
+            failure<bool>(QStringLiteral("The service listed the model \"%1\" without a SHA-1 digest.").arg(name)));
     const auto directory = getModelsDirectory();
     if (directory.isLeft())
         return done(failure<bool>(QStringLiteral("Download failed: ") + directory.left()));
@@ -79,14 +80,15 @@ void ModelManagerService::downloadAndVerifyModelWithStreaming(const ModelInfoMod
     if (!storage)
         return done(failure<bool>(QStringLiteral("Download failed: the transfer table is not available.")));
     const QString expected = *model.sha1;
-    storage->downloadModel(directory.right(), name, expected, [expected, done = std::move(done)](Result<DownloadedModel> result) {
-        if (result.isLeft())
-            return done(failure<bool>(result.left()));
-        if (!result.right().placed)
-            return done(failure<bool>(QStringLiteral("SHA1 verification failed. Expected: %1, Got: %2")
-                                          .arg(expected, result.right().sha1)));
-        done(success(true));
-    });
+    storage->downloadModel(
+        directory.right(), name, expected, [expected, done = std::move(done)](Result<DownloadedModel> result) {
+            if (result.isLeft())
+                return done(failure<bool>(result.left()));
+            if (!result.right().placed)
+                return done(failure<bool>(QStringLiteral("SHA1 verification failed. Expected: %1, Got: %2")
+                                              .arg(expected, result.right().sha1)));
+            done(success(true));
+        });
 }
 
 } // namespace exam

@@ -49,10 +49,10 @@ QString ItemStorageState::toString() const
     return u"ItemStorageState(uuid: %1, propertyType: %2, storageMode: %3, errorMessage: %4, cancelToken: %5, "
            u"progress: %6, status: %7, localFiles: [%8], downloadPath: %9, startTime: %10, endTime: %11, "
            u"totalBytes: %12, receivedBytes: %13, fileId: %14)"_s
-        .arg(uuid, orNull(propertyType), toText(storageMode), orNull(errorMessage),
-             cancelToken ? u"CancelToken"_s : u"null"_s, QString::number(progress), toText(status),
-             files.join(u", "_s), orNull(downloadPath))
-        .arg(orNull(startTime), orNull(endTime), orNull(totalBytes), orNull(receivedBytes), orNull(fileId));
+               .arg(uuid, orNull(propertyType), toText(storageMode), orNull(errorMessage),
+                    cancelToken ? u"CancelToken"_s : u"null"_s, QString::number(progress), toText(status),
+                    files.join(u", "_s), orNull(downloadPath))
+               .arg(orNull(startTime), orNull(endTime), orNull(totalBytes), orNull(receivedBytes), orNull(fileId));
 }
 
 size_t qHash(const ItemStorageState &t, size_t seed)
@@ -99,8 +99,8 @@ QList<ItemStorageState> StorageManagerState::tasks() const
 bool StorageManagerState::operator==(const StorageManagerState &other) const
 {
     return taskOrder == other.taskOrder && taskStates == other.taskStates && activeTaskIds == other.activeTaskIds
-        && completedTaskIds == other.completedTaskIds && failedTaskIds == other.failedTaskIds
-        && cancelledTaskIds == other.cancelledTaskIds && maxConcurrentTasks == other.maxConcurrentTasks;
+           && completedTaskIds == other.completedTaskIds && failedTaskIds == other.failedTaskIds
+           && cancelledTaskIds == other.cancelledTaskIds && maxConcurrentTasks == other.maxConcurrentTasks;
 }
 
 QString StorageManagerState::toString() const
@@ -110,9 +110,9 @@ QString StorageManagerState::toString() const
         entries.append(id + u": "_s + taskStates.value(id).toString());
     return u"StorageManagerState(taskStates: {%1}, activeTaskIds: %2, completedTaskIds: %3, failedTaskIds: %4, "
            u"cancelledTaskIds: %5, maxConcurrentTasks: %6)"_s
-        .arg(entries.join(u", "_s), listText(activeTaskIds), listText(completedTaskIds), listText(failedTaskIds),
-             listText(cancelledTaskIds))
-        .arg(maxConcurrentTasks);
+               .arg(entries.join(u", "_s), listText(activeTaskIds), listText(completedTaskIds), listText(failedTaskIds),
+                    listText(cancelledTaskIds))
+               .arg(maxConcurrentTasks);
 }
 
 size_t qHash(const StorageManagerState &s, size_t seed)

@@ -131,7 +131,8 @@ void StorageService::downloadFile(qint64 fileId, std::function<void(Result<QByte
     updateTask(id, task);
 
     QPointer<StorageService> self(this);
-    repo->downloadFile(fileId, token,
+    repo->downloadFile(
+        fileId, token,
         [self, id, token](qint64 received, qint64 total) {
             if (!self || total <= 0)
                 return;
@@ -239,7 +240,8 @@ void StorageService::uploadFiles(const QString &taskId, std::function<void(Resul
         QList<FilePart> parts;
         for (const PickedFile &file : files)
             parts.append({file.path, file.name});
-        repo->addAttachments(token, parts,
+        repo->addAttachments(
+            token, parts,
             [self, taskId, token](qint64 sent, qint64 total) {
                 if (!self || total <= 0)
                     return;
@@ -289,7 +291,8 @@ void StorageService::downloadModel(const QString &directory, const QString &name
     _modelWaiters.insert(key, waiters);
 
     QPointer<StorageService> self(this);
-    repo->downloadModel(token, name,
+    repo->downloadModel(
+        token, name,
         [self, id, token](double progress, qint64 received, qint64 total) {
             if (!self)
                 return;
@@ -307,18 +310,18 @@ void StorageService::downloadModel(const QString &directory, const QString &name
                 self->_modelWaiters.remove(key);
             if (self)
                 self->changeTask(id, token, [&](ItemStorageState &t) {
-                t.endTime = now;
-                if (result.isRight()) {
-                    t.status = ItemStorageTaskStatus::success;
-                    t.progress = 1.0;
-                    t.downloadPath = result.right().path;
-                } else if (token->isCancelled()) {
-                    t.status = ItemStorageTaskStatus::cancelled;
-                } else {
-                    t.status = ItemStorageTaskStatus::error;
-                    t.errorMessage = result.left();
-                }
-            });
+                    t.endTime = now;
+                    if (result.isRight()) {
+                        t.status = ItemStorageTaskStatus::success;
+                        t.progress = 1.0;
+                        t.downloadPath = result.right().path;
+                    } else if (token->isCancelled()) {
+                        t.status = ItemStorageTaskStatus::cancelled;
+                    } else {
+                        t.status = ItemStorageTaskStatus::error;
+                        t.errorMessage = result.left();
+                    }
+                });
             // The callers hear the answer even when the service has gone.
             for (const auto &waiter : *waiters)
                 waiter(result);

@@ -22,7 +22,7 @@ void FirstRunPreference::markDownloaded()
 bool FirstRunPreference::isConnected(const QVariant &connectivityState)
 {
     return connectivityState.canConvert<ConnectivityState>()
-        && connectivityState.value<ConnectivityState>().status == ConnectivityStatus::connected;
+           && connectivityState.value<ConnectivityState>().status == ConnectivityStatus::connected;
 }
 
 } // namespace exam

@@ -124,7 +124,8 @@ void ModelDownloadController::loadAndCheck(std::function<void(Result<QList<Model
             return;
         if (result.isLeft()) {
             const QString loading = QStringLiteral("Exception: ")
-                + modelText(QStringLiteral("error_loading_models"), {self->_screenMode ? result.left() : QString()});
+                                    + modelText(QStringLiteral("error_loading_models"),
+                                                {self->_screenMode ? result.left() : QString()});
             return done(failure<QList<ModelInfoModel>>(
                 QStringLiteral("Exception: ") + modelText(QStringLiteral("error_server_connection"), {loading})));
         }
@@ -145,12 +146,12 @@ void ModelDownloadController::checkFrom(int index, QList<ModelInfoModel> missing
     QPointer<ModelDownloadController> self(this);
     manager->verifyModel(model.sha1.value_or(QString()), nameOf(model),
                          [self, index, model, missing, done](ModelVerificationResult verified) mutable {
-        if (!self)
-            return;
-        if (!verified.exists || !verified.isValid)
-            missing.append(model);
-        self->checkFrom(index + 1, std::move(missing), std::move(done));
-    });
+                             if (!self)
+                                 return;
+                             if (!verified.exists || !verified.isValid)
+                                 missing.append(model);
+                             self->checkFrom(index + 1, std::move(missing), std::move(done));
+                         });
 }
 
 void ModelDownloadController::downloadMissingModels()

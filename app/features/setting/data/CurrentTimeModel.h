@@ -21,9 +21,9 @@ struct CurrentTimeModel
     static Result<CurrentTimeModel> fromJson(const QJsonObject &object)
     {
         JsonFields fields(object, QStringLiteral("CurrentTimeModel"), JsonFields::Mode::Lenient);
-        return fields.result(CurrentTimeModel{
-            fields.integer(QStringLiteral("timestamp")), fields.integer(QStringLiteral("offset")),
-            fields.text(QStringLiteral("local")), fields.text(QStringLiteral("timezone"))});
+        return fields.result(
+            CurrentTimeModel{fields.integer(QStringLiteral("timestamp")), fields.integer(QStringLiteral("offset")),
+                             fields.text(QStringLiteral("local")), fields.text(QStringLiteral("timezone"))});
     }
     QJsonObject toJson() const
     {

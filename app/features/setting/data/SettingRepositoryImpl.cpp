@@ -22,8 +22,8 @@ void SettingRepositoryImpl::getCurrentTime(const QString &format, QObject *conte
     request.path = QStringLiteral("/setting/current-time");
     request.query.addQueryItem(QStringLiteral("format"), format);
     _client->send(std::move(request), context, [done = std::move(done)](const HttpResult &result) {
-        Result<CurrentTimeModel> time =
-            HttpReply::toResult(HttpReply::decode<CurrentTimeModel>(result, &CurrentTimeModel::fromJson));
+        Result<CurrentTimeModel> time = HttpReply::toResult(
+            HttpReply::decode<CurrentTimeModel>(result, &CurrentTimeModel::fromJson));
         if (time.isLeft())
             logger().error(QStringLiteral("Reading the server's time failed"), time.left());
         done(std::move(time));

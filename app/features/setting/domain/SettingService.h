@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/either/Either.h"
-#include "core/providers/Acquire.h"
-#include "core/providers/Notifier.h"
 #include "core/enums/AuthPageState.h"
 #include "core/enums/AuthStatus.h"
 #include "core/enums/ResponseStatus.h"
+#include "core/providers/Acquire.h"
+#include "core/providers/Notifier.h"
 #include "features/setting/data/CurrentTimeModel.h"
 
 #include <QDateTime>

@@ -39,8 +39,7 @@ void UserApi::getMyFaceEmbeddings(QObject *context, Reply<QList<FaceEmbeddingMod
     });
 }
 
-void UserApi::getGroupUsers(qint64 groupId, const GroupUsersQuery &q, QObject *context,
-                            Reply<QList<UserModel>> done)
+void UserApi::getGroupUsers(qint64 groupId, const GroupUsersQuery &q, QObject *context, Reply<QList<UserModel>> done)
 {
     QUrlQuery query;
     const auto add = [&query](const QString &key, const std::optional<QString> &value) {

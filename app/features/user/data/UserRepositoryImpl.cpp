@@ -42,8 +42,7 @@ void UserRepositoryImpl::getUserProfile(QObject *context, Done<UserModel> done)
     _api.getUserProfile(context, toResult(std::move(done)));
 }
 
-void UserRepositoryImpl::getUserFaceEmbeddings(qint64 userId, QObject *context,
-                                               Done<QList<FaceEmbeddingModel>> done)
+void UserRepositoryImpl::getUserFaceEmbeddings(qint64 userId, QObject *context, Done<QList<FaceEmbeddingModel>> done)
 {
     _api.getUserFaceEmbeddings(userId, context, toResult(std::move(done)));
 }
@@ -53,8 +52,8 @@ void UserRepositoryImpl::getMyFaceEmbeddings(QObject *context, Done<QList<FaceEm
     _api.getMyFaceEmbeddings(context, toResult(std::move(done)));
 }
 
-void UserRepositoryImpl::getGroupUsers(qint64 groupId, const QString &select, const QString &selectId,
-                                       QObject *context, Done<QList<UserModel>> done)
+void UserRepositoryImpl::getGroupUsers(qint64 groupId, const QString &select, const QString &selectId, QObject *context,
+                                       Done<QList<UserModel>> done)
 {
     UserApi::GroupUsersQuery query;
     query.select = select;

@@ -79,30 +79,32 @@ void FaceImageCache::next()
     }
     const QString address = QStringLiteral("storage/download/%1").arg(id);
     QPointer<FaceImageCache> self(this);
-    _storage->downloadFile(id, CancelToken::create(), {}, [this, self, id, path, address](TransferResult<QByteArray> result) {
-        if (!self)
-            return;
-        // An empty answer is no image either: nothing to compare a face with.
-        if (result.isLeft() || result.right().isEmpty()) {
-            qDebug().noquote() << u"No data received for image %1"_s.arg(id);
+    _storage->downloadFile(
+        id, CancelToken::create(), {}, [this, self, id, path, address](TransferResult<QByteArray> result) {
+            if (!self)
+                return;
+            // An empty answer is no image either: nothing to compare a face with.
+            if (result.isLeft() || result.right().isEmpty()) {
+                qDebug().noquote() << u"No data received for image %1"_s.arg(id);
+                next();
+                return;
+            }
+            QSaveFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(result.right()) != result.right().size()
+                || !out.commit()) {
+                qDebug().noquote() << u"Error downloading image %1: %2"_s.arg(address, out.errorString());
+                next();
+                return;
+            }
+            QFile written(path);
+            if (!written.open(QIODevice::ReadOnly)) {
+                qDebug().noquote() << u"Error downloading image %1: %2"_s.arg(address, written.errorString());
+                next();
+                return;
+            }
+            _files.append(written.readAll());
             next();
-            return;
-        }
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(result.right()) != result.right().size() || !out.commit()) {
-            qDebug().noquote() << u"Error downloading image %1: %2"_s.arg(address, out.errorString());
-            next();
-            return;
-        }
-        QFile written(path);
-        if (!written.open(QIODevice::ReadOnly)) {
-            qDebug().noquote() << u"Error downloading image %1: %2"_s.arg(address, written.errorString());
-            next();
-            return;
-        }
-        _files.append(written.readAll());
-        next();
-    });
+        });
 }
 
 void FaceImageCache::finish()
@@ -137,9 +139,8 @@ void FaceImageCache::cleanup(const QString &folder)
         if (image && path.contains(u"face_crop_image_"_s))
             images.append(entry);
     }
-    std::stable_sort(images.begin(), images.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        return a.lastModified() > b.lastModified();
-    });
+    std::stable_sort(images.begin(), images.end(),
+                     [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
     for (qsizetype i = keptImages; i < images.size(); ++i) {
         if (!QFile::remove(images[i].filePath())) {
             qDebug().noquote() << u"Error cleaning up old image files: cannot delete %1"_s.arg(images[i].filePath());

@@ -19,8 +19,7 @@ constexpr std::uint32_t kImageOffset = 6 + 16;
 
 } // namespace
 
-std::vector<std::uint8_t> iconFileBytes(const BitmapHeader &colour,
-                                        const std::vector<std::uint8_t> &colourPixels,
+std::vector<std::uint8_t> iconFileBytes(const BitmapHeader &colour, const std::vector<std::uint8_t> &colourPixels,
                                         const std::vector<std::uint8_t> &mask)
 {
     const std::int64_t width = colour.width;

@@ -28,8 +28,7 @@ struct BitmapHeader
 // bottom row first) and `mask` the 1-bit AND mask, rows padded to 4 bytes,
 // bottom row first. Answers an empty vector when the sizes do not fit
 // together.
-std::vector<std::uint8_t> iconFileBytes(const BitmapHeader &colour,
-                                        const std::vector<std::uint8_t> &colourPixels,
+std::vector<std::uint8_t> iconFileBytes(const BitmapHeader &colour, const std::vector<std::uint8_t> &colourPixels,
                                         const std::vector<std::uint8_t> &mask);
 
 } // namespace exam

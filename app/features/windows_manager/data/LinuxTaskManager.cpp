@@ -127,9 +127,8 @@ private:
     {
         if (QDir::isAbsolutePath(icon))
             return QFileInfo::exists(icon) ? icon : QString();
-        static const QStringList sizes = {QStringLiteral("32x32"), QStringLiteral("48x48"),
-                                          QStringLiteral("64x64"), QStringLiteral("128x128"),
-                                          QStringLiteral("256x256"), QStringLiteral("24x24"),
+        static const QStringList sizes = {QStringLiteral("32x32"),   QStringLiteral("48x48"),   QStringLiteral("64x64"),
+                                          QStringLiteral("128x128"), QStringLiteral("256x256"), QStringLiteral("24x24"),
                                           QStringLiteral("16x16")};
         for (const QString &base : _iconDirs) {
             for (const QString &size : sizes) {

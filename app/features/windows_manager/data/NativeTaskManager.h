@@ -16,7 +16,7 @@ struct NativeTask
     std::vector<std::uint8_t> icon; // a complete one-image icon file, empty when none
     std::u16string name;            // the executable's base name, case kept; empty when unreadable
     std::uint32_t pid = 0;
-    std::u16string description;     // the executable's description, else the name
+    std::u16string description; // the executable's description, else the name
 };
 
 // The operating system's running processes. Every call works on its own and

@@ -123,8 +123,8 @@ std::optional<std::u16string> fileDescription(const std::wstring &path)
         return std::nullopt;
     LPVOID value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block.data(), L"\\StringFileInfo\\040904b0\\FileDescription", &value, &length)
-        || length == 0 || !value)
+    if (!VerQueryValueW(block.data(), L"\\StringFileInfo\\040904b0\\FileDescription", &value, &length) || length == 0
+        || !value)
         return std::nullopt;
     const auto *text = static_cast<const wchar_t *>(value);
     return toU16(text, wcsnlen(text, length));

@@ -16,8 +16,8 @@ struct Task
     Q_PROPERTY(QString description MEMBER description CONSTANT)
 
 public:
-    QByteArray icon;     // a complete one-image icon file; empty when there is none
-    QString name;        // the executable's base name, case kept
+    QByteArray icon; // a complete one-image icon file; empty when there is none
+    QString name;    // the executable's base name, case kept
     quint32 pid = 0;
     QString description; // the executable's description, else the name
 

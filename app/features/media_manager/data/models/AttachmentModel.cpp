@@ -36,15 +36,15 @@ json::OrderedJson AttachmentModel::toJson() const
 QString AttachmentModel::toString() const
 {
     return u"AttachmentModel(id: %1, originalName: %2, size: %3, storageType: StorageType.cloud, "
-           u"blurhash: %4, mimetype: %5)"_s
-        .arg(jsonout::numberOrNull(id), jsonout::textOrNull(originalName), jsonout::numberOrNull(size),
-             jsonout::textOrNull(blurhash), enumText(mimetype));
+           u"blurhash: %4, mimetype: %5)"_s.arg(jsonout::numberOrNull(id), jsonout::textOrNull(originalName),
+                                                jsonout::numberOrNull(size), jsonout::textOrNull(blurhash),
+                                                enumText(mimetype));
 }
 
 size_t qHash(const AttachmentModel &a, size_t seed)
 {
     return ::qHashMulti(seed, a.id.value_or(-1), a.originalName.value_or(QString()), a.size.value_or(-1),
-                      a.blurhash.value_or(QString()), int(a.mimetype));
+                        a.blurhash.value_or(QString()), int(a.mimetype));
 }
 
 } // namespace exam

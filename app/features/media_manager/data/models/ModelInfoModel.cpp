@@ -32,9 +32,9 @@ json::OrderedJson ModelInfoModel::toJson() const
 
 QString ModelInfoModel::toString() const
 {
-    return u"ModelInfoModel(name: %1, sha1: %2, size: %3, description: %4)"_s
-        .arg(jsonout::textOrNull(name), jsonout::textOrNull(sha1), jsonout::numberOrNull(size),
-             jsonout::textOrNull(description));
+    return u"ModelInfoModel(name: %1, sha1: %2, size: %3, description: %4)"_s.arg(
+        jsonout::textOrNull(name), jsonout::textOrNull(sha1), jsonout::numberOrNull(size),
+        jsonout::textOrNull(description));
 }
 
 size_t qHash(const ModelInfoModel &m, size_t seed)

@@ -52,17 +52,17 @@ QString FaceEmbeddingModel::toString() const
     const QString list = embedding ? u'[' + embedding->join(u", "_s) + u']' : u"null"_s;
     return u"FaceEmbeddingModel(id: %1, embedding: %2, modelName: %3, status: %4, modelVersion: %5, "
            u"quality: %6, createdAt: %7, updatedAt: %8, deletedAt: %9, image: %10, cropImage: %11, user: %12)"_s
-        .arg(t(id), list, t(modelName), t(status), t(modelVersion), t(quality), t(createdAt), t(updatedAt),
-             t(deletedAt))
-        .arg(image ? image->toString() : u"null"_s, cropImage ? cropImage->toString() : u"null"_s,
-             user ? user->toString() : u"null"_s);
+               .arg(t(id), list, t(modelName), t(status), t(modelVersion), t(quality), t(createdAt), t(updatedAt),
+                    t(deletedAt))
+               .arg(image ? image->toString() : u"null"_s, cropImage ? cropImage->toString() : u"null"_s,
+                    user ? user->toString() : u"null"_s);
 }
 
 size_t qHash(const FaceEmbeddingModel &m, size_t seed)
 {
     seed = qHashMulti(seed, m.id.value_or(QString()), m.embedding.value_or(QStringList()),
-                      m.modelName.value_or(QString()), m.status.value_or(QString()),
-                      m.modelVersion.value_or(QString()), m.quality.value_or(QString()));
+                      m.modelName.value_or(QString()), m.status.value_or(QString()), m.modelVersion.value_or(QString()),
+                      m.quality.value_or(QString()));
     seed = qHashMulti(seed, m.createdAt.value_or(QString()), m.updatedAt.value_or(QString()),
                       m.deletedAt.value_or(QString()));
     if (m.image)

@@ -59,10 +59,10 @@ QString UserModel::toString() const
     return u"UserModel(id: %1, identifier: %2, firstName: %3, lastName: %4, phone: %5, parentPhone: %6, "
            u"profileImage: %7, description: %8, father: %9, grade: %10, email: %11, field: %12, role: %13, "
            u"status: %14, reportsCount: %15)"_s
-        .arg(jsonout::numberOrNull(id), t(identifier), t(firstName), t(lastName), t(phone), t(parentPhone),
-             t(profileImage), t(description), father ? father->toString() : u"null"_s)
-        .arg(t(grade), t(email), t(field), role ? enumText(*role) : u"null"_s, t(status),
-             jsonout::numberOrNull(reportsCount));
+               .arg(jsonout::numberOrNull(id), t(identifier), t(firstName), t(lastName), t(phone), t(parentPhone),
+                    t(profileImage), t(description), father ? father->toString() : u"null"_s)
+               .arg(t(grade), t(email), t(field), role ? enumText(*role) : u"null"_s, t(status),
+                    jsonout::numberOrNull(reportsCount));
 }
 
 QString UserModel::fullName() const
