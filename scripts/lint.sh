@@ -220,8 +220,10 @@ EOF
 changed_files() {
     local merge_base
     merge_base=$(git -C "$root" merge-base "$base" HEAD) || return 1
-    git -C "$root" diff --name-only --diff-filter=d "$merge_base" -- "${source_dirs[@]}" \
-        | grep -E "$source_pattern" | grep -vE "$exclude_pattern" | sed "s|^|$root/|"
+    local names
+    names=$(git -C "$root" diff --name-only --diff-filter=d "$merge_base" -- "${source_dirs[@]}") || return 1
+    # No changed file is an empty list, not a failure.
+    grep -E "$source_pattern" <<<"$names" | grep -vE "$exclude_pattern" | sed "s|^|$root/|" || true
 }
 
 # The sources clang-tidy compiles to see the changed files: each changed
