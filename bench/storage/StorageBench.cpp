@@ -166,7 +166,7 @@ int main(int argc, char *argv[])
         std::optional<Result<bool>> result;
         QElapsedTimer timer;
         timer.start();
-        models->downloadAndVerifyModelWithStreaming(model, [&](Result<bool> r) { result = r; });
+        models->downloadAndVerifyModelWithStreaming(model, [&](const Result<bool> &r) { result = r; });
         while (!result)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         clientTimes.append(double(timer.nsecsElapsed()) / 1e9);

@@ -104,7 +104,7 @@ TEST(ExamRows, EveryCatalogueListFromNoneToSome)
     EXPECT_EQ(rows.tabRows()->rowCount(), 0);
     EXPECT_EQ(rows.blankRows()->rowCount(), 3);
 
-    const auto exam = [&](qint64 id, int startMinutes, int endMinutes) {
+    const auto exam = [&](qint64 id, qint64 startMinutes, qint64 endMinutes) {
         ExamModel model;
         model.id = id;
         model.title = u"exam %1"_s.arg(id);
@@ -116,7 +116,7 @@ TEST(ExamRows, EveryCatalogueListFromNoneToSome)
     provider.getExams();
     EXPECT_EQ(rows.allRows()->rowCount(), 3);
     EXPECT_EQ(cell(*rows.tabRows(), 0, "title"), u"exam 1"_s);
-    device.advance(61 * 60 * 1000);
+    device.advance(61 * exam::testing::minuteMs);
     EXPECT_EQ(cell(*rows.tabRows(), 0, "title"), u"exam 2"_s);
 }
 

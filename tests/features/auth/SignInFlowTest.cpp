@@ -37,7 +37,7 @@ protected:
     std::optional<QString> stored(const QString &key)
     {
         std::optional<std::optional<QString>> value;
-        env->tokens->read(key, [&](std::optional<QString> v) { value = v; });
+        env->tokens->read(key, [&](const std::optional<QString> &v) { value = v; });
         EXPECT_TRUE(waitUntil([&] { return value.has_value(); }));
         return value.value_or(std::nullopt);
     }
@@ -48,7 +48,7 @@ protected:
         env->tokens->write(TokenStore::refreshTokenKey, refresh, {});
     }
 
-    std::optional<bool> call(AuthRequestEntity entity, AuthPageState page, bool isRecentCode = false)
+    std::optional<bool> call(const AuthRequestEntity &entity, AuthPageState page, bool isRecentCode = false)
     {
         bool answered = false;
         std::optional<bool> result;
@@ -284,7 +284,7 @@ TEST_F(SignInTest, LogoutRemovesBothTokensAndReturnsToSignIn)
 {
     store(QStringLiteral("a"), QStringLiteral("r"));
     std::optional<Result<bool>> result;
-    auth->logout(&context, [&](Result<bool> r) { result = r; });
+    auth->logout(&context, [&](const Result<bool> &r) { result = r; });
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(result->isRight());
     EXPECT_FALSE(stored(TokenStore::accessTokenKey));

@@ -245,7 +245,7 @@ TEST_F(CatalogueRowsTest, ATickIsADataChangeOfThatRowsChangedRolesOnly)
 TEST_F(CatalogueRowsTest, ManyExamsUpdateAtMostOnceASecond)
 {
     QList<ExamModel> exams;
-    for (int i = 0; i < 300; ++i)
+    for (qint64 i = 0; i < 300; ++i)
         exams.append(exam(i, -hour - i * 7 * second, hour + i * 13 * second + i * 37));
     load(exams);
     ExamCatalogueRows rows(&provider, &device);

@@ -357,7 +357,7 @@ TEST_F(ExamScreensTest, ATickKeepsEveryCardAndAnEndingExamTakesOnlyItsOwn)
             moved.append(it.key());
     EXPECT_EQ(moved, QStringList{QStringLiteral("آزمون 2")});
 
-    device.advance(60 * 1000);
+    device.advance(exam::testing::minuteMs);
     ASSERT_TRUE(exam::testing::waitUntil([&] { return cardsIn(page).size() == 3; }));
     settle();
     after = cardsIn(page);

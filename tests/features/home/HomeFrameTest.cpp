@@ -261,7 +261,7 @@ TEST_F(HomeFrameTest, LogOutRemovesBothTokensAndTheNextRequestCarriesNoAuthoriza
     // This request and the reload of the invalidated profile alike.
     const QJsonArray sent = requestsTo(service, u"/users/profile"_s);
     ASSERT_GE(sent.size(), 1);
-    for (const QJsonValue &entry : sent)
+    for (const QJsonValue entry : sent)
         EXPECT_TRUE(ExamService::headerValues(entry.toObject(), u"authorization"_s).isEmpty());
 }
 
@@ -333,6 +333,28 @@ TEST(BlurHashTest, TheDefaultHashDecodesAndTheImageIdSurvivesItsAlphabet)
         EXPECT_TRUE(BlurHash::decode(bad, 32, 32).isNull()) << bad.toStdString();
 }
 
+// A hash of one component is one colour: every channel value must come back
+// exactly, which takes rounding (not truncation) on the way out of linear light.
+TEST(BlurHashTest, ASingleColourHashDecodesToExactlyThatColour)
+{
+    constexpr std::string_view alphabet =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz#$%*+,-.:;=?@[]^_{|}~";
+    const auto base83 = [&](int value) {
+        QString digits;
+        for (int i = 0; i < 4; ++i, value /= 83)
+            digits.prepend(QChar::fromLatin1(alphabet[size_t(value % 83)]));
+        return digits;
+    };
+    for (int v = 0; v < 256; ++v) {
+        const QRgb colour = qRgb(v, 255 - v, (v * 7) % 256);
+        const QString hash = u"00"_s + base83(int(colour & 0xffffff));
+        const QImage image = BlurHash::decode(hash, 2, 2);
+        ASSERT_FALSE(image.isNull()) << hash.toStdString();
+        EXPECT_EQ(image.pixel(0, 0), colour) << v;
+        EXPECT_EQ(image.pixel(1, 1), colour) << v;
+    }
+}
+
 TEST(ImageNetworkTest, LoadsOnlyWebAddressesAndNothingForAnEmptyOne)
 {
     ExamService service;
@@ -350,7 +372,7 @@ TEST(ImageNetworkTest, LoadsOnlyWebAddressesAndNothingForAnEmptyOne)
         std::unique_ptr<QObject> object(component.create());
         EXPECT_NE(object, nullptr) << component.errorString().toStdString();
         if (!object)
-            return std::unique_ptr<QObject>(new QObject);
+            return std::make_unique<QObject>();
         EXPECT_TRUE(drainEvents());
         return object;
     };

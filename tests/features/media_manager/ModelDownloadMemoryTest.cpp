@@ -83,7 +83,7 @@ TEST_F(ModelDownloadMemoryTest, AStalledReaderKeepsTheBodyOutOfMemory)
     clearRefs.close();
 
     std::optional<Result<bool>> result;
-    manager->downloadAndVerifyModelWithStreaming(model, [&](Result<bool> r) { result = r; });
+    manager->downloadAndVerifyModelWithStreaming(model, [&](const Result<bool> &r) { result = r; });
     ASSERT_EQ(await(result), success(true));
     const qint64 peak = procStatusKb("VmHWM:");
 

@@ -277,7 +277,7 @@ TEST(FaceImageCacheTest, CleanUpKeepsTheFifteenNewestCropImagesAndNothingElseIsT
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("x");
             file.flush();
-            file.setFileTime(base.addSecs(i * 60), QFileDevice::FileModificationTime);
+            file.setFileTime(base.addSecs(qint64(i) * 60), QFileDevice::FileModificationTime);
         }
         for (const QString &other : {u"notes.face"_s, u"face_crop_image_1.FACE"_s, u"face_crop_image_old.txt"_s}) {
             QFile file(dir.path() + u'/' + other);

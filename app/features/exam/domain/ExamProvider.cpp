@@ -66,7 +66,8 @@ void ExamProvider::getExams(ExamRepository::Reply<QList<ExamModel>> done)
             done(result);
         return;
     }
-    repo->getExams([this, guard = QPointer<ExamProvider>(this), done](const Result<QList<ExamModel>> &result) {
+    QPointer<ExamProvider> guard(this);
+    repo->getExams([this, guard, done = std::move(done)](const Result<QList<ExamModel>> &result) {
         if (!guard)
             return;
         ExamState next = _state;
@@ -137,7 +138,8 @@ void ExamProvider::startExam(ExamRepository::Reply<ExamModel> done)
             done(failure<ExamModel>(text));
         return;
     }
-    repo->startExam(id, [this, guard = QPointer<ExamProvider>(this), done](const Result<ExamModel> &result) {
+    QPointer<ExamProvider> guard(this);
+    repo->startExam(id, [this, guard, done = std::move(done)](const Result<ExamModel> &result) {
         if (!guard)
             return;
         ExamState next = _state;
