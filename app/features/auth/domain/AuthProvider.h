@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/enums/AuthPageState.h"
 #include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
 #include "features/auth/domain/AuthRepository.h"

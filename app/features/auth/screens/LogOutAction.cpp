@@ -1,5 +1,6 @@
 #include "features/auth/screens/LogOutAction.h"
 
+#include "core/providers/ProviderContainer.h"
 #include "features/auth/AuthProviders.h"
 #include "features/auth/domain/AuthProvider.h"
 

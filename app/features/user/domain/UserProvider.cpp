@@ -1,7 +1,5 @@
 #include "features/user/domain/UserProvider.h"
 
-#include "core/logging/Logger.h"
-
 #include <QDebug>
 
 using namespace Qt::StringLiterals;
