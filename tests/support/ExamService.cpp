@@ -86,6 +86,25 @@ QJsonArray ExamService::requests() const
     return result;
 }
 
+QJsonArray ExamService::requestsTo(const QString &pathPrefix) const
+{
+    const QJsonArray entries = requests();
+    QJsonArray matching;
+    for (const QJsonValue entry : entries)
+        if (entry[QStringLiteral("path")].toString().startsWith(pathPrefix))
+            matching.append(entry);
+    return matching;
+}
+
+QStringList ExamService::requestPaths() const
+{
+    const QJsonArray entries = requests();
+    QStringList paths;
+    for (const QJsonValue entry : entries)
+        paths.append(entry[QStringLiteral("path")].toString());
+    return paths;
+}
+
 void ExamService::clearLog()
 {
     call("DELETE", QStringLiteral("sessions/%1/log").arg(_id));

@@ -373,9 +373,7 @@ TEST_F(EnvironmentSocketTest, AutomaticReconnectionSendsTheTokenStoredByThen)
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
 
     const QString refreshed = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
-    bool written = false;
-    env->tokens->write(TokenStore::accessTokenKey, refreshed, [&](auto) { written = true; });
-    ASSERT_TRUE(waitUntil([&] { return written; }));
+    ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, refreshed));
     service.environment("POST", u"drop"_s);
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
     ASSERT_TRUE(waitUntil([&] { return !socketTimers().isEmpty(); }));

@@ -136,7 +136,7 @@ TEST_F(ModelDownloadTest, AModelWithoutDigestOrWithAnUnsafeNameIsRefusedWithoutW
         ASSERT_TRUE(result.isLeft());
         EXPECT_TRUE(result.left().startsWith(QLatin1String(c.textStart))) << result.left().toStdString();
     }
-    EXPECT_EQ(requestsTo("/storage/models/"), 0);
+    EXPECT_EQ(service.requestsTo("/storage/models/").size(), 0);
     EXPECT_TRUE(filesIn(modelsDir).isEmpty());
     EXPECT_EQ(filesIn(parent), parentBefore);
     // Checking such a name never touches a path either.
@@ -205,7 +205,7 @@ TEST_F(ModelDownloadTest, ASecondDownloadOfTheSameNameJoinsTheFirst)
     manager->downloadAndVerifyModelWithStreaming(models[0], [&](const Result<bool> &r) { second = r; });
     EXPECT_EQ(await(first), success(true));
     EXPECT_EQ(await(second), success(true));
-    EXPECT_EQ(requestsTo("/storage/models/shared.onnx"), 1);
+    EXPECT_EQ(service.requestsTo("/storage/models/shared.onnx").size(), 1);
     EXPECT_EQ(storage->state().taskStates.size(), 1);
     EXPECT_EQ(sha1Of(modelsDir + "/shared.onnx"), *models[0].sha1);
 }

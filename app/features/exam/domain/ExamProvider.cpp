@@ -50,6 +50,14 @@ void ExamProvider::publish(ExamState next)
     replaceState(_state, std::move(next));
 }
 
+void ExamProvider::publishError(const QString &text)
+{
+    ExamState failed = _state;
+    failed.status = ResponseStatus::ERROR;
+    failed.error = text;
+    publish(std::move(failed));
+}
+
 void ExamProvider::getExams(ExamRepository::Reply<QList<ExamModel>> done)
 {
     ExamState loading = _state;
@@ -57,13 +65,10 @@ void ExamProvider::getExams(ExamRepository::Reply<QList<ExamModel>> done)
     publish(loading);
     ExamRepository *repo = repository();
     if (!repo) {
-        const auto result = failure<QList<ExamModel>>(QStringLiteral("The exam service is not available"));
-        ExamState failed = _state;
-        failed.status = ResponseStatus::ERROR;
-        failed.error = result.left();
-        publish(failed);
+        const QString text = QStringLiteral("The exam service is not available");
+        publishError(text);
         if (done)
-            done(result);
+            done(failure<QList<ExamModel>>(text));
         return;
     }
     QPointer<ExamProvider> guard(this);
@@ -115,10 +120,7 @@ void ExamProvider::startExam(ExamRepository::Reply<ExamModel> done)
 {
     if (!_state.selectedExam || !_state.selectedExam->id) {
         const QString text = QStringLiteral("No exam selected to start.");
-        ExamState failed = _state;
-        failed.status = ResponseStatus::ERROR;
-        failed.error = text;
-        publish(failed);
+        publishError(text);
         if (done)
             done(failure<ExamModel>(text));
         return;
@@ -130,10 +132,7 @@ void ExamProvider::startExam(ExamRepository::Reply<ExamModel> done)
     ExamRepository *repo = repository();
     if (!repo) {
         const QString text = QStringLiteral("The exam service is not available");
-        ExamState failed = _state;
-        failed.status = ResponseStatus::ERROR;
-        failed.error = text;
-        publish(failed);
+        publishError(text);
         if (done)
             done(failure<ExamModel>(text));
         return;
