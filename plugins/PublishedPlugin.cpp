@@ -9,7 +9,9 @@
 
 namespace {
 
-class PublishedPlugin : public exam::embedder::Plugin {};
+class PublishedPlugin : public exam::embedder::Plugin
+{
+};
 
 } // namespace
 

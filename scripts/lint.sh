@@ -30,7 +30,7 @@ files=()
 
 # The C/C++ files the format check and --fix cover, and what they leave out
 # (generated or third-party code, if any is ever added).
-source_dirs=(app libs tests bench host embedder plugin)
+source_dirs=(app libs tests bench host embedder plugin plugins)
 source_pattern='\.(c|cc|cpp|cxx|h|hh|hpp)$'
 exclude_pattern='(^|/)(third_party|3rdparty|vendor)/|\.pb\.(h|cc)$'
 

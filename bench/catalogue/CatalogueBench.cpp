@@ -136,7 +136,7 @@ public:
         QNetworkReply *reply = _manager.sendCustomRequest(request, method,
                                                           QJsonDocument(body).toJson(QJsonDocument::Compact));
         waitFor([reply] { return reply->isFinished(); }, 30000);
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         reply->deleteLater();
         return answer;
     }
@@ -302,7 +302,7 @@ int main(int argc, char *argv[])
     const exam::ProviderSubscription http = container.watch(exam::httpProvider);
     const auto arrived = [&](int count) {
         if (arrivalMs < 0 && count == options.exams)
-            arrivalMs = elapsed.nsecsElapsed() / 1e6;
+            arrivalMs = double(elapsed.nsecsElapsed()) / 1e6;
     };
     auto *repository = new exam::ExamRepositoryImpl(http.get<exam::HttpClient>());
     container.overrideWith(exam::examRepositoryProvider, new TimedRepository(repository, arrived));
@@ -317,14 +317,14 @@ int main(int argc, char *argv[])
     window->resize(options.width, options.height);
     waitFor([&] { return window->width() == options.width; }, 5000);
     container.read(exam::examProviderProvider)->changeExamStatusTab(exam::ExamStatusTab(options.tab));
-    const double navigateMs = elapsed.nsecsElapsed() / 1e6;
+    const double navigateMs = double(elapsed.nsecsElapsed()) / 1e6;
     container.read(exam::routerProvider)->go(QStringLiteral("/home"));
 
     double firstCardMs = -1;
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         if (firstCardMs >= 0 || arrivalMs < 0)
             return;
-        const double swappedMs = elapsed.nsecsElapsed() / 1e6;
+        const double swappedMs = double(elapsed.nsecsElapsed()) / 1e6;
         if (hasVisibleCard(window->contentItem()))
             firstCardMs = swappedMs;
     });
@@ -351,7 +351,7 @@ int main(int argc, char *argv[])
     idle.start();
     runFor(options.idleSeconds * 1000);
     const double cpu = cpuSeconds() - cpuBefore;
-    const double wall = idle.nsecsElapsed() / 1e9;
+    const double wall = double(idle.nsecsElapsed()) / 1e9;
 
     // A card whose exam is still shown but by another item was made anew.
     QHash<QString, QPointer<QQuickItem>> after;

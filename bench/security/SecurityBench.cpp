@@ -57,7 +57,8 @@ int main(int argc, char **argv)
 
     const QStringList names = thousandNames();
     int warnings = 0;
-    const double classify = medianMs(51, [&] { warnings = SecurityChecker::classify(names).securityWarnings.size(); });
+    const double classify = medianMs(51,
+                                     [&] { warnings = int(SecurityChecker::classify(names).securityWarnings.size()); });
 
     std::printf("security_check_processes: %d\n", processes);
     std::printf("security_check_ms: %.3f\n", check);

@@ -1,6 +1,8 @@
 // Downloads and verifies a 256 MiB model file from the local exam service and
 // compares the time with `curl -o file` followed by `sha1sum file`; reports
 // the client's peak resident memory growth during its downloads.
+#include "StreamingSupport.h"
+
 #include "core/providers/ProviderContainer.h"
 #include "core/storage/MemoryTokenStore.h"
 #include "core/storage/TokenStoreProvider.h"
@@ -10,7 +12,6 @@
 #include "shared/http/ApiConfig.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -26,47 +27,13 @@
 #include <cstdio>
 
 using namespace exam;
+using exam::testing::ensureGeneratedFile;
+using exam::testing::procStatusKb;
 
 namespace {
 
 constexpr qint64 fileSize = 256LL * 1024 * 1024;
 constexpr int rounds = 3;
-
-qint64 procStatusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// Deterministic bytes, written once into the build tree.
-QString ensureBigFile()
-{
-    QDir().mkpath(QStringLiteral(BENCH_DATA_DIR));
-    const QString path = QStringLiteral(BENCH_DATA_DIR "/model-256m.bin");
-    if (QFileInfo(path).size() == fileSize)
-        return path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    quint64 state = 0x9E3779B97F4A7C15ULL;
-    for (qint64 written = 0; written < fileSize; written += block.size()) {
-        auto *words = reinterpret_cast<quint64 *>(block.data());
-        for (qsizetype i = 0; i < block.size() / 8; ++i) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            words[i] = state;
-        }
-        file.write(block);
-    }
-    return path;
-}
 
 QJsonValue admin(QNetworkAccessManager &manager, const QString &url, const QByteArray &method, const QJsonObject &body)
 {
@@ -105,7 +72,10 @@ double median(QList<double> values)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString bigFile = ensureBigFile();
+    const QString bigFile = ensureGeneratedFile(QStringLiteral(BENCH_DATA_DIR "/model-256m.bin"), fileSize,
+                                                0x9E3779B97F4A7C15ULL);
+    if (bigFile.isEmpty())
+        qFatal("cannot write the model file under %s", BENCH_DATA_DIR);
     QTemporaryDir scratch;
     qputenv("HOME", scratch.path().toUtf8()); // the models folder goes under it
 
@@ -166,7 +136,7 @@ int main(int argc, char *argv[])
         std::optional<Result<bool>> result;
         QElapsedTimer timer;
         timer.start();
-        models->downloadAndVerifyModelWithStreaming(model, [&](Result<bool> r) { result = r; });
+        models->downloadAndVerifyModelWithStreaming(model, [&](const Result<bool> &r) { result = r; });
         while (!result)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         clientTimes.append(double(timer.nsecsElapsed()) / 1e9);

@@ -39,7 +39,7 @@ struct MethodReply
 class StandardCodec
 {
 public:
-    static constexpr std::size_t maxMessageSize = 16 * 1024 * 1024;
+    static constexpr std::size_t maxMessageSize = std::size_t(16) * 1024 * 1024;
     static constexpr int maxDepth = 64;
 
     static Bytes encodeValue(const EncodableValue &value);

@@ -61,11 +61,8 @@ protected:
         ProviderContainer::setCurrent(&container);
         container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
         Translator::instance().initialise();
-        bool written = false;
-        container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"), [&](auto) {
-            written = true;
-        });
-        ASSERT_TRUE(exam::testing::waitUntil([&] { return written; }));
+        ASSERT_TRUE(exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey,
+                                              QStringLiteral("token")));
         Application::loadRoot(engine);
         ASSERT_EQ(engine.rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

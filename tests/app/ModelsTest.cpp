@@ -1,5 +1,6 @@
 // Every list model the application shows, under QAbstractItemModelTester:
 // each is built empty, watched, then filled through its own code path.
+#include "ListExamRepository.h"
 #include "ManualClock.h"
 #include "StorageFixture.h"
 
@@ -23,15 +24,6 @@ QString cell(RecordListModel &rows, int row, const QByteArray &role)
 {
     return rows.data(rows.index(row), rows.roleOf(role)).toString();
 }
-
-// Answers the catalogue at once with whatever list it holds.
-class ListRepository : public ExamRepository
-{
-public:
-    QList<ExamModel> exams;
-    void getExams(Reply<QList<ExamModel>> reply) override { reply(success(exams)); }
-    void startExam(qint64, Reply<ExamModel> reply) override { reply(failure<ExamModel>(u"no"_s)); }
-};
 
 class ModelDownloadRowsTest : public exam::testing::StorageFixture
 {
@@ -94,7 +86,7 @@ TEST(ExamRows, EveryCatalogueListFromNoneToSome)
 {
     const QDateTime start(QDate(2024, 10, 16), QTime(9, 0), Qt::UTC);
     exam::testing::ManualClock device{start};
-    ListRepository repository;
+    exam::testing::ListExamRepository repository;
     ExamProvider provider([&] { return &repository; }, std::make_shared<ServerClock>(&device));
     ExamCatalogueRows rows(&provider, &device);
     QAbstractItemModelTester all(rows.allRows(), Mode::Fatal);
@@ -104,7 +96,7 @@ TEST(ExamRows, EveryCatalogueListFromNoneToSome)
     EXPECT_EQ(rows.tabRows()->rowCount(), 0);
     EXPECT_EQ(rows.blankRows()->rowCount(), 3);
 
-    const auto exam = [&](qint64 id, int startMinutes, int endMinutes) {
+    const auto exam = [&](qint64 id, qint64 startMinutes, qint64 endMinutes) {
         ExamModel model;
         model.id = id;
         model.title = u"exam %1"_s.arg(id);
@@ -112,11 +104,11 @@ TEST(ExamRows, EveryCatalogueListFromNoneToSome)
         model.endDate = start.addSecs(endMinutes * 60);
         return model;
     };
-    repository.exams = {exam(1, -30, 30), exam(2, 60, 120), exam(3, -120, -60)};
+    repository.exams = QList<ExamModel>{exam(1, -30, 30), exam(2, 60, 120), exam(3, -120, -60)};
     provider.getExams();
     EXPECT_EQ(rows.allRows()->rowCount(), 3);
     EXPECT_EQ(cell(*rows.tabRows(), 0, "title"), u"exam 1"_s);
-    device.advance(61 * 60 * 1000);
+    device.advance(61 * exam::testing::minuteMs);
     EXPECT_EQ(cell(*rows.tabRows(), 0, "title"), u"exam 2"_s);
 }
 

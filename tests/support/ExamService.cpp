@@ -78,11 +78,31 @@ QJsonArray ExamService::log() const
 
 QJsonArray ExamService::requests() const
 {
+    const QJsonArray entries = log();
     QJsonArray result;
-    for (const QJsonValue &entry : log())
+    for (const QJsonValue entry : entries)
         if (entry[QStringLiteral("method")].toString() != QLatin1String("HEAD"))
             result.append(entry);
     return result;
+}
+
+QJsonArray ExamService::requestsTo(const QString &pathPrefix) const
+{
+    const QJsonArray entries = requests();
+    QJsonArray matching;
+    for (const QJsonValue entry : entries)
+        if (entry[QStringLiteral("path")].toString().startsWith(pathPrefix))
+            matching.append(entry);
+    return matching;
+}
+
+QStringList ExamService::requestPaths() const
+{
+    const QJsonArray entries = requests();
+    QStringList paths;
+    for (const QJsonValue entry : entries)
+        paths.append(entry[QStringLiteral("path")].toString());
+    return paths;
 }
 
 void ExamService::clearLog()
@@ -116,7 +136,7 @@ QString ExamService::lastCode() const
     const QJsonArray entries = log();
     for (auto it = entries.end(); it != entries.begin();) {
         --it;
-        const QString code = (*it)[QStringLiteral("code")].toString();
+        QString code = (*it)[QStringLiteral("code")].toString();
         if (!code.isEmpty())
             return code;
     }
@@ -125,8 +145,9 @@ QString ExamService::lastCode() const
 
 QStringList ExamService::headerValues(const QJsonObject &entry, const QString &name)
 {
+    const QJsonArray pairs = entry.value(QStringLiteral("headers")).toArray();
     QStringList values;
-    for (const QJsonValue &pair : entry.value(QStringLiteral("headers")).toArray())
+    for (const QJsonValue pair : pairs)
         if (pair[0].toString().compare(name, Qt::CaseInsensitive) == 0)
             values.append(pair[1].toString());
     return values;

@@ -28,6 +28,10 @@ public:
     QJsonArray log() const;
     // The same, without the reachability probes.
     QJsonArray requests() const;
+    // The requests whose path (below the API root) starts with `pathPrefix`.
+    QJsonArray requestsTo(const QString &pathPrefix) const;
+    // The path of each request, oldest first.
+    QStringList requestPaths() const;
     void clearLog();
     // {path, method?, status?, body?, delayMs?, times?}: answer the route
     // differently (for the first `times` calls when given).

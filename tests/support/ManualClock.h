@@ -11,6 +11,11 @@ namespace exam::testing {
 
 class ManualTimer;
 
+// Lengths of virtual time for advance() and jump(), in milliseconds.
+constexpr qint64 secondMs = 1000;
+constexpr qint64 minuteMs = 60 * secondMs;
+constexpr qint64 hourMs = 60 * minuteMs;
+
 // The clock of the tests: virtual time that moves only when the test moves
 // it. advance() runs every timer that falls due on the way, in the order they
 // fall due (timers due at the same moment in the order they were started),

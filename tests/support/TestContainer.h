@@ -30,7 +30,7 @@ struct TestContainer
             // Each test starts with an empty store.
             int removed = 0;
             for (const QString &key : {TokenStore::accessTokenKey, TokenStore::refreshTokenKey})
-                tokens->remove(key, [&removed](std::optional<QString>) { ++removed; });
+                tokens->remove(key, [&removed](const std::optional<QString> &) { ++removed; });
             waitUntil([&removed] { return removed == 2; });
         } else
             container.overrideWith(tokenStoreProvider, tokens = new MemoryTokenStore);

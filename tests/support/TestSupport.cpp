@@ -1,9 +1,22 @@
 #include "TestSupport.h"
 
+#include "core/storage/TokenStore.h"
+
 #include <QMutex>
 #include <QQuickItem>
 
+#include <memory>
+#include <optional>
+
 namespace exam::testing {
+
+bool storeToken(TokenStore &tokens, const QString &key, const QString &value)
+{
+    // Shared with the callback, which may come after a failed wait.
+    auto answer = std::make_shared<std::optional<std::optional<QString>>>();
+    tokens.write(key, value, [answer](const std::optional<QString> &error) { *answer = error; });
+    return waitUntil([&answer] { return answer->has_value(); }) && !answer->value();
+}
 
 QQuickItem *findVisible(QQuickItem *item, const QString &name)
 {

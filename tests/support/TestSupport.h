@@ -10,7 +10,15 @@
 
 class QQuickItem;
 
+namespace exam {
+class TokenStore;
+}
+
 namespace exam::testing {
+
+// Writes `value` under `key` and waits for the store's answer; false when the
+// write failed or no answer came.
+bool storeToken(TokenStore &tokens, const QString &key, const QString &value);
 
 // The visible item of that name below `item` (pages on their way out keep
 // hidden copies of their items).

@@ -23,13 +23,6 @@ public:
     const R &right() const { return std::get<1>(_value); }
     R &right() { return std::get<1>(_value); }
 
-    // Runs exactly one of the two handlers, with the side that is present.
-    template<typename OnLeft, typename OnRight>
-    auto fold(OnLeft &&onLeft, OnRight &&onRight) const
-    {
-        return isLeft() ? std::forward<OnLeft>(onLeft)(left()) : std::forward<OnRight>(onRight)(right());
-    }
-
     bool operator==(const Either &) const = default;
 
 private:

@@ -40,7 +40,7 @@ Translator::Translator(QObject *parent)
 
 Translator &Translator::instance()
 {
-    static Translator *translator = new Translator;
+    static auto *translator = new Translator;
     return *translator;
 }
 
@@ -57,7 +57,7 @@ QStringList Translator::supportedLocales()
 
 QString Translator::defaultTablesDir()
 {
-    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/localization/langs");
+    QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/localization/langs");
     if (QDir(besideProgram).exists())
         return besideProgram;
     return QStringLiteral(EXAM_SOURCE_DIR "/localization/langs");

@@ -37,7 +37,7 @@ QString ErrorModel::toString() const
         jsonout::textOrNull(message), jsonout::textOrNull(error), jsonout::numberOrNull(statusCode));
 }
 
-ErrorModel ErrorModel::copyWith(std::optional<QString> newMessage, std::optional<QString> newError,
+ErrorModel ErrorModel::copyWith(const std::optional<QString> &newMessage, const std::optional<QString> &newError,
                                 std::optional<qint64> newStatusCode) const
 {
     return ErrorModel{newMessage ? newMessage : message, newError ? newError : error,

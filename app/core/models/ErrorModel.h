@@ -24,7 +24,7 @@ struct ErrorModel
     QJsonObject toJson() const;
     QString toString() const;
 
-    ErrorModel copyWith(std::optional<QString> message, std::optional<QString> error,
+    ErrorModel copyWith(const std::optional<QString> &message, const std::optional<QString> &error,
                         std::optional<qint64> statusCode) const;
 
     bool operator==(const ErrorModel &) const = default;

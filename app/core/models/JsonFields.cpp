@@ -6,8 +6,8 @@ using namespace Qt::StringLiterals;
 
 namespace exam {
 
-JsonFields::JsonFields(const QJsonObject &object, QString recordName, Mode mode)
-    : _object(object)
+JsonFields::JsonFields(QJsonObject object, QString recordName, Mode mode)
+    : _object(std::move(object))
     , _recordName(std::move(recordName))
     , _mode(mode)
 {
@@ -48,7 +48,7 @@ std::optional<QDateTime> JsonFields::date(const QString &key)
     const QJsonValue value = field(key);
     if (value.isNull())
         return std::nullopt;
-    const std::optional<QDateTime> parsed = value.isString() ? parseDate(value.toString()) : std::nullopt;
+    std::optional<QDateTime> parsed = value.isString() ? parseDate(value.toString()) : std::nullopt;
     if (!parsed)
         return fail<QDateTime>(where(key) + u" is not an ISO-8601 date text"_s);
     return parsed;

@@ -41,7 +41,7 @@ public:
         Lenient, // a field of another kind is left empty
     };
 
-    JsonFields(const QJsonObject &object, QString recordName, Mode mode = Mode::Strict);
+    JsonFields(QJsonObject object, QString recordName, Mode mode = Mode::Strict);
 
     bool ok() const { return _error.isEmpty(); }
     const QString &error() const { return _error; }
@@ -163,8 +163,10 @@ Result<QList<T>> readObjectList(const QJsonValue &value, Reader read)
 {
     if (!value.isArray())
         return failure<QList<T>>(QStringLiteral("Expected a JSON list"));
+    const QJsonArray elements = value.toArray();
     QList<T> list;
-    for (const QJsonValue &element : value.toArray()) {
+    list.reserve(elements.size());
+    for (const QJsonValue element : elements) {
         if (!element.isObject())
             return failure<QList<T>>(QStringLiteral("Expected a JSON object in the list"));
         Result<T> item = read(element.toObject());

@@ -15,7 +15,8 @@ enum class Lifetime {
 };
 
 // A named recipe for one shared object. Providers are declared once, as
-// `inline const` globals, and resolved by a ProviderContainer.
+// const globals (`inline` in a header, or `extern` with the definition in
+// the feature's <Feature>Providers.cpp), and resolved by a ProviderContainer.
 class ProviderBase
 {
 public:

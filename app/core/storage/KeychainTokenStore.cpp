@@ -31,9 +31,9 @@ Job *newJob(const QString &service, const QString &name, QObject *parent)
 
 } // namespace
 
-KeychainTokenStore::KeychainTokenStore(const QString &service, QSettings *preferences, QObject *parent)
+KeychainTokenStore::KeychainTokenStore(QString service, QSettings *preferences, QObject *parent)
     : TokenStore(parent)
-    , _service(service)
+    , _service(std::move(service))
     , _preferences(preferences)
 {
     if (!_preferences) {
@@ -50,7 +50,7 @@ void KeychainTokenStore::read(const QString &name, ReadCallback done)
         readEntry(name, [done](std::optional<QString> value, std::optional<QString> error) {
             if (error)
                 logger().warning(u"Could not read from the credential store"_s, *error);
-            done(value);
+            done(std::move(value));
         });
     });
 }
@@ -90,21 +90,22 @@ void KeychainTokenStore::takeOver(qsizetype index)
         return;
     }
     const QString plain = _preferences->value(name).toString();
-    readEntry(name, [this, index, name, plain](std::optional<QString> held, std::optional<QString> error) {
-        if (error || held || plain.isEmpty()) {
-            if (error)
-                logger().warning(u"Could not take over a stored token"_s, *error);
-            deletePlainEntry(name);
-            takeOver(index + 1);
-            return;
-        }
-        writeEntry(name, plain, [this, index, name](std::optional<QString> writeError) {
-            if (writeError)
-                logger().warning(u"Could not take over a stored token"_s, *writeError);
-            deletePlainEntry(name);
-            takeOver(index + 1);
-        });
-    });
+    readEntry(name,
+              [this, index, name, plain](const std::optional<QString> &held, const std::optional<QString> &error) {
+                  if (error || held || plain.isEmpty()) {
+                      if (error)
+                          logger().warning(u"Could not take over a stored token"_s, *error);
+                      deletePlainEntry(name);
+                      takeOver(index + 1);
+                      return;
+                  }
+                  writeEntry(name, plain, [this, index, name](std::optional<QString> writeError) {
+                      if (writeError)
+                          logger().warning(u"Could not take over a stored token"_s, *writeError);
+                      deletePlainEntry(name);
+                      takeOver(index + 1);
+                  });
+              });
 }
 
 void KeychainTokenStore::deletePlainEntry(const QString &name)

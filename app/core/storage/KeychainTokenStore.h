@@ -28,7 +28,7 @@ public:
 
     // `preferences` is where an earlier installation kept the tokens; the
     // application's default QSettings when none is given. Not owned.
-    explicit KeychainTokenStore(const QString &service = defaultService, QSettings *preferences = nullptr,
+    explicit KeychainTokenStore(QString service = defaultService, QSettings *preferences = nullptr,
                                 QObject *parent = nullptr);
     ~KeychainTokenStore() override;
 

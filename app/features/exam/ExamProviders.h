@@ -11,8 +11,7 @@ class ExamSessionHooks;
 class ExamUserSource;
 
 // The exam feature's providers; their factories (ExamProviders.cpp) hand
-// each object what it uses. Screens watch them by name too, so they are
-// defined in the library whether or not C++ code touches them.
+// each object what it uses.
 
 // The signed-in user for the exam screens; kept for the run.
 extern const Provider<ExamUserSource> examUserSourceProvider;

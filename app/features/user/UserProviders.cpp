@@ -20,8 +20,8 @@ const Provider<ProfileProvider> profileProviderProvider{
 const Provider<UserProvider> userProviderProvider{
     "userProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
         auto *provider = new UserProvider(ref.watch(userRepositoryProvider), ref.acquire(storageRepositoryProvider));
-        // The exam catalogue owns the selected exam; until it is there no
-        // exam is selected and the group's users stay empty.
+        // The selected exam belongs to the exam feature, which builds on this
+        // one: no exam group is selected here, so the group's users stay empty.
         provider->setSelectedExamGroup([] { return std::optional<qint64>(); });
         return provider;
     }};

@@ -17,7 +17,7 @@ const Provider<ConnectivityProvider> connectivityProviderProvider{
             std::shared_ptr<SessionRefresher> hold = refresher();
             if (!hold)
                 return done(false);
-            hold->refresh(context, [hold, done](bool refreshed) mutable {
+            hold->refresh(context, [hold, done = std::move(done)](bool refreshed) mutable {
                 done(refreshed);
                 hold.reset();
             });
@@ -110,14 +110,14 @@ void ConnectivityProvider::checkAuthStatus(QObject *context, std::function<void(
     if (_state.authStatus == AuthStatus::authenticated) {
         QMetaObject::invokeMethod(
             this,
-            [guard, done] {
+            [guard, done = std::move(done)] {
                 if (guard)
                     done(AuthStatus::authenticated);
             },
             Qt::QueuedConnection);
         return;
     }
-    _refreshSession(this, [this, guard, done](bool refreshed) {
+    _refreshSession(this, [this, guard, done = std::move(done)](bool refreshed) {
         ConnectivityState next = _state;
         next.authStatus = refreshed ? AuthStatus::authenticated : AuthStatus::unauthenticated;
         replaceState(_state, next);

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/enums/AuthPageState.h"
 #include "core/enums/AuthStatus.h"
-#include "core/enums/ResponseStatus.h"
 
 #include <QObject>
 

@@ -22,9 +22,12 @@ public:
 
     // False while the sink holds all it will take: the client stops reading
     // the answer (and so the socket) until the sink calls resume.
+    // The callbacks are taken by value because a sink that waits keeps them.
     virtual bool ready() const { return true; }
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): overrides store it
     virtual void onReady(std::function<void()> resume) { Q_UNUSED(resume) }
     // The body has ended: done runs on this thread once all of it is stored.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): overrides store it
     virtual void drain(std::function<void()> done) { done(); }
 };
 

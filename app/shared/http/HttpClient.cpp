@@ -64,8 +64,8 @@ public:
 
 namespace {
 
-constexpr qint64 sinkBufferBytes = 2 * 1024 * 1024;
-constexpr qint64 sinkChunkBytes = 256 * 1024;
+constexpr qint64 sinkBufferBytes = qint64(2) * 1024 * 1024;
+constexpr qint64 sinkChunkBytes = qint64(256) * 1024;
 
 HttpHeaders headersOf(const QNetworkReply *reply)
 {
@@ -342,7 +342,7 @@ void HttpClient::fail(Call *call, const HttpRequest &request, HttpError error)
         return;
     }
     QPointer<Call> guard(call);
-    _interceptor->onError(std::move(error), request, call, [guard](HttpResult result) {
+    _interceptor->onError(std::move(error), request, call, [guard](const HttpResult &result) {
         if (guard)
             guard->finish(result);
     });

@@ -1,14 +1,8 @@
 #include "shared/vpn/VpnService.h"
 
-#include "core/localization/Translator.h"
-
 #include <QPointer>
 
 namespace exam {
-
-const Provider<VpnService> vpnServiceProvider{
-    "vpnServiceProvider", Lifetime::AutoDispose,
-    [](ProviderRef &) { return new VpnService([](const QString &key) { return Translator::instance().t(key); }); }};
 
 VpnService::VpnService(Translate translate, QObject *parent)
     : QObject(parent)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/either/Either.h"
-#include "core/providers/ProviderContainer.h"
 
 #include <QObject>
 #include <QVariant>
@@ -41,7 +40,5 @@ private:
     Translate _translate;
     Handler _native;
 };
-
-extern const Provider<VpnService> vpnServiceProvider;
 
 } // namespace exam

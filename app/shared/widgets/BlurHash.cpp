@@ -36,7 +36,8 @@ double sRgbToLinear(int value)
 int linearToSRgb(double value)
 {
     const double v = std::clamp(value, 0.0, 1.0);
-    return v <= 0.0031308 ? int(v * 12.92 * 255 + 0.5) : int((1.055 * std::pow(v, 1 / 2.4) - 0.055) * 255 + 0.5);
+    const double encoded = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+    return int(std::lround(encoded * 255));
 }
 
 double signPow(double value, double exponent)
@@ -62,7 +63,7 @@ QImage BlurHash::decode(const QString &hash, int width, int height, double punch
         return {};
     const double maxValue = (quantisedMax + 1) / 166.0;
 
-    std::vector<std::array<double, 3>> colours(size_t(numX * numY));
+    std::vector<std::array<double, 3>> colours(size_t(numX) * size_t(numY));
     const int dc = decode83(QStringView(hash).mid(2, 4));
     if (dc < 0)
         return {};
@@ -84,7 +85,7 @@ QImage BlurHash::decode(const QString &hash, int width, int height, double punch
                 const double basisY = std::cos(std::numbers::pi * y * j / height);
                 for (int i = 0; i < numX; ++i) {
                     const double basis = std::cos(std::numbers::pi * x * i / width) * basisY;
-                    const auto &c = colours[size_t(i + j * numX)];
+                    const auto &c = colours[size_t(j) * size_t(numX) + size_t(i)];
                     r += c[0] * basis;
                     g += c[1] * basis;
                     b += c[2] * basis;

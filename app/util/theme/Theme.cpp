@@ -22,7 +22,7 @@ Theme::Theme(QObject *parent)
 {
 }
 
-Theme::Theme(Listen listenToTheme, QObject *parent)
+Theme::Theme(const Listen &listenToTheme, QObject *parent)
     : QObject(parent)
 {
     if (listenToTheme)

@@ -31,7 +31,7 @@ public:
     explicit Theme(QObject *parent = nullptr);
     // Follows the theme notifier through `listenToTheme`, keeping it alive as
     // long as the theme exists; without one it uses the default theme state.
-    explicit Theme(Listen listenToTheme, QObject *parent = nullptr);
+    explicit Theme(const Listen &listenToTheme, QObject *parent = nullptr);
 
     // The scheme for a theme state: light, whatever the state's mode.
     static ColorScheme schemeFor(const ThemeState &state);

@@ -32,9 +32,9 @@ OrderedJson::OrderedJson(const char *utf8)
     , _string(QString::fromUtf8(utf8))
 {
 }
-OrderedJson::OrderedJson(const QString &value)
+OrderedJson::OrderedJson(QString value)
     : _kind(Kind::String)
-    , _string(value)
+    , _string(std::move(value))
 {
 }
 
@@ -77,7 +77,7 @@ OrderedJson::OrderedJson(const QJsonArray &value)
     : _kind(Kind::Array)
 {
     _items.reserve(value.size());
-    for (const QJsonValue &item : value)
+    for (const QJsonValue item : value)
         _items.emplace_back(item);
 }
 

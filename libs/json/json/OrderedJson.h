@@ -31,7 +31,7 @@ public:
     OrderedJson(qint64 value);
     OrderedJson(double value);
     OrderedJson(const char *utf8);
-    OrderedJson(const QString &value);
+    OrderedJson(QString value);
     // A Qt value: its objects are written with Qt's (sorted) key order.
     OrderedJson(const QJsonValue &value);
     OrderedJson(const QJsonObject &value);

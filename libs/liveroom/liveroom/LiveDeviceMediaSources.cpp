@@ -68,7 +68,7 @@ public:
             g_object_set(_appsrc, "caps", c, nullptr);
             gst_caps_unref(c);
         }
-        if (frame.bytesPerLine() != frame.width() * 4)
+        if (frame.bytesPerLine() != qsizetype(frame.width()) * 4)
             frame = frame.copy();
         return push(frame.constBits(), frame.sizeInBytes());
     }
@@ -97,7 +97,7 @@ GstElement *LiveDeviceMediaSources::createCamera(QSize size, int fps)
     for (const QCameraFormat &format : device.videoFormats()) {
         const auto distance = [&](const QCameraFormat &f) {
             return std::abs(f.resolution().width() - size.width()) + std::abs(f.resolution().height() - size.height())
-                   + int(std::abs(f.maxFrameRate() - fps));
+                   + int(std::abs(f.maxFrameRate() - float(fps)));
         };
         if (best.isNull() || distance(format) < distance(best))
             best = format;

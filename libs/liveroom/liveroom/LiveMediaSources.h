@@ -2,7 +2,8 @@
 
 #include <QSize>
 
-typedef struct _GstElement GstElement;
+// GStreamer's own name for its element type, so that this header need not include it.
+using GstElement = struct _GstElement; // NOLINT(bugprone-reserved-identifier)
 
 namespace exam {
 

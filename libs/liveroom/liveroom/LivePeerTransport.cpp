@@ -97,11 +97,11 @@ QString rtpCaps(Kind kind, unsigned ssrc)
 
 } // namespace
 
-LivePeerTransport::LivePeerTransport(Role role, const LiveRoomOptions &options, const QList<QString> &iceServers,
+LivePeerTransport::LivePeerTransport(Role role, LiveRoomOptions options, const QList<QString> &iceServers,
                                      QObject *parent)
     : QObject(parent)
     , _role(role)
-    , _options(options)
+    , _options(std::move(options))
 {
     _life->self = this;
     ensureGstreamer();
@@ -187,7 +187,7 @@ QString LivePeerTransport::addSendTrack(Kind kind, LiveTrackPublication::Source 
                  preferences, nullptr);
     gst_caps_unref(preferences);
     // webrtcbin writes the transceiver's name as the track id of its msid.
-    const QString cid = QString::fromUtf8(GST_OBJECT_NAME(transceiver));
+    QString cid = QString::fromUtf8(GST_OBJECT_NAME(transceiver));
     gst_object_unref(transceiver);
     _tracks.insert(cid, track);
     return cid;
@@ -397,7 +397,7 @@ void LivePeerTransport::setRemoteOffer(const QString &sdp)
 
 int LivePeerTransport::mlineForMid(const QString &mid) const
 {
-    const int index = _remoteMids.indexOf(mid);
+    const auto index = int(_remoteMids.indexOf(mid));
     return index < 0 ? 0 : index;
 }
 
@@ -508,7 +508,7 @@ int LivePeerTransport::onNewSample(GstElement *sink, void *data)
             uchar *dst = frame.bits(plane);
             const int dstStride = frame.bytesPerLine(plane);
             for (int row = 0; row < rows; ++row)
-                memcpy(dst + row * dstStride, src + row * srcStride, size_t(bytes));
+                memcpy(dst + qsizetype(row) * dstStride, src + qsizetype(row) * srcStride, size_t(bytes));
         }
         frame.unmap();
     }

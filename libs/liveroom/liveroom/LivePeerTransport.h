@@ -12,11 +12,15 @@
 #include <memory>
 #include <mutex>
 
-typedef struct _GstElement GstElement;
-typedef struct _GstPad GstPad;
-typedef struct _GstPromise GstPromise;
-typedef struct _GstBus GstBus;
-typedef struct _GstMessage GstMessage;
+// GStreamer's types, declared as GStreamer declares them (the leading
+// underscores are its names), so that this header need not include it.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+using GstElement = struct _GstElement;
+using GstPad = struct _GstPad;
+using GstPromise = struct _GstPromise;
+using GstBus = struct _GstBus;
+using GstMessage = struct _GstMessage;
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace exam {
 
@@ -38,8 +42,7 @@ public:
         LivePeerTransport *self = nullptr;
     };
 
-    LivePeerTransport(Role role, const LiveRoomOptions &options, const QList<QString> &iceServers,
-                      QObject *parent = nullptr);
+    LivePeerTransport(Role role, LiveRoomOptions options, const QList<QString> &iceServers, QObject *parent = nullptr);
     ~LivePeerTransport() override;
 
     // Publisher: creates a send-only transceiver and returns its track id as

@@ -33,7 +33,7 @@ std::optional<EngineIoHandshake> EngineIoHandshake::parse(const QByteArray &json
     const qint64 timeout = object.value(QLatin1String("pingTimeout")).toInteger(-1);
     handshake.maxPayload = object.value(QLatin1String("maxPayload")).toInteger(0);
     // Heartbeat times over a day are nonsense and would overflow timers.
-    constexpr qint64 day = 24 * 3600 * 1000;
+    constexpr qint64 day = qint64(24) * 3600 * 1000;
     if (handshake.sid.isEmpty() || interval <= 0 || timeout <= 0 || interval > day || timeout > day)
         return std::nullopt;
     handshake.pingInterval = int(interval);

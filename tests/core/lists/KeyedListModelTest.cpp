@@ -1,3 +1,5 @@
+#include "ChangeLog.h"
+
 #include "core/lists/KeyedListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace exam;
+using exam::testing::ChangeLog;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,35 +43,6 @@ QList<int> idsOf(const Rows &model)
         ids.append(model.data(model.index(row), model.roleOf("id")).toInt());
     return ids;
 }
-
-// Every signal a view acts on, as text: "insert 1-2", "remove 0-0",
-// "move 3->0", "change 1 [roles]", "reset".
-class ChangeLog : public QObject
-{
-public:
-    explicit ChangeLog(Rows &model)
-    {
-        connect(&model, &Rows::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
-            entries << u"insert %1-%2"_s.arg(first).arg(last);
-        });
-        connect(&model, &Rows::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
-            entries << u"remove %1-%2"_s.arg(first).arg(last);
-        });
-        connect(&model, &Rows::rowsMoved, this,
-                [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
-                    entries << u"move %1->%2"_s.arg(from).arg(to);
-                });
-        connect(&model, &Rows::dataChanged, this,
-                [this, &model](const QModelIndex &top, const QModelIndex &bottom, const QList<int> &roles) {
-                    QStringList names;
-                    for (int role : roles)
-                        names << QString::fromUtf8(model.roleNames().value(role));
-                    entries << u"change %1-%2 [%3]"_s.arg(top.row()).arg(bottom.row()).arg(names.join(u','));
-                });
-        connect(&model, &Rows::modelReset, this, [this] { entries << u"reset"_s; });
-    }
-    QStringList entries;
-};
 
 } // namespace
 
@@ -113,7 +87,7 @@ TEST(KeyedListModel, AppliesANewListAsTheSmallestChangesByKey)
         Rows model([](const Row &r) { return r.id; });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.setItems(rows(c.from));
-        ChangeLog log(model);
+        ChangeLog log(&model);
         QSignalSpy count(&model, &RecordListModel::countChanged);
 
         model.setItems(rows(c.to));
@@ -131,7 +105,7 @@ TEST(KeyedListModel, AChangedRowIsOneDataChangedForItsChangedRolesOnly)
     model.setItems(rows({1, 2, 3}));
     const QPersistentModelIndex first = model.index(0);
     const QPersistentModelIndex third = model.index(2);
-    ChangeLog log(model);
+    ChangeLog log(&model);
 
     QList<Row> next = rows({1, 2, 3});
     next[1].minutes = 99;
@@ -162,7 +136,7 @@ TEST(KeyedListModel, ARepeatedKeyResetsTheWholeList)
     Rows model([](const Row &r) { return r.id; });
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setItems(rows({1, 2}));
-    ChangeLog log(model);
+    ChangeLog log(&model);
 
     model.setItems(rows({2, 2, 3}));
 

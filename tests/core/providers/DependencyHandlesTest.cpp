@@ -28,7 +28,7 @@ const Provider<Counter> counterProvider{"test.handles.counter", Lifetime::AutoDi
 class User : public QObject
 {
 public:
-    User(Acquire<Counter> counter, Listen listenToCounter)
+    User(Acquire<Counter> counter, const Listen &listenToCounter)
         : counter(std::move(counter))
         , following(listenToCounter([this] { ++heard; }))
     {

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "Wait.h"
 
 #include "core/providers/Notifier.h"
 #include "core/providers/ProviderContainer.h"

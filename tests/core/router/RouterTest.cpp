@@ -49,9 +49,7 @@ class RouterTest : public ::testing::Test
 protected:
     void signIn(const QString &token = QStringLiteral("expired-but-present"))
     {
-        bool done = false;
-        tokens.write(TokenStore::accessTokenKey, token, [&](auto) { done = true; });
-        ASSERT_TRUE(exam::testing::waitUntil([&] { return done; }));
+        ASSERT_TRUE(exam::testing::storeToken(tokens, TokenStore::accessTokenKey, token));
     }
 
     void settle(const QString &expectedLocation)

@@ -69,7 +69,7 @@ TEST(WhenFinished, AFinishedFutureIsStillAnsweredOnTheEventLoop)
     promise.addResult(7);
     promise.finish();
     std::optional<int> seen;
-    whenFinished(promise.future(), &receiver, [&](QFuture<int> future) { seen = future.result(); });
+    whenFinished(promise.future(), &receiver, [&](const QFuture<int> &future) { seen = future.result(); });
     EXPECT_FALSE(seen.has_value());
     ASSERT_TRUE(waitUntil([&] { return seen.has_value(); }));
     EXPECT_EQ(*seen, 7);

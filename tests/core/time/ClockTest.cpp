@@ -103,7 +103,7 @@ TEST_F(ManualClockTest, StopRestartAndTimersStartedOnTheWay)
 TEST_F(ManualClockTest, JumpMovesOnlyTheWallClockAndFiresNothing)
 {
     timer(u"due"_s)->start(1000);
-    clock.jump(-3600 * 1000);
+    clock.jump(-hourMs);
     EXPECT_TRUE(fired.isEmpty());
     EXPECT_EQ(clock.monotonicMs(), 0);
     EXPECT_EQ(clock.nowUtc(), ManualClock::defaultStart.addSecs(-3600));

@@ -233,7 +233,7 @@ TEST(SecurityStatusModel, WritesJsonWithTheFieldNames)
 TEST(SecurityStatusModel, EqualsByValueElementByElement)
 {
     const SecurityStatusModel model = runCheck(QStringList{u"chrome.exe"_s, u"obs64.exe"_s}, maker("x"));
-    SecurityStatusModel copy = model;
+    SecurityStatusModel copy = model; // NOLINT(performance-unnecessary-copy-initialization): the copy is tested
     EXPECT_EQ(copy, model);
 
     const std::vector<std::function<void(SecurityStatusModel &)>> changes = {

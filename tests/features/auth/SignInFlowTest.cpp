@@ -37,7 +37,7 @@ protected:
     std::optional<QString> stored(const QString &key)
     {
         std::optional<std::optional<QString>> value;
-        env->tokens->read(key, [&](std::optional<QString> v) { value = v; });
+        env->tokens->read(key, [&](const std::optional<QString> &v) { value = v; });
         EXPECT_TRUE(waitUntil([&] { return value.has_value(); }));
         return value.value_or(std::nullopt);
     }
@@ -48,7 +48,7 @@ protected:
         env->tokens->write(TokenStore::refreshTokenKey, refresh, {});
     }
 
-    std::optional<bool> call(AuthRequestEntity entity, AuthPageState page, bool isRecentCode = false)
+    std::optional<bool> call(const AuthRequestEntity &entity, AuthPageState page, bool isRecentCode = false)
     {
         bool answered = false;
         std::optional<bool> result;
@@ -63,14 +63,6 @@ protected:
     bool settled() const
     {
         return auth->state().status != ResponseStatus::LOADING && auth->state().status != ResponseStatus::INIT;
-    }
-
-    QStringList paths() const
-    {
-        QStringList result;
-        for (const QJsonValue &entry : service.requests())
-            result.append(entry[QStringLiteral("path")].toString());
-        return result;
     }
 
     ExamService service;
@@ -116,7 +108,7 @@ TEST_F(SignInTest, OneTimeCodeSignInFromIdentifierToTheNextAuthorisedRequest)
     EXPECT_TRUE(me->isRight());
 
     const QJsonArray log = service.requests();
-    EXPECT_EQ(paths(), (QStringList{"/auth/exists", "/auth/recover", "/auth/login", "/users/me"}));
+    EXPECT_EQ(service.requestPaths(), (QStringList{"/auth/exists", "/auth/recover", "/auth/login", "/users/me"}));
     const QJsonObject login = log[2][QStringLiteral("body")].toObject();
     EXPECT_EQ(login[QStringLiteral("identifier")].toString(), identifier);
     EXPECT_EQ(login[QStringLiteral("password")].toString(), code);
@@ -203,11 +195,11 @@ TEST_F(SignInTest, NoCodeFormForAUserWithAPasswordOrNoUserOrNoPhone)
         ASSERT_TRUE(waitUntil([&] { return settled(); }));
         EXPECT_EQ(auth->state().status, ResponseStatus::SUCCESS);
     }
-    EXPECT_EQ(paths(), (QStringList{"/auth/exists", "/auth/exists"}));
+    EXPECT_EQ(service.requestPaths(), (QStringList{"/auth/exists", "/auth/exists"}));
 
     service.addScenario({{"path", "/auth/recover"}, {"status", 201}, {"body", QJsonObject{{"message", "no phone"}}}});
     call({ExamService::demoIdentifier, {}, {}}, AuthPageState::EXISTS);
-    ASSERT_TRUE(waitUntil([&] { return settled() && paths().size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return settled() && service.requestPaths().size() == 4; }));
     EXPECT_EQ(auth->state().status, ResponseStatus::ERROR);
     EXPECT_TRUE(auth->state().hasError());
     EXPECT_EQ(auth->state().errorText(), QString());
@@ -228,8 +220,8 @@ TEST_F(SignInTest, ResendCountdownRunsTenSecondsAndAResendStartsItAgain)
     EXPECT_EQ(seen, (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 
     call({ExamService::demoIdentifier, {}, {}}, AuthPageState::SENDCODE, true);
-    ASSERT_TRUE(waitUntil([&] { return paths().size() == 3 && settled(); }))
-        << paths().join(",").toStdString() << " " << auth->state().errorText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return service.requestPaths().size() == 3 && settled(); }))
+        << service.requestPaths().join(",").toStdString() << " " << auth->state().errorText().toStdString();
     EXPECT_EQ(countdown->state(), 10);
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("recover"));
     EXPECT_EQ(router->canPop(), true);
@@ -284,7 +276,7 @@ TEST_F(SignInTest, LogoutRemovesBothTokensAndReturnsToSignIn)
 {
     store(QStringLiteral("a"), QStringLiteral("r"));
     std::optional<Result<bool>> result;
-    auth->logout(&context, [&](Result<bool> r) { result = r; });
+    auth->logout(&context, [&](const Result<bool> &r) { result = r; });
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(result->isRight());
     EXPECT_FALSE(stored(TokenStore::accessTokenKey));

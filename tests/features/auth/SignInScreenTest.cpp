@@ -103,7 +103,7 @@ TEST_F(SignInScreenTest, PersianDigitsAndTheCodeLeadFromTheLauncherToHome)
 
     const QJsonArray log = service.requests();
     QStringList paths;
-    for (const QJsonValue &entry : log)
+    for (const QJsonValue entry : log)
         paths.append(entry[QStringLiteral("path")].toString());
     // The home frame may already be loading the new user's profile and exams.
     QStringList signInPaths = paths.mid(paths.indexOf(QStringLiteral("/auth/exists")));

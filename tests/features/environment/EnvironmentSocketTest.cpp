@@ -66,7 +66,7 @@ protected:
     QList<QJsonObject> events(const QString &name) const
     {
         QList<QJsonObject> found;
-        for (const QJsonValue &entry : socketLog()) {
+        for (const QJsonValue entry : socketLog()) {
             if (entry[u"type"_s] == u"event"_s && entry[u"event"_s] == name)
                 found.append(entry.toObject());
         }
@@ -76,7 +76,7 @@ protected:
     int connects() const
     {
         int count = 0;
-        for (const QJsonValue &entry : socketLog())
+        for (const QJsonValue entry : socketLog())
             count += entry[u"type"_s] == u"connect"_s;
         return count;
     }
@@ -89,7 +89,7 @@ protected:
     int keyFetches() const
     {
         int count = 0;
-        for (const QJsonValue &entry : service.requests())
+        for (const QJsonValue entry : service.requests())
             count += entry[u"path"_s] == u"/environment/user/gen-keys/42"_s;
         return count;
     }
@@ -373,9 +373,7 @@ TEST_F(EnvironmentSocketTest, AutomaticReconnectionSendsTheTokenStoredByThen)
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
 
     const QString refreshed = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
-    bool written = false;
-    env->tokens->write(TokenStore::accessTokenKey, refreshed, [&](auto) { written = true; });
-    ASSERT_TRUE(waitUntil([&] { return written; }));
+    ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, refreshed));
     service.environment("POST", u"drop"_s);
     ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
     ASSERT_TRUE(waitUntil([&] { return !socketTimers().isEmpty(); }));
@@ -388,7 +386,7 @@ TEST_F(EnvironmentSocketTest, AutomaticReconnectionSendsTheTokenStoredByThen)
             QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
     };
     QStringList seen;
-    for (const QJsonValue &entry : socketLog()) {
+    for (const QJsonValue entry : socketLog()) {
         if (entry[u"type"_s] == u"connect"_s)
             seen.append(entry[u"tokenFingerprint"_s].toString());
     }

@@ -1,3 +1,5 @@
+#include "ChangeLog.h"
+#include "ListExamRepository.h"
 #include "ManualClock.h"
 
 #include "core/helpers/DateHelper.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace exam;
+using exam::testing::ChangeLog;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -16,45 +19,7 @@ namespace {
 constexpr qint64 second = 1000;
 constexpr qint64 minute = 60 * second;
 constexpr qint64 hour = 60 * minute;
-
-// Answers the catalogue at once with whatever list it holds.
-class ListRepository : public ExamRepository
-{
-public:
-    QList<ExamModel> exams;
-    void getExams(Reply<QList<ExamModel>> reply) override { reply(success(exams)); }
-    void startExam(qint64, Reply<ExamModel> reply) override { reply(failure<ExamModel>(u"no"_s)); }
-};
-
-// Every signal a view acts on, as text: "insert 1-2", "remove 0-0",
-// "move 3->0", "change 1-1 [roles]", "reset".
-class ChangeLog : public QObject
-{
-public:
-    explicit ChangeLog(RecordListModel *model)
-    {
-        connect(model, &RecordListModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
-            entries << u"insert %1-%2"_s.arg(first).arg(last);
-        });
-        connect(model, &RecordListModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
-            entries << u"remove %1-%2"_s.arg(first).arg(last);
-        });
-        connect(model, &RecordListModel::rowsMoved, this,
-                [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
-                    entries << u"move %1->%2"_s.arg(from).arg(to);
-                });
-        connect(model, &RecordListModel::dataChanged, this,
-                [this, model](const QModelIndex &top, const QModelIndex &bottom, const QList<int> &roles) {
-                    QStringList names;
-                    for (int role : roles)
-                        names << QString::fromUtf8(model->roleNames().value(role));
-                    entries << u"change %1-%2 [%3]"_s.arg(top.row()).arg(bottom.row()).arg(names.join(u','));
-                });
-        connect(model, &RecordListModel::modelReset, this, [this] { entries << u"reset"_s; });
-    }
-    QStringList take() { return std::exchange(entries, {}); }
-    QStringList entries;
-};
+constexpr qint64 day = 24 * hour;
 
 // The catalogue on a virtual clock that starts at `start` (UTC, the server's
 // zone at offset 0 so that server dates read as they are written).
@@ -101,7 +66,7 @@ protected:
     const QDateTime start = QDateTime(QDate(2024, 10, 16), QTime(9, 0), Qt::UTC);
     exam::testing::ManualClock device{start};
     std::shared_ptr<ServerClock> clock = std::make_shared<ServerClock>(&device);
-    ListRepository repository;
+    exam::testing::ListExamRepository repository;
     ExamProvider provider{[this] { return &repository; }, clock};
 };
 
@@ -123,7 +88,7 @@ TEST_F(CatalogueRowsTest, ClockFieldsHoldUntilTheirNextChange)
     const Case cases[] = {
         {"two hours, started", -30 * minute, 90 * minute, false},
         {"upcoming in ninety minutes", 90 * minute, 5 * hour, false},
-        {"three days", -hour, 3 * 24 * hour, false},
+        {"three days", -hour, 3 * day, false},
         {"ten seconds", 5 * second, 15 * second, false},
         {"half a second", 5 * second, 5 * second + 500, false},
         {"no time at all", 5 * second, 5 * second, false},
@@ -142,7 +107,7 @@ TEST_F(CatalogueRowsTest, ClockFieldsHoldUntilTheirNextChange)
         }
         const ExamWindow window = model.window();
         const qint64 from = start.toMSecsSinceEpoch() - 6 * hour;
-        const qint64 until = start.toMSecsSinceEpoch() + 4 * 24 * hour;
+        const qint64 until = start.toMSecsSinceEpoch() + 4 * day;
         const ExamRow base = ExamRow::of(model, 0, {0, 7}, window, from);
         int steps = 0;
         for (qint64 now = from; now < until; ++steps) {
@@ -213,7 +178,7 @@ TEST_F(CatalogueRowsTest, ATickIsADataChangeOfThatRowsChangedRolesOnly)
     ChangeLog all(rows.allRows());
     ChangeLog tab(rows.tabRows());
     const qint64 now = start.toMSecsSinceEpoch();
-    const ExamWindow first = repository.exams.at(0).window();
+    const ExamWindow first = repository.exams->at(0).window();
     const qint64 ringStep = *ExamRow::nextChange(first, now) - now;
     ASSERT_GT(ringStep, 0);
     ASSERT_LE(ringStep, 20 * second);
@@ -245,7 +210,7 @@ TEST_F(CatalogueRowsTest, ATickIsADataChangeOfThatRowsChangedRolesOnly)
 TEST_F(CatalogueRowsTest, ManyExamsUpdateAtMostOnceASecond)
 {
     QList<ExamModel> exams;
-    for (int i = 0; i < 300; ++i)
+    for (qint64 i = 0; i < 300; ++i)
         exams.append(exam(i, -hour - i * 7 * second, hour + i * 13 * second + i * 37));
     load(exams);
     ExamCatalogueRows rows(&provider, &device);

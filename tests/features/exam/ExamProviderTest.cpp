@@ -1,5 +1,5 @@
 #include "ManualClock.h"
-#include "TestSupport.h"
+#include "Wait.h"
 
 #include "features/exam/domain/ExamProvider.h"
 

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ListExamRepository.h"
 #include "ManualClock.h"
 #include "TestSupport.h"
 
@@ -67,11 +68,8 @@ protected:
         provider->selectExam(exam);
 
         Translator::instance().initialise();
-        bool written = false;
-        container.read(tokenStoreProvider)->write(TokenStore::accessTokenKey, QStringLiteral("token"), [&](auto) {
-            written = true;
-        });
-        ASSERT_TRUE(exam::testing::waitUntil([&] { return written; }));
+        ASSERT_TRUE(exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey,
+                                              QStringLiteral("token")));
         Application::loadRoot(engine);
         ASSERT_EQ(engine.rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -93,6 +91,21 @@ protected:
     }
 
     void click(QQuickItem *item) { ASSERT_TRUE(item && QMetaObject::invokeMethod(item, "clicked")); }
+
+    // The catalogue page of that width (the grid above 700, the list below)
+    // in the window; null when it cannot be created.
+    std::unique_ptr<QObject> catalogueAt(int width)
+    {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/")
+                                              + (width > 700 ? "ExamsPage.qml" : "ExamsPageMobile.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        EXPECT_NE(object, nullptr) << component.errorString().toStdString();
+        if (auto *page = qobject_cast<QQuickItem *>(object.get())) {
+            page->setParentItem(window->contentItem());
+            page->setSize(QSizeF(width, 800));
+        }
+        return object;
+    }
 
     exam::testing::MessageCatcher messages;
     ProviderContainer container;
@@ -189,18 +202,6 @@ TEST_F(ExamScreensTest, NarrowLetterThatFitsEnablesItsButton)
 
 namespace {
 
-// Answers the catalogue from a fixed list, or fails.
-class ListRepository : public ExamRepository
-{
-public:
-    std::optional<QList<ExamModel>> exams;
-    void getExams(Reply<QList<ExamModel>> reply) override
-    {
-        reply(exams ? success(*exams) : failure<QList<ExamModel>>(QStringLiteral("Connection refused")));
-    }
-    void startExam(qint64, Reply<ExamModel> reply) override { reply(failure<ExamModel>("no")); }
-};
-
 ExamModel examAt(qint64 id, qint64 startMinutes, qint64 endMinutes)
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -216,7 +217,7 @@ ExamModel examAt(qint64 id, qint64 startMinutes, qint64 endMinutes)
 
 TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
 {
-    ListRepository repository;
+    exam::testing::ListExamRepository repository;
     repository.exams = QList<ExamModel>{examAt(1, -30, 60), examAt(2, 90, 200), examAt(3, -300, -200),
                                         examAt(4, -10, 50)};
     auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
@@ -234,13 +235,9 @@ TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
     };
     for (int width : {1280, 600}) {
         SCOPED_TRACE(width);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/")
-                                              + (width > 700 ? "ExamsPage.qml" : "ExamsPageMobile.qml")));
-        std::unique_ptr<QObject> object(component.create());
-        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+        const std::unique_ptr<QObject> object = catalogueAt(width);
+        ASSERT_NE(object, nullptr);
         auto *page = qobject_cast<QQuickItem *>(object.get());
-        page->setParentItem(window->contentItem());
-        page->setSize(QSizeF(width, 800));
         ASSERT_TRUE(exam::testing::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
         if (width > 700) {
             EXPECT_TRUE(exam::testing::waitUntil([&] { return countIn(page, "ExamCard_QMLTYPE") == 2; }));
@@ -261,16 +258,12 @@ TEST_F(ExamScreensTest, ACatalogueThatFailsToLoadSaysSoAndRetries)
     // its rows.
     for (int width : {1280, 600}) {
         SCOPED_TRACE(width);
-        ListRepository repository;
+        exam::testing::ListExamRepository repository;
         auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
         container.overrideWith(examProviderProvider, catalogue);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/")
-                                              + (width > 700 ? "ExamsPage.qml" : "ExamsPageMobile.qml")));
-        std::unique_ptr<QObject> object(component.create());
-        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+        const std::unique_ptr<QObject> object = catalogueAt(width);
+        ASSERT_NE(object, nullptr);
         auto *page = qobject_cast<QQuickItem *>(object.get());
-        page->setParentItem(window->contentItem());
-        page->setSize(QSizeF(width, 800));
         QQuickItem *failure = find("loadFailure");
         ASSERT_NE(failure, nullptr);
         EXPECT_EQ(failure->property("text").toString(), QStringLiteral("Connection refused"));
@@ -314,17 +307,14 @@ TEST_F(ExamScreensTest, ATickKeepsEveryCardAndAnEndingExamTakesOnlyItsOwn)
         exam.endDate = start.addSecs(endMinutes * 60);
         return exam;
     };
-    ListRepository repository;
+    exam::testing::ListExamRepository repository;
     repository.exams = QList<ExamModel>{at(1, -30, 90), at(2, -10, 10), at(3, -60, 180), at(4, -59, 1)};
     auto *catalogue = new ExamProvider([&] { return &repository; }, clock);
     container.overrideWith(examProviderProvider, catalogue);
     container.overrideWith(examCatalogueRowsProvider, new ExamCatalogueRows(catalogue, &device));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/ExamsPage.qml")));
-    std::unique_ptr<QObject> object(component.create());
-    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    const std::unique_ptr<QObject> object = catalogueAt(1280);
+    ASSERT_NE(object, nullptr);
     auto *page = qobject_cast<QQuickItem *>(object.get());
-    page->setParentItem(window->contentItem());
-    page->setSize(QSizeF(1280, 800));
     ASSERT_TRUE(exam::testing::waitUntil([&] { return cardsIn(page).size() == 4; }));
     const QHash<QString, QQuickItem *> before = cardsIn(page);
     QHash<QString, qreal> rings;
@@ -357,7 +347,7 @@ TEST_F(ExamScreensTest, ATickKeepsEveryCardAndAnEndingExamTakesOnlyItsOwn)
             moved.append(it.key());
     EXPECT_EQ(moved, QStringList{QStringLiteral("آزمون 2")});
 
-    device.advance(60 * 1000);
+    device.advance(exam::testing::minuteMs);
     ASSERT_TRUE(exam::testing::waitUntil([&] { return cardsIn(page).size() == 3; }));
     settle();
     after = cardsIn(page);

@@ -64,7 +64,7 @@ TEST_F(ExamServiceTest, LoadsTheCatalogueAndStartsTheActiveExam)
 
     const QJsonArray requests = service.requests();
     QStringList asked;
-    for (const QJsonValue &entry : requests)
+    for (const QJsonValue entry : requests)
         asked.append(entry["method"].toString() + ' ' + entry["path"].toString());
     EXPECT_TRUE(asked.contains("GET /exam"));
     EXPECT_TRUE(asked.contains("POST /exam/101/start"));

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace exam;
+using exam::testing::hourMs;
+using exam::testing::minuteMs;
 
 namespace {
 
@@ -110,7 +112,7 @@ TEST_F(NarrowExamSessionTest, SubmitStopsTheTimerAndScoresFromOne)
     session.submitExam();
     EXPECT_EQ(session.correctAnswers(), 40);
     EXPECT_EQ(hooks.reports.value(0).value("durationInSeconds").toInt(), 5);
-    timers.advance(90 * 60 * 1000);
+    timers.advance(90 * minuteMs);
     EXPECT_EQ(session.elapsedSeconds(), 5);
     EXPECT_EQ(dialogs, 1);
 
@@ -121,7 +123,7 @@ TEST_F(NarrowExamSessionTest, SubmitStopsTheTimerAndScoresFromOne)
 TEST_F(NarrowExamSessionTest, WithoutAUserNothingIsDrawnOrTimed)
 {
     session.open(QVariant(), 90);
-    timers.advance(10 * 60 * 1000);
+    timers.advance(10 * minuteMs);
     EXPECT_FALSE(session.drawn());
     EXPECT_EQ(session.count(), 0);
     EXPECT_EQ(session.position(), 0);
@@ -157,7 +159,7 @@ TEST_F(NarrowExamSessionTest, AFailedReportIsRetriedWithBoundedBackOffUntilAccep
     EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Accepted);
     for (const QVariantMap &report : hooks.reports)
         EXPECT_EQ(report, hooks.reports.first());
-    timers.advance(3600 * 1000);
+    timers.advance(hourMs);
     EXPECT_EQ(hooks.reports.size(), 9);
 }
 
@@ -170,7 +172,7 @@ TEST_F(NarrowExamSessionTest, LeavingStopsTheRetries)
     timers.advance(2000);
     EXPECT_EQ(hooks.reports.size(), 2);
     session.leave();
-    timers.advance(3600 * 1000);
+    timers.advance(hourMs);
     EXPECT_EQ(hooks.reports.size(), 2);
     EXPECT_EQ(timers.activeCount(), 0);
 }

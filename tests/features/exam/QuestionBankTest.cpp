@@ -104,8 +104,8 @@ TEST(QuestionBank, DesktopScoreCountsStoredPositions)
     };
     for (const Case &c : cases) {
         DesktopExamSession session;
-        for (int i = 0; i < c.answers.size(); ++i) {
-            session.selectAnswer(c.answers[i]);
+        for (int answer : c.answers) {
+            session.selectAnswer(answer);
             session.nextQuestion();
         }
         const QVariantMap result = session.submitExam();

@@ -67,15 +67,6 @@ QQuickItem *findItem(QObject *root, const QString &name)
     return found.value(0);
 }
 
-QJsonArray requestsTo(const ExamService &service, const QString &prefix)
-{
-    QJsonArray matching;
-    for (const QJsonValue &entry : service.requests())
-        if (entry[u"path"_s].toString().startsWith(prefix))
-            matching.append(entry);
-    return matching;
-}
-
 // The main window on a signed-in user of the local exam service.
 class HomeFrameTest : public ::testing::Test
 {
@@ -105,10 +96,8 @@ protected:
     void signInAndOpen(const QString &identifier)
     {
         const QJsonObject tokens = service.issueTokens(identifier);
-        int written = 0;
-        env->tokens->write(TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString(), [&](auto) { ++written; });
-        env->tokens->write(TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString(), [&](auto) { ++written; });
-        ASSERT_TRUE(waitUntil([&] { return written == 2; }));
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));
         engine = std::make_unique<QQmlApplicationEngine>();
         Application::loadRoot(*engine);
         ASSERT_EQ(engine->rootObjects().size(), 1);
@@ -193,7 +182,7 @@ TEST_F(HomeFrameTest, BeforeTheProfileLoadsTheNameCardIsEmptyAndTheProfilePageSh
     signInAndOpen(ExamService::demoIdentifier);
     resize(1280, 720);
     ASSERT_TRUE(waitUntil([&] { return shown(item(u"userInfo"_s)); }));
-    ASSERT_TRUE(waitUntil([&] { return !requestsTo(service, u"/users/profile"_s).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !service.requestsTo(u"/users/profile"_s).isEmpty(); }));
     EXPECT_EQ(text(u"userFirstName"_s), QString());
     EXPECT_EQ(text(u"userLastName"_s), QString());
 
@@ -211,7 +200,7 @@ TEST_F(HomeFrameTest, BeforeTheProfileLoadsTheNameCardIsEmptyAndTheProfilePageSh
     ASSERT_TRUE(waitUntil([&] { return text(u"profileName"_s) == u"کاربر نمونه"_s; }));
     EXPECT_EQ(text(u"profileEmail"_s), u"demo@example.com"_s);
     ASSERT_TRUE(waitUntil([&] { return shown(item(u"avatarPicture"_s)); }));
-    EXPECT_TRUE(requestsTo(service, u"/storage/download/900"_s).size() >= 1);
+    EXPECT_TRUE(service.requestsTo(u"/storage/download/900"_s).size() >= 1);
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 
@@ -259,9 +248,9 @@ TEST_F(HomeFrameTest, LogOutRemovesBothTokensAndTheNextRequestCarriesNoAuthoriza
     repository.get<UserRepository>()->getUserProfile(&context, [&](auto) { answered = true; });
     ASSERT_TRUE(waitUntil([&] { return answered; }));
     // This request and the reload of the invalidated profile alike.
-    const QJsonArray sent = requestsTo(service, u"/users/profile"_s);
+    const QJsonArray sent = service.requestsTo(u"/users/profile"_s);
     ASSERT_GE(sent.size(), 1);
-    for (const QJsonValue &entry : sent)
+    for (const QJsonValue entry : sent)
         EXPECT_TRUE(ExamService::headerValues(entry.toObject(), u"authorization"_s).isEmpty());
 }
 
@@ -333,6 +322,28 @@ TEST(BlurHashTest, TheDefaultHashDecodesAndTheImageIdSurvivesItsAlphabet)
         EXPECT_TRUE(BlurHash::decode(bad, 32, 32).isNull()) << bad.toStdString();
 }
 
+// A hash of one component is one colour: every channel value must come back
+// exactly, which takes rounding (not truncation) on the way out of linear light.
+TEST(BlurHashTest, ASingleColourHashDecodesToExactlyThatColour)
+{
+    constexpr std::string_view alphabet =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz#$%*+,-.:;=?@[]^_{|}~";
+    const auto base83 = [&](int value) {
+        QString digits;
+        for (int i = 0; i < 4; ++i, value /= 83)
+            digits.prepend(QChar::fromLatin1(alphabet[size_t(value % 83)]));
+        return digits;
+    };
+    for (int v = 0; v < 256; ++v) {
+        const QRgb colour = qRgb(v, 255 - v, (v * 7) % 256);
+        const QString hash = u"00"_s + base83(int(colour & 0xffffff));
+        const QImage image = BlurHash::decode(hash, 2, 2);
+        ASSERT_FALSE(image.isNull()) << hash.toStdString();
+        EXPECT_EQ(image.pixel(0, 0), colour) << v;
+        EXPECT_EQ(image.pixel(1, 1), colour) << v;
+    }
+}
+
 TEST(ImageNetworkTest, LoadsOnlyWebAddressesAndNothingForAnEmptyOne)
 {
     ExamService service;
@@ -350,7 +361,7 @@ TEST(ImageNetworkTest, LoadsOnlyWebAddressesAndNothingForAnEmptyOne)
         std::unique_ptr<QObject> object(component.create());
         EXPECT_NE(object, nullptr) << component.errorString().toStdString();
         if (!object)
-            return std::unique_ptr<QObject>(new QObject);
+            return std::make_unique<QObject>();
         EXPECT_TRUE(drainEvents());
         return object;
     };
@@ -359,11 +370,11 @@ TEST(ImageNetworkTest, LoadsOnlyWebAddressesAndNothingForAnEmptyOne)
         EXPECT_FALSE(object->property("loads").toBool()) << address.toStdString();
         EXPECT_TRUE(shown(findItem(object.get(), u"blurHashPlaceholder"_s)));
     }
-    EXPECT_EQ(requestsTo(service, u"/storage"_s).size(), 0);
+    EXPECT_EQ(service.requestsTo(u"/storage"_s).size(), 0);
 
     auto object = load(service.baseUrl() + u"storage/download/11"_s);
     ASSERT_TRUE(waitUntil([&] { return object->property("status").toInt() == 1; })); // Image.Ready
-    EXPECT_EQ(requestsTo(service, u"/storage/download/11"_s).size(), 1);
+    EXPECT_EQ(service.requestsTo(u"/storage/download/11"_s).size(), 1);
     EXPECT_FALSE(findItem(object.get(), u"blurHashPlaceholder"_s)->isVisible());
     EXPECT_EQ(messages.warnings(), QStringList());
 }

@@ -71,14 +71,6 @@ protected:
         return window ? findIn(window->contentItem(), QString::fromLatin1(name)) : nullptr;
     }
 
-    QStringList paths() const
-    {
-        QStringList result;
-        for (const QJsonValue &entry : service.requests())
-            result.append(entry[QStringLiteral("path")].toString());
-        return result;
-    }
-
     ExamService service;
     std::unique_ptr<TestContainer> env;
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -101,9 +93,9 @@ TEST_F(FirstRunLauncherTest, DownloadsTheModelsUnderTheLogoThenOpensSignIn)
     EXPECT_EQ(QDir(modelsDir).entryList(QDir::Files, QDir::Name),
               (QStringList{"recognition-fp16.onnx", "silero_vad.onnx", "yolov8n-face-320-fp16.onnx"}));
     // A first run refreshes no token and asks for no time.
-    EXPECT_FALSE(paths().contains("/auth/refreshTokens"));
-    EXPECT_FALSE(paths().contains("/setting/current-time"));
-    EXPECT_EQ(paths().count("/storage/models"), 1);
+    EXPECT_FALSE(service.requestPaths().contains("/auth/refreshTokens"));
+    EXPECT_FALSE(service.requestPaths().contains("/setting/current-time"));
+    EXPECT_EQ(service.requestPaths().count("/storage/models"), 1);
 }
 
 TEST_F(FirstRunLauncherTest, AFailingServiceLeavesTheErrorUnderTheLogo)
@@ -135,7 +127,7 @@ TEST_F(FirstRunLauncherTest, ALaterRunShowsNoDownload)
     }));
     ASSERT_TRUE(drainEvents());
     EXPECT_EQ(find("modelDownloadView"), nullptr);
-    EXPECT_FALSE(paths().contains("/storage/models"));
+    EXPECT_FALSE(service.requestPaths().contains("/storage/models"));
 }
 
 TEST(ModelSizeTextTest, SizesAreWrittenWithOneDecimalInTheirUnit)

@@ -1,4 +1,5 @@
 #include "StorageFixture.h"
+#include "StreamingSupport.h"
 
 #include <QThread>
 
@@ -11,43 +12,7 @@ namespace {
 
 constexpr qint64 bigFileBytes = 64LL * 1024 * 1024;
 // Far below the file's size: a client that buffered the body would pass it.
-constexpr qint64 growthBoundKb = 32 * 1024;
-
-qint64 procStatusKb(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// Deterministic bytes in the build tree, written once.
-QString ensureBigFile()
-{
-    QDir().mkpath(QStringLiteral(STORAGE_TEST_DATA_DIR));
-    const QString path = QStringLiteral(STORAGE_TEST_DATA_DIR "/model-64m.bin");
-    if (QFileInfo(path).size() == bigFileBytes)
-        return path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    quint64 state = 0x2545F4914F6CDD1DULL;
-    for (qint64 written = 0; written < bigFileBytes; written += block.size()) {
-        auto *words = reinterpret_cast<quint64 *>(block.data());
-        for (qsizetype i = 0; i < block.size() / 8; ++i) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            words[i] = state;
-        }
-        file.write(block);
-    }
-    return path;
-}
+constexpr qint64 growthBoundKb = qint64(32) * 1024;
 
 using ModelDownloadMemoryTest = StorageFixture;
 
@@ -60,7 +25,8 @@ TEST_F(ModelDownloadMemoryTest, AStalledReaderKeepsTheBodyOutOfMemory)
 #ifndef Q_OS_LINUX
     GTEST_SKIP() << "reads its resident size from /proc";
 #endif
-    const QString bigFile = ensureBigFile();
+    const QString bigFile = ensureGeneratedFile(QStringLiteral(STORAGE_TEST_DATA_DIR "/model-64m.bin"), bigFileBytes,
+                                                0x2545F4914F6CDD1DULL);
     ASSERT_FALSE(bigFile.isEmpty());
     const QJsonArray listed = service.setModels({QJsonObject{{"name", "big.onnx"}, {"file", bigFile}}});
     ASSERT_EQ(listed.size(), 1);
@@ -83,7 +49,7 @@ TEST_F(ModelDownloadMemoryTest, AStalledReaderKeepsTheBodyOutOfMemory)
     clearRefs.close();
 
     std::optional<Result<bool>> result;
-    manager->downloadAndVerifyModelWithStreaming(model, [&](Result<bool> r) { result = r; });
+    manager->downloadAndVerifyModelWithStreaming(model, [&](const Result<bool> &r) { result = r; });
     ASSERT_EQ(await(result), success(true));
     const qint64 peak = procStatusKb("VmHWM:");
 

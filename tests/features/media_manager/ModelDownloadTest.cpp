@@ -26,7 +26,7 @@ protected:
     Result<bool> download(const ModelInfoModel &model)
     {
         std::optional<Result<bool>> result;
-        manager->downloadAndVerifyModelWithStreaming(model, [&](Result<bool> r) { result = r; });
+        manager->downloadAndVerifyModelWithStreaming(model, [&](const Result<bool> &r) { result = r; });
         return await(result);
     }
 
@@ -68,7 +68,7 @@ TEST_F(ModelDownloadTest, ListedModelsDownloadIntoTheModelsFolderWithTheirDigest
               (QStringList{"recognition-fp16.onnx", "silero_vad.onnx", "yolov8n-face-320-fp16.onnx"}));
 
     // The model download asks for a byte stream in English.
-    for (const QJsonValue &entry : service.requests()) {
+    for (const QJsonValue entry : service.requests()) {
         if (entry["path"].toString() != "/storage/models/silero_vad.onnx")
             continue;
         EXPECT_EQ(ExamService::headerValues(entry.toObject(), "accept"), QStringList{"application/octet-stream"});
@@ -82,7 +82,7 @@ TEST_F(ModelDownloadTest, ListedModelsDownloadIntoTheModelsFolderWithTheirDigest
     damaged.close();
     EXPECT_EQ(verify(*models[2].sha1, "silero_vad.onnx"), (ModelVerificationResult{true, false}));
     std::optional<Result<QString>> found;
-    storage->getModelFromFileIfExists("silero_vad.onnx", [&](Result<QString> r) { found = r; });
+    storage->getModelFromFileIfExists("silero_vad.onnx", [&](const Result<QString> &r) { found = r; });
     EXPECT_EQ(await(found), success(modelsDir + "/silero_vad.onnx"));
 }
 
@@ -136,7 +136,7 @@ TEST_F(ModelDownloadTest, AModelWithoutDigestOrWithAnUnsafeNameIsRefusedWithoutW
         ASSERT_TRUE(result.isLeft());
         EXPECT_TRUE(result.left().startsWith(QLatin1String(c.textStart))) << result.left().toStdString();
     }
-    EXPECT_EQ(requestsTo("/storage/models/"), 0);
+    EXPECT_EQ(service.requestsTo("/storage/models/").size(), 0);
     EXPECT_TRUE(filesIn(modelsDir).isEmpty());
     EXPECT_EQ(filesIn(parent), parentBefore);
     // Checking such a name never touches a path either.
@@ -174,7 +174,7 @@ TEST_F(ModelDownloadTest, CancellingMidwayLeavesNoFileAndMarksTheTaskCancelled)
                          {"stream", QJsonObject{{"chunkSize", 16384}, {"chunkDelayMs", 40}}}});
     const auto models = listModels();
     std::optional<Result<bool>> result;
-    manager->downloadAndVerifyModelWithStreaming(models[0], [&](Result<bool> r) { result = r; });
+    manager->downloadAndVerifyModelWithStreaming(models[0], [&](const Result<bool> &r) { result = r; });
     ASSERT_TRUE(waitUntil([&] {
         const auto task = taskNamed("slow.onnx");
         return task && task->progress > 0.05;
@@ -201,11 +201,11 @@ TEST_F(ModelDownloadTest, ASecondDownloadOfTheSameNameJoinsTheFirst)
     const auto models = listModels();
     std::optional<Result<bool>> first;
     std::optional<Result<bool>> second;
-    manager->downloadAndVerifyModelWithStreaming(models[0], [&](Result<bool> r) { first = r; });
-    manager->downloadAndVerifyModelWithStreaming(models[0], [&](Result<bool> r) { second = r; });
+    manager->downloadAndVerifyModelWithStreaming(models[0], [&](const Result<bool> &r) { first = r; });
+    manager->downloadAndVerifyModelWithStreaming(models[0], [&](const Result<bool> &r) { second = r; });
     EXPECT_EQ(await(first), success(true));
     EXPECT_EQ(await(second), success(true));
-    EXPECT_EQ(requestsTo("/storage/models/shared.onnx"), 1);
+    EXPECT_EQ(service.requestsTo("/storage/models/shared.onnx").size(), 1);
     EXPECT_EQ(storage->state().taskStates.size(), 1);
     EXPECT_EQ(sha1Of(modelsDir + "/shared.onnx"), *models[0].sha1);
 }

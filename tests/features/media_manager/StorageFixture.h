@@ -55,16 +55,6 @@ protected:
         return service.setModels(list);
     }
 
-    // Every request below the API root to the given path prefix.
-    int requestsTo(const QString &prefix) const
-    {
-        int count = 0;
-        for (const QJsonValue &entry : service.requests())
-            if (entry[QStringLiteral("path")].toString().startsWith(prefix))
-                ++count;
-        return count;
-    }
-
     QStringList filesIn(const QString &dir) const
     {
         return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

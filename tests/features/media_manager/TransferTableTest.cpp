@@ -29,7 +29,7 @@ class TransferTableTest : public StorageFixture
 protected:
     QString writeFile(const QString &relative, const QByteArray &bytes)
     {
-        const QString path = files.filePath(relative);
+        QString path = files.filePath(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -41,7 +41,7 @@ protected:
     {
         PickingUser user(paths);
         std::optional<std::optional<QString>> id;
-        storage->pickFiles(user, [&](std::optional<QString> r) { id = r; });
+        storage->pickFiles(user, [&](const std::optional<QString> &r) { id = r; });
         EXPECT_TRUE(waitUntil([&] { return id.has_value(); }));
         return id.value_or(std::nullopt);
     }
@@ -61,7 +61,7 @@ protected:
         results.resize(names.size());
         for (int i = 0; i < names.size(); ++i)
             storage->downloadModel(modelsDir, names[i], std::nullopt,
-                                   [&results, i](Result<DownloadedModel> r) { results[i] = r; });
+                                   [&results, i](const Result<DownloadedModel> &r) { results[i] = r; });
     }
 
     QTemporaryDir files;
@@ -116,7 +116,7 @@ TEST_F(TransferTableTest, UploadSendsOneFilesPartPerFileThenThePropertyTypeAndTh
 
     // The multipart body as the service received it.
     QJsonArray parts;
-    for (const QJsonValue &entry : service.requests())
+    for (const QJsonValue entry : service.requests())
         if (entry["path"].toString() == "/storage/add-attachments")
             parts = entry["multipart"].toArray();
     ASSERT_EQ(parts.size(), 3);
@@ -132,7 +132,7 @@ TEST_F(TransferTableTest, UploadSendsOneFilesPartPerFileThenThePropertyTypeAndTh
 
     // What was stored downloads again, byte for byte.
     std::optional<Result<QByteArray>> bytes;
-    storage->downloadFile(*result.right()[0].id, [&](Result<QByteArray> r) { bytes = r; });
+    storage->downloadFile(*result.right()[0].id, [&](const Result<QByteArray> &r) { bytes = r; });
     EXPECT_EQ(await(bytes), success(png));
     const auto download = storage->state().tasks().last();
     EXPECT_EQ(download.fileId, *result.right()[0].id);
@@ -147,10 +147,10 @@ TEST_F(TransferTableTest, AtMostThreeTransfersRunAcrossUploadsAndDownloads)
     startSlowDownloads({"one.onnx", "two.onnx", "three.onnx"});
     ASSERT_EQ(storage->state().getTasksByStatus().size(), 3);
     EXPECT_TRUE(storage->state().isMaxConcurrentTasksReached());
-    const int tasksBefore = storage->state().taskStates.size();
+    const auto tasksBefore = storage->state().taskStates.size();
 
     std::optional<Result<QByteArray>> file;
-    storage->downloadFile(1, [&](Result<QByteArray> r) { file = r; });
+    storage->downloadFile(1, [&](const Result<QByteArray> &r) { file = r; });
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, failure<QByteArray>("Maximum concurrent tasks reached"));
     std::optional<Result<QList<AttachmentModel>>> sent;
@@ -234,7 +234,7 @@ TEST_F(TransferTableTest, RemovingARunningTaskCancelsItAndDropsItsLateReports)
 TEST_F(TransferTableTest, AMissingStoredFileFailsTheTaskWithTheServersText)
 {
     std::optional<Result<QByteArray>> file;
-    storage->downloadFile(404, [&](Result<QByteArray> r) { file = r; });
+    storage->downloadFile(404, [&](const Result<QByteArray> &r) { file = r; });
     const auto result = await(file);
     ASSERT_TRUE(result.isLeft());
     EXPECT_EQ(result.left(), "The server answered with status 404.");
@@ -245,7 +245,7 @@ TEST_F(TransferTableTest, AMissingStoredFileFailsTheTaskWithTheServersText)
     EXPECT_TRUE(storage->state().activeTaskIds.isEmpty());
 
     std::optional<Result<QString>> model;
-    storage->getModelFromFileIfExists("silero_vad.onnx", [&](Result<QString> r) { model = r; });
+    storage->getModelFromFileIfExists("silero_vad.onnx", [&](const Result<QString> &r) { model = r; });
     EXPECT_EQ(await(model), failure<QString>("FilePickerException: Model file not found"));
 }
 

@@ -23,7 +23,7 @@ TEST(ServerClock, StartsFromTheDeviceClockShiftedByItsOffset)
     clock.rebase(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), 0);
     device.advance(5000);
     EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 3, 1), QTime(9, 0, 5), Qt::UTC));
-    device.jump(-3600 * 1000); // the user turns the device clock back
+    device.jump(-hourMs); // the user turns the device clock back
     EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 3, 1), QTime(8, 0, 5), Qt::UTC));
 }
 
@@ -44,7 +44,7 @@ protected:
     {
         std::optional<Result<CurrentTimeModel>> result;
         QObject context;
-        settings->getCurrentTime(&context, [&](Result<CurrentTimeModel> r) { result = r; });
+        settings->getCurrentTime(&context, [&](const Result<CurrentTimeModel> &r) { result = r; });
         EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
         return result.value_or(failure<CurrentTimeModel>(QStringLiteral("no answer")));
     }

@@ -20,9 +20,9 @@ TEST(VpnService, EveryCallFailsWithTheTranslatedKeyWhenNoNativeSideExists)
     QObject context;
     std::optional<Result<bool>> running, started;
     std::optional<Result<Unit>> stopped;
-    vpn.isVpnRunning(&context, [&](Result<bool> r) { running = r; });
-    vpn.startVpn(&context, [&](Result<bool> r) { started = r; });
-    vpn.stopVpn(&context, [&](Result<Unit> r) { stopped = r; });
+    vpn.isVpnRunning(&context, [&](const Result<bool> &r) { running = r; });
+    vpn.startVpn(&context, [&](const Result<bool> &r) { started = r; });
+    vpn.stopVpn(&context, [&](const Result<Unit> &r) { stopped = r; });
     ASSERT_TRUE(waitUntil([&] { return running && started && stopped; }));
     ASSERT_TRUE(running->isLeft() && started->isLeft() && stopped->isLeft());
     EXPECT_TRUE(running->left().startsWith(QStringLiteral("[error_vpn_status_check_failed]: ")));
@@ -38,7 +38,7 @@ TEST(VpnService, ANonBooleanAnswerIsAFailure)
         [](const QString &) { return std::optional<Result<QVariant>>(success(QVariant(QStringLiteral("yes")))); });
     QObject context;
     std::optional<Result<bool>> started;
-    vpn.startVpn(&context, [&](Result<bool> r) { started = r; });
+    vpn.startVpn(&context, [&](const Result<bool> &r) { started = r; });
     ASSERT_TRUE(waitUntil([&] { return started.has_value(); }));
     ASSERT_TRUE(started->isLeft());
     EXPECT_TRUE(started->left().startsWith(QStringLiteral("[error_vpn_start_failed]: ")));

@@ -1,5 +1,6 @@
 #include "ExamService.h"
 #include "TestContainer.h"
+#include "TestSupport.h"
 #include "Wait.h"
 
 #include "features/media_manager/MediaManagerProviders.h"
@@ -37,10 +38,7 @@ protected:
     void signIn(const QString &identifier)
     {
         const QJsonObject tokens = service.issueTokens(identifier);
-        bool written = false;
-        env->tokens->write(TokenStore::accessTokenKey, tokens.value(u"accessToken"_s).toString(),
-                           [&](auto) { written = true; });
-        ASSERT_TRUE(waitUntil([&] { return written; }));
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens.value(u"accessToken"_s).toString()));
     }
 
     template<typename T, typename Call>
@@ -50,16 +48,6 @@ protected:
         call([&](Result<T> r) { result = std::move(r); });
         EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
         return result.value_or(failure<T>(u"no answer"_s));
-    }
-
-    // The requests of the world below a path, without reachability probes.
-    QJsonArray requestsTo(const QString &prefix) const
-    {
-        QJsonArray matching;
-        for (const QJsonValue &entry : service.requests())
-            if (entry[u"path"_s].toString().startsWith(prefix))
-                matching.append(entry);
-        return matching;
     }
 
     void scenario(const QString &path, int status, const QJsonValue &body, int times = 0)
@@ -94,13 +82,13 @@ TEST_F(UserRepositoryTest, LoadsTheProfileTemplatesAndGroupUsersOfTheService)
     auto other = wait<QList<FaceEmbeddingModel>>(
         [&](auto done) { repository->getUserFaceEmbeddings(102, &context, done); });
     ASSERT_TRUE(other.isRight());
-    EXPECT_EQ(requestsTo(u"/users/102/face-embeddings"_s).size(), 1);
+    EXPECT_EQ(service.requestsTo(u"/users/102/face-embeddings"_s).size(), 1);
 
     auto group = wait<QList<UserModel>>(
         [&](auto done) { repository->getGroupUsers(7, u"exam"_s, u"12"_s, &context, done); });
     ASSERT_TRUE(group.isRight()) << group.left().toStdString();
     EXPECT_EQ(group.right().size(), 3);
-    const QJsonArray sent = requestsTo(u"/users/7/group-users"_s);
+    const QJsonArray sent = service.requestsTo(u"/users/7/group-users"_s);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0][u"query"_s].toObject(), (QJsonObject{{u"select"_s, u"exam"_s}, {u"selectId"_s, u"12"_s}}));
     EXPECT_EQ(sent[0][u"method"_s].toString(), u"GET"_s);
@@ -178,7 +166,7 @@ TEST_F(UserRepositoryTest, TheProfileIsRetriedUntilTheServiceAnswers)
     }));
     EXPECT_EQ(profile.attempts(), 4);
     EXPECT_EQ(profile.value()->id, 101);
-    EXPECT_EQ(requestsTo(u"/users/profile"_s).size(), 4);
+    EXPECT_EQ(service.requestsTo(u"/users/profile"_s).size(), 4);
 }
 
 TEST_F(UserRepositoryTest, SelectedUserGroupUsersAndTheirTemplates)
@@ -191,13 +179,13 @@ TEST_F(UserRepositoryTest, SelectedUserGroupUsersAndTheirTemplates)
     auto none = wait<QList<UserModel>>([&](auto done) { users.getUsersGroup(u"12"_s, done); });
     ASSERT_TRUE(none.isRight());
     EXPECT_TRUE(none.right().isEmpty());
-    EXPECT_EQ(requestsTo(u"/users"_s).size(), 0);
+    EXPECT_EQ(service.requestsTo(u"/users"_s).size(), 0);
 
     users.setSelectedExamGroup([] { return std::optional<qint64>(7); });
     auto group = wait<QList<UserModel>>([&](auto done) { users.getUsersGroup(u"12"_s, done); });
     ASSERT_TRUE(group.isRight());
     EXPECT_EQ(users.state().groupUsers.size(), 3);
-    const QJsonArray sent = requestsTo(u"/users/7/group-users"_s);
+    const QJsonArray sent = service.requestsTo(u"/users/7/group-users"_s);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0][u"query"_s].toObject(), (QJsonObject{{u"select"_s, u"exam"_s}, {u"selectId"_s, u"12"_s}}));
 
@@ -234,8 +222,8 @@ TEST_F(UserRepositoryTest, CropImagesAreCachedReusedAndDownloadedAgainWhenEmpty)
     ASSERT_EQ(users.state().faceImageFiles->size(), 2);
     EXPECT_EQ(users.state().faceImageFiles->at(0), QByteArray("cached-11"));
     EXPECT_TRUE(users.state().faceImageFiles->at(1).startsWith("\x89PNG"));
-    EXPECT_EQ(requestsTo(u"/storage/download/11"_s).size(), 0);
-    EXPECT_EQ(requestsTo(u"/storage/download/12"_s).size(), 1);
+    EXPECT_EQ(service.requestsTo(u"/storage/download/11"_s).size(), 0);
+    EXPECT_EQ(service.requestsTo(u"/storage/download/12"_s).size(), 1);
     QFile written(folder + u"/face_crop_image_12.face"_s);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), users.state().faceImageFiles->at(1));
@@ -244,8 +232,8 @@ TEST_F(UserRepositoryTest, CropImagesAreCachedReusedAndDownloadedAgainWhenEmpty)
     // A second run reuses both; an empty answer clears the templates only.
     QFile::remove(folder + u"/face_crop_image_11.face"_s);
     wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });
-    EXPECT_EQ(requestsTo(u"/storage/download/11"_s).size(), 1); // missing file downloaded again
-    EXPECT_EQ(requestsTo(u"/storage/download/12"_s).size(), 1);
+    EXPECT_EQ(service.requestsTo(u"/storage/download/11"_s).size(), 1); // missing file downloaded again
+    EXPECT_EQ(service.requestsTo(u"/storage/download/12"_s).size(), 1);
 
     scenario(u"/users/my-face-embeddings"_s, 200, QJsonArray{});
     wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });
@@ -277,7 +265,7 @@ TEST(FaceImageCacheTest, CleanUpKeepsTheFifteenNewestCropImagesAndNothingElseIsT
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("x");
             file.flush();
-            file.setFileTime(base.addSecs(i * 60), QFileDevice::FileModificationTime);
+            file.setFileTime(base.addSecs(qint64(i) * 60), QFileDevice::FileModificationTime);
         }
         for (const QString &other : {u"notes.face"_s, u"face_crop_image_1.FACE"_s, u"face_crop_image_old.txt"_s}) {
             QFile file(dir.path() + u'/' + other);

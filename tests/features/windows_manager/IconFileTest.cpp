@@ -23,7 +23,7 @@ std::uint16_t u16(const std::vector<std::uint8_t> &bytes, std::size_t at)
 
 std::vector<std::uint8_t> maskFor(int width, int height)
 {
-    return std::vector<std::uint8_t>(((width + 31) / 32) * 4 * height, 0);
+    return std::vector<std::uint8_t>(std::size_t((width + 31) / 32) * 4 * std::size_t(height), 0);
 }
 
 } // namespace
@@ -80,7 +80,7 @@ TEST(IconFile, WritesAWidthOf256AsZeroInTheEntry)
     BitmapHeader header;
     header.width = 256;
     header.height = 256;
-    const std::vector<std::uint8_t> pixels(256 * 256 * 4);
+    const std::vector<std::uint8_t> pixels(std::size_t(256) * 256 * 4);
     const auto bytes = iconFileBytes(header, pixels, maskFor(256, 256));
 
     ASSERT_EQ(bytes.size(), 62u + 262144u + 8192u);
@@ -95,8 +95,9 @@ TEST(IconFile, RefusesSizesThatDoNotFitTogether)
     BitmapHeader header;
     header.width = 16;
     header.height = 16;
-    EXPECT_TRUE(iconFileBytes(header, std::vector<std::uint8_t>(16 * 16 * 4 - 1), maskFor(16, 16)).empty());
-    EXPECT_TRUE(iconFileBytes(header, std::vector<std::uint8_t>(16 * 16 * 4), {}).empty());
+    const std::size_t pixelBytes = std::size_t(16) * 16 * 4;
+    EXPECT_TRUE(iconFileBytes(header, std::vector<std::uint8_t>(pixelBytes - 1), maskFor(16, 16)).empty());
+    EXPECT_TRUE(iconFileBytes(header, std::vector<std::uint8_t>(pixelBytes), {}).empty());
     header.width = 0;
     EXPECT_TRUE(iconFileBytes(header, {}, maskFor(16, 16)).empty());
 }
@@ -128,9 +129,10 @@ TEST(IconImage, ScalesToThirtyTwoAndStoresRowsBottomUpWithATransparencyMask)
               (std::vector<std::uint8_t>{0, 0, 255, 255}));
     // Mask: the top rows (stored last) are transparent on their left half.
     const std::size_t maskStart = 62 + 4096;
-    EXPECT_EQ(bytes[maskStart], 0x00);              // bottom row, opaque
-    EXPECT_EQ(bytes[maskStart + 31 * 4], 0xff);     // top row, left 8 pixels transparent
-    EXPECT_EQ(bytes[maskStart + 31 * 4 + 3], 0x00); // top row, right pixels opaque
+    const std::size_t maskRowBytes = 4;
+    EXPECT_EQ(bytes[maskStart], 0x00);                         // bottom row, opaque
+    EXPECT_EQ(bytes[maskStart + 31 * maskRowBytes], 0xff);     // top row, left 8 pixels transparent
+    EXPECT_EQ(bytes[maskStart + 31 * maskRowBytes + 3], 0x00); // top row, right pixels opaque
     EXPECT_TRUE(iconFileFromImage(QImage()).isEmpty());
 }
 

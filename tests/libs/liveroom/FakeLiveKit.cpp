@@ -17,7 +17,7 @@ QByteArray waitFor(QNetworkReply *reply, int *status = nullptr)
         reply->abort();
     if (status)
         *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    QByteArray body = reply->readAll();
     reply->deleteLater();
     return body;
 }

@@ -35,7 +35,7 @@ QString uniqueRoom()
 class OfficialClient
 {
 public:
-    OfficialClient(const QString &command, const QString &room, const QString &identity, QStringList extra = {})
+    OfficialClient(const QString &command, const QString &room, const QString &identity, const QStringList &extra = {})
     {
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _process.start(QStringLiteral("node"),

@@ -45,7 +45,7 @@ QJsonObject PeerControl::request(const QByteArray &verb, const QString &path, co
     QNetworkReply *reply = _nam.sendCustomRequest(req, verb, QJsonDocument(body).toJson(QJsonDocument::Compact));
     if (!exam::testing::waitUntil([reply] { return reply->isFinished(); }))
         reply->abort();
-    const QJsonObject result = QJsonDocument::fromJson(reply->readAll()).object();
+    QJsonObject result = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
     return result;
 }

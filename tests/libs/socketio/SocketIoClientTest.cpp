@@ -73,7 +73,7 @@ QJsonArray array(const QJsonObject &log, const char *key)
 QJsonArray eventsNamed(PeerControl &peer, const QString &name)
 {
     QJsonArray result;
-    for (const QJsonValue &e : array(peer.log(), "events")) {
+    for (const QJsonValue e : array(peer.log(), "events")) {
         if (e.toObject().value("event").toString() == name)
             result.append(e);
     }
@@ -180,8 +180,7 @@ TEST_F(SocketIoClientTest, EventsTravelBothWaysWithPersianTextByteExact)
     ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
     ASSERT_TRUE(waitUntil([&] { return !echoes.isEmpty(); }));
 
-    const QByteArray expectedFrame = "2/test,[\"echo\",{\"text\":\"" + persian.toUtf8()
-                                     + "\",\"z\":1,\"a\":2},\"second\"]";
+    const QByteArray expectedFrame = R"(2/test,["echo",{"text":")" + persian.toUtf8() + R"(","z":1,"a":2},"second"])";
     EXPECT_EQ(array(peer->log(), "frames").first().toString().toUtf8(), expectedFrame);
     ASSERT_EQ(echoes.first().size(), 2);
     EXPECT_EQ(echoes.first().at(0).toObject().value("text").toString(), persian);
@@ -379,16 +378,16 @@ TEST_F(SocketIoClientTest, MalformedPacketsAreDroppedAndTheLinkStays)
         "42/test,{}",
         "42/test,[1]",
         "42/test,[]",
-        "42/test,\"x\"",
-        "43/test,[\"no id\"]",
-        "43/test,999[\"unknown id\"]",
+        R"(42/test,"x")",
+        R"(43/test,["no id"])",
+        R"(43/test,999["unknown id"])",
         "40/test,[]",
-        "44/test,{\"message\":\"late\"}",
-        "42/test,[\"connect\"]",
-        "42/test,[\"disconnect\",\"x\"]",
-        "42/other,[\"other namespace\"]",
-        "42/test,99999999999999999999[\"id overflow\"]",
-        "451-/test,[\"bin\",{\"_placeholder\":true,\"num\":0}]",
+        R"(44/test,{"message":"late"})",
+        R"(42/test,["connect"])",
+        R"(42/test,["disconnect","x"])",
+        R"(42/other,["other namespace"])",
+        R"(42/test,99999999999999999999["id overflow"])",
+        R"(451-/test,["bin",{"_placeholder":true,"num":0}])",
         R"(42/test,["\u0000\u0001"])",
     };
     // A binary frame for the binary event, then a stray one.
@@ -396,10 +395,9 @@ TEST_F(SocketIoClientTest, MalformedPacketsAreDroppedAndTheLinkStays)
     const QJsonObject written = peer->post("raw", {{"text", text}, {"binary", binary}});
     ASSERT_EQ(written.value("sockets").toInt(), 1);
     // The official encoder's binary event as well.
-    peer->post("raw",
-               {{"text",
-                 QJsonArray{"452-/test,[\"two\",{\"_placeholder\":true,\"num\":0},{\"_placeholder\":true,\"num\":1}]"}},
-                {"binary", QJsonArray{"AA==", "AQ=="}}});
+    peer->post("raw", {{"text",
+                        QJsonArray{R"(452-/test,["two",{"_placeholder":true,"num":0},{"_placeholder":true,"num":1}])"}},
+                       {"binary", QJsonArray{"AA==", "AQ=="}}});
     peer->post("emit", {{"event", "after"}, {"args", QJsonArray{1}}});
 
     // "after" was sent last: once it is in, everything before it has been read.

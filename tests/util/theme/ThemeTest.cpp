@@ -119,7 +119,7 @@ TEST(Theme, EverySchemeIsCompleteAndStartsFromItsPrimary)
                 EXPECT_EQ(scheme.primary, ColorSchemes::primaryOf(themeColor, themeContrast, dark)) << name;
                 EXPECT_EQ(scheme.dark, dark) << name;
                 for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-                    const QColor role = meta.property(i).readOnGadget(&scheme).value<QColor>();
+                    const auto role = meta.property(i).readOnGadget(&scheme).value<QColor>();
                     EXPECT_TRUE(role.isValid() && role.alpha() == 255) << name << " " << meta.property(i).name();
                 }
                 if (!dark) // text on the primary colour stays readable
@@ -208,7 +208,7 @@ TEST(Fonts, ShippedFontsAreFoundAndRegistered)
 
     EXPECT_TRUE(QFontDatabase::families().contains(FontLoader::persianDigitsFamily));
     EXPECT_TRUE(QFontDatabase::styles(FontLoader::persianDigitsFamily).contains(u"Bold"_s));
-    const QFontInfo info(QFont(FontLoader::persianDigitsFamily));
+    const QFontInfo info{QFont(FontLoader::persianDigitsFamily)};
     EXPECT_EQ(info.family(), FontLoader::persianDigitsFamily);
     EXPECT_TRUE(
         QFont::substitutes(FontLoader::persianDigitsFamily).contains(FontLoader::fallbackFamily, Qt::CaseInsensitive));
@@ -301,7 +301,7 @@ TEST(ThemeQml, ImageFilePickerDialogAnswersThePicker)
                       QUrl(u"qrc:/PickerTest.qml"_s));
     std::unique_ptr<QObject> root(component.createWithInitialProperties({{u"picker"_s, QVariant::fromValue(&picker)}}));
     ASSERT_TRUE(root) << component.errorString().toStdString();
-    QObject *dialog = root->findChild<QObject *>(u"imageFileDialog"_s);
+    auto *dialog = root->findChild<QObject *>(u"imageFileDialog"_s);
     ASSERT_TRUE(dialog);
 
     std::optional<Result<QStringList>> answer;

@@ -44,7 +44,7 @@ QFuture<void> AppUsageService::startMonitoring()
     QFuture<void> future = check->promise.future();
     if (_disposed)
         return future;
-    whenFinished(_taskManager.tasksAsync(), this, [this, check](QFuture<std::optional<QList<Task>>> listed) {
+    whenFinished(_taskManager.tasksAsync(), this, [this, check](const QFuture<std::optional<QList<Task>>> &listed) {
         std::optional<QList<Task>> tasks = listed.resultCount() > 0 ? listed.result() : std::nullopt;
         if (!tasks)
             logger().warning(QStringLiteral("Error getting Windows tasks: the running processes could not be listed"));
@@ -63,7 +63,7 @@ void AppUsageService::judge(const std::shared_ptr<Check> &check, QList<Task> tas
         return;
     }
     whenFinished(checker->performSecurityCheck(), this,
-                 [this, check, checker, tasks = std::move(tasks)](QFuture<SecurityStatusModel> verdict) mutable {
+                 [this, check, checker, tasks = std::move(tasks)](const QFuture<SecurityStatusModel> &verdict) mutable {
                      if (_disposed)
                          return;
                      if (verdict.resultCount() == 0)
@@ -73,7 +73,7 @@ void AppUsageService::judge(const std::shared_ptr<Check> &check, QList<Task> tas
                  });
 }
 
-void AppUsageService::succeed(const std::shared_ptr<Check> &, QList<Task> tasks, SecurityStatusModel verdict)
+void AppUsageService::succeed(const std::shared_ptr<Check> &, QList<Task> tasks, const SecurityStatusModel &verdict)
 {
     AppUsageState next = _state;
     next.runningTasks = std::move(tasks);

@@ -47,7 +47,7 @@ private:
     struct Check;
 
     void judge(const std::shared_ptr<Check> &check, QList<Task> tasks);
-    void succeed(const std::shared_ptr<Check> &check, QList<Task> tasks, SecurityStatusModel verdict);
+    void succeed(const std::shared_ptr<Check> &check, QList<Task> tasks, const SecurityStatusModel &verdict);
     void fail(const std::shared_ptr<Check> &check, const QString &key, const QString &reason);
     static void logSecurityWarnings(const SecurityStatusModel &verdict);
 

@@ -61,7 +61,7 @@ void AuthRepositoryImpl::login(const LoginRequest &request, QObject *context, Do
                 done(failure<LoginResponse>(missingTokens));
                 return;
             }
-            self->logout(guard, [done](Result<bool>) { done(failure<LoginResponse>(missingTokens)); });
+            self->logout(guard, [done](const Result<bool> &) { done(failure<LoginResponse>(missingTokens)); });
             return;
         }
         if (!self) {
@@ -129,22 +129,22 @@ void AuthRepositoryImpl::saveTokens(const LoginResponse &response, QObject *cont
     }
     QPointer<TokenStore> tokens = _tokens;
     const QString refresh = *response.accessTokens->refreshToken;
-    tokens->write(TokenStore::accessTokenKey, *response.accessTokens->accessToken,
-                  [tokens, refresh, guard, done](std::optional<QString> error) {
-                      if (error || !tokens) {
-                          qDebug().noquote()
-                              << "Failed to save tokens: " + error.value_or(QStringLiteral("token store gone"));
-                          if (guard)
-                              done(false);
-                          return;
-                      }
-                      tokens->write(TokenStore::refreshTokenKey, refresh, [guard, done](std::optional<QString> error) {
-                          if (error)
-                              qDebug().noquote() << "Failed to save tokens: " + *error;
-                          if (guard)
-                              done(!error);
-                      });
-                  });
+    tokens->write(
+        TokenStore::accessTokenKey, *response.accessTokens->accessToken,
+        [tokens, refresh, guard, done](const std::optional<QString> &error) {
+            if (error || !tokens) {
+                qDebug().noquote() << "Failed to save tokens: " + error.value_or(QStringLiteral("token store gone"));
+                if (guard)
+                    done(false);
+                return;
+            }
+            tokens->write(TokenStore::refreshTokenKey, refresh, [guard, done](const std::optional<QString> &error) {
+                if (error)
+                    qDebug().noquote() << "Failed to save tokens: " + *error;
+                if (guard)
+                    done(!error);
+            });
+        });
 }
 
 void AuthRepositoryImpl::logout(QObject *context, Done<bool> done)
@@ -163,7 +163,7 @@ void AuthRepositoryImpl::logout(QObject *context, Done<bool> done)
     }
     // Both removals are tried; a token left behind is reported, never
     // passed off as a completed log-out.
-    tokens->remove(TokenStore::accessTokenKey, [tokens, guard, done](std::optional<QString> accessError) {
+    tokens->remove(TokenStore::accessTokenKey, [tokens, guard, done](const std::optional<QString> &accessError) {
         const auto finish = [guard, done](const std::optional<QString> &error) {
             if (!guard)
                 return;
@@ -178,7 +178,7 @@ void AuthRepositoryImpl::logout(QObject *context, Done<bool> done)
             finish(accessError);
             return;
         }
-        tokens->remove(TokenStore::refreshTokenKey, [accessError, finish](std::optional<QString> refreshError) {
+        tokens->remove(TokenStore::refreshTokenKey, [accessError, finish](const std::optional<QString> &refreshError) {
             finish(accessError ? accessError : refreshError);
         });
     });

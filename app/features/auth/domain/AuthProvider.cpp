@@ -34,7 +34,7 @@ AuthRepository *AuthProvider::repository()
 }
 
 void AuthProvider::call(const AuthRequestEntity &entity, AuthPageState page, bool isRecentCode, QObject *context,
-                        std::function<void(std::optional<bool>)> done)
+                        const std::function<void(std::optional<bool>)> &done)
 {
     QPointer<QObject> guard(context);
     auto answer = [this, guard, done](std::optional<bool> result) {
@@ -73,10 +73,11 @@ void AuthProvider::call(const AuthRequestEntity &entity, AuthPageState page, boo
             answer(std::nullopt);
             return;
         }
-        login(LoginRequest{identifier, *entity.code, {}, {}, {}}, this, [guard, done](Result<LoginResponse> result) {
-            if (guard && done)
-                done(result.isRight());
-        });
+        login(LoginRequest{identifier, *entity.code, {}, {}, {}}, this,
+              [guard, done](const Result<LoginResponse> &result) {
+                  if (guard && done)
+                      done(result.isRight());
+              });
         return;
     }
     case AuthPageState::SIGNUP:
@@ -90,24 +91,25 @@ void AuthProvider::existUser(const ExistUserRequest &request, QObject *context,
 {
     setState(_state.withStatus(ResponseStatus::LOADING));
     QPointer<QObject> guard(context);
-    repository()->existUser(request, this, [this, guard, request, done](Result<AuthExistsModel> result) {
-        if (result.isLeft()) {
-            setState(_state.withError(result.left()));
-        } else if (result.right().exists && !result.right().havePassword) {
-            recover(RecoverRequest{request.identifier}, this, ignore<RecoverResponse>());
-        } else {
-            setState(_state.withStatus(ResponseStatus::SUCCESS));
-        }
-        if (guard)
-            done(result);
-    });
+    repository()->existUser(request, this,
+                            [this, guard, request, done = std::move(done)](const Result<AuthExistsModel> &result) {
+                                if (result.isLeft()) {
+                                    setState(_state.withError(result.left()));
+                                } else if (result.right().exists && !result.right().havePassword) {
+                                    recover(RecoverRequest{request.identifier}, this, ignore<RecoverResponse>());
+                                } else {
+                                    setState(_state.withStatus(ResponseStatus::SUCCESS));
+                                }
+                                if (guard)
+                                    done(result);
+                            });
 }
 
 void AuthProvider::recover(const RecoverRequest &request, QObject *context, AuthRepository::Done<RecoverResponse> done)
 {
     setState(_state.withStatus(ResponseStatus::LOADING));
     QPointer<QObject> guard(context);
-    repository()->recover(request, this, [this, guard, done](Result<RecoverResponse> result) {
+    repository()->recover(request, this, [this, guard, done = std::move(done)](const Result<RecoverResponse> &result) {
         if (result.isLeft()) {
             setState(_state.withError(result.left()));
         } else if (!result.right().phone || result.right().phone->isEmpty()) {
@@ -139,7 +141,7 @@ void AuthProvider::login(const LoginRequest &request, QObject *context, AuthRepo
         setState(_state.withError(deviceUnreadable));
         QMetaObject::invokeMethod(
             this,
-            [guard, done] {
+            [guard, done = std::move(done)] {
                 if (guard)
                     done(failure<LoginResponse>(deviceUnreadable));
             },
@@ -150,7 +152,7 @@ void AuthProvider::login(const LoginRequest &request, QObject *context, AuthRepo
     full.deviceID = DeviceHeaders::deviceHash(*identifierText);
     full.platform = QString::fromLatin1(DeviceHeaders::platform);
     full.deviceName = DeviceHeaders::computerName();
-    repository()->login(full, this, [this, guard, done](Result<LoginResponse> result) {
+    repository()->login(full, this, [this, guard, done = std::move(done)](const Result<LoginResponse> &result) {
         if (result.isLeft()) {
             setState(_state.withError(result.left()));
         } else {
@@ -170,7 +172,7 @@ void AuthProvider::refreshToken(QObject *context, AuthRepository::Done<AccessTok
     if (_state.status == ResponseStatus::LOADING) {
         QMetaObject::invokeMethod(
             this,
-            [guard, done] {
+            [guard, done = std::move(done)] {
                 if (guard)
                     done(failure<AccessTokens>(refreshRunning));
             },
@@ -180,7 +182,7 @@ void AuthProvider::refreshToken(QObject *context, AuthRepository::Done<AccessTok
     setState(_state.withStatus(ResponseStatus::LOADING));
     // Only read: held for the length of this call.
     std::shared_ptr<AuthRepository> hold = _acquireRepository();
-    hold->refreshToken(this, [this, hold, guard, done](Result<AccessTokens> result) {
+    hold->refreshToken(this, [this, hold, guard, done = std::move(done)](const Result<AccessTokens> &result) {
         if (result.isLeft())
             setState(_state.withError(result.left()));
         else
@@ -194,7 +196,7 @@ void AuthProvider::logout(QObject *context, AuthRepository::Done<bool> done)
 {
     setState(_state.withStatus(ResponseStatus::LOADING));
     QPointer<QObject> guard(context);
-    repository()->logout(this, [this, guard, done](Result<bool> result) {
+    repository()->logout(this, [this, guard, done = std::move(done)](const Result<bool> &result) {
         if (result.isLeft()) {
             // The tokens are still there: the user stays signed in and sees why.
             setState(_state.withError(result.left()));

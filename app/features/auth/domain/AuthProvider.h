@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/enums/AuthPageState.h"
 #include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
 #include "features/auth/domain/AuthRepository.h"
@@ -39,7 +40,7 @@ public:
     // The sign-in forms' submit and resend buttons. `done` gets whether a
     // login gave a value, false for a missing identifier, nothing otherwise.
     void call(const AuthRequestEntity &entity, AuthPageState page, bool isRecentCode, QObject *context,
-              std::function<void(std::optional<bool>)> done);
+              const std::function<void(std::optional<bool>)> &done);
 
     void existUser(const ExistUserRequest &request, QObject *context, AuthRepository::Done<AuthExistsModel> done);
     void recover(const RecoverRequest &request, QObject *context, AuthRepository::Done<RecoverResponse> done);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/enums/AuthPageState.h"
-#include "core/enums/AuthStatus.h"
 #include "core/enums/ResponseStatus.h"
 
 #include <QObject>

@@ -19,7 +19,6 @@ public:
     explicit CountdownProvider(Clock *clock, QObject *parent = nullptr);
 
     int state() const { return _value; }
-    Q_INVOKABLE bool isStarted() const { return _value > 0; }
     // Starts at 10 unless a countdown is running; never restarts one.
     Q_INVOKABLE void startCountdown();
     void onDispose() override;

@@ -1,5 +1,6 @@
 #include "features/auth/screens/LogOutAction.h"
 
+#include "core/providers/ProviderContainer.h"
 #include "features/auth/AuthProviders.h"
 #include "features/auth/domain/AuthProvider.h"
 
@@ -51,7 +52,7 @@ void LogOutAction::logOut(Exit exit)
     auto hold = std::make_shared<ProviderSubscription>(container->watch(authProviderProvider));
     auto *auth = hold->get<AuthProvider>();
     QPointer<LogOutAction> self(this);
-    auth->logout(auth, [self, exit, hold](Result<bool> result) {
+    auth->logout(auth, [self, exit, hold](const Result<bool> &result) {
         QTimer::singleShot(0, qApp, [hold] { hold->release(); });
         if (self) {
             self->_running = false;

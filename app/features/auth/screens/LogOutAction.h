@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/providers/ProviderContainer.h"
-
 #include <QObject>
 #include <QQmlEngine>
 

@@ -33,6 +33,7 @@ EnvironmentApi::EnvironmentApi(HttpClient *client, QObject *parent)
 }
 
 template<typename T>
+// NOLINTNEXTLINE(performance-unnecessary-value-param): moved into send(), unseen by tidy 14 in a template
 void EnvironmentApi::call(HttpRequest request, std::function<Result<T>(const QJsonObject &)> read, Done<T> done,
                           CancelToken *cancelToken)
 {
@@ -98,7 +99,7 @@ EnvironmentApi::multipartBody(const QList<std::pair<QString, QString>> &fields, 
     QByteArray body;
     for (const auto &[name, value] : fields) {
         body += "--" + boundary + "\r\n";
-        body += "Content-Disposition: form-data; name=\"" + quoted(name) + "\"\r\n\r\n";
+        body += R"(Content-Disposition: form-data; name=")" + quoted(name) + "\"\r\n\r\n";
         body += value.toUtf8() + "\r\n";
     }
     for (const RoomVerifyFile &file : files) {
@@ -106,7 +107,7 @@ EnvironmentApi::multipartBody(const QList<std::pair<QString, QString>> &fields, 
         if (!input.open(QIODevice::ReadOnly))
             return Out::left(u"The file %1 cannot be read."_s.arg(file.fileName));
         body += "--" + boundary + "\r\n";
-        body += "Content-Disposition: form-data; name=\"images\"; filename=\"" + quoted(file.fileName) + "\"\r\n";
+        body += R"(Content-Disposition: form-data; name="images"; filename=")" + quoted(file.fileName) + "\"\r\n";
         body += "Content-Type: " + file.contentType + "\r\n\r\n";
         body += input.readAll() + "\r\n";
     }

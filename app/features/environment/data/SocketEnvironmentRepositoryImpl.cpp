@@ -61,7 +61,7 @@ void SocketEnvironmentRepositoryImpl::refreshToken(std::function<void()> then)
         return;
     }
     QPointer<SocketEnvironmentRepositoryImpl> self(this);
-    _tokens->read(TokenStore::accessTokenKey, [self, then](std::optional<QString> value) {
+    _tokens->read(TokenStore::accessTokenKey, [self, then = std::move(then)](std::optional<QString> value) {
         if (!self)
             return;
         self->_token = std::move(value);
@@ -170,14 +170,14 @@ void SocketEnvironmentRepositoryImpl::on(const QString &event, std::function<voi
         logger().error(u"Socket is not connected"_s);
         return;
     }
-    _socket->on(event, [handler](const QJsonArray &args, const SocketIoAck &) {
+    _socket->on(event, [handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) {
         handler(args.isEmpty() ? QJsonValue() : args.first());
     });
 }
 
 void SocketEnvironmentRepositoryImpl::onObject(const QString &event, std::function<void(const QJsonObject &)> handler)
 {
-    _socket->on(event, [handler](const QJsonArray &args, const SocketIoAck &) {
+    _socket->on(event, [handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) {
         const QJsonValue payload = args.isEmpty() ? QJsonValue() : args.first();
         if (payload.isNull() || payload.isUndefined()) {
             logger().error(u"Received null data"_s);

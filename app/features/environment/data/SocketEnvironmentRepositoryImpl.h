@@ -46,7 +46,6 @@ public:
     void onUserDisconnected(std::function<void()> handler) override;
     bool onReconnect(std::function<void()> handler) override;
 
-    int retryWaitSeconds() const { return _retryWaitSeconds; }
     socketio::SocketIoClient *socket() const { return _socket; }
 
     // The handshake auth: "token" first (the text "null" without a stored

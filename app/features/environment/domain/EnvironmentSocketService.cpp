@@ -99,7 +99,7 @@ void EnvironmentSocketService::connect(const QString &examId, Role role, std::fu
     _examId = examId;
     _role = role;
     QPointer<EnvironmentSocketService> self(this);
-    repository()->connect([self, examChanged, done] {
+    repository()->connect([self, examChanged, done = std::move(done)] {
         if (!self)
             return;
         logger().info(u"Socket connected"_s);
@@ -241,7 +241,7 @@ void EnvironmentSocketService::startPeriodicStatusCheck()
 
 void EnvironmentSocketService::checkEnvironmentStatus(std::function<void()> done)
 {
-    auto finish = [done] {
+    auto finish = [done = std::move(done)] {
         if (done)
             done();
     };

@@ -13,7 +13,7 @@ void ExamApi::getExams(QObject *context, Done<QList<ExamModel>> done)
     HttpRequest request;
     request.method = "GET";
     request.path = QStringLiteral("/exam");
-    _client->send(request, context, [done](const HttpResult &result) {
+    _client->send(std::move(request), context, [done = std::move(done)](const HttpResult &result) {
         done(HttpReply::toResult(HttpReply::decodeList<ExamModel>(result, &ExamModel::fromJson)));
     });
 }
@@ -27,7 +27,7 @@ void ExamApi::startExam(qint64 examId, QObject *context, Done<ExamModel> done)
     HttpRequest request;
     request.method = "POST";
     request.path = QStringLiteral("/exam/%1/start").arg(examId);
-    _client->send(request, context, [done](const HttpResult &result) {
+    _client->send(std::move(request), context, [done = std::move(done)](const HttpResult &result) {
         done(HttpReply::toResult(HttpReply::decode<ExamModel>(result, &ExamModel::fromJson)));
     });
 }

@@ -12,7 +12,7 @@ namespace {
 // list of many exams updates at most once per interval.
 constexpr qint64 minimumGapMs = 1000;
 // A far-off change is waited for in steps, within what a timer can hold.
-constexpr qint64 longestWaitMs = 24 * 60 * 60 * 1000;
+constexpr qint64 longestWaitMs = qint64(24) * 60 * 60 * 1000;
 
 ExamRowKey keyOf(const ExamRow &row)
 {

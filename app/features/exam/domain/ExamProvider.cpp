@@ -50,6 +50,14 @@ void ExamProvider::publish(ExamState next)
     replaceState(_state, std::move(next));
 }
 
+void ExamProvider::publishError(const QString &text)
+{
+    ExamState failed = _state;
+    failed.status = ResponseStatus::ERROR;
+    failed.error = text;
+    publish(std::move(failed));
+}
+
 void ExamProvider::getExams(ExamRepository::Reply<QList<ExamModel>> done)
 {
     ExamState loading = _state;
@@ -57,16 +65,14 @@ void ExamProvider::getExams(ExamRepository::Reply<QList<ExamModel>> done)
     publish(loading);
     ExamRepository *repo = repository();
     if (!repo) {
-        const auto result = failure<QList<ExamModel>>(QStringLiteral("The exam service is not available"));
-        ExamState failed = _state;
-        failed.status = ResponseStatus::ERROR;
-        failed.error = result.left();
-        publish(failed);
+        const QString text = QStringLiteral("The exam service is not available");
+        publishError(text);
         if (done)
-            done(result);
+            done(failure<QList<ExamModel>>(text));
         return;
     }
-    repo->getExams([this, guard = QPointer<ExamProvider>(this), done](const Result<QList<ExamModel>> &result) {
+    QPointer<ExamProvider> guard(this);
+    repo->getExams([this, guard, done = std::move(done)](const Result<QList<ExamModel>> &result) {
         if (!guard)
             return;
         ExamState next = _state;
@@ -114,10 +120,7 @@ void ExamProvider::startExam(ExamRepository::Reply<ExamModel> done)
 {
     if (!_state.selectedExam || !_state.selectedExam->id) {
         const QString text = QStringLiteral("No exam selected to start.");
-        ExamState failed = _state;
-        failed.status = ResponseStatus::ERROR;
-        failed.error = text;
-        publish(failed);
+        publishError(text);
         if (done)
             done(failure<ExamModel>(text));
         return;
@@ -129,15 +132,13 @@ void ExamProvider::startExam(ExamRepository::Reply<ExamModel> done)
     ExamRepository *repo = repository();
     if (!repo) {
         const QString text = QStringLiteral("The exam service is not available");
-        ExamState failed = _state;
-        failed.status = ResponseStatus::ERROR;
-        failed.error = text;
-        publish(failed);
+        publishError(text);
         if (done)
             done(failure<ExamModel>(text));
         return;
     }
-    repo->startExam(id, [this, guard = QPointer<ExamProvider>(this), done](const Result<ExamModel> &result) {
+    QPointer<ExamProvider> guard(this);
+    repo->startExam(id, [this, guard, done = std::move(done)](const Result<ExamModel> &result) {
         if (!guard)
             return;
         ExamState next = _state;

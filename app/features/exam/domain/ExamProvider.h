@@ -72,6 +72,8 @@ private:
     QString errorText() const { return _state.error.value_or(QString()); }
     ExamRow selectedExamRow() const;
     void publish(ExamState next);
+    // The state as it was, failed with `text`.
+    void publishError(const QString &text);
     ExamRepository *repository();
 
     RepositorySource _repositorySource;

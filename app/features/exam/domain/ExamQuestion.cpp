@@ -20,14 +20,15 @@ QList<ExamQuestion> load(const QString &name)
     }
     QList<ExamQuestion> bank;
     const QJsonArray items = QJsonDocument::fromJson(file.readAll()).array();
-    for (const QJsonValue &item : items) {
+    for (const QJsonValue item : items) {
         const QJsonObject object = item.toObject();
         ExamQuestion question;
         question.question = object.value(QStringLiteral("question")).toString();
-        for (const QJsonValue &option : object.value(QStringLiteral("options")).toArray())
+        const QJsonArray options = object.value(QStringLiteral("options")).toArray();
+        for (const QJsonValue option : options)
             question.options.append(option.toString());
         question.correct = object.value(QStringLiteral("correct")).toInt();
-        bank.append(question);
+        bank.append(std::move(question));
     }
     return bank;
 }

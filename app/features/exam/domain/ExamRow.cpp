@@ -13,7 +13,7 @@ namespace exam {
 
 namespace {
 
-constexpr qint64 minuteMs = 60 * 1000;
+constexpr qint64 minuteMs = qint64(60) * 1000;
 // The ring is drawn in whole degrees: finer changes would not move a pixel of
 // it, so the clock need not wake for them.
 constexpr qint64 ringSteps = 360;
@@ -165,10 +165,10 @@ QList<ExamRowKey> ExamRow::keysOf(const QList<ExamModel> &exams)
 
 qreal ExamRow::windowShareAhead(qreal nowMs, qreal startMs, qreal endMs)
 {
-    const qint64 total = qint64((endMs - startMs) / 1000);
+    const auto total = qint64((endMs - startMs) / 1000);
     if (total <= 0)
         return 0;
-    const qint64 ahead = qint64((endMs - nowMs) / 1000);
+    const auto ahead = qint64((endMs - nowMs) / 1000);
     return std::clamp(qreal(ahead) / qreal(total), 0.0, 1.0);
 }
 

@@ -90,7 +90,9 @@ void NarrowExamSession::draw(qint64 userId, qint64 durationMinutes)
     QList<ExamQuestion> &bank = _bank ? *_bank : QuestionBank::narrowOfRun();
     setQuestions(QuestionBank::draw(bank, quint64(userId), drawCount));
     _drawn = true;
-    _limit = int(std::clamp<qint64>(durationMinutes, 0, 24 * 60) * 60);
+    // A day at the most, which also keeps the limit in seconds well within an int.
+    constexpr int longestMinutes = 24 * 60;
+    _limit = int(std::clamp<qint64>(durationMinutes, 0, longestMinutes) * 60);
     emit sessionChanged();
     _ticker->start(1000);
     if (ExamSessionHooks *h = hooks())

@@ -7,7 +7,8 @@
 
 namespace exam {
 
-ProfileExamUserSource::ProfileExamUserSource(Listen listenToProfile, Acquire<UserProvider> users, QObject *parent)
+ProfileExamUserSource::ProfileExamUserSource(const Listen &listenToProfile, Acquire<UserProvider> users,
+                                             QObject *parent)
     : ExamUserSource(parent)
     , _users(std::move(users))
     , _profile(listenToProfile ? listenToProfile([this] { mirrorProfile(); }) : ProviderSubscription())

@@ -15,7 +15,7 @@ class ProfileExamUserSource : public ExamUserSource
 {
     Q_OBJECT
 public:
-    ProfileExamUserSource(Listen listenToProfile, Acquire<UserProvider> users, QObject *parent = nullptr);
+    ProfileExamUserSource(const Listen &listenToProfile, Acquire<UserProvider> users, QObject *parent = nullptr);
 
     void getMyFaceEmbeddings() override;
 

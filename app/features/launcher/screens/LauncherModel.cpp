@@ -52,7 +52,7 @@ void LauncherModel::decide()
         std::shared_ptr<SettingService> settings = self->_settings();
         if (!settings)
             return;
-        settings->getCurrentTime(self, [self, status, settings](Result<CurrentTimeModel>) {
+        settings->getCurrentTime(self, [self, status, settings](const Result<CurrentTimeModel> &) {
             if (!self || !self->_router)
                 return;
             if (status == AuthStatus::authenticated)

@@ -24,7 +24,7 @@ class ModelFileSink : public HttpBodySink
 {
 public:
     static constexpr double mebibyte = 1'048'576.0;
-    static constexpr qint64 queueBytes = 4 * 1'048'576;
+    static constexpr qint64 queueBytes = qint64(4) * 1'048'576;
 
     ModelFileSink(QString targetPath, CancelTokenPtr token, StorageRepository::ModelProgress onProgress);
     ~ModelFileSink() override;

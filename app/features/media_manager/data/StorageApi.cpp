@@ -54,7 +54,7 @@ void StorageApi::run(HttpRequest request, CancelTokenPtr token, Done done)
     }
     if (token)
         QObject::connect(token.data(), &CancelToken::cancelled, context, [finish] { finish(cancelledResult(), true); });
-    _client->send(std::move(request), context, [finish, token](const HttpResult &result) {
+    _client->send(std::move(request), context, [finish, token = std::move(token)](const HttpResult &result) {
         const bool cancelled = (token && token->isCancelled())
                                || (result.isLeft() && result.left().kind == HttpError::Kind::Cancel);
         finish(result, cancelled);
@@ -108,12 +108,12 @@ void StorageApi::addAttachments(CancelTokenPtr token, const QList<FilePart> &par
             }
             QHttpPart filePart;
             filePart.setRawHeader("Content-Disposition",
-                                  "form-data; name=\"files\"; filename=\"" + quotedFileName(part.fileName) + '"');
+                                  R"(form-data; name="files"; filename=")" + quotedFileName(part.fileName) + '"');
             filePart.setBodyDevice(file);
             multipart->append(filePart);
         }
         QHttpPart field;
-        field.setRawHeader("Content-Disposition", "form-data; name=\"propertyType\"");
+        field.setRawHeader("Content-Disposition", R"(form-data; name="propertyType")");
         field.setBody(propertyType.toUtf8());
         multipart->append(field);
         return multipart;

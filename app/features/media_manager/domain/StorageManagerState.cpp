@@ -70,11 +70,6 @@ QList<ItemStorageState> StorageManagerState::getTasksByStatus() const
     return loading;
 }
 
-bool StorageManagerState::hasActiveTasks() const
-{
-    return !getTasksByStatus().isEmpty();
-}
-
 bool StorageManagerState::isMaxConcurrentTasksReached() const
 {
     return getTasksByStatus().size() >= maxConcurrentTasks;

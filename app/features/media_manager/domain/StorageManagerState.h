@@ -21,8 +21,6 @@ struct StorageManagerState
 
     // The loading tasks, in table order.
     QList<ItemStorageState> getTasksByStatus() const;
-    QList<ItemStorageState> activeTasks() const { return getTasksByStatus(); }
-    bool hasActiveTasks() const;
     bool isMaxConcurrentTasksReached() const;
     std::optional<ItemStorageState> getTask(const QString &taskId) const;
     // Every task, in table order.

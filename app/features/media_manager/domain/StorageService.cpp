@@ -191,7 +191,7 @@ void StorageService::pickFiles(FilePicker &picker, std::function<void(std::optio
     });
 }
 
-void StorageService::uploadFiles(const QString &taskId, std::function<void(Result<QList<AttachmentModel>>)> done)
+void StorageService::uploadFiles(const QString &taskId, const std::function<void(Result<QList<AttachmentModel>>)> &done)
 {
     using R = Result<QList<AttachmentModel>>;
     const auto found = _state.getTask(taskId);

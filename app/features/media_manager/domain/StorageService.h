@@ -38,7 +38,7 @@ public:
     void downloadFile(qint64 fileId, std::function<void(Result<QByteArray>)> done);
     // Opens the picker; the id of a new upload task, or nothing.
     void pickFiles(FilePicker &picker, std::function<void(std::optional<QString>)> done);
-    void uploadFiles(const QString &taskId, std::function<void(Result<QList<AttachmentModel>>)> done);
+    void uploadFiles(const QString &taskId, const std::function<void(Result<QList<AttachmentModel>>)> &done);
     // Downloads `name` into `directory`. With `expectedSha1` the file is put
     // in place only when its digest matches. A download of a name that is
     // already running is joined: no second transfer, the same answer.

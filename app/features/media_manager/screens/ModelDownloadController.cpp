@@ -195,7 +195,7 @@ void ModelDownloadController::downloadAt(int index)
         return;
     }
     QPointer<ModelDownloadController> self(this);
-    manager->downloadAndVerifyModelWithStreaming(model, [self, index, name](Result<bool> result) {
+    manager->downloadAndVerifyModelWithStreaming(model, [self, index, name](const Result<bool> &result) {
         if (!self)
             return;
         if (result.isLeft()) {

@@ -66,8 +66,6 @@ public:
     QList<ModelInfoModel> modelsToDownload() const { return _toDownload; }
     RecordListModel *modelsToDownloadRows() { return &_toDownloadRows; }
     RecordListModel *progressRows() { return &_progressRows; }
-    // Progress by model name, in the order the downloads started.
-    QList<QPair<QString, double>> progressMap() const { return _progress; }
     int modelCount() const { return int(_toDownload.size()); }
     int finishedCount() const;
     double overallProgress() const;
@@ -100,6 +98,7 @@ private:
     QString _error;
     QList<ModelInfoModel> _available;
     QList<ModelInfoModel> _toDownload;
+    // Progress by model name, in the order the downloads started.
     QList<QPair<QString, double>> _progress;
     KeyedListModel<ModelToDownloadRow, QString> _toDownloadRows{[](const ModelToDownloadRow &row) { return row.name; },
                                                                 this};

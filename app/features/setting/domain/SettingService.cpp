@@ -19,20 +19,21 @@ void SettingService::getCurrentTime(QObject *context, std::function<void(Result<
     replaceState(_state, loading);
     QPointer<QObject> guard(context);
     std::shared_ptr<SettingRepositoryImpl> hold = _repository();
-    hold->getCurrentTime(QStringLiteral("local"), this, [this, hold, guard, done](Result<CurrentTimeModel> result) {
-        SettingState next = _state;
-        if (result.isLeft()) {
-            next.status = ResponseStatus::ERROR;
-            next.message = result.left();
-        } else {
-            rebase(result.right());
-            next.status = ResponseStatus::SUCCESS;
-            next.currentTime = result.right();
-        }
-        replaceState(_state, next);
-        if (guard && done)
-            done(result);
-    });
+    hold->getCurrentTime(QStringLiteral("local"), this,
+                         [this, hold, guard, done = std::move(done)](const Result<CurrentTimeModel> &result) {
+                             SettingState next = _state;
+                             if (result.isLeft()) {
+                                 next.status = ResponseStatus::ERROR;
+                                 next.message = result.left();
+                             } else {
+                                 rebase(result.right());
+                                 next.status = ResponseStatus::SUCCESS;
+                                 next.currentTime = result.right();
+                             }
+                             replaceState(_state, next);
+                             if (guard && done)
+                                 done(result);
+                         });
 }
 
 void SettingService::rebase(const CurrentTimeModel &model)

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "core/either/Either.h"
-#include "core/enums/AuthPageState.h"
-#include "core/enums/AuthStatus.h"
 #include "core/enums/ResponseStatus.h"
 #include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"

@@ -1,12 +1,17 @@
 #include "features/user/domain/UserProvider.h"
 
-#include "core/logging/Logger.h"
-
 #include <QDebug>
 
 using namespace Qt::StringLiterals;
 
 namespace exam {
+
+namespace {
+
+using Embeddings = Result<QList<FaceEmbeddingModel>>;
+using Users = Result<QList<UserModel>>;
+
+} // namespace
 
 UserProvider::UserProvider(UserRepository *repository, Acquire<StorageRepository> storage, QObject *parent)
     : Notifier(parent)
@@ -34,7 +39,7 @@ void UserProvider::getFaceEmbedding(qint64 userId, Done<QList<FaceEmbeddingModel
 {
     if (!_repository)
         return;
-    _repository->getUserFaceEmbeddings(userId, this, [this, done](Result<QList<FaceEmbeddingModel>> result) {
+    _repository->getUserFaceEmbeddings(userId, this, [this, done = std::move(done)](const Embeddings &result) {
         UserState next = _state;
         if (result.isLeft()) {
             next.message = result.left();
@@ -54,7 +59,7 @@ void UserProvider::getMyFaceEmbeddings(Done<QList<FaceEmbeddingModel>> done)
 {
     if (!_repository)
         return;
-    _repository->getMyFaceEmbeddings(this, [this, done](Result<QList<FaceEmbeddingModel>> result) {
+    _repository->getMyFaceEmbeddings(this, [this, done = std::move(done)](const Embeddings &result) {
         if (result.isLeft() || result.right().isEmpty()) {
             UserState next = _state;
             if (result.isLeft())
@@ -68,7 +73,7 @@ void UserProvider::getMyFaceEmbeddings(Done<QList<FaceEmbeddingModel>> done)
         // The downloads hold the storage repository while they run.
         std::shared_ptr<StorageRepository> storage = _storage ? _storage() : nullptr;
         auto *cache = new FaceImageCache(storage.get(), _faceImagesFolder, this);
-        const QList<FaceEmbeddingModel> templates = result.right();
+        const QList<FaceEmbeddingModel> &templates = result.right();
         cache->save(templates, [this, cache, storage, templates, done, result](QList<QByteArray> files) mutable {
             UserState next = _state;
             next.faceEmbedding = templates;
@@ -90,15 +95,16 @@ void UserProvider::getUsersGroup(const QString &selectId, Done<QList<UserModel>>
             done(success(QList<UserModel>()));
         return;
     }
-    _repository->getGroupUsers(*groupId, u"exam"_s, selectId, this, [this, done](Result<QList<UserModel>> result) {
-        if (result.isRight()) {
-            UserState next = _state;
-            next.groupUsers = result.right();
-            setState(std::move(next));
-        }
-        if (done)
-            done(result);
-    });
+    _repository->getGroupUsers(*groupId, u"exam"_s, selectId, this,
+                               [this, done = std::move(done)](const Users &result) {
+                                   if (result.isRight()) {
+                                       UserState next = _state;
+                                       next.groupUsers = result.right();
+                                       setState(std::move(next));
+                                   }
+                                   if (done)
+                                       done(result);
+                               });
 }
 
 } // namespace exam

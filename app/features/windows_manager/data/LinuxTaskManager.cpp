@@ -34,7 +34,7 @@ QString execProgram(const QString &exec)
 {
     const QStringList words = QProcess::splitCommand(exec);
     for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString word = words.at(i);
+        const QString &word = words.at(i);
         if (i == 0 && QFileInfo(word).fileName() == u"env")
             continue;
         if (i > 0 && QFileInfo(words.first()).fileName() == u"env" && word.contains(u'='))
@@ -104,8 +104,8 @@ private:
 class IconCache
 {
 public:
-    explicit IconCache(const QStringList &iconDirs)
-        : _iconDirs(iconDirs)
+    explicit IconCache(QStringList iconDirs)
+        : _iconDirs(std::move(iconDirs))
     {
     }
 
@@ -132,12 +132,12 @@ private:
                                           QStringLiteral("16x16")};
         for (const QString &base : _iconDirs) {
             for (const QString &size : sizes) {
-                const QString path = base + u"/hicolor/"_s + size + u"/apps/"_s + icon + u".png"_s;
+                QString path = base + u"/hicolor/"_s + size + u"/apps/"_s + icon + u".png"_s;
                 if (QFileInfo::exists(path))
                     return path;
             }
             for (const QString &suffix : {QStringLiteral(".png"), QStringLiteral(".xpm")}) {
-                const QString path = base + u'/' + icon + suffix;
+                QString path = base + u'/' + icon + suffix;
                 if (QFileInfo::exists(path))
                     return path;
             }
