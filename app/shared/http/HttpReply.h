@@ -59,7 +59,7 @@ public:
     // Answers at least this long are read off the UI thread by
     // decodeListInBackground(): reading a few hundred kilobytes of JSON into
     // records takes longer than a frame.
-    static constexpr qsizetype backgroundBytes = 64 * 1024;
+    static constexpr qsizetype backgroundBytes = qsizetype(64) * 1024;
 
     // As decodeList(), for lists that can be long: a long answer is read on
     // the thread pool, so `read` must be safe to call there (a record

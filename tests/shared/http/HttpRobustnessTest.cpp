@@ -9,6 +9,7 @@
 #include "Wait.h"
 
 #include "core/localization/Translator.h"
+#include "core/models/ErrorModel.h"
 #include "features/auth/AuthProviders.h"
 #include "features/auth/domain/AuthRepository.h"
 #include "features/exam/ExamProviders.h"
@@ -17,14 +18,18 @@
 #include "features/user/domain/FaceImageCache.h"
 #include "shared/http/HttpBodySink.h"
 #include "shared/http/HttpProviders.h"
+#include "shared/http/HttpReply.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace exam;
 using namespace exam::testing;
@@ -124,7 +129,7 @@ protected:
     std::optional<QString> storedAccessToken()
     {
         std::optional<std::optional<QString>> token;
-        env->tokens->read(TokenStore::accessTokenKey, [&](std::optional<QString> value) { token = value; });
+        env->tokens->read(TokenStore::accessTokenKey, [&](const std::optional<QString> &value) { token = value; });
         EXPECT_TRUE(waitUntil([&] { return token.has_value(); }));
         return token.value_or(std::nullopt);
     }
@@ -187,7 +192,7 @@ TEST_F(HttpRobustnessTest, AnswersPastTheirBoundAreRefusedAsTheyArriveWithinBoun
         EXPECT_EQ(result.left().kind, HttpError::Kind::TooLarge);
         EXPECT_EQ(result.left().text(), HttpError::tooLarge(c.limits.maxBodyBytes).text());
         // At most the bound once, plus what was in flight.
-        EXPECT_LT(growth, c.limits.maxBodyBytes + 48 * mebibyte) << growth;
+        EXPECT_LT(growth, c.limits.maxBodyBytes + 32 * mebibyte) << growth;
         // The client stopped reading: the server saw it go long before the
         // end (a small answer may have gone into the socket's buffers whole).
         if (c.bytes >= 100 * mebibyte) {
@@ -197,7 +202,7 @@ TEST_F(HttpRobustnessTest, AnswersPastTheirBoundAreRefusedAsTheyArriveWithinBoun
     }
 }
 
-TEST_F(HttpRobustnessTest, TheExamListTakesEightMebibytesAndIsReadOffTheUiThread)
+TEST_F(HttpRobustnessTest, TheExamListTakesUpToEightMebibytes)
 {
     signIn();
     ProviderSubscription repositoryHandle = env->container.watch(examRepositoryProvider);
@@ -219,6 +224,35 @@ TEST_F(HttpRobustnessTest, TheExamListTakesEightMebibytesAndIsReadOffTheUiThread
     const auto tooLarge = load();
     ASSERT_TRUE(tooLarge.isLeft());
     EXPECT_EQ(tooLarge.left(), HttpError::tooLarge(8 * mebibyte).text());
+}
+
+TEST(HttpReplyInBackground, LongListsAreReadOffTheUiThreadAndShortOnesAtOnce)
+{
+    QObject receiver;
+    for (const qsizetype records : {qsizetype(3), HttpReply::backgroundBytes / 16}) {
+        SCOPED_TRACE(records);
+        QByteArray body = "[";
+        for (qsizetype i = 0; i < records; ++i)
+            body += i == 0 ? R"({"message":"m"})" : R"(,{"message":"m"})";
+        body += "]";
+        auto onUiThread = std::make_shared<std::atomic<int>>(0);
+        std::optional<HttpReply::Decoded<QList<ErrorModel>>> list;
+        HttpReply::decodeListInBackground<ErrorModel>(
+            HttpResult::right(HttpResponse{200, {}, body}), &receiver,
+            [onUiThread](const QJsonObject &json) {
+                if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                    ++*onUiThread;
+                return ErrorModel::fromJson(json);
+            },
+            [&](const HttpReply::Decoded<QList<ErrorModel>> &decoded) { list = decoded; });
+        const bool longList = body.size() >= HttpReply::backgroundBytes;
+        // A short list is read before the call returns.
+        EXPECT_EQ(list.has_value(), !longList);
+        ASSERT_TRUE(waitUntil([&] { return list.has_value(); }));
+        ASSERT_TRUE(list->isRight());
+        EXPECT_EQ(list->right().size(), records);
+        EXPECT_EQ(onUiThread->load(), longList ? 0 : records);
+    }
 }
 
 TEST_F(HttpRobustnessTest, RedirectsToAnotherOriginAreNotFollowed)
