@@ -1,5 +1,7 @@
 #include "features/user/data/UserApi.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace exam {
@@ -30,8 +32,9 @@ void UserApi::getUserFaceEmbeddings(qint64 userId, QObject *context, Reply<QList
 {
     get(
         u"/users/%1/face-embeddings"_s.arg(userId), {}, context,
-        [done = std::move(done)](const HttpResult &result) {
-            done(HttpReply::decodeList<FaceEmbeddingModel>(result, &FaceEmbeddingModel::fromJson));
+        [receiver = QPointer(context), done = std::move(done)](const HttpResult &result) {
+            HttpReply::decodeListInBackground<FaceEmbeddingModel>(result, receiver, &FaceEmbeddingModel::fromJson,
+                                                                  done);
         },
         HttpLimits::recordList());
 }
@@ -40,8 +43,9 @@ void UserApi::getMyFaceEmbeddings(QObject *context, Reply<QList<FaceEmbeddingMod
 {
     get(
         u"/users/my-face-embeddings"_s, {}, context,
-        [done = std::move(done)](const HttpResult &result) {
-            done(HttpReply::decodeList<FaceEmbeddingModel>(result, &FaceEmbeddingModel::fromJson));
+        [receiver = QPointer(context), done = std::move(done)](const HttpResult &result) {
+            HttpReply::decodeListInBackground<FaceEmbeddingModel>(result, receiver, &FaceEmbeddingModel::fromJson,
+                                                                  done);
         },
         HttpLimits::recordList());
 }
@@ -61,8 +65,8 @@ void UserApi::getGroupUsers(qint64 groupId, const GroupUsersQuery &q, QObject *c
     add(u"roles"_s, q.roles);
     get(
         u"/users/%1/group-users"_s.arg(groupId), query, context,
-        [done = std::move(done)](const HttpResult &result) {
-            done(HttpReply::decodeList<UserModel>(result, &UserModel::fromJson));
+        [receiver = QPointer(context), done = std::move(done)](const HttpResult &result) {
+            HttpReply::decodeListInBackground<UserModel>(result, receiver, &UserModel::fromJson, done);
         },
         HttpLimits::recordList());
 }
