@@ -12,8 +12,9 @@ namespace exam {
 // hold, redirects and the re-send after a time-out included. It comes on top
 // of the connect, send and receive time-outs, which measure silence: a
 // server that drips one byte a second never trips those, but it does trip
-// this. It is longer than one full inactivity time-out, so that a silent
-// server still ends with that time-out (and its one re-send) as before.
+// this. It is longer than one full inactivity time-out (60 s), so that a
+// silent server still ends by that time-out first; the one re-send that
+// follows it runs within what is left of the deadline.
 struct HttpLimits
 {
     static constexpr qint64 kibibyte = 1024;
