@@ -1,5 +1,14 @@
 #include "shared/http/HttpError.h"
 
+#include "core/localization/Translator.h"
+#include "shared/http/HttpLimits.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace exam {
 
 namespace {
@@ -19,6 +28,10 @@ QString kindText(HttpError::Kind kind)
         return QStringLiteral("The server could not be reached.");
     case HttpError::Kind::Cancel:
         return QStringLiteral("The request was cancelled.");
+    case HttpError::Kind::TooLarge:
+        return Translator::instance().t(u"http_limits.too_large_any"_s);
+    case HttpError::Kind::Deadline:
+        return Translator::instance().t(u"http_limits.deadline"_s);
     case HttpError::Kind::Unknown:
         break;
     }
@@ -50,6 +63,31 @@ HttpError HttpError::badResponse(HttpResponse response)
 HttpError HttpError::unknown(const QString &message)
 {
     return HttpError{Kind::Unknown, message, std::nullopt, nullptr};
+}
+
+HttpError HttpError::tooLarge(qint64 limitBytes)
+{
+    // Bounds are whole mebibytes, except in tests.
+    const qint64 mebibytes = std::max<qint64>(1, limitBytes / HttpLimits::mebibyte);
+    return HttpError{Kind::TooLarge,
+                     Translator::instance().t(u"http_limits.too_large"_s, {{u"size"_s, QLocale().toString(mebibytes)}}),
+                     std::nullopt, nullptr};
+}
+
+HttpError HttpError::deadline()
+{
+    return of(Kind::Deadline);
+}
+
+HttpError HttpError::cutShort()
+{
+    return HttpError{Kind::Connection, Translator::instance().t(u"http_limits.cut_short"_s), std::nullopt, nullptr};
+}
+
+HttpError HttpError::offsiteRedirect(HttpResponse response)
+{
+    return HttpError{Kind::BadResponse, Translator::instance().t(u"http_limits.offsite_redirect"_s),
+                     std::move(response), nullptr};
 }
 
 } // namespace exam

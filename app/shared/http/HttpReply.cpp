@@ -8,8 +8,10 @@ HttpReply::Decoded<QJsonValue> HttpReply::json(const HttpResult &result)
 {
     if (result.isLeft())
         return Decoded<QJsonValue>::left(result.left());
-    const QByteArray body = result.right().body.trimmed();
-    if (body.isEmpty() || body == "null")
+    // A view: the body may be megabytes, and is not copied to be trimmed.
+    const QByteArray &body = result.right().body;
+    const QByteArrayView trimmed = QByteArrayView(body).trimmed();
+    if (trimmed.isEmpty() || trimmed == "null")
         return Decoded<QJsonValue>::left(HttpError::unknown(emptyAnswer));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);

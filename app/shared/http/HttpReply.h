@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/JsonFields.h"
+#include "core/threads/Background.h"
 #include "shared/http/HttpInterceptor.h"
 
 #include <QJsonValue>
@@ -53,6 +54,27 @@ public:
     static Decoded<QList<T>> decodeList(const HttpResult &result, Reader read)
     {
         return decode<QList<T>>(result, [&read](const QJsonValue &value) { return readObjectList<T>(value, read); });
+    }
+
+    // Answers at least this long are read off the UI thread by
+    // decodeListInBackground(): reading a few hundred kilobytes of JSON into
+    // records takes longer than a frame.
+    static constexpr qsizetype backgroundBytes = qsizetype(64) * 1024;
+
+    // As decodeList(), for lists that can be long: a long answer is read on
+    // the thread pool, so `read` must be safe to call there (a record
+    // reader that touches nothing shared). `done` runs on the receiver's
+    // thread, and never once the receiver is gone; a short answer (or none)
+    // is read at once.
+    template<typename T, typename Reader, typename Done>
+    static void decodeListInBackground(const HttpResult &result, QObject *receiver, Reader read, Done done)
+    {
+        if (!receiver || result.isLeft() || result.right().body.size() < backgroundBytes) {
+            done(decodeList<T>(result, read));
+            return;
+        }
+        runInBackground(
+            receiver, [result, read] { return decodeList<T>(result, read); }, std::move(done));
     }
 
     // The failure as its text, the value as it is.

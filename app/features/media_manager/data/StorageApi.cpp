@@ -66,6 +66,7 @@ void StorageApi::downloadFile(qint64 id, CancelTokenPtr token, Progress onReceiv
     HttpRequest request;
     request.path = QStringLiteral("/storage/download/%1").arg(id);
     request.onReceiveProgress = std::move(onReceiveProgress);
+    request.limits = HttpLimits::storedFile();
     run(std::move(request), std::move(token), std::move(done));
 }
 
@@ -77,6 +78,7 @@ void StorageApi::downloadModelStream(const QString &name, CancelTokenPtr token, 
     request.setHeader("accept", "application/octet-stream");
     request.setHeader("x-lang", "en");
     request.sink = std::move(sink);
+    request.limits = HttpLimits::modelStream();
     run(std::move(request), std::move(token), std::move(done));
 }
 
@@ -85,6 +87,7 @@ void StorageApi::getAvailableModels(Done done)
     HttpRequest request;
     request.path = QStringLiteral("/storage/models");
     request.setHeader("accept", "*/*");
+    request.limits = HttpLimits::recordList();
     request.setHeader("x-lang", "en");
     run(std::move(request), {}, std::move(done));
 }
@@ -96,6 +99,7 @@ void StorageApi::addAttachments(CancelTokenPtr token, const QList<FilePart> &par
     request.method = "POST";
     request.path = QStringLiteral("/storage/add-attachments");
     request.onSendProgress = std::move(onSendProgress);
+    request.limits = HttpLimits::upload();
     // Built for every sending, files read from disk as the body goes out.
     request.multipart = [parts, propertyType](QString *error) -> QHttpMultiPart * {
         auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
