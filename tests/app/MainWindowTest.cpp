@@ -63,6 +63,10 @@ protected:
         Translator::instance().initialise();
         ASSERT_TRUE(exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey,
                                               QStringLiteral("token")));
+        // As start-up does: the QML is compiled during the wait, which builds
+        // nothing, and the window is built after it.
+        Application::prepareRoot(engine);
+        ASSERT_TRUE(engine.rootObjects().isEmpty());
         Application::loadRoot(engine);
         ASSERT_EQ(engine.rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

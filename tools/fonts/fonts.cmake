@@ -1,10 +1,10 @@
 # Copies the fonts the client ships into bin/fonts beside the program.
 # Vazirmatn comes from the npm package in this folder (`npm ci`, run by
-# scripts/install-deps.sh): the regular face and the Farsi-digits face
-# ("Vazirmatn FD"), each in regular and bold.
+# scripts/build.sh and scripts/install-deps.sh): the regular face and the
+# Farsi-digits face ("Vazirmatn FD"), each in regular and bold.
 set(_vazirmatn ${CMAKE_CURRENT_LIST_DIR}/node_modules/vazirmatn)
 if(NOT EXISTS ${_vazirmatn}/package.json)
-  message(WARNING "Vazirmatn is missing: run scripts/install-deps.sh (npm ci in tools/fonts) before building.")
+  message(WARNING "Vazirmatn is missing: run scripts/npm-ci.sh tools/fonts (scripts/build.sh does) before building.")
 endif()
 set(EXAM_FONT_FILES
   ${_vazirmatn}/fonts/ttf/Vazirmatn-Regular.ttf
