@@ -45,11 +45,11 @@ struct SocketIoOptions
     qint64 maxInboundMessageBytes = 1'000'000;
     // Messages above this end the connection before they are held whole
     // (the WebSocket stops reading them); the client then reconnects.
-    qint64 maxTransportMessageBytes = 16 * 1024 * 1024;
+    qint64 maxTransportMessageBytes = qint64(16) * 1024 * 1024;
     // Inbound messages waiting for their handlers, in bytes. A server that
     // sends faster than the handlers keep up with loses the connection
     // beyond this rather than fill the memory.
-    qint64 maxQueuedInboundBytes = 32 * 1024 * 1024;
+    qint64 maxQueuedInboundBytes = qint64(32) * 1024 * 1024;
     // Events emitted while not connected that are held for the next
     // connection; beyond this the oldest is dropped.
     int maxBufferedEvents = 100;

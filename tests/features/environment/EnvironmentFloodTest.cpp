@@ -135,10 +135,11 @@ TEST_F(EnvironmentFloodTest, OversizedEventsAreDroppedWithoutEchoOrReconnection)
         QString event;
         qint64 bytes;
     };
+    constexpr qint64 large = qint64(5) * 1024 * 1024;
     const QList<Case> cases{
-        {u"ping"_s, 5 * 1024 * 1024},
-        {u"examWarning"_s, 5 * 1024 * 1024},
-        {u"exam_node_report"_s, 5 * 1024 * 1024},
+        {u"ping"_s, large},
+        {u"examWarning"_s, large},
+        {u"exam_node_report"_s, large},
         {u"ping"_s, environment::SocketEnvironmentRepositoryImpl::maxEventBytes},
     };
     for (const Case &c : cases) {

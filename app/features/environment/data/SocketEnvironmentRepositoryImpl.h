@@ -60,7 +60,7 @@ public:
     // is a small record (a warning, a report or a key is well under 4 KiB);
     // the limit leaves ample room above that, and keeps each record that the
     // session holds small.
-    static constexpr qint64 maxEventBytes = 64 * 1024;
+    static constexpr qint64 maxEventBytes = qint64(64) * 1024;
 
 private:
     void setupEventListeners();
