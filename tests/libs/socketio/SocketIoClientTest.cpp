@@ -542,3 +542,27 @@ TEST_F(SocketIoClientTest, EventsHeldWhileDisconnectedAreBoundedToTheNewest)
     EXPECT_EQ(held.first().toObject().value("args").toString(), "[15]");
     EXPECT_EQ(held.last().toObject().value("args").toString(), "[24]");
 }
+
+TEST_F(SocketIoClientTest, AMessageBeyondTheTransportLimitEndsTheConnectionWhichComesBack)
+{
+    // Not held whole: the WebSocket refuses it, and the client connects
+    // again as after any transport loss.
+    SocketIoOptions options = optionsFor(*peer);
+    options.maxInboundMessageBytes = 1000;
+    options.maxTransportMessageBytes = 100'000;
+    SocketIoClient client(options);
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    QList<QJsonArray> news;
+    client.on("news", [&](const QJsonArray &args, const SocketIoAck &) { news.append(args); });
+    client.open();
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
+
+    peer->post("emit", {{"event", "news"}, {"args", QJsonArray{QString(200'000, 'x')}}});
+    ASSERT_TRUE(waitUntil([&] { return connected.size() == 2; }));
+    ASSERT_EQ(disconnected.size(), 1);
+    peer->post("emit", {{"event", "news"}, {"args", QJsonArray{"small"}}});
+    ASSERT_TRUE(waitUntil([&] { return !news.isEmpty(); }));
+    EXPECT_EQ(news, QList<QJsonArray>{QJsonArray{"small"}});
+    EXPECT_EQ(peer->log().value("connections").toInt(), 2);
+}
