@@ -233,6 +233,9 @@ void StorageService::uploadFiles(const QString &taskId, const std::function<void
         fail({QString(), true});
     });
     QObject::connect(pause, &Timer::timeout, pause, [pause, self, taskId, token, files = task.localFiles, done, fail] {
+        // From here the transfer answers a cancel; the pause, alive until its
+        // deferred deletion, must not answer it as well.
+        QObject::disconnect(token.data(), &CancelToken::cancelled, pause, nullptr);
         pause->deleteLater();
         StorageRepository *repo = self ? self->repository() : nullptr;
         if (!repo)
