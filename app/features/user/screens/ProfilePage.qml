@@ -55,6 +55,8 @@ Item {
             }
             Frame {
                 Layout.fillWidth: true
+                padding: 4
+                background: Rectangle { color: Theme.colors.surfaceContainerLowest; radius: Theme.shapes.cardRadius }
                 ItemDelegate {
                     width: parent.width
                     text: page.loading ? "" : "راهنما"
@@ -69,6 +71,8 @@ Item {
             }
             Frame {
                 Layout.fillWidth: true
+                padding: 4
+                background: Rectangle { color: Theme.colors.surfaceContainerLowest; radius: Theme.shapes.cardRadius }
                 ItemDelegate {
                     width: parent.width
                     text: page.loading ? "" : "آزمون های اخیر"
