@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Material as M
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Exam.Core
 import Exam.Util
 
@@ -16,13 +16,13 @@ ApplicationWindow {
     font.family: Theme.textFontFamily
     font.pixelSize: Theme.typography.bodyMedium
 
-    // The Material style, coloured from the theme's scheme: the accent
-    // (filled and highlighted controls, focus, progress) is the primary
-    // colour; tool bars sit on the surface.
-    Material.theme: Material.Light
-    Material.accent: Theme.colors.primary
-    Material.primary: Theme.colors.surface
-    Material.foreground: Theme.colors.onSurface
+    // The client's style (Material with the theme's shapes), coloured from
+    // the theme's scheme: the accent (filled and highlighted controls, focus,
+    // progress) is the primary colour; tool bars sit on the surface.
+    M.Material.theme: M.Material.Light
+    M.Material.accent: Theme.colors.primary
+    M.Material.primary: Theme.colors.surface
+    M.Material.foreground: Theme.colors.onSurface
 
     readonly property bool wide: Breakpoints.isWide(width)
 

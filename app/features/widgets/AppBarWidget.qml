@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Material as M
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Exam.Auth
 import Exam.Core
@@ -26,7 +26,7 @@ ToolBar {
 
     implicitHeight: 56
     // Scrolling content does not raise it.
-    Material.elevation: 0
+    M.Material.elevation: 0
 
     LogOutAction { id: logOut }
 

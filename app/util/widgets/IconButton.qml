@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Material as M
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Exam.Util
 
 // A round button showing one icon of the icon font. Plain it is a tool
@@ -16,8 +16,8 @@ RoundButton {
 
     flat: !filled
     padding: 8
-    Material.background: filled ? Theme.colors.primary : "transparent"
-    Material.elevation: 0
+    M.Material.background: filled ? Theme.colors.primary : "transparent"
+    M.Material.elevation: 0
     focusPolicy: Qt.TabFocus
 
     contentItem: Icon {

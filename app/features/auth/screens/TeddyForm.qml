@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Material as M
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Exam.Auth
 import Exam.Core
 import Exam.Util
@@ -119,9 +119,9 @@ Column {
             objectName: "resendButton"
             enabled: model.countdown <= 0
             // Tonal: the secondary container colour, flat.
-            Material.background: Theme.colors.secondaryContainer
-            Material.foreground: Theme.colors.onSecondaryContainer
-            Material.elevation: 0
+            M.Material.background: Theme.colors.secondaryContainer
+            M.Material.foreground: Theme.colors.onSecondaryContainer
+            M.Material.elevation: 0
             text: model.countdown > 0 ? I18n.t("resentCodeAfter", { "remainingTime": model.countdown }) : I18n.t("resentCode")
             font.family: Theme.textFontFamily
             Accessible.name: text

@@ -24,11 +24,11 @@ ExamScreenCard {
             Layout.fillWidth: true
             Layout.minimumHeight: 60
             placeholderText: "جستجو"
-            leftPadding: search.LayoutMirroring.enabled ? 16 : 48
-            rightPadding: search.LayoutMirroring.enabled ? 48 : 16
+            leftPadding: search.LayoutMirroring.enabled ? 20 : 52
+            rightPadding: search.LayoutMirroring.enabled ? 52 : 20
             Icon {
                 anchors.left: parent.left
-                anchors.leftMargin: 16
+                anchors.leftMargin: 20
                 anchors.verticalCenter: parent.verticalCenter
                 name: "search"
             }

@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Material as M
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Exam.Core
 import Exam.Home
@@ -23,7 +23,7 @@ Page {
     readonly property int shownStep: Math.max(0, Math.min(step, steps.length - 1))
 
     header: ToolBar {
-        Material.elevation: 0
+        M.Material.elevation: 0
         IconButton {
             objectName: "homePageBack"
             anchors.verticalCenter: parent.verticalCenter

@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Material as M
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Exam.Core
 import Exam.MediaManager
@@ -99,8 +99,8 @@ Item {
         visible: !view.isInline
         anchors.fill: parent
         padding: 8
-        Material.background: Theme.colors.primary
-        Material.elevation: 0
+        M.Material.background: Theme.colors.primary
+        M.Material.elevation: 0
         Accessible.name: I18n.t("model_init.checking_models")
         onClicked: popover.open()
         contentItem: Item {
@@ -111,7 +111,7 @@ Item {
                 padding: 0
                 visible: controller.checking
                 running: visible
-                Material.accent: view.barColor
+                M.Material.accent: view.barColor
             }
             Canvas {
                 anchors.fill: parent
@@ -198,7 +198,7 @@ Item {
                         Layout.fillWidth: true
                         text: I18n.t("model_init.retry")
                         highlighted: true
-                        Material.accent: "#d32f2f"
+                        M.Material.accent: "#d32f2f"
                         contentItem: IconText {
                             iconName: "refresh"
                             text: I18n.t("model_init.retry")

@@ -1,8 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls.Material as M
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Exam.Exam
 import Exam.Util
@@ -113,7 +113,7 @@ ColumnLayout {
             enabled: !!body.session && body.session.answered
             text: "ثبت"
             highlighted: true
-            Material.accent: "#2e7d32"
+            M.Material.accent: "#2e7d32"
             contentItem: IconText {
                 iconName: "check"
                 text: submitButton.text
