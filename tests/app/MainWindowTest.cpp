@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -218,4 +219,12 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
         EXPECT_GE(placeholders, 10);
     }
     EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// The main window's imports keep the client's style: a file importing
+// Material's attached properties first would switch every control to plain
+// Material.
+TEST_F(MainWindowTest, ControlsTakeTheClientsStyle)
+{
+    EXPECT_EQ(QQuickStyle::name(), u"Exam.Style"_s);
 }

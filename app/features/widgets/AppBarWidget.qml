@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material as M
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Exam.Auth
 import Exam.Core

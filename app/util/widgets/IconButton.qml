@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material as M
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import Exam.Util
 
 // A round button showing one icon of the icon font. Plain it is a tool

@@ -1,8 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Material as M
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Exam.Exam
 import Exam.Util
