@@ -84,6 +84,7 @@ ToolBar {
         objectName: "exitDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        width: Math.min(360, (parent ? parent.width : 360) - 40)
         modal: true
         title: I18n.t("logout_dialog_title")
         onClosed: logOut.clearError()
