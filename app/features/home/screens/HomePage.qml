@@ -27,6 +27,8 @@ Page {
         IconButton {
             objectName: "homePageBack"
             anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.leftMargin: 4
             iconName: "arrow_back"
             mirrorInRtl: true
             Accessible.name: I18n.t("ui.back")

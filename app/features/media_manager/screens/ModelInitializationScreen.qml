@@ -55,8 +55,11 @@ Page {
         }
 
         ScrollView {
+            id: body
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The cards take the whole width; only the height scrolls.
+            contentWidth: body.availableWidth
             clip: true
             ColumnLayout {
                 width: parent.width
