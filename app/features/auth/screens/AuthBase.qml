@@ -65,7 +65,7 @@ Item {
                     text: "وارد آزمون شوید"
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
-                    font.family: Theme.fontFamily
+                    font.family: Theme.textFontFamily
                     font.pixelSize: 40
                     font.bold: true
                     color: Theme.colors.onSurface
@@ -75,7 +75,7 @@ Item {
                     text: "اطلاعات خود را  برای ورود وارد کنید"
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
-                    font.family: Theme.fontFamily
+                    font.family: Theme.textFontFamily
                     font.pixelSize: 20
                     color: Theme.colors.onSurfaceVariant
                 }
@@ -159,7 +159,7 @@ Item {
             Text {
                 text: " خطا"
                 textFormat: Text.PlainText
-                font.family: Theme.fontFamily
+                font.family: Theme.textFontFamily
                 font.pixelSize: Theme.typography.titleMedium
                 font.bold: true
                 color: Theme.colors.onError
@@ -170,7 +170,7 @@ Item {
                 text: snackBar.message
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
+                font.family: Theme.textFontFamily
                 font.pixelSize: Theme.typography.bodyMedium
                 color: Theme.colors.onError
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import Exam.Auth
 import Exam.Core
 import Exam.Util
@@ -71,7 +72,7 @@ Column {
         text: "انتخاب کنید"
         horizontalAlignment: TextInput.AlignHCenter
         placeholderText: I18n.t("chooseSchool")
-        font.family: Theme.fontFamily
+        font.family: Theme.textFontFamily
         Accessible.name: I18n.t("chooseSchool")
     }
     TrackingTextInput {
@@ -117,8 +118,12 @@ Column {
             id: resendButton
             objectName: "resendButton"
             enabled: model.countdown <= 0
+            // Tonal: the secondary container colour, flat.
+            M.Material.background: Theme.colors.secondaryContainer
+            M.Material.foreground: Theme.colors.onSecondaryContainer
+            M.Material.elevation: 0
             text: model.countdown > 0 ? I18n.t("resentCodeAfter", { "remainingTime": model.countdown }) : I18n.t("resentCode")
-            font.family: Theme.fontFamily
+            font.family: Theme.textFontFamily
             Accessible.name: text
             onClicked: model.resend()
         }
@@ -127,9 +132,22 @@ Column {
             objectName: "backButton"
             flat: true
             text: I18n.t("backToLogin")
-            font.family: Theme.fontFamily
+            font.family: Theme.textFontFamily
             Accessible.name: text
             onClicked: if (form.router) form.router.pop()
         }
+    }
+
+    // The fields cross-fade in over 250 ms with the form and whenever its
+    // page state changes.
+    onPageStateChanged: fieldsFade.restart()
+    Component.onCompleted: fieldsFade.start()
+    NumberAnimation {
+        id: fieldsFade
+        target: form
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 250
     }
 }

@@ -40,7 +40,7 @@ Column {
         enabled: input.enabled
         echoMode: input.obscured ? TextInput.Password : TextInput.Normal
         inputMethodHints: input.numeric ? Qt.ImhDigitsOnly : input.phone ? Qt.ImhDialableCharactersOnly : Qt.ImhNone
-        font.family: Theme.fontFamily
+        font.family: Theme.textFontFamily
         font.pixelSize: Theme.typography.bodyLarge
         Accessible.name: input.hint
         onTextEdited: {
@@ -66,7 +66,7 @@ Column {
         text: input.errorKey === "" ? "" : I18n.t(input.errorKey)
         textFormat: Text.PlainText
         color: Theme.colors.error
-        font.family: Theme.fontFamily
+        font.family: Theme.textFontFamily
         font.pixelSize: Theme.typography.bodySmall
     }
 }
