@@ -33,8 +33,9 @@ public:
     // The path of each request, oldest first.
     QStringList requestPaths() const;
     void clearLog();
-    // {path, method?, status?, body?, delayMs?, times?}: answer the route
-    // differently (for the first `times` calls when given).
+    // {path, method?, status?, body?, delayMs?, drop?, times?}: answer the
+    // route differently (for the first `times` calls when given); `drop`
+    // closes the connection without an answer.
     void addScenario(const QJsonObject &scenario);
     void clearScenarios();
     void reset();

@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QQuickItem>
+#include <QRegularExpression>
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,39 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
         if (QQuickItem *found = findVisible(child, name))
             return found;
     return nullptr;
+}
+
+namespace {
+
+void collectLatin(QQuickItem *item, const QStringList &allowed, QStringList &out)
+{
+    static const QRegularExpression sentence(
+        QStringLiteral(R"([A-Za-z][A-Za-z'’-]*(?:[ ,;:]+[A-Za-z][A-Za-z'’-]*){2,})"));
+    static const QRegularExpression key(QStringLiteral(R"(^[a-z][A-Za-z_]*(?:\.[A-Za-z_]+)+$)"));
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return;
+    for (const char *property : {"text", "placeholderText"}) {
+        const QVariant value = item->property(property);
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty() || allowed.contains(text))
+            continue;
+        if (sentence.match(text).hasMatch() || key.match(text).hasMatch())
+            out.append(QStringLiteral("%1 (%2)").arg(text, QString::fromLatin1(item->metaObject()->className())));
+    }
+    for (QQuickItem *child : item->childItems())
+        collectLatin(child, allowed, out);
+}
+
+} // namespace
+
+QStringList latinSentences(QQuickItem *item, const QStringList &allowed)
+{
+    QStringList out;
+    collectLatin(item, allowed, out);
+    out.removeDuplicates();
+    return out;
 }
 
 namespace {

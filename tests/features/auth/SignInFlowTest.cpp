@@ -164,7 +164,7 @@ TEST_F(SignInTest, ALoginAnswerWithoutBothTokensIsAFailureAndKeepsNoEarlierToken
     EXPECT_EQ(call({ExamService::demoIdentifier, {}, QStringLiteral("1234")}, AuthPageState::SENDCODE),
               std::optional<bool>(false));
     EXPECT_EQ(auth->state().status, ResponseStatus::ERROR);
-    EXPECT_EQ(auth->state().errorText(), AuthRepositoryImpl::missingTokens);
+    EXPECT_EQ(auth->state().errorText(), AuthRepositoryImpl::missingTokens());
     EXPECT_FALSE(stored(TokenStore::accessTokenKey));
     EXPECT_FALSE(stored(TokenStore::refreshTokenKey));
 }

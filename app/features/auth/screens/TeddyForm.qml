@@ -20,6 +20,22 @@ Column {
     TeddyFormModel {
         id: model
         pageState: form.pageState
+        // A wrong code: start again from the first box.
+        onLoginFailed: {
+            model.clearCode()
+            pinCode.clear()
+        }
+    }
+
+    // The form opens with the cursor where the user types first (once it is
+    // in the window, so the focus can reach it).
+    Timer { interval: 0; running: true; onTriggered: form.focusFirstField() }
+
+    function focusFirstField() {
+        if (form.pageState === "SENDCODE")
+            pinCode.focusFirst()
+        else if (form.pageState === "EXISTS")
+            identifierField.field.forceActiveFocus()
     }
 
     function validateAll() {
@@ -51,6 +67,8 @@ Column {
         validationError: model.validateIdentifier(identifierField.text)
         onEdited: text => { if (form.pageState === "EXISTS") model.setIdentifier(text) }
         focusTarget: form.pageState === "EXISTS" ? submitButton : null
+        // Enter submits the form.
+        onAccepted: if (form.pageState === "EXISTS" && !model.loading) form.submit()
     }
 
     PinCodeWidget {
@@ -59,6 +77,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         visible: form.pageState === "SENDCODE"
         onCodeEntered: code => model.setCode(code)
+        onSubmitted: if (!model.loading) form.submit()
     }
 
     // Sign-up only: a school that cannot be chosen yet, names and mobile.
@@ -106,6 +125,8 @@ Column {
         loading: model.loading
         dotColor: Theme.colors.onPrimary
         onClicked: if (!loading) form.submit()
+        Keys.onReturnPressed: if (!loading) form.submit()
+        Keys.onEnterPressed: if (!loading) form.submit()
     }
 
     Row {
