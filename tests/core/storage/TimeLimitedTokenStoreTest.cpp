@@ -57,7 +57,8 @@ TEST_F(TimeLimitedTokenStoreTest, AReadIsAnsweredOnceByWhicheverComesFirst)
         inner->reads.clear();
         QList<std::optional<QString>> answers;
         MessageCatcher messages;
-        store.read(TokenStore::accessTokenKey, [&answers](std::optional<QString> value) { answers.append(value); });
+        store.read(TokenStore::accessTokenKey,
+                   [&answers](const std::optional<QString> &value) { answers.append(value); });
         ASSERT_EQ(inner->reads.size(), 1);
         if (c.innerAnswersAfterMs >= 0) {
             clock.advance(c.innerAnswersAfterMs);
@@ -74,7 +75,7 @@ TEST_F(TimeLimitedTokenStoreTest, AReadIsAnsweredOnceByWhicheverComesFirst)
 TEST_F(TimeLimitedTokenStoreTest, ACheckThatNeverAnswersReportsTheStoreAsUnusable)
 {
     QList<std::optional<QString>> answers;
-    store.checkUsable([&answers](std::optional<QString> error) { answers.append(error); });
+    store.checkUsable([&answers](const std::optional<QString> &error) { answers.append(error); });
     clock.advance(limitMs - 1);
     EXPECT_TRUE(answers.isEmpty());
     clock.advance(1);

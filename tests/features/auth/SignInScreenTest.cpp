@@ -378,6 +378,8 @@ TEST_F(SignInScreenTest, FailuresAreShownInPersianOnTheRightSide)
     click(item(u"submitButton"_s));
     QQuickItem *fieldError = item(u"fieldError"_s);
     ASSERT_NE(fieldError, nullptr);
+    // The cursor is back in the field that needs a change.
+    EXPECT_TRUE(identifierInput()->hasActiveFocus());
     EXPECT_EQ(fieldError->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
     EXPECT_EQ(identifierInput()->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
     EXPECT_EQ(latinSentences(window->contentItem(), literal).join(u" | "_s).toStdString(), "");

@@ -165,6 +165,8 @@ Rectangle {
         verticalAlignment: TextInput.AlignVCenter
         font.pixelSize: 20
         inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhPreferNumbers
+        // The focused box's border shows where the next digit goes.
+        cursorDelegate: Component { Item {} }
         Accessible.name: I18n.t("signin.codeDigit", { "position": position + 1 })
         background: Rectangle {
             radius: 8

@@ -38,13 +38,19 @@ Column {
             identifierField.field.forceActiveFocus()
     }
 
+    // Shows every field's error; the cursor goes back to the first field
+    // that needs a change.
     function validateAll() {
-        let valid = true
+        let firstInvalid = null
         const fields = [identifierField, firstNameField, lastNameField, mobileField]
-        for (const field of fields)
-            if (field.visible && !field.validate())
-                valid = false
-        return valid
+        for (const field of fields) {
+            const valid = !field.visible || field.validate()
+            if (!valid && firstInvalid === null)
+                firstInvalid = field
+        }
+        if (firstInvalid !== null)
+            firstInvalid.field.forceActiveFocus()
+        return firstInvalid === null
     }
 
     function submit() {
