@@ -201,7 +201,7 @@ void StorageService::uploadFiles(const QString &taskId, const std::function<void
     if (!found || found->storageMode != StorageMode::upload)
         return done(R::left(QStringLiteral("Task not found or invalid storage mode")));
     if (found->status == ItemStorageTaskStatus::loading)
-        return done(R::left(QStringLiteral("Upload already running")));
+        return done(R::left(Translator::instance().t(u"errors.uploadRunning"_s)));
     if (_state.isMaxConcurrentTasksReached())
         return done(R::left(maxReachedText));
 
