@@ -22,6 +22,8 @@ Rectangle {
     // Enter in any box.
     signal submitted()
 
+    Accessible.role: Accessible.Grouping
+    Accessible.name: I18n.t("signin.codeField")
     implicitWidth: boxes.implicitWidth + 24
     implicitHeight: boxes.implicitHeight + 24
     radius: Theme.shapes.cardRadius
