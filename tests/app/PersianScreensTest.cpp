@@ -163,3 +163,38 @@ INSTANTIATE_TEST_SUITE_P(
                                   {}},
                       HomeFailure{"NoAnswer", {{"drop", true}}, "errors.connection", {}}),
     [](const ::testing::TestParamInfo<HomeFailure> &info) { return std::string(info.param.name); });
+
+// The model list failing: on the launcher of a first run, and on the model
+// screen of the home frame.
+TEST_F(PersianScreensTest, AFailingModelListIsShownInPersian)
+{
+    QSettings().setValue(LauncherModel::downloadedKey, false);
+    service.addScenario({{"method", "GET"}, {"path", "/storage/models"}, {"status", 500}});
+    Application::loadRoot(engine);
+    ASSERT_EQ(engine.rootObjects().size(), 1);
+    window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    ASSERT_NE(window, nullptr);
+    router = container.read(routerProvider);
+    for (const QSize size : kSizes) {
+        SCOPED_TRACE(size.width());
+        resize(size);
+        ASSERT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), u"modelDownloadError"_s) != nullptr; }));
+        settle();
+        EXPECT_EQ(latin().join(u" | "_s).toStdString(), "");
+    }
+
+    router->go(u"/home/initialization"_s);
+    for (const QSize size : kSizes) {
+        SCOPED_TRACE(size.width());
+        resize(size);
+        QQuickItem *error = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            error = findVisible(window->contentItem(), u"modelInitError"_s);
+            return error
+                   && error->property("text").toString().contains(
+                       Translator::instance().t(u"errors.status"_s, {{u"status"_s, 500}}));
+        }));
+        settle();
+        EXPECT_EQ(latin().join(u" | "_s).toStdString(), "");
+    }
+}
