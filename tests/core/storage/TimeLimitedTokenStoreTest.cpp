@@ -1,8 +1,11 @@
+#include "ExamService.h"
 #include "ManualClock.h"
+#include "TestContainer.h"
 #include "TestSupport.h"
 
 #include "core/router/Router.h"
 #include "core/storage/TimeLimitedTokenStore.h"
+#include "shared/http/HttpProviders.h"
 
 #include <gtest/gtest.h>
 
@@ -98,4 +101,29 @@ TEST_F(TimeLimitedTokenStoreTest, AReadThatNeverAnswersReleasesNavigation)
     // No token: the guard sends "home" to sign-in, then the queued navigation runs.
     ASSERT_TRUE(waitUntil([&] { return router.location() == u"/auth/register"_s; }));
     EXPECT_EQ(router.stack().size(), 1);
+}
+
+TEST(TimeLimitedTokenStoreRequests, AReadThatNeverAnswersReleasesRequests)
+{
+    ExamService service;
+    ASSERT_TRUE(service.isReady());
+    TestContainer env(service);
+    auto *held = new HeldStore;
+    env.container.overrideWith(tokenStoreProvider, new TimeLimitedTokenStore(held, env.clock));
+    auto handle = env.container.watch(httpProvider);
+    HttpRequest request;
+    request.path = u"/users/me"_s;
+    std::optional<HttpResult> result;
+    QObject context;
+    handle.get<HttpClient>()->send(request, &context, [&](const HttpResult &r) { result = r; });
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(held->reads.size(), 1);
+    EXPECT_TRUE(service.requests().isEmpty()) << "the request waits for the token";
+
+    env.advance(limitMs);
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    // Sent without a token: the server decides.
+    const QJsonArray log = service.requests();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(ExamService::headerValues(log[0].toObject(), u"Authorization"_s).isEmpty());
 }
