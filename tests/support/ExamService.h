@@ -33,9 +33,10 @@ public:
     // The path of each request, oldest first.
     QStringList requestPaths() const;
     void clearLog();
-    // {path, method?, status?, body?, delayMs?, times?}: answer the route
-    // differently (for the first `times` calls when given); with {fault}
-    // as a broken server would (tools/exam-service/faults.js).
+    // {path, method?, status?, body?, delayMs?, drop?, times?}: answer the
+    // route differently (for the first `times` calls when given); `drop`
+    // closes the connection without an answer; with {fault} as a broken
+    // server would (tools/exam-service/faults.js).
     void addScenario(const QJsonObject &scenario);
     void clearScenarios();
     void reset();

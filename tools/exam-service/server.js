@@ -237,7 +237,8 @@ function handleAdmin(service, method, parts, body) {
     case 'POST scenarios':
       if (typeof json.path !== 'string') return httpError(400, 'a scenario needs a path');
       world.scenarios.push({ method: json.method || '*', path: json.path, status: json.status, body: json.body,
-        headers: json.headers, delayMs: json.delayMs || 0, times: json.times, stream: json.stream, fault: json.fault });
+        headers: json.headers, delayMs: json.delayMs || 0, times: json.times, stream: json.stream, fault: json.fault,
+        drop: json.drop === true });
       return { status: 201, body: { scenarios: world.scenarios.length } };
     case 'DELETE scenarios':
       world.scenarios = [];
@@ -301,6 +302,12 @@ function createService() {
     const scenario = world.takeScenario(req.method, route);
     const answer = () => {
       if (scenario && scenario.fault && faults.answer(res, scenario.fault, entry)) return;
+      // `drop`: close the connection without an answer (the server could
+      // not be reached, as the client sees it).
+      if (scenario && scenario.drop) {
+        entry.status = 0;
+        return req.socket.destroy();
+      }
       const lowerHeaders = Object.fromEntries(Object.entries(req.headers));
       let result = storage.handle(world, req.method, route, lowerHeaders, raw, entry)
         || handleApi(service, world, req.method, route, entry.query, lowerHeaders, body, entry);

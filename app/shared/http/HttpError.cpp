@@ -17,17 +17,17 @@ QString kindText(HttpError::Kind kind)
 {
     switch (kind) {
     case HttpError::Kind::ConnectTimeout:
-        return QStringLiteral("Connecting to the server timed out.");
+        return Translator::instance().t(u"errors.connectTimeout"_s);
     case HttpError::Kind::SendTimeout:
-        return QStringLiteral("Sending the request to the server timed out.");
+        return Translator::instance().t(u"errors.sendTimeout"_s);
     case HttpError::Kind::ReceiveTimeout:
-        return QStringLiteral("Waiting for the server's answer timed out.");
+        return Translator::instance().t(u"errors.receiveTimeout"_s);
     case HttpError::Kind::BadResponse:
-        return QStringLiteral("The server answered with an error.");
+        return Translator::instance().t(u"errors.badResponse"_s);
     case HttpError::Kind::Connection:
-        return QStringLiteral("The server could not be reached.");
+        return Translator::instance().t(u"errors.connection"_s);
     case HttpError::Kind::Cancel:
-        return QStringLiteral("The request was cancelled.");
+        return Translator::instance().t(u"errors.cancelled"_s);
     case HttpError::Kind::TooLarge:
         return Translator::instance().t(u"http_limits.too_large_any"_s);
     case HttpError::Kind::Deadline:
@@ -35,7 +35,7 @@ QString kindText(HttpError::Kind kind)
     case HttpError::Kind::Unknown:
         break;
     }
-    return QStringLiteral("The request failed.");
+    return Translator::instance().t(u"errors.requestFailed"_s);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ HttpError HttpError::of(Kind kind)
 HttpError HttpError::badResponse(HttpResponse response)
 {
     const int status = response.status;
-    return HttpError{Kind::BadResponse, QStringLiteral("The server answered with status %1.").arg(status),
+    return HttpError{Kind::BadResponse, Translator::instance().t(u"errors.status"_s, {{u"status"_s, status}}),
                      std::move(response), nullptr};
 }
 

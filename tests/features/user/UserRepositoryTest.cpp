@@ -11,6 +11,7 @@
 #include "features/user/domain/ProfileProvider.h"
 #include "features/user/domain/UserProvider.h"
 #include "features/user/domain/UserRepository.h"
+#include "shared/http/HttpReply.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,10 +126,13 @@ TEST_F(UserRepositoryTest, FailureTextsTakeTheServersMessageOnlyWhenItIsAText)
 
 TEST_F(UserRepositoryTest, MalformedAndEmptyAnswersAreFailuresNotCrashes)
 {
+    exam::testing::MessageCatcher messages;
     scenario(u"/users/profile"_s, 200, QJsonObject{{u"id"_s, 1}, {u"role"_s, u"student"_s}});
     auto role = wait<UserModel>([&](auto done) { repository->getUserProfile(&context, done); });
     ASSERT_TRUE(role.isLeft());
-    EXPECT_TRUE(role.left().contains(u"student"_s));
+    // The user reads that the answer did not read; the log names the value.
+    EXPECT_EQ(role.left(), HttpReply::unreadableAnswer());
+    EXPECT_TRUE(messages.contains(u"student"_s));
 
     scenario(u"/users/my-face-embeddings"_s, 200, QJsonArray{}, 1);
     auto empty = wait<QList<FaceEmbeddingModel>>([&](auto done) { repository->getMyFaceEmbeddings(&context, done); });

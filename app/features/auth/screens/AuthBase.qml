@@ -156,7 +156,12 @@ Item {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 4
+            // Both lines start at the layout's leading edge (the right one
+            // in Persian).
             Text {
+                objectName: "failureSnackBarTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: " خطا"
                 textFormat: Text.PlainText
                 font.family: Theme.textFontFamily
@@ -167,6 +172,7 @@ Item {
             Text {
                 objectName: "failureSnackBarMessage"
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: snackBar.message
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

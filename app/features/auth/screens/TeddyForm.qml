@@ -21,15 +21,37 @@ Column {
     TeddyFormModel {
         id: model
         pageState: form.pageState
+        // A wrong code: start again from the first box.
+        onLoginFailed: {
+            model.clearCode()
+            pinCode.clear()
+        }
     }
 
+    // The form opens with the cursor where the user types first (once it is
+    // in the window, so the focus can reach it).
+    Timer { interval: 0; running: true; onTriggered: form.focusFirstField() }
+
+    function focusFirstField() {
+        if (form.pageState === "SENDCODE")
+            pinCode.focusFirst()
+        else if (form.pageState === "EXISTS")
+            identifierField.field.forceActiveFocus()
+    }
+
+    // Shows every field's error; the cursor goes back to the first field
+    // that needs a change.
     function validateAll() {
-        let valid = true
+        let firstInvalid = null
         const fields = [identifierField, firstNameField, lastNameField, mobileField]
-        for (const field of fields)
-            if (field.visible && !field.validate())
-                valid = false
-        return valid
+        for (const field of fields) {
+            const valid = !field.visible || field.validate()
+            if (!valid && firstInvalid === null)
+                firstInvalid = field
+        }
+        if (firstInvalid !== null)
+            firstInvalid.field.forceActiveFocus()
+        return firstInvalid === null
     }
 
     function submit() {
@@ -52,6 +74,8 @@ Column {
         validationError: model.validateIdentifier(identifierField.text)
         onEdited: text => { if (form.pageState === "EXISTS") model.setIdentifier(text) }
         focusTarget: form.pageState === "EXISTS" ? submitButton : null
+        // Enter submits the form.
+        onAccepted: if (form.pageState === "EXISTS" && !model.loading) form.submit()
     }
 
     PinCodeWidget {
@@ -60,6 +84,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         visible: form.pageState === "SENDCODE"
         onCodeEntered: code => model.setCode(code)
+        onSubmitted: if (!model.loading) form.submit()
     }
 
     // Sign-up only: a school that cannot be chosen yet, names and mobile.
@@ -107,6 +132,8 @@ Column {
         loading: model.loading
         dotColor: Theme.colors.onPrimary
         onClicked: if (!loading) form.submit()
+        Keys.onReturnPressed: if (!loading) form.submit()
+        Keys.onEnterPressed: if (!loading) form.submit()
     }
 
     Row {

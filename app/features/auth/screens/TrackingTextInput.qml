@@ -37,6 +37,11 @@ Column {
         width: parent.width
         text: input.initialText
         placeholderText: input.hint
+        // Set explicitly so that the layout mirroring applies: left to right
+        // it is the left edge, right to left the right one, digits included
+        // (left implicit, the alignment would follow each text's own
+        // direction and put digits on the left of a right-to-left form).
+        horizontalAlignment: TextInput.AlignLeft
         enabled: input.enabled
         echoMode: input.obscured ? TextInput.Password : TextInput.Normal
         inputMethodHints: input.numeric ? Qt.ImhDigitsOnly : input.phone ? Qt.ImhDialableCharactersOnly : Qt.ImhNone
@@ -62,6 +67,8 @@ Column {
     }
     Text {
         objectName: "fieldError"
+        width: parent.width
+        horizontalAlignment: Text.AlignLeft
         visible: input.errorKey !== ""
         text: input.errorKey === "" ? "" : I18n.t(input.errorKey)
         textFormat: Text.PlainText

@@ -1,5 +1,6 @@
 #include "features/media_manager/data/StorageApi.h"
 
+#include "core/localization/Translator.h"
 #include "features/media_manager/domain/StorageRepository.h"
 #include "shared/http/HttpBodySink.h"
 #include "shared/http/HttpClient.h"
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 namespace exam {
 
@@ -49,7 +52,7 @@ void StorageApi::run(HttpRequest request, CancelTokenPtr token, Done done)
         return;
     }
     if (!_client) {
-        finish(HttpResult::left(HttpError::unknown(QStringLiteral("The HTTP client is gone."))), false);
+        finish(HttpResult::left(HttpError::unknown(Translator::instance().t(u"errors.httpClientGone"_s))), false);
         return;
     }
     if (token)
