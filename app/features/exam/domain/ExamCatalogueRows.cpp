@@ -116,16 +116,17 @@ void ExamCatalogueRows::wake()
         return;
     }
     _readAt = now;
-    // Only the rows that changed, each found by its key; the tab's list is
-    // applied whole when a row joins or leaves it.
+    // Only the rows that changed, each where it is held (every row in the
+    // whole list, in order); the tab's list is applied whole when a row joins
+    // or leaves it.
     for (int i : std::as_const(changed))
-        _allRows.update(_rows.at(i));
+        _allRows.updateAt(i, _rows.at(i));
     if (tabChanged) {
         publishTab();
     } else {
         for (int i : std::as_const(changed))
-            if (_rows.at(i).shownUnder(_tab))
-                _tabRows.update(_rows.at(i));
+            if (_tabRow.at(i) >= 0)
+                _tabRows.updateAt(_tabRow.at(i), _rows.at(i));
     }
     schedule(now);
 }
@@ -139,9 +140,13 @@ void ExamCatalogueRows::publish()
 void ExamCatalogueRows::publishTab()
 {
     QList<ExamRow> shown;
-    for (const ExamRow &row : std::as_const(_rows))
-        if (row.shownUnder(_tab))
-            shown.append(row);
+    _tabRow.fill(-1, _rows.size());
+    for (int i = 0; i < _rows.size(); ++i) {
+        if (_rows.at(i).shownUnder(_tab)) {
+            _tabRow[i] = int(shown.size());
+            shown.append(_rows.at(i));
+        }
+    }
     _tabRows.setItems(shown);
 }
 

@@ -55,6 +55,8 @@ private:
     QList<ExamRow> _rows;
     // When each row's clock fields next change; none when they cannot.
     QList<std::optional<qint64>> _due;
+    // Where each row is in the tab's list; -1 for a row the tab does not show.
+    QList<int> _tabRow;
     // The reading the rows were last brought up to date at.
     qint64 _readAt = 0;
     Rows _allRows;
