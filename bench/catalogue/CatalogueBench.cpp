@@ -12,7 +12,9 @@
 //   longest_stall_ms    the longest the UI thread's event loop did not turn,
 //                       from the navigation to the end of the scroll through
 //                       the list (load_stall_ms and scroll_stall_ms: the
-//                       same for the load and for the scroll alone)
+//                       same for the load and for the scroll alone;
+//                       stall_after_arrival_ms: from the list's arrival to
+//                       the first card, so without reading the answer)
 //   memory_growth_mb    peak resident memory over that span less the
 //                       resident memory before the navigation
 //   idle_frames         frames drawn in the idle window
@@ -422,9 +424,13 @@ int main(int argc, char *argv[])
     // before anything (QML bindings first of all) reacts to it.
     double arrivalMs = -1;
     const exam::ProviderSubscription http = container.watch(exam::httpProvider);
+    // Stalls from the list's arrival on leave out reading the answer.
+    StallMonitor stallsAfterArrival;
     const auto arrived = [&](int count) {
-        if (arrivalMs < 0 && count == options.exams)
+        if (arrivalMs < 0 && count == options.exams) {
             arrivalMs = double(elapsed.nsecsElapsed()) / 1e6;
+            stallsAfterArrival.start();
+        }
     };
     auto *repository = new exam::ExamRepositoryImpl(http.get<exam::HttpClient>());
     container.overrideWith(exam::examRepositoryProvider, new TimedRepository(repository, arrived));
@@ -459,6 +465,7 @@ int main(int argc, char *argv[])
     const bool refused = !waitFor(
         [&] { return firstCardMs >= 0 || exams->state().status == exam::ResponseStatus::ERROR; }, 300000);
     const double loadStallMs = stalls.stop();
+    const double afterArrivalStallMs = arrivalMs < 0 ? 0 : stallsAfterArrival.stop();
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("exams: %d\n", options.exams);
     std::printf("width: %d\n", options.width);
@@ -474,6 +481,7 @@ int main(int argc, char *argv[])
     std::printf("first_card_ms: %.0f\n", firstCardMs - arrivalMs);
     std::printf("navigate_to_first_card_ms: %.0f\n", firstCardMs - navigateMs);
     std::printf("load_stall_ms: %.1f\n", loadStallMs);
+    std::printf("stall_after_arrival_ms: %.1f\n", afterArrivalStallMs);
     std::fflush(stdout);
 
     // Through the whole list in even steps, one frame each: every step shows
