@@ -388,7 +388,7 @@ int main(int argc, char *argv[])
     if (options.bodyMib > 0) {
         // Answers grow by about the same number of bytes per exam: estimate,
         // then step down until the answer fits.
-        const qint64 limit = qint64(options.bodyMib * 1024 * 1024);
+        const auto limit = qint64(options.bodyMib * 1024 * 1024);
         constexpr int probe = 1000;
         if (token.isEmpty() || !seed(probe)) {
             std::fprintf(stderr, "the exam service did not seed %d exams\n", probe);
