@@ -9,6 +9,20 @@
 //   cards_recreated_during_idle   cards shown when the idle window began
 //                       whose exam is shown by another item when it ended
 //   rss_mb, peak_rss_mb resident memory at the end, and its peak
+//   longest_stall_ms    the longest the UI thread's event loop did not turn,
+//                       from the navigation to the end of the scroll through
+//                       the list (load_stall_ms and scroll_stall_ms: the
+//                       same for the load and for the scroll alone;
+//                       stall_after_arrival_ms: from the list's arrival to
+//                       the first card, so without reading the answer)
+//   memory_growth_mb    peak resident memory over that span less the
+//                       resident memory before the navigation
+//   idle_frames         frames drawn in the idle window
+//   body_bytes, decode_ms   the size of the exam list's answer, and what
+//                       reading it into records takes (on the UI thread in
+//                       the client)
+// With --body-mib the number of exams is the largest whose answer stays
+// under that many MiB.
 // The window is offscreen unless QT_QPA_PLATFORM says otherwise, and frames
 // are drawn on the main thread (QSG_RENDER_LOOP=basic unless set), so that a
 // frame's swap sees exactly the items it drew.
@@ -24,6 +38,7 @@
 #include "features/setting/SettingProviders.h"
 #include "shared/http/ApiConfig.h"
 #include "shared/http/HttpProviders.h"
+#include "shared/http/HttpReply.h"
 
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
@@ -58,6 +73,8 @@ struct Options
     int width = 1280;
     int tab = 0;
     int height = 800;
+    double bodyMib = 0;
+    int scrollSteps = 100;
     QString serviceDir;
     QString screenshot;
 };
@@ -97,6 +114,56 @@ double statusMegabytes(const QByteArray &field)
     return -1;
 }
 
+// Lets the kernel count the peak resident memory afresh from now.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The longest time the UI thread's event loop did not turn while it runs: a
+// precise 2 ms timer on that loop, and the longest gap between two of its
+// ticks beyond its interval.
+class StallMonitor
+{
+public:
+    static constexpr int tickMs = 2;
+
+    StallMonitor()
+    {
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(tickMs);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const qint64 now = _clock.nsecsElapsed();
+            _longestNs = std::max(_longestNs, now - _last - qint64(tickMs) * 1000000);
+            _last = now;
+        });
+    }
+
+    void start()
+    {
+        _longestNs = 0;
+        _clock.start();
+        _last = 0;
+        _timer.start();
+    }
+    // The longest stall since start(), in milliseconds.
+    double stop()
+    {
+        _timer.stop();
+        const qint64 now = _clock.nsecsElapsed();
+        _longestNs = std::max(_longestNs, now - _last - qint64(tickMs) * 1000000);
+        return double(std::max<qint64>(0, _longestNs)) / 1e6;
+    }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _last = 0;
+    qint64 _longestNs = 0;
+};
+
 // The exam service on a free loopback port, for as long as the object lives.
 class LocalExamService
 {
@@ -127,6 +194,18 @@ public:
         _process.terminate();
         if (!_process.waitForFinished(5000))
             _process.kill();
+    }
+
+    // The body of an answer of the service's REST side.
+    QByteArray fetch(const QString &url, const QString &token)
+    {
+        QNetworkRequest request{QUrl(url)};
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = _manager.get(request);
+        waitFor([reply] { return reply->isFinished(); }, 120000);
+        QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return body;
     }
 
     QJsonObject call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
@@ -212,6 +291,18 @@ bool hasVisibleCard(QQuickItem *item)
     return false;
 }
 
+QQuickItem *visibleNamed(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = visibleNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 Options parse(const QCoreApplication &app)
 {
     QCommandLineParser parser;
@@ -231,10 +322,16 @@ Options parse(const QCoreApplication &app)
                                  QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption service(QStringLiteral("service-dir"), QStringLiteral("The exam service's folder."),
                                      QStringLiteral("dir"), QStringLiteral(EXAM_SERVICE_DIR));
+    const QCommandLineOption bodyMib(QStringLiteral("body-mib"),
+                                     QStringLiteral("Seed as many exams as fit in an answer under this many MiB."),
+                                     QStringLiteral("mib"), QStringLiteral("0"));
+    const QCommandLineOption scrollSteps(QStringLiteral("scroll-steps"),
+                                         QStringLiteral("Frames to scroll through the whole list in (0: none)."),
+                                         QStringLiteral("n"), QStringLiteral("100"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Save the window as it looks after settling."),
                                         QStringLiteral("file"));
-    parser.addOptions({exams, idle, settle, width, tab, service, screenshot});
+    parser.addOptions({exams, idle, settle, width, tab, service, bodyMib, scrollSteps, screenshot});
     parser.process(app);
     Options options;
     options.exams = parser.value(exams).toInt();
@@ -243,6 +340,8 @@ Options parse(const QCoreApplication &app)
     options.width = parser.value(width).toInt();
     options.tab = parser.value(tab).toInt();
     options.serviceDir = parser.value(service);
+    options.bodyMib = parser.value(bodyMib).toDouble();
+    options.scrollSteps = parser.value(scrollSteps).toInt();
     options.screenshot = parser.value(screenshot);
     return options;
 }
@@ -262,7 +361,7 @@ int main(int argc, char *argv[])
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
 
     QGuiApplication app(argc, argv);
-    const Options options = parse(app);
+    Options options = parse(app);
     QElapsedTimer elapsed;
     elapsed.start();
 
@@ -273,14 +372,39 @@ int main(int argc, char *argv[])
     }
     const QJsonObject world = service.call("POST", QStringLiteral("sessions"));
     const QString worldId = world.value(QStringLiteral("id")).toString();
-    const QJsonObject seeded = service.call("POST", QStringLiteral("sessions/%1/exams").arg(worldId),
-                                            {{QStringLiteral("count"), options.exams}});
     const QString token = service
                               .call("POST", QStringLiteral("sessions/%1/tokens").arg(worldId),
                                     {{QStringLiteral("identifier"), QStringLiteral("1234567890")}})
                               .value(QStringLiteral("accessToken"))
                               .toString();
-    if (seeded.value(QStringLiteral("exams")).toInt() != options.exams || token.isEmpty()) {
+    const QString examsUrl = world.value(QStringLiteral("baseUrl")).toString() + QStringLiteral("exam");
+    const auto seed = [&](int count) {
+        return service
+                   .call("POST", QStringLiteral("sessions/%1/exams").arg(worldId), {{QStringLiteral("count"), count}})
+                   .value(QStringLiteral("exams"))
+                   .toInt()
+               == count;
+    };
+    if (options.bodyMib > 0) {
+        // Answers grow by about the same number of bytes per exam: estimate,
+        // then step down until the answer fits.
+        const auto limit = qint64(options.bodyMib * 1024 * 1024);
+        constexpr int probe = 1000;
+        if (token.isEmpty() || !seed(probe)) {
+            std::fprintf(stderr, "the exam service did not seed %d exams\n", probe);
+            return 1;
+        }
+        const double perExam = double(service.fetch(examsUrl, token).size()) / probe;
+        int count = int(double(limit) / perExam);
+        for (qint64 size = limit; size >= limit && count > 0;) {
+            seed(count);
+            size = service.fetch(examsUrl, token).size();
+            if (size >= limit)
+                count -= int(double(size - limit) / perExam) + 1;
+        }
+        options.exams = count;
+    }
+    if (token.isEmpty() || !seed(options.exams)) {
         std::fprintf(stderr, "the exam service did not seed %d exams\n", options.exams);
         return 1;
     }
@@ -300,9 +424,13 @@ int main(int argc, char *argv[])
     // before anything (QML bindings first of all) reacts to it.
     double arrivalMs = -1;
     const exam::ProviderSubscription http = container.watch(exam::httpProvider);
+    // Stalls from the list's arrival on leave out reading the answer.
+    StallMonitor stallsAfterArrival;
     const auto arrived = [&](int count) {
-        if (arrivalMs < 0 && count == options.exams)
+        if (arrivalMs < 0 && count == options.exams) {
             arrivalMs = double(elapsed.nsecsElapsed()) / 1e6;
+            stallsAfterArrival.start();
+        }
     };
     auto *repository = new exam::ExamRepositoryImpl(http.get<exam::HttpClient>());
     container.overrideWith(exam::examRepositoryProvider, new TimedRepository(repository, arrived));
@@ -317,6 +445,11 @@ int main(int argc, char *argv[])
     window->resize(options.width, options.height);
     waitFor([&] { return window->width() == options.width; }, 5000);
     container.read(exam::examProviderProvider)->changeExamStatusTab(exam::ExamStatusTab(options.tab));
+    runFor(500);
+    const double rssBefore = statusMegabytes("VmRSS:");
+    resetPeakMemory();
+    StallMonitor stalls;
+    stalls.start();
     const double navigateMs = double(elapsed.nsecsElapsed()) / 1e6;
     container.read(exam::routerProvider)->go(QStringLiteral("/home"));
 
@@ -328,16 +461,56 @@ int main(int argc, char *argv[])
         if (hasVisibleCard(window->contentItem()))
             firstCardMs = swappedMs;
     });
-    if (!waitFor([&] { return firstCardMs >= 0; }, 120000)) {
-        std::fprintf(stderr, "no exam card was drawn (list %s)\n", arrivalMs < 0 ? "never arrived" : "arrived");
-        return 1;
-    }
+    auto *exams = container.read(exam::examProviderProvider);
+    const bool refused = !waitFor(
+        [&] { return firstCardMs >= 0 || exams->state().status == exam::ResponseStatus::ERROR; }, 300000);
+    const double loadStallMs = stalls.stop();
+    const double afterArrivalStallMs = arrivalMs < 0 ? 0 : stallsAfterArrival.stop();
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("exams: %d\n", options.exams);
     std::printf("width: %d\n", options.width);
     std::printf("tab: %d\n", options.tab);
+    if (firstCardMs < 0) {
+        // A list the client refuses (or that never came) is drawn as no card.
+        std::printf("list_refused: 1\n");
+        std::printf("list_error: %s\n", qPrintable(exams->state().error.value_or(QStringLiteral("none"))));
+        std::printf("load_stall_ms: %.1f\n", loadStallMs);
+        std::printf("memory_growth_mb: %.1f\n", statusMegabytes("VmHWM:") - rssBefore);
+        return refused ? 1 : 0;
+    }
     std::printf("first_card_ms: %.0f\n", firstCardMs - arrivalMs);
     std::printf("navigate_to_first_card_ms: %.0f\n", firstCardMs - navigateMs);
+    std::printf("load_stall_ms: %.1f\n", loadStallMs);
+    std::printf("stall_after_arrival_ms: %.1f\n", afterArrivalStallMs);
+    std::fflush(stdout);
+
+    // Through the whole list in even steps, one frame each: every step shows
+    // cards the view has not made yet.
+    double scrollStallMs = 0;
+    if (options.scrollSteps > 0) {
+        QQuickItem *view = nullptr;
+        for (const char *name : {"examGrid", "examColumn"})
+            if (!view)
+                view = visibleNamed(window->contentItem(), QString::fromLatin1(name));
+        if (view) {
+            stalls.start();
+            for (int step = 1; step <= options.scrollSteps; ++step) {
+                const qreal end = view->property("contentHeight").toReal() - view->height();
+                view->setProperty("contentY", std::max<qreal>(0, end) * step / options.scrollSteps);
+                int frames = 0;
+                const QMetaObject::Connection counting = QObject::connect(window, &QQuickWindow::frameSwapped, &app,
+                                                                          [&] { ++frames; });
+                window->requestUpdate();
+                waitFor([&] { return frames > 0; }, 10000);
+                QObject::disconnect(counting);
+            }
+            scrollStallMs = stalls.stop();
+        }
+    }
+    std::printf("scroll_stall_ms: %.1f\n", scrollStallMs);
+    std::printf("longest_stall_ms: %.1f\n", std::max(loadStallMs, scrollStallMs));
+    std::printf("rss_before_mb: %.1f\n", rssBefore);
+    std::printf("memory_growth_mb: %.1f\n", statusMegabytes("VmHWM:") - rssBefore);
     std::fflush(stdout);
 
     runFor(options.settleSeconds * 1000);
@@ -346,6 +519,8 @@ int main(int argc, char *argv[])
     QHash<QString, QPointer<QQuickItem>> before;
     collectCards(window->contentItem(), before);
 
+    int idleFrames = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] { ++idleFrames; });
     const double cpuBefore = cpuSeconds();
     QElapsedTimer idle;
     idle.start();
@@ -361,10 +536,23 @@ int main(int argc, char *argv[])
         recreated += before.contains(it.key()) && before.value(it.key()) != it.value() ? 1 : 0;
     std::printf("idle_seconds: %.0f\n", wall);
     std::printf("idle_cpu_percent: %.2f\n", 100.0 * cpu / wall);
+    std::printf("idle_frames: %d\n", idleFrames);
     std::printf("cards_alive: %d\n", int(after.size()));
     std::printf("cards_recreated_during_idle: %d\n", recreated);
     std::printf("rss_mb: %.1f\n", statusMegabytes("VmRSS:"));
     std::printf("peak_rss_mb: %.1f\n", statusMegabytes("VmHWM:"));
+    std::fflush(stdout);
+
+    // What reading the answer costs the thread that reads it.
+    const QByteArray body = service.fetch(examsUrl, token);
+    QElapsedTimer decoding;
+    decoding.start();
+    const auto decoded = exam::HttpReply::decodeList<exam::ExamModel>(
+        exam::HttpResult::right(exam::HttpResponse{200, {}, body}), &exam::ExamModel::fromJson);
+    const double decodeMs = double(decoding.nsecsElapsed()) / 1e6;
+    std::printf("body_bytes: %lld\n", qint64(body.size()));
+    std::printf("decode_ms: %.0f\n", decodeMs);
+    std::printf("decoded_exams: %lld\n", decoded.isRight() ? qint64(decoded.right().size()) : qint64(-1));
     std::fflush(stdout);
     return 0;
 }

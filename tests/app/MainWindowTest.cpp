@@ -9,6 +9,7 @@
 #include "core/storage/TokenStoreProvider.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -45,6 +46,17 @@ QQuickItem *visibleScreen(QQuickItem *item, const QString &screen)
         return item;
     for (QQuickItem *child : item->childItems())
         if (QQuickItem *found = visibleScreen(child, screen))
+            return found;
+    return nullptr;
+}
+
+// The item that shows this screen, shown or covered.
+QQuickItem *screenItem(QQuickItem *item, const QString &screen)
+{
+    if (item->property("screenName").toString() == screen)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = screenItem(child, screen))
             return found;
     return nullptr;
 }
@@ -133,6 +145,39 @@ TEST_F(MainWindowTest, SevenHundredPixelsIsNarrowAndOneMoreIsWide)
     EXPECT_TRUE(shows({"BaseVerifyMobilePage", "BaseDetailExamRole"}));
     resize(701, 800);
     EXPECT_TRUE(shows({"HomePageDesktop", "BaseDetailExamRole"}));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// The frame around the home shell's pages changes at 700 pixels; the pages
+// themselves, the covered one included, are the same objects all along.
+TEST_F(MainWindowTest, NestedPagesKeepTheirStateAcrossSevenHundredPixels)
+{
+    resize(1280, 800);
+    router->go(QStringLiteral("/home/examDetailRoute"));
+    ASSERT_TRUE(shows({"HomePageDesktop", "BaseDetailExamRole"}));
+    router->pushNamed(QStringLiteral("/commitmentRoute"));
+    ASSERT_TRUE(shows({"HomePageDesktop", "BaseCommitmentLetterPage"}));
+    const QPointer<QQuickItem> detail = screenItem(window->contentItem(), QStringLiteral("BaseDetailExamRole"));
+    const QPointer<QQuickItem> letter = screenItem(window->contentItem(), QStringLiteral("BaseCommitmentLetterPage"));
+    ASSERT_FALSE(detail.isNull());
+    ASSERT_FALSE(letter.isNull());
+    letter->setProperty("keptAcrossResize", true);
+
+    const std::pair<int, const char *> steps[] = {{700, "BaseVerifyMobilePage"}, {701, "HomePageDesktop"}};
+    for (const auto &[width, frame] : steps) {
+        SCOPED_TRACE(width);
+        resize(width, 800);
+        EXPECT_TRUE(shows({QString::fromLatin1(frame), "BaseCommitmentLetterPage"}));
+        EXPECT_TRUE(exam::testing::drainEvents());
+        ASSERT_FALSE(letter.isNull());
+        ASSERT_FALSE(detail.isNull());
+        EXPECT_EQ(visibleScreen(window->contentItem(), QStringLiteral("BaseCommitmentLetterPage")), letter.data());
+        EXPECT_TRUE(letter->property("keptAcrossResize").toBool());
+    }
+    resize(600, 800);
+    router->pop();
+    EXPECT_TRUE(shows({"BaseVerifyMobilePage", "BaseDetailExamRole"}));
+    EXPECT_EQ(visibleScreen(window->contentItem(), QStringLiteral("BaseDetailExamRole")), detail.data());
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 

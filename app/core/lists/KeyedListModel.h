@@ -64,6 +64,17 @@ public:
             replaceAt(row, record);
     }
 
+    // The same for a caller that knows where the row is, without searching
+    // the list for its key (a long list updated often); a row that holds
+    // another key is searched for after all.
+    void updateAt(int row, const Record &record)
+    {
+        if (row >= 0 && row < _items.size() && _keyOf(_items.at(row)) == _keyOf(record))
+            replaceAt(row, record);
+        else
+            update(record);
+    }
+
 protected:
     int size() const override { return _items.size(); }
     const void *recordAt(int row) const override { return &_items.at(row); }

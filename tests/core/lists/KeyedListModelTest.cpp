@@ -129,6 +129,18 @@ TEST(KeyedListModel, AChangedRowIsOneDataChangedForItsChangedRolesOnly)
     model.update(one);
     model.update(Row{42, u"absent"_s, 0});
     EXPECT_EQ(log.entries, QStringList{u"change 1-1 [minutes,record]"_s});
+
+    // By position: the row given, or the row of its key when the position
+    // holds another; nothing for a key the list lacks.
+    log.entries.clear();
+    Row last = model.at(2);
+    last.minutes = 7;
+    model.updateAt(2, last);
+    Row top = model.at(0);
+    top.title = u"by key"_s;
+    model.updateAt(2, top);
+    model.updateAt(5, Row{42, u"absent"_s, 0});
+    EXPECT_EQ(log.entries, (QStringList{u"change 2-2 [minutes,record]"_s, u"change 0-0 [title,record]"_s}));
 }
 
 TEST(KeyedListModel, ARepeatedKeyResetsTheWholeList)

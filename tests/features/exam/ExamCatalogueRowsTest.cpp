@@ -1,6 +1,7 @@
 #include "ChangeLog.h"
 #include "ListExamRepository.h"
 #include "ManualClock.h"
+#include "Wait.h"
 
 #include "core/helpers/DateHelper.h"
 #include "core/time/ServerClock.h"
@@ -244,4 +245,39 @@ TEST_F(CatalogueRowsTest, AClockSetBackReadsEveryRowAgain)
     device.advance(20 * second);
     EXPECT_EQ(tab.take(), QStringList{u"remove 0-0"_s});
     EXPECT_TRUE(rowAt(rows.allRows(), 0).isUpcoming);
+}
+
+// A long list is read over several turns of the event loop: the rows shown
+// before stay until it has been read, and a list that replaces it meanwhile
+// is the one shown in the end.
+TEST_F(CatalogueRowsTest, ALongListIsShownWhole)
+{
+    ExamCatalogueRows rows(&provider, &device);
+    QAbstractItemModelTester tester(rows.allRows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    load({exam(1, -minute, hour)});
+    EXPECT_EQ(titles(rows.allRows()), QStringList{u"exam 1"_s});
+
+    const auto many = [&](qint64 first, int count) {
+        QList<ExamModel> exams;
+        for (qint64 id = first; id < first + count; ++id)
+            exams.append(exam(id, -minute, hour + id * second));
+        return exams;
+    };
+    QList<int> counts;
+    QObject::connect(rows.allRows(), &QAbstractItemModel::rowsInserted,
+                     [&] { counts.append(rows.allRows()->rowCount()); });
+    load(many(100, 2500));
+    EXPECT_EQ(titles(rows.allRows()), QStringList{u"exam 1"_s});
+    load(many(5000, 3500));
+    EXPECT_EQ(titles(rows.allRows()), QStringList{u"exam 1"_s});
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return rows.allRows()->rowCount() == 3500; }));
+    ASSERT_TRUE(exam::testing::drainEvents());
+    EXPECT_EQ(counts, QList<int>{3500});
+    EXPECT_EQ(rows.allRows()->rowCount(), 3500);
+    EXPECT_EQ(rows.tabRows()->rowCount(), 3500);
+    for (int row : {0, 1234, 3499}) {
+        EXPECT_EQ(rowAt(rows.allRows(), row).examIndex, row);
+        EXPECT_EQ(rowAt(rows.allRows(), row).title, u"exam %1"_s.arg(5000 + row));
+        EXPECT_TRUE(rowAt(rows.allRows(), row).isActive);
+    }
 }

@@ -13,14 +13,18 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/ExamUserSource.h"
+#include "util/fonts/FontLoader.h"
 
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using exam::testing::findVisible;
 
@@ -76,11 +80,32 @@ protected:
         router = container.read(routerProvider);
     }
 
-    void show(const char *location, int width)
+    void show(const char *location, int width, int height = 800)
     {
-        window->resize(width, 800);
-        ASSERT_TRUE(exam::testing::waitUntil([&] { return window->width() == width; }));
+        window->resize(width, height);
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return window->width() == width && window->height() == height; }));
         router->go(QString::fromUtf8(location));
+    }
+
+    // Waits for the next frame: views and layouts are settled before it.
+    void settle()
+    {
+        int frames = 0;
+        const QMetaObject::Connection counting = QObject::connect(window, &QQuickWindow::frameSwapped,
+                                                                  [&] { ++frames; });
+        window->requestUpdate();
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return frames > 0; }));
+        QObject::disconnect(counting);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A press and release of the mouse at the item's centre, where the
+    // window sees it: only a drawn, uncovered control answers.
+    void clickAtCentre(QQuickItem *item)
+    {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
 
     QQuickItem *find(const QString &name)
@@ -198,6 +223,45 @@ TEST_F(ExamScreensTest, NarrowLetterThatFitsEnablesItsButton)
     QQuickItem *button = find("commitmentButton");
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(exam::testing::waitUntil([&] { return button->property("enabled").toBool(); }));
+}
+
+// At 600 x 500 the letter is longer than its list: the button answers only
+// once the list has been scrolled to within 50 pixels of its end, and stays
+// so after scrolling back.
+TEST_F(ExamScreensTest, NarrowLetterWorksOnlyOnceScrolledToItsEnd)
+{
+    // The letter's length is the application's Persian face's.
+    ASSERT_FALSE(FontLoader::loadApplicationFonts().isEmpty());
+    show("/home/commitmentRoute", 600, 500);
+    QQuickItem *list = find("commitmentList");
+    QQuickItem *button = find("commitmentButton");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(button, nullptr);
+    settle();
+    settle();
+    const qreal maxExtent = list->property("contentHeight").toReal() - list->height();
+    ASSERT_GT(maxExtent, 50) << list->property("contentHeight").toReal() << " " << list->height() << " "
+                             << window->height();
+    EXPECT_FALSE(button->property("enabled").toBool());
+    clickAtCentre(button);
+    EXPECT_TRUE(exam::testing::drainEvents());
+    EXPECT_EQ(hooks->calls, QStringList());
+
+    struct Step
+    {
+        qreal fromEnd;
+        bool enabled;
+    };
+    const Step steps[] = {{maxExtent, false}, {50, false}, {49, true}, {maxExtent, true}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.fromEnd);
+        list->setProperty("contentY", maxExtent - step.fromEnd);
+        settle();
+        EXPECT_EQ(button->property("enabled").toBool(), step.enabled);
+    }
+    clickAtCentre(button);
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return hooks->calls == QStringList{"next"}; }));
+    EXPECT_EQ(messages.warnings(), QStringList());
 }
 
 namespace {
@@ -324,16 +388,7 @@ TEST_F(ExamScreensTest, ATickKeepsEveryCardAndAnEndingExamTakesOnlyItsOwn)
         alive.insert(it.key(), it.value());
     }
     // Views apply model changes when they lay out, before a frame; a
-    // released delegate goes with the next deferred delete.
-    const auto settle = [&] {
-        int frames = 0;
-        QMetaObject::Connection counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
-        window->requestUpdate();
-        EXPECT_TRUE(exam::testing::waitUntil([&] { return frames > 0; }));
-        QObject::disconnect(counting);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
-
+    // released delegate goes with the next deferred delete (settle()).
     // The first ring to drop a degree: the twenty-minute exam's, within 4 s.
     device.advance(4000);
     settle();
@@ -357,4 +412,80 @@ TEST_F(ExamScreensTest, ATickKeepsEveryCardAndAnEndingExamTakesOnlyItsOwn)
     }
     EXPECT_FALSE(after.contains(QStringLiteral("آزمون 4")));
     EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// Each of the wide catalogue's tabs is drawn inside the window, answers a
+// real click, and shows its own exams.
+TEST_F(ExamScreensTest, WideTabsAreDrawnAndEachShowsItsExams)
+{
+    exam::testing::ListExamRepository repository;
+    repository.exams = QList<ExamModel>{examAt(1, -30, 60), examAt(2, 90, 200), examAt(3, -300, -200),
+                                        examAt(4, -10, 50)};
+    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
+    container.overrideWith(examProviderProvider, catalogue);
+    show("/home", 1280, 720);
+    ASSERT_NE(find("examsPage"), nullptr);
+    const auto titles = [&] {
+        QStringList shown = cardsIn(window->contentItem()).keys();
+        shown.sort();
+        return shown;
+    };
+    const QRectF inside(QPointF(0, 0), window->size());
+    struct Case
+    {
+        int tab;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {1, {"آزمون 2"}},
+        {2, {"آزمون 3"}},
+        {0, {"آزمون 1", "آزمون 4"}},
+    };
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return titles() == cases[2].titles; }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tab);
+        QQuickItem *tab = find(QStringLiteral("tab%1").arg(c.tab));
+        ASSERT_NE(tab, nullptr);
+        settle();
+        const QRectF drawn = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+        EXPECT_GT(drawn.width(), 100);
+        EXPECT_GT(drawn.height(), 0);
+        EXPECT_TRUE(inside.contains(drawn)) << drawn.x() << "," << drawn.y() << " " << drawn.width();
+        clickAtCentre(tab);
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return int(catalogue->state().examStutusTab) == c.tab; }));
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return titles() == c.titles; })) << titles().join(',').toStdString();
+        EXPECT_TRUE(tab->property("checked").toBool());
+    }
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// A long catalogue makes cards for what is in view, not for every exam.
+TEST_F(ExamScreensTest, ALongCatalogueMakesOnlyTheCardsInView)
+{
+    exam::testing::ListExamRepository repository;
+    QList<ExamModel> exams;
+    for (int i = 0; i < 3000; ++i)
+        exams.append(examAt(i + 1, -30, 60 + i));
+    repository.exams = exams;
+    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
+    container.overrideWith(examProviderProvider, catalogue);
+    // Every exam card below the page, shown or not.
+    const std::function<int(QQuickItem *)> made = [&](QQuickItem *item) {
+        int n = QString::fromLatin1(item->metaObject()->className()).startsWith("ExamCard") ? 1 : 0;
+        for (QQuickItem *child : item->childItems())
+            n += made(child);
+        return n;
+    };
+    for (int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        const std::unique_ptr<QObject> object = catalogueAt(width);
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return made(page) > 0; }));
+        settle();
+        const int cards = made(page);
+        EXPECT_GT(cards, 0);
+        EXPECT_LT(cards, 100);
+    }
 }

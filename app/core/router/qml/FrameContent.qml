@@ -1,27 +1,49 @@
 import QtQuick
 import Exam.Core
 
-// What a frame shows inside itself: a shell entry's nested navigator, or
-// the page's own screen ("/home" in the desktop home frame). While not
-// active it shows and holds nothing. A shell's pages are shown plain at
-// every width, so the nested navigator needs no width.
+// The place in a frame where the framed content shows: a shell entry's
+// nested navigator, or the page's own screen ("/home" in the desktop home
+// frame). The content belongs to the page's PageHost, which lends it to the
+// active FrameContent of its current frame; a frame swapped for another (at
+// 700 pixels) hands it on, so the nested screens keep their state. While not
+// active a FrameContent shows and holds nothing. Outside a PageHost it shows
+// the page itself.
 Item {
-    id: content
+    id: slot
 
     property routePage page
     property Router router
     property bool active: true
 
-    ScreenLoader {
-        anchors.fill: parent
-        active: content.active && !content.page.shellEntry
-        screen: content.page.screen
-        page: content.page
-        router: content.router
+    // The host of the frame this slot belongs to: the nearest one above.
+    readonly property PageHost host: hostAbove()
+    readonly property bool holds: active && host !== null
+
+    function hostAbove(): PageHost {
+        for (let item = parent; item; item = item.parent) {
+            const found = item as PageHost
+            if (found)
+                return found
+        }
+        return null
     }
-    RouterView {
+
+    onHoldsChanged: {
+        if (holds)
+            host.lend(slot)
+        else if (host)
+            host.takeBack(slot)
+    }
+    Component.onCompleted: if (holds) host.lend(slot)
+    Component.onDestruction: if (host) host.takeBack(slot)
+
+    // Outside a PageHost the slot shows the page itself.
+    readonly property bool alone: active && host === null
+    property routePage none
+    PageContent {
         anchors.fill: parent
-        router: content.router
-        pages: content.active && content.page.shellEntry ? content.page.nested : []
+        visible: slot.alone
+        page: slot.alone ? slot.page : slot.none
+        router: slot.router
     }
 }

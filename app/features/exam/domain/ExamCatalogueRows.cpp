@@ -3,6 +3,7 @@
 #include "core/time/Clock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace exam {
 
@@ -13,6 +14,11 @@ namespace {
 constexpr qint64 minimumGapMs = 1000;
 // A far-off change is waited for in steps, within what a timer can hold.
 constexpr qint64 longestWaitMs = qint64(24) * 60 * 60 * 1000;
+
+// Exams read into rows in one turn of the event loop: reading one (its
+// window, dates and texts) takes a few microseconds, and a long list read at
+// once would stop the UI thread for a noticeable time.
+constexpr qsizetype examsPerTurn = 1000;
 
 ExamRowKey keyOf(const ExamRow &row)
 {
@@ -57,20 +63,44 @@ void ExamCatalogueRows::follow()
     _tab = state.examStutusTab;
     if (listChanged) {
         _held = exams;
-        const qint64 now = ExamWindow::reading(_exams->clock());
-        const QList<ExamRowKey> keys = ExamRow::keysOf(_held);
-        _windows.resize(_held.size());
-        _rows.resize(_held.size());
-        for (int i = 0; i < _held.size(); ++i) {
-            _windows[i] = _held.at(i).window();
-            _rows[i] = ExamRow::of(_held.at(i), i, keys.at(i), _windows.at(i), now);
-        }
-        readAll(now);
-        publish();
-        schedule(now);
+        // The rows shown so far stay until the new list has been read; a
+        // list that changes meanwhile starts the reading afresh.
+        ++_generation;
+        _reading = {};
+        _reading.at = ExamWindow::reading(_exams->clock());
+        _reading.keys = ExamRow::keysOf(_held);
+        _reading.windows.reserve(_held.size());
+        _reading.rows.reserve(_held.size());
+        _reading.due.reserve(_held.size());
+        readOn(_generation);
     } else {
         publishTab();
     }
+}
+
+void ExamCatalogueRows::readOn(quint64 generation)
+{
+    if (generation != _generation)
+        return;
+    const qsizetype end = std::min(_held.size(), _reading.rows.size() + examsPerTurn);
+    const qint64 now = _reading.at;
+    for (qsizetype i = _reading.rows.size(); i < end; ++i) {
+        _reading.windows.append(_held.at(i).window());
+        _reading.rows.append(ExamRow::of(_held.at(i), int(i), _reading.keys.at(i), _reading.windows.at(i), now));
+        _reading.due.append(ExamRow::nextChange(_reading.windows.at(i), now));
+    }
+    if (end < _held.size()) {
+        QMetaObject::invokeMethod(
+            this, [this, generation] { readOn(generation); }, Qt::QueuedConnection);
+        return;
+    }
+    _windows = std::exchange(_reading.windows, {});
+    _rows = std::exchange(_reading.rows, {});
+    _due = std::exchange(_reading.due, {});
+    _reading.keys.clear();
+    _readAt = now;
+    publish();
+    schedule(now);
 }
 
 void ExamCatalogueRows::readAll(qint64 now)
@@ -116,16 +146,17 @@ void ExamCatalogueRows::wake()
         return;
     }
     _readAt = now;
-    // Only the rows that changed, each found by its key; the tab's list is
-    // applied whole when a row joins or leaves it.
+    // Only the rows that changed, each where it is held (every row in the
+    // whole list, in order); the tab's list is applied whole when a row joins
+    // or leaves it.
     for (int i : std::as_const(changed))
-        _allRows.update(_rows.at(i));
+        _allRows.updateAt(i, _rows.at(i));
     if (tabChanged) {
         publishTab();
     } else {
         for (int i : std::as_const(changed))
-            if (_rows.at(i).shownUnder(_tab))
-                _tabRows.update(_rows.at(i));
+            if (_tabRow.at(i) >= 0)
+                _tabRows.updateAt(_tabRow.at(i), _rows.at(i));
     }
     schedule(now);
 }
@@ -139,9 +170,13 @@ void ExamCatalogueRows::publish()
 void ExamCatalogueRows::publishTab()
 {
     QList<ExamRow> shown;
-    for (const ExamRow &row : std::as_const(_rows))
-        if (row.shownUnder(_tab))
-            shown.append(row);
+    _tabRow.fill(-1, _rows.size());
+    for (int i = 0; i < _rows.size(); ++i) {
+        if (_rows.at(i).shownUnder(_tab)) {
+            _tabRow[i] = int(shown.size());
+            shown.append(_rows.at(i));
+        }
+    }
     _tabRows.setItems(shown);
 }
 

@@ -5,20 +5,30 @@ import Exam.Core
 import Exam.Exam
 import Exam.Util
 
-// The narrow letter: its button is enabled once the letter has been read to
-// within 50 pixels of its end, or at once when it fits without scrolling.
+// The narrow letter: its button works once the letter has been scrolled to
+// within 50 pixels of its end (and stays so), or while the whole letter fits.
+// Both need the letter's laid-out height, which is known only once the first
+// frame is on its way: before that the clauses have not wrapped at the
+// list's width, and the letter could look short enough to count as read.
 Page {
     id: page
     objectName: "commitmentLetterMobile"
     property Router router
     property bool readToEnd: false
+    property bool laidOut: false
+    readonly property real maxExtent: list.contentHeight - list.height
+    readonly property bool fits: laidOut && list.height > 0 && maxExtent <= 0
 
     function checkRead() {
-        if (readToEnd || list.height <= 0)
-            return
-        const maxExtent = Math.max(0, list.contentHeight - list.height)
-        if (maxExtent <= 0 || list.contentY > maxExtent - 50)
+        if (!readToEnd && laidOut && maxExtent > 0 && list.contentY > maxExtent - 50)
             readToEnd = true
+    }
+
+    // Layouts are settled before a frame is drawn.
+    Connections {
+        target: page.Window.window
+        enabled: !page.laidOut
+        function onAfterAnimating() { page.laidOut = true }
     }
 
     header: Label {
@@ -37,8 +47,6 @@ Page {
         contentWidth: width
         contentHeight: clauses.implicitHeight
         onContentYChanged: page.checkRead()
-        onContentHeightChanged: page.checkRead()
-        onHeightChanged: page.checkRead()
         CommitmentClauses {
             id: clauses
             width: list.width
@@ -56,7 +64,7 @@ Page {
             Layout.fillWidth: true
             Layout.margins: 8
             text: "تعهدنامه را تایید و ادامه میدهم"
-            enabled: page.readToEnd
+            enabled: page.readToEnd || page.fits
             highlighted: true
             contentItem: IconText {
                 iconName: "check"

@@ -5,10 +5,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // Counts down to the target on the device clock: days, hours, minutes and
-// seconds, or "Time's up!" below one second.
+// seconds, or "Time's up!" below one second. It reads the clock only while it
+// is shown and `ticking` (a card scrolled out of its view is not), and then
+// just after each whole second, when the seconds shown change.
 Item {
     id: countdown
     required property real targetMs
+    property bool ticking: true
     property real nowMs: Date.now()
     readonly property int secondsLeft: Math.floor((targetMs - nowMs) / 1000)
     implicitWidth: row.implicitWidth
@@ -24,7 +27,15 @@ Item {
         }
     }
 
-    Timer { interval: 1000; repeat: true; running: countdown.secondsLeft >= 1; onTriggered: countdown.nowMs = Date.now() }
+    readonly property bool live: ticking && visible && secondsLeft >= 1
+    onLiveChanged: if (live) nowMs = Date.now()
+    Timer {
+        // Until the seconds left next drop by one.
+        interval: Math.max(1, (countdown.targetMs - countdown.nowMs) - countdown.secondsLeft * 1000 + 1)
+        repeat: true
+        running: countdown.live
+        onTriggered: countdown.nowMs = Date.now()
+    }
 
     Label { anchors.centerIn: parent; visible: countdown.secondsLeft < 1; text: "Time's up!"; objectName: "timesUp" }
     RowLayout {

@@ -15,6 +15,9 @@ ItemDelegate {
     required property bool isCompleted
     required property real ringShare
     required property real startMs
+    // Whether the card lies in its view's visible part; its countdown stops
+    // while it does not.
+    property bool inView: true
     padding: 8
     background: Rectangle { radius: Theme.shapes.cardRadius; color: Theme.colors.surfaceContainerLowest; border.color: Theme.colors.outlineVariant }
     contentItem: ColumnLayout {
@@ -50,6 +53,7 @@ ItemDelegate {
                 anchors.centerIn: parent
                 visible: !card.isActive && !card.isCompleted
                 targetMs: card.startMs
+                ticking: card.inView
             }
         }
         RowLayout {

@@ -40,13 +40,19 @@ Item {
             anchors.fill: parent
             visible: !!list.catalogue && list.catalogue.status === ResponseStatus.ERROR && !list.catalogue.hasExams
             Label {
+                objectName: "loadFailureTitle"
+                Layout.alignment: Qt.AlignHCenter
+                text: I18n.t("catalogue.loadFailed")
+                font.bold: true
+            }
+            Label {
                 objectName: "loadFailure"
                 Layout.alignment: Qt.AlignHCenter
                 text: list.catalogue ? list.catalogue.error : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
-            Button { objectName: "retryButton"; highlighted: true; Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: list.catalogue.reload() }
+            Button { objectName: "retryButton"; highlighted: true; Layout.alignment: Qt.AlignHCenter; text: I18n.t("catalogue.retry"); onClicked: list.catalogue.reload() }
         }
         // Every card is as tall as this one, whatever its exam.
         ExamCard {
@@ -72,6 +78,8 @@ Item {
             delegate: ExamCard {
                 required property examRow record
                 width: cards.cellWidth
+                // Views keep a margin of cards made beyond what they show.
+                inView: y + height > cards.contentY && y < cards.contentY + cards.height
                 onClicked: list.open(record)
             }
             ScrollBar.vertical: ScrollBar {}

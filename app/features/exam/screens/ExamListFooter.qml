@@ -10,6 +10,7 @@ ColumnLayout {
     width: ListView.view ? ListView.view.width : 0
     visible: !!exams.notifier && exams.notifier.status === ResponseStatus.ERROR
     ExamWatch { id: exams }
+    Label { objectName: "loadFailureTitle"; Layout.alignment: Qt.AlignHCenter; text: I18n.t("catalogue.loadFailed"); font.bold: true }
     Label { objectName: "loadFailure"; Layout.alignment: Qt.AlignHCenter; text: exams.notifier ? exams.notifier.error : ""; textFormat: Text.PlainText; wrapMode: Text.Wrap }
-    Button { objectName: "retryButton"; highlighted: true; Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: exams.notifier.reload() }
+    Button { objectName: "retryButton"; highlighted: true; Layout.alignment: Qt.AlignHCenter; text: I18n.t("catalogue.retry"); onClicked: exams.notifier.reload() }
 }

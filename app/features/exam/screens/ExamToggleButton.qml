@@ -5,7 +5,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.Exam
 
-// The three status tabs; a press changes the tab, then tells the page.
+// The three status tabs, sharing the row's width equally; a press changes
+// the tab, then tells the page.
 RowLayout {
     id: tabs
     required property ExamProvider catalogue
@@ -17,7 +18,11 @@ RowLayout {
             required property string modelData
             required property int index
             objectName: "tab" + index
-            Layout.preferredWidth: Math.max(0, tabs.width / 3 - 4)
+            // Equal shares of whatever width the row is given: a preferred
+            // width taken from the row's own width would make the row's
+            // widest size the sum of its buttons', which starts at zero.
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
             text: modelData
             font.bold: true
             checkable: true
