@@ -127,6 +127,32 @@ TEST_F(ExamProviderTest, StartReplacesTheSelectionAndKeepsAnEarlierError)
     EXPECT_EQ(repository.started, (QList<qint64>{5, 5}));
 }
 
+TEST_F(ExamProviderTest, ATapOnARowOfAReplacedListDoesNothing)
+{
+    const QList<ExamModel> first{examWith(3, "a"), examWith(1, "b"), examWith(3, "c"), ExamModel{}};
+    const QList<ExamModel> second{examWith(1, "b"), examWith(3, "a")};
+    repository.lists = {success(first), success(second)};
+    await<QList<ExamModel>>([&](auto r) { provider.getExams(r); });
+    const QList<ExamRowKey> keys = ExamRow::keysOf(first);
+    auto rowAt = [&keys](int index) {
+        ExamRow row;
+        row.examIndex = index;
+        row.key = keys.at(index);
+        return row;
+    };
+    for (int index = 0; index < first.size(); ++index)
+        EXPECT_EQ(ExamRow::keyAt(first, index), keys.at(index)) << index;
+
+    EXPECT_EQ(provider.tap(rowAt(2), true, false), QStringLiteral("detail"));
+    EXPECT_EQ(provider.state().selectedExam, first[2]);
+
+    await<QList<ExamModel>>([&](auto r) { provider.getExams(r); });
+    // Index 1 now holds exam 3, index 2 nothing: neither old row acts.
+    EXPECT_EQ(provider.tap(rowAt(1), true, false), QString());
+    EXPECT_EQ(provider.tap(rowAt(2), true, false), QString());
+    EXPECT_EQ(provider.state().selectedExam, first[2]);
+}
+
 TEST(ExamCatalogueRules, TapDecisionPerLayoutRoleAndStatus)
 {
     using T = ExamProvider::TapAction;

@@ -174,9 +174,10 @@ ExamProvider::TapDecision ExamProvider::decideTap(bool wide, bool hasId, bool ac
     return examinee ? TapDecision{true, TapAction::Commitment} : TapDecision{true, forOthers};
 }
 
-QString ExamProvider::tap(int index, bool wide, bool examinee)
+QString ExamProvider::tap(const ExamRow &row, bool wide, bool examinee)
 {
-    if (!_state.exams || index < 0 || index >= _state.exams->size())
+    const int index = row.examIndex;
+    if (!_state.exams || index < 0 || index >= _state.exams->size() || ExamRow::keyAt(*_state.exams, index) != row.key)
         return {};
     const ExamModel exam = _state.exams->at(index);
     const TapDecision decision = decideTap(wide, exam.id.has_value(), exam.isActive(*_clock), examinee,

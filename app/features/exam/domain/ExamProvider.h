@@ -55,9 +55,12 @@ public:
         bool operator==(const TapDecision &) const = default;
     };
     static TapDecision decideTap(bool wide, bool hasId, bool active, bool examinee, ExamStatusTab tab);
-    // Applies the decision for the held exam at `index` (selecting it when
-    // due) and returns "commitment", "detail", "sheet" or "".
-    Q_INVOKABLE QString tap(int index, bool wide, bool examinee);
+    // Applies the decision for the held exam `row` shows (selecting it when
+    // due) and returns "commitment", "detail", "sheet" or "". A row read from
+    // a list since replaced (the catalogue shows the old rows while it reads
+    // a long new list) no longer stands for the exam at its index: its tap
+    // does nothing rather than act on another exam.
+    Q_INVOKABLE QString tap(const exam::ExamRow &row, bool wide, bool examinee);
 
     // Layout arithmetic of the catalogue, guarded against empty spans.
     Q_INVOKABLE static int gridColumns(qreal width);

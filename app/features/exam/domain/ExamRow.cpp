@@ -163,6 +163,15 @@ QList<ExamRowKey> ExamRow::keysOf(const QList<ExamModel> &exams)
     return keys;
 }
 
+ExamRowKey ExamRow::keyAt(const QList<ExamModel> &exams, int index)
+{
+    const std::optional<qint64> id = exams.at(index).id;
+    const auto earlier = std::count_if(exams.cbegin(), exams.cbegin() + index, [&id](const ExamModel &exam) {
+        return exam.id.has_value() == id.has_value() && (!id || exam.id == id);
+    });
+    return id ? ExamRowKey{int(earlier), *id} : ExamRowKey{-1 - int(earlier), 0};
+}
+
 qreal ExamRow::windowShareAhead(qreal nowMs, qreal startMs, qreal endMs)
 {
     const auto total = qint64((endMs - startMs) / 1000);

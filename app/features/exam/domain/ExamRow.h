@@ -87,6 +87,8 @@ public:
     bool shownUnder(ExamStatusTab tab) const;
     // The keys of a list's rows, in its order.
     static QList<ExamRowKey> keysOf(const QList<ExamModel> &exams);
+    // The key of the `index`th exam of `exams` (as keysOf() gives it).
+    static ExamRowKey keyAt(const QList<ExamModel> &exams, int index);
 
     // The share of the exam window still ahead, 0..1, by whole seconds.
     static qreal windowShareAhead(qreal nowMs, qreal startMs, qreal endMs);

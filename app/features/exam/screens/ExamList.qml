@@ -23,7 +23,7 @@ Item {
     Timer { interval: 0; running: true; onTriggered: if (list.catalogue) list.catalogue.reload() }
 
     function open(exam: examRow) {
-        const action = catalogue.tap(exam.examIndex, wide, examinee)
+        const action = catalogue.tap(exam, wide, examinee)
         if (action === "commitment") router.pushNamed("/commitmentRoute")
         else if (action === "detail") router.pushNamed("/examDetailRoute")
         else if (action === "sheet") {
