@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Util
 import Exam.Exam
 
 // The three status tabs, sharing the row's width equally; a press changes
@@ -15,6 +16,7 @@ RowLayout {
     Repeater {
         model: ["آزمون های فعال", "آزمون های آینده", "آزمون های پایان یافته"]
         delegate: Button {
+            id: tab
             required property string modelData
             required property int index
             objectName: "tab" + index
@@ -27,6 +29,21 @@ RowLayout {
             font.bold: true
             checkable: true
             checked: !!tabs.catalogue && tabs.catalogue.examStutusTab === index
+            // The theme's toggle buttons: the selected one filled with the
+            // primary container colour, corners of radius 15.
+            background: Rectangle {
+                implicitHeight: 48
+                radius: 15
+                color: tab.checked ? Theme.colors.primaryContainer : Theme.colors.surfaceContainerHigh
+            }
+            contentItem: Label {
+                text: tab.text
+                font: tab.font
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: tab.checked ? Theme.colors.onPrimaryContainer : Theme.colors.onSurfaceVariant
+                elide: Text.ElideRight
+            }
             onClicked: {
                 if (tabs.catalogue) tabs.catalogue.changeTab(index)
                 tabs.pressed(index)
