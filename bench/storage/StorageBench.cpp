@@ -1,6 +1,10 @@
 // Downloads and verifies a 256 MiB model file from the local exam service and
-// compares the time with `curl -o file` followed by `sha1sum file`; reports
-// the client's peak resident memory growth during its downloads.
+// compares the time, in the same run and round by round, with three shell
+// pipelines over the same URL: the streaming `curl | tee file | sha1sum`
+// (download, write and hash at once, as the client does), `curl -o file`
+// then `sha1sum file` (the file read twice) and `curl -o file` alone (no
+// hashing). Ratios above 1 mean the client is faster. Also reports the
+// client's peak resident memory growth during its downloads.
 #include "StreamingSupport.h"
 
 #include "core/providers/ProviderContainer.h"
@@ -33,7 +37,7 @@ using exam::testing::procStatusKb;
 namespace {
 
 constexpr qint64 fileSize = 256LL * 1024 * 1024;
-constexpr int rounds = 3;
+constexpr int rounds = 5;
 
 QJsonValue admin(QNetworkAccessManager &manager, const QString &url, const QByteArray &method, const QJsonObject &body)
 {
@@ -47,19 +51,28 @@ QJsonValue admin(QNetworkAccessManager &manager, const QString &url, const QByte
     return answer.isArray() ? QJsonValue(answer.array()) : QJsonValue(answer.object());
 }
 
-double baselineSeconds(const QString &url, const QString &target)
+// One shell pipeline over the URL and the target path, timed; the two are
+// passed as arguments, never spliced into the script.
+double shellSeconds(const QString &script, const QString &url, const QString &target)
 {
     QElapsedTimer timer;
     timer.start();
-    if (QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), target, url}) != 0)
-        qFatal("curl failed");
-    QProcess sha1sum;
-    sha1sum.start(QStringLiteral("sha1sum"), {target});
-    sha1sum.waitForFinished(-1);
+    QProcess shell;
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("bash"), url, target});
+    if (!shell.waitForFinished(-1) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
+        qFatal("the pipeline failed: %s", qPrintable(script));
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     QFile::remove(target);
     return seconds;
 }
+
+struct Baseline
+{
+    const char *name;
+    QString script;
+    QList<double> times;
+};
 
 double median(QList<double> values)
 {
@@ -116,9 +129,16 @@ int main(int argc, char *argv[])
     auto *models = managerHandle.get<ModelManagerService>();
     const QString modelsDir = ModelManagerService::getModelsDirectory().right();
 
+    const QString url = baseUrl + QStringLiteral("storage/models/bench.onnx");
+    const QString curlTarget = scratch.filePath(QStringLiteral("curl.bin"));
+    QList<Baseline> baselines{
+        {"streaming_pipe", QStringLiteral(R"(set -o pipefail; curl -sf "$1" | tee "$2" | sha1sum)"), {}},
+        {"curl_then_sha1sum", QStringLiteral(R"(curl -sf -o "$2" "$1" && sha1sum "$2")"), {}},
+        {"curl_only", QStringLiteral(R"(curl -sf -o "$2" "$1")"), {}},
+    };
+
     // Warm-up: connections, page cache of the served file.
-    baselineSeconds(baseUrl + QStringLiteral("storage/models/bench.onnx"),
-                    scratch.filePath(QStringLiteral("warm.bin")));
+    shellSeconds(baselines.first().script, url, curlTarget);
 
     QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));
     const qint64 rssBefore = procStatusKb("VmRSS:");
@@ -128,10 +148,9 @@ int main(int argc, char *argv[])
     clearRefs.close();
 
     QList<double> clientTimes;
-    QList<double> baselineTimes;
     for (int round = 0; round < rounds; ++round) {
-        baselineTimes.append(baselineSeconds(baseUrl + QStringLiteral("storage/models/bench.onnx"),
-                                             scratch.filePath(QStringLiteral("curl.bin"))));
+        for (Baseline &baseline : baselines)
+            baseline.times.append(shellSeconds(baseline.script, url, curlTarget));
         QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));
         std::optional<Result<bool>> result;
         QElapsedTimer timer;
@@ -146,12 +165,17 @@ int main(int argc, char *argv[])
     const qint64 peak = procStatusKb("VmHWM:");
 
     const double client = median(clientTimes);
-    const double baseline = median(baselineTimes);
+    const double mib = double(fileSize) / 1048576.0;
     std::printf("storage_model_bytes: %lld\n", static_cast<long long>(fileSize));
+    std::printf("storage_rounds: %d\n", rounds);
     std::printf("storage_download_verify_seconds: %.3f\n", client);
-    std::printf("storage_curl_sha1sum_seconds: %.3f\n", baseline);
-    std::printf("storage_download_verify_mib_per_s: %.1f\n", double(fileSize) / 1048576.0 / client);
-    std::printf("storage_throughput_ratio_vs_curl_sha1sum: %.2f\n", baseline / client);
+    std::printf("storage_download_verify_mib_per_s: %.1f\n", mib / client);
+    for (const Baseline &baseline : baselines) {
+        const double seconds = median(baseline.times);
+        std::printf("storage_%s_seconds: %.3f\n", baseline.name, seconds);
+        std::printf("storage_%s_mib_per_s: %.1f\n", baseline.name, mib / seconds);
+        std::printf("storage_throughput_ratio_vs_%s: %.2f\n", baseline.name, seconds / client);
+    }
     std::printf("storage_peak_rss_growth_mib: %.1f\n", double(peak - rssBefore) / 1024.0);
 
     QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));

@@ -16,11 +16,11 @@ class ModelDownloadTest : public StorageFixture
 protected:
     QList<ModelInfoModel> listModels()
     {
-        std::optional<Result<QList<ModelInfoModel>>> list;
+        std::optional<Result<ModelListing>> list;
         storage->getAvailableModels([&](auto result) { list = result; });
         const auto result = await(list);
         EXPECT_TRUE(result.isRight()) << (result.isLeft() ? result.left().toStdString() : "");
-        return result.isRight() ? result.right() : QList<ModelInfoModel>{};
+        return result.isRight() ? result.right().models : QList<ModelInfoModel>{};
     }
 
     Result<bool> download(const ModelInfoModel &model)
