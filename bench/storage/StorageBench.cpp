@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,8 +45,10 @@ QJsonValue admin(QNetworkAccessManager &manager, const QString &url, const QByte
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply *reply = manager.sendCustomRequest(request, method, QJsonDocument(body).toJson());
-    while (!reply->isFinished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
     const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
     reply->deleteLater();
     return answer.isArray() ? QJsonValue(answer.array()) : QJsonValue(answer.object());
@@ -153,11 +156,17 @@ int main(int argc, char *argv[])
             baseline.times.append(shellSeconds(baseline.script, url, curlTarget));
         QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));
         std::optional<Result<bool>> result;
+        // Waits as the application does, in its event loop: a loop that
+        // polled for the answer would take a core of its own.
+        QEventLoop loop;
         QElapsedTimer timer;
         timer.start();
-        models->downloadAndVerifyModelWithStreaming(model, [&](const Result<bool> &r) { result = r; });
-        while (!result)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        models->downloadAndVerifyModelWithStreaming(model, [&](const Result<bool> &r) {
+            result = r;
+            loop.quit();
+        });
+        if (!result)
+            loop.exec();
         clientTimes.append(double(timer.nsecsElapsed()) / 1e9);
         if (result->isLeft())
             qFatal("download failed: %s", qPrintable(result->left()));

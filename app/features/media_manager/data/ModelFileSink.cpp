@@ -115,7 +115,7 @@ bool ModelFileSink::write(const QByteArray &chunk, QString *error)
         _queue.push_back(chunk);
         _queued += chunk.size();
     }
-    _wake.notify_one();
+    _wake.notify_all();
     _received += chunk.size();
     report();
     return true;
@@ -149,51 +149,79 @@ void ModelFileSink::startWorker()
     _closing = false;
     _writeFailed = false;
     _writeError.clear();
-    _worker = std::thread([this] { work(); });
+    _front = _nextWrite = _nextHash = 0;
+    _writer = std::thread([this] { work(Stage::Write); });
+    _hasher = std::thread([this] { work(Stage::Hash); });
 }
 
 void ModelFileSink::stopWorker(bool abandon)
 {
-    if (!_worker.joinable())
+    if (!_writer.joinable())
         return;
     {
         std::lock_guard lock(_mutex);
         if (abandon) {
+            _front += qint64(_queue.size());
+            _nextWrite = _nextHash = _front;
             _queue.clear();
             _queued = 0;
         }
         _closing = true;
     }
-    _wake.notify_one();
-    _worker.join();
+    _wake.notify_all();
+    _writer.join();
+    _hasher.join();
 }
 
-void ModelFileSink::work()
+bool ModelFileSink::popTaken()
 {
+    bool popped = false;
+    while (!_queue.empty() && std::min(_nextWrite, _nextHash) > _front) {
+        _queued -= _queue.front().size();
+        _queue.pop_front();
+        ++_front;
+        popped = true;
+    }
+    return popped;
+}
+
+void ModelFileSink::work(Stage stage)
+{
+    qint64 &next = stage == Stage::Write ? _nextWrite : _nextHash;
     std::unique_lock lock(_mutex);
     for (;;) {
-        _wake.wait(lock, [this] { return _closing || !_queue.empty(); });
-        if (_queue.empty())
+        _wake.wait(lock, [&] { return _closing || next < _front + qint64(_queue.size()); });
+        if (next >= _front + qint64(_queue.size()))
             return;
-        // The chunk stays queued (and counted) until it is stored.
-        const QByteArray chunk = _queue.front();
+        const qint64 taken = next;
+        // A shared copy: the chunk stays queued (and counted) until both
+        // stages are done with it.
+        const QByteArray chunk = _queue[std::size_t(taken - _front)];
         lock.unlock();
-        const bool written = _file->write(chunk) == chunk.size();
-        if (written)
+        bool written = true;
+        QString error;
+        if (stage == Stage::Write) {
+            written = _file->write(chunk) == chunk.size();
+            if (!written)
+                error = _file->errorString();
+        } else {
             _hash.addData(chunk);
-        const QString error = written ? QString() : _file->errorString();
+        }
         lock.lock();
+        next = std::max(next, taken + 1);
         if (!written) {
+            // Nothing more is stored: the rest of the queue goes.
             _writeFailed = true;
             _writeError = error;
+            _front += qint64(_queue.size());
+            _nextWrite = std::max(_nextWrite, _front);
+            _nextHash = std::max(_nextHash, _front);
             _queue.clear();
             _queued = 0;
-        } else if (!_queue.empty()) {
-            _queue.pop_front();
-            _queued -= chunk.size();
         }
-        QMetaObject::invokeMethod(
-            &_uiThread, [this] { workerMoved(); }, Qt::QueuedConnection);
+        if (popTaken() || !written)
+            QMetaObject::invokeMethod(
+                &_uiThread, [this] { workerMoved(); }, Qt::QueuedConnection);
     }
 }
 

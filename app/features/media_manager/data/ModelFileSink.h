@@ -19,8 +19,11 @@ namespace exam {
 // target, hashing every chunk on the way, so that the file is never read
 // back and never seen half-written. finish() renames it into place; any
 // other end removes it.
-// Hashing and writing run on a thread of their own behind a bounded queue,
-// so the UI thread only hands chunks over; a full queue stops the reader.
+// Writing and hashing each run on a thread of their own over one bounded
+// queue, side by side, so the UI thread only hands chunks over and the
+// transfer goes at the pace of the slower of the two, not of both in turn;
+// a chunk leaves the queue once both have taken it (without a copy), and a
+// full queue stops the reader.
 // The transfer is bounded by `byteLimit`: an answer that announces more, or
 // sends a byte past it, is refused before that byte reaches the disk.
 class ModelFileSink : public HttpBodySink
@@ -66,11 +69,16 @@ private:
     // the reserve free.
     bool roomFor(const QString &folder, qint64 bytes, QString *error);
     void report();
+    // The two takers of the queue.
+    enum class Stage { Write, Hash };
+
     void startWorker();
-    // Ends the worker; with abandon, what is still queued is dropped.
+    // Ends both stages; with abandon, what is still queued is dropped.
     void stopWorker(bool abandon);
-    void work();
-    // On the UI thread, after the worker took something off the queue.
+    void work(Stage stage);
+    // Drops what both stages have taken; the mutex is held.
+    bool popTaken();
+    // On the UI thread, after the stages took something off the queue.
     void workerMoved();
 
     QString _targetPath;
@@ -87,10 +95,16 @@ private:
     QObject _uiThread;
     std::function<void()> _resume;
     std::function<void()> _drained;
-    std::thread _worker;
+    std::thread _writer;
+    std::thread _hasher;
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<QByteArray> _queue;
+    // Chunks are numbered from the start of the answer: the queue's front,
+    // and the next chunk each stage takes.
+    qint64 _front = 0;
+    qint64 _nextWrite = 0;
+    qint64 _nextHash = 0;
     qint64 _queued = 0;
     bool _closing = false;
     bool _writeFailed = false;
