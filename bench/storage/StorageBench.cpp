@@ -3,8 +3,10 @@
 // pipelines over the same URL: the streaming `curl | tee file | sha1sum`
 // (download, write and hash at once, as the client does), `curl -o file`
 // then `sha1sum file` (the file read twice) and `curl -o file` alone (no
-// hashing). Ratios above 1 mean the client is faster. Also reports the
-// client's peak resident memory growth during its downloads.
+// hashing). Ratios above 1 mean the client is faster. Wall time on a busy
+// machine varies, so each also reports its processor time (user and
+// system; the pipelines' summed over their processes), and the client's
+// peak resident memory growth during its downloads.
 #include "StreamingSupport.h"
 
 #include "core/providers/ProviderContainer.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace exam;
 using exam::testing::ensureGeneratedFile;
@@ -56,8 +59,19 @@ QJsonValue admin(QNetworkAccessManager &manager, const QString &url, const QByte
 
 // One shell pipeline over the URL and the target path, timed; the two are
 // passed as arguments, never spliced into the script.
-double shellSeconds(const QString &script, const QString &url, const QString &target)
+// Processor time (user and system) of this process, or of its finished
+// children: what a transfer costs, whatever else the machine runs.
+double cpuSeconds(int who)
 {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double shellSeconds(const QString &script, const QString &url, const QString &target, double *cpu = nullptr)
+{
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     QProcess shell;
@@ -66,6 +80,8 @@ double shellSeconds(const QString &script, const QString &url, const QString &ta
     if (!shell.waitForFinished(-1) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
         qFatal("the pipeline failed: %s", qPrintable(script));
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (cpu)
+        *cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
     QFile::remove(target);
     return seconds;
 }
@@ -75,6 +91,7 @@ struct Baseline
     const char *name;
     QString script;
     QList<double> times;
+    QList<double> cpu;
 };
 
 double median(QList<double> values)
@@ -151,9 +168,13 @@ int main(int argc, char *argv[])
     clearRefs.close();
 
     QList<double> clientTimes;
+    QList<double> clientCpu;
     for (int round = 0; round < rounds; ++round) {
-        for (Baseline &baseline : baselines)
-            baseline.times.append(shellSeconds(baseline.script, url, curlTarget));
+        for (Baseline &baseline : baselines) {
+            double cpu = 0;
+            baseline.times.append(shellSeconds(baseline.script, url, curlTarget, &cpu));
+            baseline.cpu.append(cpu);
+        }
         QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));
         std::optional<Result<bool>> result;
         // Waits as the application does, in its event loop: a loop that
@@ -161,6 +182,7 @@ int main(int argc, char *argv[])
         QEventLoop loop;
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
         models->downloadAndVerifyModelWithStreaming(model, [&](const Result<bool> &r) {
             result = r;
             loop.quit();
@@ -168,6 +190,7 @@ int main(int argc, char *argv[])
         if (!result)
             loop.exec();
         clientTimes.append(double(timer.nsecsElapsed()) / 1e9);
+        clientCpu.append(cpuSeconds(RUSAGE_SELF) - cpuBefore);
         if (result->isLeft())
             qFatal("download failed: %s", qPrintable(result->left()));
     }
@@ -179,11 +202,13 @@ int main(int argc, char *argv[])
     std::printf("storage_rounds: %d\n", rounds);
     std::printf("storage_download_verify_seconds: %.3f\n", client);
     std::printf("storage_download_verify_mib_per_s: %.1f\n", mib / client);
+    std::printf("storage_download_verify_cpu_seconds: %.3f\n", median(clientCpu));
     for (const Baseline &baseline : baselines) {
         const double seconds = median(baseline.times);
         std::printf("storage_%s_seconds: %.3f\n", baseline.name, seconds);
         std::printf("storage_%s_mib_per_s: %.1f\n", baseline.name, mib / seconds);
         std::printf("storage_throughput_ratio_vs_%s: %.2f\n", baseline.name, seconds / client);
+        std::printf("storage_%s_cpu_seconds: %.3f\n", baseline.name, median(baseline.cpu));
     }
     std::printf("storage_peak_rss_growth_mib: %.1f\n", double(peak - rssBefore) / 1024.0);
 

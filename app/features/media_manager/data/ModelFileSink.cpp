@@ -258,7 +258,7 @@ Result<DownloadedModel> ModelFileSink::finish(const std::optional<QString> &expe
         discard();
         return failure<DownloadedModel>(QStringLiteral("Download failed: ") + reason);
     }
-    const QString digest = QString::fromLatin1(_hash.result().toHex());
+    const QString digest = _hash.hexResult();
     if (expectedSha1 && expectedSha1->toLower() != digest) {
         discard();
         QFile::remove(_targetPath);

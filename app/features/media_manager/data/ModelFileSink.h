@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/media_manager/data/Sha1Stream.h"
 #include "features/media_manager/domain/StorageRepository.h"
 #include "shared/http/HttpBodySink.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
 
@@ -85,7 +85,7 @@ private:
     CancelTokenPtr _token;
     StorageRepository::ModelProgress _onProgress;
     std::unique_ptr<QFile> _file;
-    QCryptographicHash _hash{QCryptographicHash::Sha1};
+    Sha1Stream _hash;
     qint64 _byteLimit;
     qint64 _total = 0;
     qint64 _received = 0;

@@ -2,9 +2,9 @@
 
 #include "core/threads/Background.h"
 #include "features/media_manager/data/ModelFileRules.h"
+#include "features/media_manager/data/Sha1Stream.h"
 #include "features/media_manager/domain/StorageService.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,13 +37,7 @@ Result<QString> ModelManagerService::getModelsDirectory()
 
 QString ModelManagerService::calculateFileSha1Stream(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!hash.addData(&file))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
+    return Sha1Stream::ofFile(path);
 }
 
 void ModelManagerService::verifyModel(const QString &expectedSha1, const QString &fileName,
