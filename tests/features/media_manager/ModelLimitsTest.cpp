@@ -44,7 +44,7 @@ protected:
 // that bound on the disk and nothing left once it failed.
 TEST_F(ModelLimitsTest, AFileLargerThanListedIsStoppedAtItsBoundAndLeavesNothing)
 {
-    constexpr qint64 listedSize = 256 * 1024;
+    constexpr qint64 listedSize = qint64(256) * 1024;
     struct Case
     {
         const char *name;

@@ -45,7 +45,7 @@ QString Sha1Stream::hexResult()
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(_state->context, digest, &length);
-    const QString hex = QString::fromLatin1(
+    QString hex = QString::fromLatin1(
         QByteArray::fromRawData(reinterpret_cast<const char *>(digest), qsizetype(length)).toHex());
     reset();
     return hex;
@@ -73,7 +73,7 @@ void Sha1Stream::addData(QByteArrayView data)
 
 QString Sha1Stream::hexResult()
 {
-    const QString hex = QString::fromLatin1(_state->hash.result().toHex());
+    QString hex = QString::fromLatin1(_state->hash.result().toHex());
     reset();
     return hex;
 }
