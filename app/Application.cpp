@@ -4,15 +4,26 @@
 
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/router/ScreenRegistry.h"
 #include "features/setting/SettingProviders.h"
 #include "shared/widgets/BlurHash.h"
 #include "util/fonts/FontLoader.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QTimer>
 
 namespace exam {
+
+namespace {
+
+QUrl mainUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Exam/Main.qml"));
+}
+
+} // namespace
 
 void Application::prepare()
 {
@@ -29,13 +40,25 @@ void Application::configureEngine(QQmlEngine &engine)
 {
     registerFeatures();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(BlurHash::providerId, new BlurHashImageProvider);
+    if (!engine.imageProvider(BlurHash::providerId))
+        engine.addImageProvider(BlurHash::providerId, new BlurHashImageProvider);
+}
+
+void Application::prepareRoot(QQmlApplicationEngine &engine)
+{
+    configureEngine(engine);
+    const ScreenRegistry &screens = ScreenRegistry::instance();
+    for (const QUrl &url : {mainUrl(), screens.urlFor(screens.routeScreen(QStringLiteral("/")))}) {
+        // The engine keeps what the component compiled when it goes.
+        if (url.isValid())
+            const QQmlComponent compiled(&engine, url);
+    }
 }
 
 void Application::loadRoot(QQmlApplicationEngine &engine)
 {
     configureEngine(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Exam/Main.qml")));
+    engine.load(mainUrl());
 }
 
 int Application::run(int argc, char *argv[])
@@ -50,6 +73,7 @@ int Application::run(int argc, char *argv[])
     const ProviderSubscription settings = container.watch(settingServiceProvider);
     QQmlApplicationEngine engine;
     QTimer::singleShot(startDelayMs, &engine, [&engine] { loadRoot(engine); });
+    prepareRoot(engine);
     const int code = QGuiApplication::exec();
     return code;
 }

@@ -15,9 +15,14 @@ public:
 
     // The steps of run(), for programs that measure start-up.
     static void prepare();
+    // During the wait: configures the engine and compiles the main window's
+    // and the launcher's QML, so that only building them is left after it.
+    // Builds no object.
+    static void prepareRoot(QQmlApplicationEngine &engine);
     static void loadRoot(QQmlApplicationEngine &engine);
     // Registers the features and lets every QML file import the
-    // application's modules ("Exam", "Exam.Core", ...).
+    // application's modules ("Exam", "Exam.Core", ...). Once per engine is
+    // enough; again changes nothing.
     static void configureEngine(QQmlEngine &engine);
 
     static constexpr int startDelayMs = 1000;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import Exam.Core
 import Exam.Util
 
@@ -11,7 +12,17 @@ ApplicationWindow {
     visible: true
     title: "Tarvel App"
     color: Theme.colors.surface
-    font.family: Theme.fontFamily
+    // Text styles: Baloo Bhaijaan 2 at the body size of the type scale.
+    font.family: Theme.textFontFamily
+    font.pixelSize: Theme.typography.bodyMedium
+
+    // The client's style (Material with the theme's shapes), coloured from
+    // the theme's scheme: the accent (filled and highlighted controls, focus,
+    // progress) is the primary colour; tool bars sit on the surface.
+    M.Material.theme: M.Material.Light
+    M.Material.accent: Theme.colors.primary
+    M.Material.primary: Theme.colors.surface
+    M.Material.foreground: Theme.colors.onSurface
 
     readonly property bool wide: Breakpoints.isWide(width)
 

@@ -1,10 +1,12 @@
-# exam_add_module(<target> URI <Exam.Name> [USES <targets...>])
+# exam_add_module(<target> URI <Exam.Name> [USES <targets...>] [IMPORTS <QML modules...>])
 #
 # One layer or feature of the application: a static library with the C++
 # files under the calling folder, and one QML module (URI) with the QML files
 # and assets there. USES is everything the module may include or import:
 # it becomes the module's link line and its QML dependencies, and
 # scripts/check-layers.py holds every #include and QML import to it.
+# IMPORTS goes into the module's qmldir as it is (a Qt Quick Controls style
+# names the style it falls back to there).
 #
 # The QML-facing C++ types of a module are declared in the header named
 # <Name>QmlTypes.h at the module's root (QML_FOREIGN beside the classes),
@@ -16,7 +18,7 @@
 # programs that link the application library (the tests) find every symbol
 # there once.
 function(exam_add_module target)
-  cmake_parse_arguments(M "" "URI" "USES" ${ARGN})
+  cmake_parse_arguments(M "" "URI" "USES;IMPORTS" ${ARGN})
   if(NOT M_URI)
     message(FATAL_ERROR "exam_add_module(${target}): URI is required")
   endif()
@@ -44,6 +46,9 @@ function(exam_add_module target)
   endforeach()
 
   set(_qml_args)
+  if(M_IMPORTS)
+    list(APPEND _qml_args IMPORTS ${M_IMPORTS})
+  endif()
   if(_qml)
     list(APPEND _qml_args QML_FILES ${_qml})
   endif()

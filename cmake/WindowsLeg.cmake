@@ -10,7 +10,7 @@ endif()
 find_program(EXAM_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(EXAM_WINE wine)
 if(NOT EXAM_MINGW_CXX OR NOT EXAM_WINE)
-  message(FATAL_ERROR "The Windows leg needs mingw-w64 (posix) and Wine: run scripts/install-deps.sh, "
+  message(FATAL_ERROR "The Windows leg needs mingw-w64 (posix) and Wine: run scripts/install-deps.sh all, "
                       "or configure with -DEXAM_WINDOWS_LEG=OFF")
 endif()
 

@@ -1,9 +1,37 @@
 #!/usr/bin/env bash
-# Configures and builds the Linux tree in build/.
+# Configures and builds the Linux tree in build/, after fetching the fonts the
+# build copies beside the program (npm, tools/fonts).
+#   build.sh        everything: the client, the tests, the benchmarks and the
+#                   Windows leg (EXAM_WINDOWS_LEG=OFF leaves the Windows leg
+#                   out of a first configuration)
+#   build.sh --run  only the program build/bin/exam and what it loads; a
+#                   first configuration then leaves out the tests, the
+#                   benchmarks, the live-room library and the Windows leg
+# EXAM_BUILD_JOBS sets the parallel jobs (default: every processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-if [[ ! -f build/build.ninja ]]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+mode=all
+case ${1:-} in
+  --run) mode=run ;;
+  '') ;;
+  *) echo "usage: $0 [--run]" >&2; exit 2 ;;
+esac
+
+bash "$root/scripts/npm-ci.sh" tools/fonts
+
+cache=build/CMakeCache.txt
+if [[ $mode == run ]]; then
+  if [[ ! -f build/build.ninja ]]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_TESTS=OFF -DEXAM_WINDOWS_LEG=OFF
+  fi
+  cmake --build build --parallel "${EXAM_BUILD_JOBS:-$(nproc)}" --target exam
+else
+  if [[ ! -f build/build.ninja ]]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}"
+  elif grep -q '^EXAM_TESTS:BOOL=OFF' "$cache"; then
+    # A tree configured by `--run`: add what it left out.
+    cmake -S . -B build -DEXAM_TESTS=ON -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}"
+  fi
+  cmake --build build --parallel "${EXAM_BUILD_JOBS:-$(nproc)}"
 fi
-cmake --build build --parallel "${EXAM_BUILD_JOBS:-$(nproc)}"

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Installs every Debian and npm package that the build and the tests need.
+# Installs the Debian and npm packages that are missing:
+#   install-deps.sh run   what building and running the client needs
+#                         (scripts/apt-packages.txt; the npm packages of the
+#                         local exam service and of the fonts)
+#   install-deps.sh [all] that and what the tests, the lint step, the
+#                         benchmarks, the Windows leg and the live rooms need
+#                         (scripts/apt-packages-test.txt; every npm folder)
 # Idempotent: when everything is present it only checks and returns.
+# Packages are installed with apt-get, which needs root: as another user the
+# script runs it through sudo.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-all}
+case $mode in
+  run) lists=("$root/scripts/apt-packages.txt") ;;
+  all) lists=("$root/scripts/apt-packages.txt" "$root/scripts/apt-packages-test.txt") ;;
+  *) echo "usage: $0 [run|all]" >&2; exit 2 ;;
+esac
 
-mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$root"/scripts/apt-packages.txt | tr -d ' ')
+mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "${lists[@]}" | tr -d ' ' | sort -u)
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
@@ -18,20 +32,27 @@ elif ! printf '%s\n' "${missing[@]}" | grep -qx npm; then
 fi
 if ((${#missing[@]})); then
   echo "install-deps: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  as_root=()
+  if ((EUID != 0)); then
+    if ! command -v sudo >/dev/null; then
+      echo "install-deps: installing packages needs root; run this as root or install sudo" >&2
+      exit 1
+    fi
+    as_root=(sudo)
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm packages: each folder with a package-lock.json gets `npm ci` when its
-# node_modules is missing or older than the lock.
-while IFS= read -r lock; do
-  dir=$(dirname "$lock")
-  if [[ ! -d "$dir/node_modules" || "$lock" -nt "$dir/node_modules/.package-lock.json" ]]; then
-    echo "install-deps: npm ci in ${dir#$root/}"
-    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
-  fi
-done < <(find "$root" -name package-lock.json -not -path '*/node_modules/*' -not -path "$root/build*")
+# npm packages: running needs the local exam service and the fonts; the
+# tests also need the other peers under tools/.
+if [[ $mode == run ]]; then
+  bash "$root/scripts/npm-ci.sh" tools/exam-service tools/fonts
+else
+  mapfile -t locks < <(find "$root" -name package-lock.json -not -path '*/node_modules/*' -not -path "$root/build*")
+  bash "$root/scripts/npm-ci.sh" "${locks[@]%/package-lock.json}"
+fi
 
 # Extra fetches (fonts, runtime libraries) live in scripts/deps/*.sh.
 for extra in "$root"/scripts/deps/*.sh; do

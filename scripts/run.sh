@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the local exam service on
-# 127.0.0.1 and runs the client against it. The service prints the demo
-# identifier and every one-time code it "sends"; it stops when the client
-# exits. Set EXAM_API_BASE_URL to use another exam service instead.
+# Installs what running needs when it is missing, builds the program (not the
+# tests, the benchmarks or the Windows leg: scripts/test.sh builds those),
+# starts the local exam service on 127.0.0.1 and runs the client against it.
+# The service prints the demo identifier and every one-time code it "sends";
+# it stops when the client exits. Set EXAM_API_BASE_URL to use another exam
+# service instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/install-deps.sh" run
+bash "$root/scripts/build.sh" --run
 
 if [[ -n "${EXAM_API_BASE_URL:-}" ]]; then
   exec "$root/build/bin/exam" "$@"

@@ -1,6 +1,14 @@
-// Start-up cost of the client: the time from process start to the launcher's
-// first rendered frame, less the one-second wait that start-up requires, and
-// the resident memory once the launcher shows. Runs offscreen.
+// Start-up cost of the client as a user meets it: the time from process
+// start to the launcher's first frame in a real window, less the one-second
+// wait that start-up requires, and the memory once the launcher shows:
+// resident (shared libraries counted whole), proportional (shared pages
+// split among the processes that map them) and private (this process's
+// pages alone, what starting the client adds to the machine).
+//
+// It runs on the display it is given, with the scene graph the platform
+// chooses (OpenGL under X11); bench/startup/run.sh gives it an Xvfb display
+// with GLX. The offscreen platform and the software scene graph are refused:
+// they measure neither the window nor the graphics stack a user runs.
 #include "Application.h"
 
 #include "core/providers/ProviderContainer.h"
@@ -9,6 +17,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,28 +43,57 @@ double uptimeSeconds()
     return uptime.readAll().split(' ').value(0).toDouble();
 }
 
-double residentMegabytes()
+// The "<key>: <n> kB" lines of a /proc file, in megabytes, summed over `keys`.
+double megabytes(const QString &path, const QList<QByteArray> &keys)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    double kilobytes = 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && keys.contains(line.left(colon)))
+            kilobytes += line.mid(colon + 1).trimmed().split(' ').value(0).toDouble();
+    }
+    return kilobytes / 1024.0;
+}
+
+const char *graphicsApiName(QSGRendererInterface::GraphicsApi api)
+{
+    switch (api) {
+    case QSGRendererInterface::OpenGL:
+        return "opengl";
+    case QSGRendererInterface::Vulkan:
+        return "vulkan";
+    case QSGRendererInterface::Software:
+        return "software";
+    default:
+        return "other";
+    }
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal") || qgetenv("QT_QUICK_BACKEND") == "software"
+        || (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")
+            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))) {
+        std::fprintf(stderr, "startup_bench measures a real window: run it on a display with OpenGL "
+                             "(bench/startup/run.sh starts one under Xvfb)\n");
+        return 2;
+    }
     QGuiApplication app(argc, argv);
     exam::Application::prepare();
     exam::ProviderContainer container;
     exam::ProviderContainer::setCurrent(&container);
     QQmlApplicationEngine engine;
-    QTimer::singleShot(exam::Application::startDelayMs, &engine, [&engine] {
+    // Where the time goes: before the wait (the platform, the fonts, the
+    // translations) and after it (building the screens, the first frame).
+    const double waitStartMs = (uptimeSeconds() - processStartSeconds()) * 1000.0;
+    QTimer::singleShot(exam::Application::startDelayMs, &engine, [&engine, waitStartMs] {
+        const double waitEndMs = (uptimeSeconds() - processStartSeconds()) * 1000.0;
         exam::Application::loadRoot(engine);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         if (!window) {
@@ -65,13 +103,25 @@ int main(int argc, char *argv[])
         }
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &engine,
-            [] {
+            [window, waitStartMs, waitEndMs] {
                 const double elapsedMs = (uptimeSeconds() - processStartSeconds()) * 1000.0;
+                const QString rollup = QStringLiteral("/proc/self/smaps_rollup");
+                std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+                std::printf("scene_graph: %s\n", graphicsApiName(window->rendererInterface()->graphicsApi()));
                 std::printf("startup_overhead_ms: %.0f\n", elapsedMs - exam::Application::startDelayMs);
-                std::printf("launcher_rss_mb: %.1f\n", residentMegabytes());
+                std::printf("startup_before_wait_ms: %.0f\n", waitStartMs);
+                std::printf("startup_after_wait_ms: %.0f\n", elapsedMs - waitEndMs);
+                std::printf("launcher_rss_mb: %.1f\n", megabytes(QStringLiteral("/proc/self/status"), {"VmRSS"}));
+                std::printf("launcher_pss_mb: %.1f\n", megabytes(rollup, {"Pss"}));
+                std::printf("launcher_private_mb: %.1f\n", megabytes(rollup, {"Private_Clean", "Private_Dirty"}));
+                // The heap and other anonymous memory, the part of private
+                // memory that is not a file's pages.
+                std::printf("launcher_anonymous_mb: %.1f\n", megabytes(rollup, {"Pss_Anon"}));
                 QCoreApplication::quit();
             },
             Qt::SingleShotConnection);
     });
+    // As the application does, while the wait runs.
+    exam::Application::prepareRoot(engine);
     return QGuiApplication::exec();
 }

@@ -3,6 +3,7 @@
 
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/router/RouteTable.h"
 #include "core/router/RouterProvider.h"
 #include "core/storage/MemoryTokenStore.h"
 #include "core/storage/TokenStoreProvider.h"
@@ -10,11 +11,14 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace exam;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -63,6 +67,10 @@ protected:
         Translator::instance().initialise();
         ASSERT_TRUE(exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey,
                                               QStringLiteral("token")));
+        // As start-up does: the QML is compiled during the wait, which builds
+        // nothing, and the window is built after it.
+        Application::prepareRoot(engine);
+        ASSERT_TRUE(engine.rootObjects().isEmpty());
         Application::loadRoot(engine);
         ASSERT_EQ(engine.rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -167,4 +175,60 @@ TEST_F(MainWindowTest, StartsRightToLeftInPersian)
     EXPECT_EQ(window->title(), QStringLiteral("Tarvel App"));
     EXPECT_TRUE(Translator::instance().rightToLeft());
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight); // set by start-up, not by loading the root
+}
+
+// Every named route opened on top of the home page: a screen that is not
+// built yet goes back by its back button and by Escape, at both widths; the
+// routes with screens of their own are the ones listed.
+TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscape)
+{
+    const QSet<QString> builtScreens{u"/commitmentRoute"_s, u"/examDetailRoute"_s, u"/examQuestionRoute"_s,
+                                     u"/modelInitializationRoute"_s};
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto openOnHome = [&](const RouteDef &route) {
+        router->go(u"/home"_s);
+        if (!exam::testing::waitUntil([&] { return router->location() == u"/home"_s; }))
+            return false;
+        router->pushNamed(route.name);
+        return exam::testing::waitUntil([&] { return router->location() == route.path; });
+    };
+    for (const int width : {1280, 600}) {
+        resize(width, 900);
+        int placeholders = 0;
+        for (const RouteDef &route : RouteTable::instance().routes()) {
+            const bool pushable = route.frame == RouteFrame::HomeShell || route.path == u"/chatWebRoute"_s;
+            if (route.name.isEmpty() || !pushable || builtScreens.contains(route.name))
+                continue;
+            SCOPED_TRACE(route.path.toStdString() + " at " + std::to_string(width));
+            ASSERT_TRUE(openOnHome(route));
+            QQuickItem *back = nullptr;
+            ASSERT_TRUE(exam::testing::waitUntil([&] {
+                back = exam::testing::findVisible(window->contentItem(), u"placeholderBack"_s);
+                return back != nullptr;
+            }));
+            ++placeholders;
+            QTest::keyClick(window, Qt::Key_Escape);
+            EXPECT_TRUE(exam::testing::waitUntil([&] { return router->location() == u"/home"_s; }));
+
+            ASSERT_TRUE(openOnHome(route));
+            ASSERT_TRUE(exam::testing::waitUntil([&] {
+                back = exam::testing::findVisible(window->contentItem(), u"placeholderBack"_s);
+                return back != nullptr;
+            }));
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+            EXPECT_TRUE(exam::testing::waitUntil([&] { return router->location() == u"/home"_s; }));
+        }
+        EXPECT_GE(placeholders, 10);
+    }
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// The main window's imports keep the client's style: a file importing
+// Material's attached properties first would switch every control to plain
+// Material.
+TEST_F(MainWindowTest, ControlsTakeTheClientsStyle)
+{
+    EXPECT_EQ(QQuickStyle::name(), u"Exam.Style"_s);
 }

@@ -63,8 +63,8 @@ TEST(MenuRows, TheRailShowsEveryEntryWithItsTitleGlyphAndRoute)
         QString glyph;
         QString route;
     } expected[] = {
-        {u"آزمون ها"_s, u"▦"_s, u"home"_s},
-        {u"تیکت"_s, u"✉"_s, u"/ticketRoute"_s},
+        {u"آزمون ها"_s, u"grid_view"_s, u"home"_s},
+        {u"تیکت"_s, u"request_page"_s, u"/ticketRoute"_s},
     };
     ASSERT_EQ(rows.rowCount(), std::size(expected));
     for (int row = 0; row < rows.rowCount(); ++row) {

@@ -33,8 +33,10 @@ public:
     // The path of each request, oldest first.
     QStringList requestPaths() const;
     void clearLog();
-    // {path, method?, status?, body?, delayMs?, times?}: answer the route
-    // differently (for the first `times` calls when given).
+    // {path, method?, status?, body?, delayMs?, drop?, times?}: answer the
+    // route differently (for the first `times` calls when given); `drop`
+    // closes the connection without an answer; with {fault} as a broken
+    // server would (tools/exam-service/faults.js).
     void addScenario(const QJsonObject &scenario);
     void clearScenarios();
     void reset();
@@ -48,6 +50,9 @@ public:
     // quarter each under way, upcoming, finished, with an ended attempt);
     // reset() brings back the demo exams. Answers {exams} or the error.
     QJsonObject seedExams(int count);
+    // The offsite listener, another origin than the service's:
+    // {baseUrl} of this world there, and {requests} it received.
+    QJsonObject offsite() const { return call("GET", QStringLiteral("sessions/%1/offsite").arg(_id)).toObject(); }
     // The last one-time code the world sent.
     QString lastCode() const;
 

@@ -1,5 +1,7 @@
 #include "Features.h"
 
+#include "core/localization/Translator.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,10 @@ int main(int argc, char **argv)
     // As the application does at start-up: features name their screens and
     // bind what they supply to core and shared.
     exam::registerFeatures();
+    // The client's own texts come from the translation tables; tests that are
+    // not about the Persian screens read them in English.
+    exam::Translator::instance().initialise();
+    exam::Translator::instance().setLocale(QStringLiteral("en_US"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,9 +1,16 @@
 #include "TestSupport.h"
 
+#include "core/localization/Translator.h"
 #include "core/storage/TokenStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -28,6 +35,64 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
         if (QQuickItem *found = findVisible(child, name))
             return found;
     return nullptr;
+}
+
+namespace {
+
+void flattenKeys(const QJsonObject &object, const QString &prefix, QSet<QString> &out)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = prefix.isEmpty() ? it.key() : prefix + QLatin1Char('.') + it.key();
+        if (it->isObject())
+            flattenKeys(it->toObject(), key, out);
+        else
+            out.insert(key);
+    }
+}
+
+// Every key of the translation tables: a text equal to one was not translated.
+const QSet<QString> &translationKeys()
+{
+    static const QSet<QString> keys = [] {
+        QSet<QString> out;
+        QFile table(QDir(Translator::defaultTablesDir()).filePath(QStringLiteral("en-US.json")));
+        if (table.open(QIODevice::ReadOnly))
+            flattenKeys(QJsonDocument::fromJson(table.readAll()).object(), {}, out);
+        return out;
+    }();
+    return keys;
+}
+
+void collectLatin(QQuickItem *item, const QStringList &allowed, QStringList &out)
+{
+    static const QRegularExpression sentence(
+        QStringLiteral(R"([A-Za-z][A-Za-z'’-]*(?:[ ,;:]+[A-Za-z][A-Za-z'’-]*){2,})"));
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return;
+    for (const char *property : {"text", "placeholderText"}) {
+        const QVariant value = item->property(property);
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty() || allowed.contains(text))
+            continue;
+        if (sentence.match(text).hasMatch() || translationKeys().contains(text))
+            out.append(QStringLiteral("%1 (%2)").arg(text, QString::fromLatin1(item->metaObject()->className())));
+    }
+    for (QQuickItem *child : item->childItems())
+        collectLatin(child, allowed, out);
+}
+
+} // namespace
+
+QStringList latinSentences(QQuickItem *item, const QStringList &allowed)
+{
+    QStringList out;
+    if (translationKeys().isEmpty())
+        out.append(QStringLiteral("(the translation tables were not found)"));
+    collectLatin(item, allowed, out);
+    out.removeDuplicates();
+    return out;
 }
 
 namespace {

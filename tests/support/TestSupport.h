@@ -24,6 +24,13 @@ bool storeToken(TokenStore &tokens, const QString &key, const QString &value);
 // hidden copies of their items).
 QQuickItem *findVisible(QQuickItem *item, const QString &name);
 
+// The texts shown below `item` (visible items' "text" and "placeholderText")
+// that hold a run of three or more Latin-script words, or that are a key of
+// the translation tables (a text that was never translated): what a Persian
+// screen must not show. Texts in `allowed` (given literally by the service's contract) are
+// left out.
+QStringList latinSentences(QQuickItem *item, const QStringList &allowed = {});
+
 // Records every Qt message while it lives (and still prints them).
 class MessageCatcher
 {

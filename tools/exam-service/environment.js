@@ -3,8 +3,9 @@
 //
 // A socket's handshake auth must carry a token that this service issued; the
 // socket then belongs to that token's world. Tests drive the namespace
-// through the admin path: emit events (raw payloads too), kick, silence the
-// heartbeat, reject the next handshakes; and read what the sockets sent.
+// through the admin path: emit events (raw payloads too, floods, one large
+// payload), kick, silence the heartbeat, reject the next handshakes; and read
+// what the sockets sent.
 'use strict';
 
 const crypto = require('crypto');
@@ -177,6 +178,28 @@ function admin(service, world, method, what, json) {
       // {event, args: [...]} sent as they are: an empty list sends no payload.
       for (const s of sockets) s.emit(json.event, ...(json.args || []));
       return { status: 201, body: { sockets: sockets.length } };
+    case 'POST burst': {
+      // A flood: {event, count, args, numberField?} sent `count` times back
+      // to back, then the optional {then: {event, args}} once, all in one go.
+      const count = Math.min(Number(json.count || 0), 1000000);
+      const args = json.args || [];
+      // With numberField, the first argument of the i-th event carries i (as text) in that field.
+      const argsOf = i => (json.numberField && args.length > 0
+        ? [{ ...args[0], [json.numberField]: String(i) }, ...args.slice(1)] : args);
+      for (const s of sockets) {
+        for (let i = 0; i < count; i++) s.emit(json.event, ...argsOf(i));
+        if (json.then) s.emit(json.then.event, ...(json.then.args || []));
+      }
+      return { status: 201, body: { sockets: sockets.length, sent: count } };
+    }
+    case 'POST emit-large': {
+      // {event, bytes}: one event whose payload is {"data": "<bytes x's>"},
+      // made here so that the admin request stays small.
+      const bytes = Math.min(Number(json.bytes || 0), 64 * 1024 * 1024);
+      const payload = { data: 'x'.repeat(bytes) };
+      for (const s of sockets) s.emit(json.event, payload);
+      return { status: 201, body: { sockets: sockets.length } };
+    }
     case 'POST kick':
       for (const s of sockets) s.disconnect(true);
       return { status: 201, body: { sockets: sockets.length } };

@@ -4,7 +4,8 @@
 // REST lives under "/api/" (the default world) and under "/s/<id>/api/" (an
 // isolated world per test, so that tests running in parallel never see each
 // other's requests). Every request is recorded; scenarios replace or delay
-// the answers of one route. The admin path "/__admin/" answers loopback
+// the answers of one route, or answer as a broken server would (faults.js).
+// The admin path "/__admin/" answers loopback
 // peers only.
 //
 //   node server.js [--host 127.0.0.1] [--port 0] [--port-file FILE]
@@ -19,6 +20,7 @@ const exams = require('./exams');
 const storage = require('./storage');
 const environment = require('./environment');
 const users = require('./users');
+const faults = require('./faults');
 
 const DEMO_IDENTIFIER = '1234567890';
 
@@ -235,7 +237,8 @@ function handleAdmin(service, method, parts, body) {
     case 'POST scenarios':
       if (typeof json.path !== 'string') return httpError(400, 'a scenario needs a path');
       world.scenarios.push({ method: json.method || '*', path: json.path, status: json.status, body: json.body,
-        headers: json.headers, delayMs: json.delayMs || 0, times: json.times, stream: json.stream });
+        headers: json.headers, delayMs: json.delayMs || 0, times: json.times, stream: json.stream, fault: json.fault,
+        drop: json.drop === true });
       return { status: 201, body: { scenarios: world.scenarios.length } };
     case 'DELETE scenarios':
       world.scenarios = [];
@@ -249,7 +252,7 @@ function handleAdmin(service, method, parts, body) {
     }
     default:
       return storage.handleAdmin(world, method, what, json) || exams.handleAdmin(world, method, what, json)
-        || httpError(404, 'unknown admin path');
+        || faults.handleAdmin(service, world, method, what) || httpError(404, 'unknown admin path');
   }
 }
 
@@ -298,6 +301,13 @@ function createService() {
 
     const scenario = world.takeScenario(req.method, route);
     const answer = () => {
+      if (scenario && scenario.fault && faults.answer(res, scenario.fault, entry)) return;
+      // `drop`: close the connection without an answer (the server could
+      // not be reached, as the client sees it).
+      if (scenario && scenario.drop) {
+        entry.status = 0;
+        return req.socket.destroy();
+      }
       const lowerHeaders = Object.fromEntries(Object.entries(req.headers));
       let result = storage.handle(world, req.method, route, lowerHeaders, raw, entry)
         || handleApi(service, world, req.method, route, entry.query, lowerHeaders, body, entry);
@@ -335,7 +345,8 @@ function pairs(raw) {
 function main() {
   const args = parseArgs(process.argv.slice(2));
   const service = createService();
-  service.server.listen(args.port, args.host, () => {
+  // The offsite listener first: the port file says the service is ready.
+  faults.startOffsite(service, args.host, () => service.server.listen(args.port, args.host, () => {
     const { port } = service.server.address();
     const host = args.host.includes(':') ? `[${args.host}]` : args.host;
     service.origin = `http://${host === '0.0.0.0' ? '127.0.0.1' : host}:${port}`;
@@ -353,10 +364,11 @@ function main() {
       process.send(info);
       process.disconnect();
     }
-  });
+  }));
   const stop = () => {
     for (const timer of service.timers) clearTimeout(timer);
     service.io.close();
+    faults.stopOffsite(service);
     service.server.close(() => process.exit(0));
     service.server.closeAllConnections?.();
     setTimeout(() => process.exit(0), 1000).unref();

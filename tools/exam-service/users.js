@@ -23,7 +23,11 @@ const EXTRA_SIGN_IN_USERS = [
     firstName: 'استاد', lastName: 'درس', role: 'teacher' },
 ];
 
-const GROUPS = { 7: { id: 7, title: 'کلاس دوازدهم', groupLevel: 'CLASSMATE', members: [101, 102, 104] } };
+// Group 1 is the group of every demo exam (exams.js).
+const GROUPS = {
+  1: { id: 1, title: 'گروه خیاطی', groupLevel: 'CLASSMATE', members: [101, 102, 104] },
+  7: { id: 7, title: 'کلاس دوازدهم', groupLevel: 'CLASSMATE', members: [101, 102, 104] },
+};
 
 function template(userId, id, imageId, cropId) {
   return {

@@ -1,17 +1,23 @@
 # Copies the fonts the client ships into bin/fonts beside the program.
-# Vazirmatn comes from the npm package in this folder (`npm ci`, run by
-# scripts/install-deps.sh): the regular face and the Farsi-digits face
-# ("Vazirmatn FD"), each in regular and bold.
+# Both come from the npm packages in this folder (`npm ci`, run by
+# scripts/build.sh and scripts/install-deps.sh): Vazirmatn, the regular face and the
+# Farsi-digits face ("Vazirmatn FD"), each in regular and bold; and the
+# Arabic-script part of "Baloo Bhaijaan 2" (@fontsource), regular and bold.
 set(_vazirmatn ${CMAKE_CURRENT_LIST_DIR}/node_modules/vazirmatn)
-if(NOT EXISTS ${_vazirmatn}/package.json)
-  message(WARNING "Vazirmatn is missing: run scripts/install-deps.sh (npm ci in tools/fonts) before building.")
-endif()
+set(_baloo ${CMAKE_CURRENT_LIST_DIR}/node_modules/@fontsource/baloo-bhaijaan-2)
+foreach(_package IN ITEMS ${_vazirmatn} ${_baloo})
+  if(NOT EXISTS ${_package}/package.json)
+    message(WARNING "${_package} is missing: run scripts/npm-ci.sh tools/fonts (scripts/build.sh does) before building.")
+  endif()
+endforeach()
 set(EXAM_FONT_FILES
   ${_vazirmatn}/fonts/ttf/Vazirmatn-Regular.ttf
   ${_vazirmatn}/fonts/ttf/Vazirmatn-Bold.ttf
   ${_vazirmatn}/misc/Farsi-Digits/fonts/ttf/Vazirmatn-FD-Regular.ttf
   ${_vazirmatn}/misc/Farsi-Digits/fonts/ttf/Vazirmatn-FD-Bold.ttf
-  ${_vazirmatn}/OFL.txt)
+  ${_vazirmatn}/OFL.txt
+  ${_baloo}/files/baloo-bhaijaan-2-arabic-400-normal.woff
+  ${_baloo}/files/baloo-bhaijaan-2-arabic-700-normal.woff)
 set(_font_outputs)
 foreach(_font IN LISTS EXAM_FONT_FILES)
   get_filename_component(_name ${_font} NAME)
@@ -22,5 +28,12 @@ foreach(_font IN LISTS EXAM_FONT_FILES)
     COMMENT "Copying font ${_name}")
   list(APPEND _font_outputs ${_out})
 endforeach()
+# Baloo's licence, under a name of its own beside Vazirmatn's.
+set(_out ${CMAKE_BINARY_DIR}/bin/fonts/BalooBhaijaan2-OFL.txt)
+add_custom_command(OUTPUT ${_out}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_baloo}/LICENSE ${_out}
+  DEPENDS ${_baloo}/LICENSE
+  COMMENT "Copying the Baloo Bhaijaan 2 licence")
+list(APPEND _font_outputs ${_out})
 add_custom_target(app_fonts ALL DEPENDS ${_font_outputs})
 add_dependencies(exam_util app_fonts)

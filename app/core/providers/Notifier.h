@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace exam {
 
 // Base of every notifier: a QObject that owns one immutable state value,
@@ -30,6 +32,17 @@ protected:
     void replaceState(State &current, State next)
     {
         if (current == next)
+            return;
+        current = std::move(next);
+        emit stateChanged();
+    }
+
+    // As above, with `same(current, next)` deciding whether anything changed:
+    // for a state whose own equality overlooks fields that screens show.
+    template<typename State, typename Same>
+    void replaceState(State &current, State next, Same same)
+    {
+        if (std::invoke(same, std::as_const(current), std::as_const(next)))
             return;
         current = std::move(next);
         emit stateChanged();

@@ -65,6 +65,25 @@ void KeychainTokenStore::remove(const QString &name, DoneCallback done)
     whenTakenOver([this, name, done = std::move(done)] { removeEntry(name, done); });
 }
 
+void KeychainTokenStore::checkUsable(DoneCallback done)
+{
+    static const QString probe = u"storeCheck"_s;
+    whenTakenOver([this, done = std::move(done)] {
+        writeEntry(probe, u"1"_s, [this, done](std::optional<QString> error) {
+            if (error) {
+                logger().warning(u"The credential store takes no writes"_s, *error);
+                done(error);
+                return;
+            }
+            removeEntry(probe, [done](const std::optional<QString> &removeError) {
+                if (removeError)
+                    logger().warning(u"Could not remove the credential store's check entry"_s, *removeError);
+                done(std::nullopt);
+            });
+        });
+    });
+}
+
 void KeychainTokenStore::whenTakenOver(std::function<void()> operation)
 {
     if (_takeOverState == TakeOverState::Done) {

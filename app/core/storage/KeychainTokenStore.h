@@ -35,6 +35,9 @@ public:
     void read(const QString &name, ReadCallback done) override;
     void write(const QString &name, const QString &value, DoneCallback done) override;
     void remove(const QString &name, DoneCallback done) override;
+    // Writes and removes a harmless entry: the one honest test that the
+    // Secret Service is there, unlocked and writable.
+    void checkUsable(DoneCallback done) override;
 
 private:
     // A keychain read: the value, nothing when absent, or an error text.

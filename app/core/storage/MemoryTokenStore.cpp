@@ -34,4 +34,13 @@ void MemoryTokenStore::remove(const QString &name, DoneCallback done)
     });
 }
 
+void MemoryTokenStore::checkUsable(DoneCallback done)
+{
+    ++_checks;
+    QTimer::singleShot(0, this, [done = std::move(done), error = _unusable] {
+        if (done)
+            done(error);
+    });
+}
+
 } // namespace exam

@@ -29,6 +29,11 @@ public:
     virtual void write(const QString &name, const QString &value, DoneCallback done) = 0;
     // Removing an absent entry is no failure.
     virtual void remove(const QString &name, DoneCallback done) = 0;
+    // Whether a sign-in could be kept here: nothing when the store takes a
+    // write, else the store's error text (for the log, not for the user).
+    // Asked before a one-time code is requested, so that no code is spent
+    // on a sign-in that could not be kept.
+    virtual void checkUsable(DoneCallback done) = 0;
 };
 
 } // namespace exam

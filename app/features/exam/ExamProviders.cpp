@@ -1,6 +1,5 @@
 #include "features/exam/ExamProviders.h"
 
-#include "core/helpers/DateHelper.h"
 #include "core/router/RouterProvider.h"
 #include "core/time/ClockProviders.h"
 #include "features/exam/data/ExamRepositoryImpl.h"
@@ -25,12 +24,8 @@ const Provider<ExamRepository> examRepositoryProvider{
 
 const Provider<ExamProvider> examProviderProvider{
     "examProviderProvider", Lifetime::KeepAlive, [](ProviderRef &ref) {
-        // The status rules read the server clock, and server dates are shifted
-        // by its offset, so that they compare with its wall-clock reading.
+        // The status rules read the server clock.
         ServerClock *clock = ref.watch(serverClockProvider);
-        DateHelper::setOffsetSource([clock = QPointer<ServerClock>(clock)] {
-            return clock ? std::chrono::seconds(clock->offsetSeconds()) : DateHelper::deviceOffset();
-        });
         auto repository = std::make_shared<std::shared_ptr<ExamRepository>>();
         Acquire<ExamRepository> acquireRepository = ref.acquire(examRepositoryProvider);
         return new ExamProvider(

@@ -4,10 +4,21 @@
 #include "features/media_manager/MediaManagerProviders.h"
 #include "features/user/data/UserRepositoryImpl.h"
 #include "features/user/domain/ProfileProvider.h"
+#include "features/user/domain/SelectedExamGroup.h"
 #include "features/user/domain/UserProvider.h"
 #include "shared/http/HttpProviders.h"
 
 namespace exam {
+
+namespace {
+
+class NoSelectedExamGroup : public SelectedExamGroup
+{
+public:
+    std::optional<qint64> groupId() const override { return std::nullopt; }
+};
+
+} // namespace
 
 const Provider<UserRepository> userRepositoryProvider{
     "userRepositoryProvider", Lifetime::AutoDispose,
@@ -17,13 +28,13 @@ const Provider<ProfileProvider> profileProviderProvider{
     "profileProviderProvider", Lifetime::KeepAlive,
     [](ProviderRef &ref) { return new ProfileProvider(ref.watch(userRepositoryProvider), ref.read(clockProvider)); }};
 
-const Provider<UserProvider> userProviderProvider{
-    "userProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-        auto *provider = new UserProvider(ref.watch(userRepositoryProvider), ref.acquire(storageRepositoryProvider));
-        // The selected exam belongs to the exam feature, which builds on this
-        // one: no exam group is selected here, so the group's users stay empty.
-        provider->setSelectedExamGroup([] { return std::optional<qint64>(); });
-        return provider;
-    }};
+const Provider<UserProvider> userProviderProvider{"userProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+                                                      return new UserProvider(ref.watch(userRepositoryProvider),
+                                                                              ref.acquire(storageRepositoryProvider),
+                                                                              ref.acquire(selectedExamGroupProvider));
+                                                  }};
+
+const BindableProvider<SelectedExamGroup> selectedExamGroupProvider{
+    "selectedExamGroupProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new NoSelectedExamGroup; }};
 
 } // namespace exam

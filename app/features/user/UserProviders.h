@@ -5,6 +5,7 @@
 namespace exam {
 
 class ProfileProvider;
+class SelectedExamGroup;
 class UserProvider;
 class UserRepository;
 
@@ -17,5 +18,8 @@ extern const Provider<UserRepository> userRepositoryProvider;
 extern const Provider<ProfileProvider> profileProviderProvider;
 // The selected examinee, the exam group's users and the face templates.
 extern const Provider<UserProvider> userProviderProvider;
+// The selected exam's group; bound by the exam feature. Without it no group
+// is selected, so the group's users stay empty.
+extern const BindableProvider<SelectedExamGroup> selectedExamGroupProvider;
 
 } // namespace exam

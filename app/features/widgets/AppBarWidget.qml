@@ -1,13 +1,17 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Exam.Auth
 import Exam.Core
+import Exam.MediaManager
+import Exam.Util
 import Exam.Widgets
 
 // The app bar of the narrow screens: the title (by route when none is
-// given), the support button and, when asked, the exit button, which signs
-// out and ends the application after a confirmation.
+// given), when asked the model download indicator, the support button and,
+// when asked, the exit button, which signs out and ends the application
+// after a confirmation.
 ToolBar {
     id: bar
 
@@ -21,6 +25,8 @@ ToolBar {
                                        : AppBarTitles.getTitle(router ? router.currentRouteName : "")
 
     implicitHeight: 56
+    // Scrolling content does not raise it.
+    M.Material.elevation: 0
 
     LogOutAction { id: logOut }
 
@@ -38,19 +44,30 @@ ToolBar {
             elide: Text.ElideRight
             font.pixelSize: 20
         }
-        ToolButton {
+        ModeldDownloadWidget {
+            objectName: "appBarModelDownload"
+            visible: bar.showModelDownload
+            isInline: false
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+        }
+        IconButton {
             objectName: "supportButton"
-            text: "🎧"
-            Accessible.name: "support"
+            iconName: "support_agent"
+            iconSize: 25
+            filled: true
+            Accessible.name: I18n.t("support")
             onClicked: if (bar.router) bar.router.pushNamed("/chatWebRoute")
         }
-        RoundButton {
+        IconButton {
             id: exitButton
             objectName: "exitButton"
             visible: bar.showExit
-            text: "⎋"
-            font.pixelSize: 20
-            Accessible.name: "exit"
+            iconName: "logout"
+            iconSize: 20
+            filled: true
+            mirrorInRtl: true
+            Accessible.name: I18n.t("logout_dialog_title")
             onClicked: exitDialog.open()
 
             // Slides in from 100 to the left the first time it shows.
@@ -67,6 +84,7 @@ ToolBar {
         objectName: "exitDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        width: Math.min(360, (parent ? parent.width : 360) - 40)
         modal: true
         title: I18n.t("logout_dialog_title")
         onClosed: logOut.clearError()
@@ -81,18 +99,20 @@ ToolBar {
                 visible: logOut.error.length > 0
                 text: logOut.error
                 textFormat: Text.PlainText
-                color: "#b3261e"
+                color: Theme.colors.error
                 wrapMode: Text.Wrap
             }
         }
         footer: DialogButtonBox {
             Button {
                 objectName: "exitCancel"
+                flat: true
                 text: I18n.t("logout_dialog_cancel")
                 onClicked: exitDialog.close()
             }
             Button {
                 objectName: "exitConfirm"
+                highlighted: true
                 text: logOut.running ? "…" : I18n.t("logout_dialog_confirm")
                 onClicked: logOut.logOut(LogOutAction.EndProcess)
             }

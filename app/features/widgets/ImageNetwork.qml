@@ -1,9 +1,11 @@
 import QtQuick
 import Exam.Shared
+import Exam.Util
 
 // A picture from the network with a blur-hash placeholder while it loads or
-// when it fails. Only http and https addresses are loaded; any other
-// address, or none, shows the placeholder alone and makes no request.
+// when it fails, clipped to corners of radius 10. Only http and https
+// addresses are loaded; any other address, or none, shows the placeholder
+// alone and makes no request.
 Item {
     id: root
 
@@ -12,35 +14,41 @@ Item {
     readonly property bool loads: BlurHash.isWebAddress(imageUrl)
     readonly property alias status: picture.status
 
-    clip: true
-
-    Rectangle {
-        id: placeholder
-        objectName: "blurHashPlaceholder"
+    Item {
+        id: content
         anchors.fill: parent
-        radius: 10
-        color: "#607d8b"
-        visible: picture.status !== Image.Ready
-        clip: true
+        layer.enabled: true
+        layer.effect: RoundedClip {
+            radius: 10
+        }
+
+        Rectangle {
+            id: placeholder
+            objectName: "blurHashPlaceholder"
+            anchors.fill: parent
+            color: "#607d8b"
+            visible: picture.status !== Image.Ready
+
+            Image {
+                anchors.fill: parent
+                source: BlurHash.source(root.blurHash)
+                sourceSize.width: 32
+                sourceSize.height: 32
+                fillMode: Image.PreserveAspectCrop
+                smooth: true
+            }
+        }
 
         Image {
+            id: picture
+            objectName: "networkPicture"
             anchors.fill: parent
-            source: BlurHash.source(root.blurHash)
-            sourceSize.width: 32
-            sourceSize.height: 32
+            source: root.loads ? root.imageUrl : ""
             fillMode: Image.PreserveAspectCrop
-            smooth: true
+            asynchronous: true
+            cache: true
+            visible: status === Image.Ready
         }
     }
 
-    Image {
-        id: picture
-        objectName: "networkPicture"
-        anchors.fill: parent
-        source: root.loads ? root.imageUrl : ""
-        fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        cache: true
-        visible: status === Image.Ready
-    }
 }

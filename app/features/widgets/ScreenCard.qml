@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.Core
+import Exam.Util
 
 // The card around a wide-window page: an optional back button, the title
 // and subtitle centred between two equal ends, and the content with its
@@ -17,6 +18,10 @@ Frame {
     default property alias content: contentArea.data
 
     padding: 20
+    background: Rectangle {
+        color: Theme.colors.surfaceContainerLowest
+        radius: Theme.shapes.cardRadius
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -25,12 +30,12 @@ Frame {
         RowLayout {
             Layout.fillWidth: true
 
-            ToolButton {
+            IconButton {
                 objectName: "screenCardBack"
                 visible: card.showBack
-                text: "‹"
-                font.pixelSize: 22
-                Accessible.name: "back"
+                iconName: "arrow_back"
+                mirrorInRtl: true
+                Accessible.name: I18n.t("ui.back")
                 onClicked: if (card.router) card.router.pop()
             }
             ColumnLayout {
@@ -56,13 +61,12 @@ Frame {
             }
             // Invisible twin of the back button: keeps the titles centred
             // and goes back as well.
-            ToolButton {
+            IconButton {
                 objectName: "screenCardBackEnd"
                 visible: card.showBack
                 opacity: 0
-                text: "‹"
-                font.pixelSize: 22
-                Accessible.name: "back"
+                iconName: "arrow_back"
+                Accessible.name: I18n.t("ui.back")
                 onClicked: if (card.router) card.router.pop()
             }
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Util
 
 // A warning with the title "اخطار", a centred text and an optional control
 // at the end of the text's row.
@@ -18,10 +19,10 @@ Frame {
 
         RowLayout {
             spacing: 8
-            Label {
-                text: "⚠"
-                color: "#b3261e"
-                font.pixelSize: 22
+            Icon {
+                name: "warning"
+                color: Theme.colors.error
+                size: 22
             }
             Label {
                 text: "اخطار"

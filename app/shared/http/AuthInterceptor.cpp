@@ -1,10 +1,13 @@
 #include "shared/http/AuthInterceptor.h"
 
+#include "core/localization/Translator.h"
 #include "core/logging/Logger.h"
 #include "core/storage/TokenStore.h"
 #include "core/time/Clock.h"
 #include "shared/http/DeviceHeaders.h"
 #include "shared/http/HttpClient.h"
+
+using namespace Qt::StringLiterals;
 
 namespace exam {
 
@@ -28,7 +31,7 @@ void AuthInterceptor::onRequest(HttpRequest request, QObject *call, RequestNext 
 {
     if (!_tokens) {
         next(Either<HttpError, HttpRequest>::left(
-            HttpError::unknown(QStringLiteral("The token store is not available."))));
+            HttpError::unknown(Translator::instance().t(u"errors.tokenStoreGone"_s))));
         return;
     }
     QPointer<QObject> callGuard(call);
@@ -43,8 +46,8 @@ void AuthInterceptor::onRequest(HttpRequest request, QObject *call, RequestNext 
 
         const auto headers = DeviceHeaders::agentHeaders();
         if (!headers) {
-            next(Either<HttpError, HttpRequest>::left(HttpError::unknown(
-                QStringLiteral("The device identifier could not be read, so the request was not sent."))));
+            next(Either<HttpError, HttpRequest>::left(
+                HttpError::unknown(Translator::instance().t(u"errors.deviceUnreadableRequest"_s))));
             return;
         }
         for (const auto &[name, value] : *headers)
@@ -111,7 +114,7 @@ void AuthInterceptor::onError(HttpError error, const HttpRequest &request, QObje
                 next(result);
                 return;
             }
-            HttpError failed = HttpError::unknown(QStringLiteral("The request failed again after it had timed out."));
+            HttpError failed = HttpError::unknown(Translator::instance().t(u"errors.retryFailed"_s));
             failed.cause = std::make_shared<const HttpError>(result.left());
             next(HttpResult::left(std::move(failed)));
         });

@@ -29,6 +29,10 @@ public:
     // The body has ended: done runs on this thread once all of it is stored.
     // NOLINTNEXTLINE(performance-unnecessary-value-param): overrides store it
     virtual void drain(std::function<void()> done) { done(); }
+    // The answer that begin() accepted failed (it broke off, ran out of time
+    // or was refused): nothing of what was written may be kept or used. The
+    // request fails; a re-send starts again with begin().
+    virtual void abandon() {}
 };
 
 } // namespace exam

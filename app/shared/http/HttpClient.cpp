@@ -7,60 +7,10 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <utility>
+
 namespace exam {
-
-// One request in flight; lives until it has answered its caller.
-class HttpClient::Call : public QObject
-{
-public:
-    enum class Phase { Connect, Send, Receive };
-
-    Call(HttpClient *client, Clock *clock, QObject *context, Completion done)
-        : QObject(client)
-        , context(context)
-        , done(std::move(done))
-        , timer(clock->createTimer(this))
-    {
-    }
-
-    void finish(const HttpResult &result)
-    {
-        if (finished)
-            return;
-        finished = true;
-        timer->stop();
-        dropReply();
-        if (context)
-            done(result);
-        deleteLater();
-    }
-
-    // Ends the call without answering (the caller went away).
-    void cancel()
-    {
-        finished = true;
-        timer->stop();
-        dropReply();
-        deleteLater();
-    }
-
-    void dropReply()
-    {
-        if (!reply)
-            return;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-        reply = nullptr;
-    }
-
-    QPointer<QObject> context;
-    Completion done;
-    QPointer<QNetworkReply> reply;
-    Timer *timer;
-    Phase phase = Phase::Connect;
-    bool finished = false;
-};
 
 namespace {
 
@@ -82,7 +32,160 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
                   == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
+// A compressed body is counted after Qt has inflated it, so its length says
+// nothing about the announced one.
+bool isEncoded(const QNetworkReply *reply)
+{
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
+    return !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
+}
+
+// The length of the body the answer announced, as it will be read; -1 when
+// it announced none, or none applies (an answer to HEAD, 204 and 304 have
+// no body whatever their headers say).
+qint64 announcedLength(const QNetworkReply *reply, const HttpRequest &request)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (request.method == "HEAD" || status == 204 || status == 304 || !announced.isValid() || isEncoded(reply))
+        return -1;
+    return announced.toLongLong();
+}
+
+// The bound of a body collected in memory: a sink's request bounds its
+// error answers like an ordinary one.
+qint64 collectCap(const HttpLimits &limits)
+{
+    return limits.maxBodyBytes > 0 ? limits.maxBodyBytes : HttpLimits::ordinary().maxBodyBytes;
+}
+
 } // namespace
+
+// One request in flight; lives until it has answered its caller.
+class HttpClient::Call : public QObject
+{
+public:
+    enum class Phase { Connect, Send, Receive };
+
+    Call(HttpClient *client, Clock *clock, QObject *context, Completion done, const HttpRequest &request)
+        : QObject(client)
+        , context(context)
+        , done(std::move(done))
+        , limits(request.limits)
+        , sink(request.sink)
+        , timer(clock->createTimer(this))
+        , deadline(clock->createTimer(this))
+        , window(clock->createTimer(this))
+    {
+        window->setRepeating(true);
+    }
+
+    void finish(const HttpResult &result)
+    {
+        if (finished)
+            return;
+        finished = true;
+        if (result.isLeft())
+            abandonSink();
+        stopTimers();
+        dropReply();
+        if (context)
+            done(result);
+        deleteLater();
+    }
+
+    // Ends the call without answering (the caller went away).
+    void cancel()
+    {
+        finished = true;
+        abandonSink();
+        stopTimers();
+        dropReply();
+        deleteLater();
+    }
+
+    void dropReply()
+    {
+        if (!reply)
+            return;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        reply = nullptr;
+    }
+
+    // Whatever the sink took of a failed answer goes.
+    void abandonSink()
+    {
+        if (sinking && sink)
+            sink->abandon();
+        sinking = false;
+    }
+
+    void stopTimers()
+    {
+        timer->stop();
+        deadline->stop();
+        window->stop();
+    }
+
+    // A new answer (a redirect's target, a re-send) starts with nothing.
+    void startAnswer(QNetworkReply *next)
+    {
+        reply = next;
+        body = {};
+        received = 0;
+        arrived = 0;
+        windowMark = 0;
+        window->stop();
+    }
+
+    // Moves what `from` holds into the body; false when that would pass the bound.
+    bool collect(QNetworkReply *from)
+    {
+        const qint64 available = from->bytesAvailable();
+        if (available <= 0)
+            return true;
+        if (body.size() + available > collectCap(limits))
+            return false;
+        const qsizetype before = body.size();
+        body.resize(before + available);
+        const qint64 read = from->read(body.data() + before, available);
+        body.resize(before + std::max<qint64>(read, 0));
+        received = body.size();
+        return true;
+    }
+
+    // Hands the sink one piece of `from`; false with an empty `error` when
+    // the body passes its bound.
+    bool sinkChunk(QNetworkReply *from, QString *error)
+    {
+        const QByteArray chunk = from->read(sinkChunkBytes);
+        received += chunk.size();
+        if (limits.maxBodyBytes > 0 && received > limits.maxBodyBytes)
+            return false;
+        return sink->write(chunk, error);
+    }
+
+    QPointer<QObject> context;
+    Completion done;
+    const HttpLimits limits;
+    const std::shared_ptr<HttpBodySink> sink;
+    QPointer<QNetworkReply> reply;
+    Timer *timer;    // the phase's inactivity time-out
+    Timer *deadline; // the whole call
+    Timer *window;   // the least progress of a long download
+    Phase phase = Phase::Connect;
+    bool finished = false;
+    // A successful body goes to the sink; anything else is collected here.
+    bool sinking = false;
+    QByteArray body;
+    // The current answer's body: bytes handed to the sink or collected, bytes
+    // the network has brought, and those it had brought at the last window.
+    qint64 received = 0;
+    qint64 arrived = 0;
+    qint64 windowMark = 0;
+};
 
 HttpClient::HttpClient(HttpOptions options, Clock *clock, HttpInterceptor *interceptor, QObject *parent)
     : QObject(parent)
@@ -90,8 +193,7 @@ HttpClient::HttpClient(HttpOptions options, Clock *clock, HttpInterceptor *inter
     , _clock(clock)
     , _interceptor(interceptor)
 {
-    // Redirects are followed here, so that the bearer token can be dropped
-    // on the way to another origin.
+    // Redirects are followed here, so that none leads to another origin.
     _manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
@@ -102,6 +204,7 @@ HttpClient::~HttpClient()
         auto *call = dynamic_cast<Call *>(child);
         if (!call || call->finished || !call->context)
             continue;
+        call->abandonSink();
         call->dropReply();
         QMetaObject::invokeMethod(
             call->context, [done = call->done] { done(HttpResult::left(HttpError::of(HttpError::Kind::Cancel))); },
@@ -132,9 +235,13 @@ QUrl HttpClient::joinUrl(const QUrl &base, const QString &path, const QUrlQuery 
 
 void HttpClient::send(HttpRequest request, QObject *context, Completion done)
 {
-    auto *call = new Call(this, _clock, context, std::move(done));
+    auto *call = new Call(this, _clock, context, std::move(done), request);
     if (context)
         connect(context, &QObject::destroyed, call, [call] { call->cancel(); });
+    // Not through the interceptor: a call past its deadline is not sent again.
+    connect(call->deadline, &Timer::timeout, call, [call] { call->finish(HttpResult::left(HttpError::deadline())); });
+    if (call->limits.deadlineMs > 0)
+        call->deadline->start(call->limits.deadlineMs);
     if (!_interceptor) {
         dispatch(call, request, joinUrl(_options.baseUrl, request.path, request.query), _options.maxRedirects);
         return;
@@ -180,7 +287,7 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
                                        : _manager.sendCustomRequest(networkRequest, request.method, request.body);
     if (multipart)
         multipart->setParent(reply);
-    call->reply = reply;
+    call->startAnswer(reply);
     call->phase = Call::Phase::Connect;
 
     const HttpOptions options = _options;
@@ -189,6 +296,16 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         call->timer->start(phase == Call::Phase::Connect ? options.connectTimeoutMs
                            : phase == Call::Phase::Send  ? options.sendTimeoutMs
                                                          : options.receiveTimeoutMs);
+    };
+    // Ends this answer with `error`, through the interceptor.
+    auto refuse = [this, guard = QPointer<Call>(call), reply = QPointer<QNetworkReply>(reply),
+                   request](HttpError error) {
+        if (!guard || guard->finished || !reply || guard->reply != reply)
+            return;
+        guard->dropReply();
+        guard->timer->stop();
+        guard->window->stop();
+        fail(guard, request, std::move(error));
     };
     // Qt reports when a request with a body has been sent, but gives no sign
     // between connecting and waiting for a request without one: such a
@@ -202,20 +319,23 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         connect(reply, &QNetworkReply::socketStartedConnecting, connectTimer,
                 [connectTimer, options] { connectTimer->start(options.connectTimeoutMs); });
         connect(reply, &QNetworkReply::metaDataChanged, connectTimer, &Timer::stop);
-        connect(connectTimer, &Timer::timeout, call, [this, call, request] {
-            call->dropReply();
-            call->timer->stop();
-            fail(call, request, HttpError::of(HttpError::Kind::ConnectTimeout));
-        });
+        connect(connectTimer, &Timer::timeout, call,
+                [refuse] { refuse(HttpError::of(HttpError::Kind::ConnectTimeout)); });
     }
 
     call->timer->disconnect();
-    connect(call->timer, &Timer::timeout, call, [this, call, request] {
-        const auto kind = call->phase == Call::Phase::Connect ? HttpError::Kind::ConnectTimeout
-                          : call->phase == Call::Phase::Send  ? HttpError::Kind::SendTimeout
-                                                              : HttpError::Kind::ReceiveTimeout;
-        call->dropReply();
-        fail(call, request, HttpError::of(kind));
+    connect(call->timer, &Timer::timeout, call, [call, refuse] {
+        refuse(HttpError::of(call->phase == Call::Phase::Connect ? HttpError::Kind::ConnectTimeout
+                             : call->phase == Call::Phase::Send  ? HttpError::Kind::SendTimeout
+                                                                 : HttpError::Kind::ReceiveTimeout));
+    });
+    call->window->disconnect();
+    connect(call->window, &Timer::timeout, call, [call, refuse] {
+        if (call->arrived - call->windowMark < call->limits.minWindowBytes) {
+            refuse(HttpError::deadline());
+            return;
+        }
+        call->windowMark = call->arrived;
     });
     connect(reply, &QNetworkReply::uploadProgress, call,
             [call, enter, progress = request.onSendProgress](qint64 sent, qint64 total) {
@@ -226,43 +346,62 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             });
     connect(reply, &QNetworkReply::requestSent, call, [enter] { enter(Call::Phase::Receive); });
     // Every sign of the answer restarts the receive time-out: it measures
-    // silence, not the length of a download.
-    connect(reply, &QNetworkReply::metaDataChanged, call, [enter] { enter(Call::Phase::Receive); });
-    connect(reply, &QNetworkReply::downloadProgress, call, [enter] { enter(Call::Phase::Receive); });
+    // silence, not the length of a download (the deadline and the progress
+    // window bound that).
+    connect(reply, &QNetworkReply::downloadProgress, call, [call, enter](qint64 received) {
+        call->arrived = received;
+        enter(Call::Phase::Receive);
+    });
     if (request.onReceiveProgress)
         connect(reply, &QNetworkReply::downloadProgress, call, request.onReceiveProgress);
-    // A successful body goes to the sink as it arrives; error answers are
-    // still collected whole, to be read as error bodies.
-    auto sinking = std::make_shared<bool>(false);
+
+    // The answer has begun: refuse a body announced larger than the bound
+    // before any of it is read, and hand a successful one to the sink.
+    connect(reply, &QNetworkReply::metaDataChanged, call, [call, reply, request, enter, refuse] {
+        enter(Call::Phase::Receive);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool success = status >= 200 && status <= 299;
+        const bool toSink = success && request.sink;
+        const qint64 cap = toSink ? call->limits.maxBodyBytes : collectCap(call->limits);
+        const qint64 announced = announcedLength(reply, request);
+        if (cap > 0 && announced > cap) {
+            refuse(HttpError::tooLarge(cap));
+            return;
+        }
+        if (success && call->limits.windowMs > 0 && !call->window->isActive()) {
+            call->windowMark = call->arrived;
+            call->window->start(call->limits.windowMs);
+        }
+        if (!toSink) {
+            if (announced > 0 && call->body.isEmpty())
+                call->body.reserve(announced);
+            return;
+        }
+        if (call->sinking)
+            return;
+        QString error;
+        if (!request.sink->begin(headersOf(reply), &error)) {
+            refuse(HttpError::unknown(error));
+            return;
+        }
+        call->sinking = true;
+    });
+
     if (request.sink) {
         // Bounded, so that a body the sink takes slower than the network
         // brings it waits in the socket, not in memory.
         reply->setReadBufferSize(sinkBufferBytes);
-        connect(reply, &QNetworkReply::metaDataChanged, call, [this, call, reply, request, sinking] {
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (*sinking || status < 200 || status > 299)
-                return;
-            QString error;
-            if (!request.sink->begin(headersOf(reply), &error)) {
-                call->dropReply();
-                call->timer->stop();
-                fail(call, request, HttpError::unknown(error));
-                return;
-            }
-            *sinking = true;
-        });
         // In bounded pieces, and only while the sink has room: what it does
         // not take waits in the reply's bounded buffer, then in the socket.
         auto pump = std::make_shared<std::function<void()>>(
-            [this, guard = QPointer<Call>(call), reply = QPointer<QNetworkReply>(reply), request, sinking] {
-                if (!guard || guard->finished || !reply || guard->reply != reply || !*sinking)
+            [guard = QPointer<Call>(call), reply = QPointer<QNetworkReply>(reply), request, refuse] {
+                if (!guard || guard->finished || !reply || guard->reply != reply || !guard->sinking)
                     return;
                 while (reply->bytesAvailable() > 0 && request.sink->ready()) {
                     QString error;
-                    if (!request.sink->write(reply->read(sinkChunkBytes), &error)) {
-                        guard->dropReply();
-                        guard->timer->stop();
-                        fail(guard, request, HttpError::unknown(error));
+                    if (!guard->sinkChunk(reply, &error)) {
+                        refuse(error.isEmpty() ? HttpError::tooLarge(guard->limits.maxBodyBytes)
+                                               : HttpError::unknown(error));
                         return;
                     }
                 }
@@ -274,11 +413,18 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         });
         connect(reply, &QNetworkReply::readyRead, call, [pump] { (*pump)(); });
     }
+    // Anything the sink does not take is collected as it arrives, so that a
+    // body past its bound is refused there and then.
+    connect(reply, &QNetworkReply::readyRead, call, [call, reply, refuse] {
+        if (!call->sinking && !call->collect(reply))
+            refuse(HttpError::tooLarge(collectCap(call->limits)));
+    });
 
-    connect(reply, &QNetworkReply::finished, call, [this, call, reply, request, url, redirectsLeft, sinking] {
+    connect(reply, &QNetworkReply::finished, call, [this, call, reply, request, url, redirectsLeft] {
         call->reply = nullptr;
         reply->deleteLater();
         call->timer->stop();
+        call->window->stop();
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!statusAttribute.isValid()) {
             const bool cancelled = reply->error() == QNetworkReply::OperationCanceledError;
@@ -286,29 +432,42 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             return;
         }
         HttpResponse response{statusAttribute.toInt(), headersOf(reply), {}};
-        if (*sinking) {
+        const bool success = response.status >= 200 && response.status <= 299;
+        if (call->sinking) {
             // The rest is at most the reply's bounded buffer.
             while (reply->bytesAvailable() > 0) {
                 QString error;
-                if (!request.sink->write(reply->read(sinkChunkBytes), &error)) {
-                    fail(call, request, HttpError::unknown(error));
+                if (!call->sinkChunk(reply, &error)) {
+                    fail(call, request,
+                         error.isEmpty() ? HttpError::tooLarge(call->limits.maxBodyBytes) : HttpError::unknown(error));
                     return;
                 }
             }
-        } else {
-            response.body = reply->readAll();
+        } else if (!call->collect(reply)) {
+            fail(call, request, HttpError::tooLarge(collectCap(call->limits)));
+            return;
         }
+        // A success whose body broke off is no success: nothing of it may be
+        // taken for the whole answer.
+        if (success && (reply->error() != QNetworkReply::NoError || call->received < announcedLength(reply, request))) {
+            fail(call, request, HttpError::cutShort());
+            return;
+        }
+        response.body = std::exchange(call->body, {});
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (response.status >= 300 && response.status < 400 && location.isValid()) {
             const QUrl target = url.resolved(location);
-            if (redirectsLeft <= 0
-                || (url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https"))) {
+            if (redirectsLeft <= 0) {
                 fail(call, request, HttpError::badResponse(std::move(response)));
                 return;
             }
+            // Another scheme, host or port is another party: neither the
+            // request's headers nor its body go there.
+            if (!sameOrigin(url, target)) {
+                fail(call, request, HttpError::offsiteRedirect(std::move(response)));
+                return;
+            }
             HttpRequest next = request;
-            if (!sameOrigin(url, target))
-                next.removeHeader("authorization");
             const bool keepMethod = response.status == 307 || response.status == 308
                                     || ((response.status == 301 || response.status == 302)
                                         && (request.method == "GET" || request.method == "HEAD"));
@@ -320,11 +479,11 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             dispatch(call, next, target, redirectsLeft - 1);
             return;
         }
-        if (response.status < 200 || response.status > 299) {
+        if (!success) {
             fail(call, request, HttpError::badResponse(std::move(response)));
             return;
         }
-        if (!*sinking) {
+        if (!call->sinking) {
             call->finish(HttpResult::right(std::move(response)));
             return;
         }
@@ -337,6 +496,8 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
 
 void HttpClient::fail(Call *call, const HttpRequest &request, HttpError error)
 {
+    // Before a re-send, which begins the sink again.
+    call->abandonSink();
     if (!_interceptor) {
         call->finish(HttpResult::left(std::move(error)));
         return;

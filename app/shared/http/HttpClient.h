@@ -11,8 +11,11 @@ namespace exam {
 class Clock;
 
 // The client every REST call goes through: joins paths to the base URL,
-// enforces the connect, send and receive time-outs, follows redirects (never
-// carrying "Authorization" to another origin) and runs its interceptor.
+// enforces the connect, send and receive time-outs and each request's limits
+// (the size of its answer, its overall time), follows redirects within the
+// same origin only (another origin fails the request) and runs its
+// interceptor. A successful answer whose body broke off fails as a broken
+// connection, and a sink that took part of it is told to drop it.
 class HttpClient : public QObject
 {
     Q_OBJECT

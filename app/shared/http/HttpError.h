@@ -18,9 +18,11 @@ struct HttpError
         SendTimeout,
         ReceiveTimeout,
         BadResponse, // a status outside 200 to 299; `response` holds the answer
-        Connection,  // the connection failed or broke
+        Connection,  // the connection failed or broke, also midway through a successful answer
         Cancel,
-        Unknown, // anything else, and a failed re-send (see `cause`)
+        Unknown,  // anything else, and a failed re-send (see `cause`)
+        TooLarge, // the answer passed its request's size bound (HttpLimits)
+        Deadline, // the call ran out of its overall time (HttpLimits); a time-out
     };
 
     Kind kind = Kind::Unknown;
@@ -28,6 +30,8 @@ struct HttpError
     std::optional<HttpResponse> response;
     std::shared_ptr<const HttpError> cause;
 
+    // One of the inactivity time-outs, which are sent once more. A call
+    // past its deadline is not: it has had all its time.
     bool isTimeout() const
     {
         return kind == Kind::ConnectTimeout || kind == Kind::SendTimeout || kind == Kind::ReceiveTimeout;
@@ -38,6 +42,15 @@ struct HttpError
     static HttpError of(Kind kind);
     static HttpError badResponse(HttpResponse response);
     static HttpError unknown(const QString &message);
+    // The answer was larger than `limitBytes`.
+    static HttpError tooLarge(qint64 limitBytes);
+    // The call's overall time ran out.
+    static HttpError deadline();
+    // A successful answer ended before its whole body arrived.
+    static HttpError cutShort();
+    // A redirect to another origin, which is never followed; `response`
+    // holds the redirect.
+    static HttpError offsiteRedirect(HttpResponse response);
 };
 
 } // namespace exam

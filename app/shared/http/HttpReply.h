@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/JsonFields.h"
+#include "core/threads/Background.h"
 #include "shared/http/HttpInterceptor.h"
 
 #include <QJsonValue>
@@ -13,16 +14,17 @@ namespace exam {
 // How every REST client turns an answer into a record, with one set of
 // failure texts. A failed request keeps its HttpError. An answer that does not
 // read becomes an error of kind Unknown without a response, whose text is one
-// of the texts below or the record reader's own; a repository renders either
-// with HttpError::text().
+// of the texts below (the record reader's own text, which names the field,
+// goes to the log); a repository renders either with HttpError::text().
 class HttpReply
 {
 public:
     template<typename T>
     using Decoded = Either<HttpError, T>;
 
-    static inline const QString emptyAnswer = QStringLiteral("The server sent an empty answer.");
-    static inline const QString unreadableAnswer = QStringLiteral("The server's answer could not be read.");
+    // In the interface's language, so they are read when used.
+    static QString emptyAnswer();
+    static QString unreadableAnswer();
 
     // The answer's body as JSON, an object or a list. An empty body, a JSON
     // null and a body that is not JSON are failures.
@@ -44,7 +46,7 @@ public:
                 return readObjectValue<T>(body.right(), read);
         }();
         if (record.isLeft())
-            return Decoded<T>::left(HttpError::unknown(record.left()));
+            return Decoded<T>::left(unreadableRecord(record.left()));
         return Decoded<T>::right(std::move(record.right()));
     }
 
@@ -54,6 +56,32 @@ public:
     {
         return decode<QList<T>>(result, [&read](const QJsonValue &value) { return readObjectList<T>(value, read); });
     }
+
+    // Answers at least this long are read off the UI thread by
+    // decodeListInBackground(): reading a few hundred kilobytes of JSON into
+    // records takes longer than a frame.
+    static constexpr qsizetype backgroundBytes = qsizetype(64) * 1024;
+
+    // As decodeList(), for lists that can be long: a long answer is read on
+    // the thread pool, so `read` must be safe to call there (a record
+    // reader that touches nothing shared). `done` runs on the receiver's
+    // thread, and never once the receiver is gone; a short answer (or none)
+    // is read at once.
+    template<typename T, typename Reader, typename Done>
+    static void decodeListInBackground(const HttpResult &result, QObject *receiver, Reader read, Done done)
+    {
+        if (!receiver || result.isLeft() || result.right().body.size() < backgroundBytes) {
+            done(decodeList<T>(result, read));
+            return;
+        }
+        runInBackground(
+            receiver, [result, read] { return decodeList<T>(result, read); }, std::move(done));
+    }
+
+    // An answer that is JSON but not the record: `detail` names the record
+    // and the field, for the log; the error's text says in the interface's
+    // language that the answer could not be read.
+    static HttpError unreadableRecord(const QString &detail);
 
     // The failure as its text, the value as it is.
     template<typename T>

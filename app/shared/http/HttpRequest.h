@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/http/HttpLimits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -36,6 +38,8 @@ struct HttpRequest
     std::shared_ptr<HttpBodySink> sink;
     std::function<void(qint64 sent, qint64 total)> onSendProgress;
     std::function<void(qint64 received, qint64 total)> onReceiveProgress;
+    // The bounds of the answer's size and of the call's time, by purpose.
+    HttpLimits limits = HttpLimits::ordinary();
 
     // Replaces every header of that name (any case) with one entry.
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Exam.Core
 
-// Stands in for a frame that is not built yet: a title bar above what it frames.
+// Stands in for a frame that is not built yet: what it frames, under the
+// header its feature gives it.
 Page {
     id: frame
     property Router router
@@ -10,12 +11,7 @@ Page {
     property string screenName
     property routePage page
 
-    header: Label {
-        objectName: "placeholderFrameTitle"
-        text: frame.screenName
-        textFormat: Text.PlainText
-        padding: 8
-    }
+    background: null
 
     FrameContent {
         objectName: "frameChild"

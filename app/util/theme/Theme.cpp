@@ -56,6 +56,16 @@ QString Theme::fallbackFontFamily() const
     return FontLoader::fallbackFamily;
 }
 
+QString Theme::textFontFamily() const
+{
+    return FontLoader::textFamily;
+}
+
+QString Theme::iconFontFamily() const
+{
+    return FontLoader::iconFamily;
+}
+
 QColor Theme::dividerColor() const
 {
     QColor color = _colors.outlineVariant;

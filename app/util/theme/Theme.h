@@ -24,6 +24,8 @@ class Theme : public QObject
     Q_PROPERTY(exam::Typography typography READ typography CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString fallbackFontFamily READ fallbackFontFamily CONSTANT)
+    Q_PROPERTY(QString textFontFamily READ textFontFamily CONSTANT)
+    Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
     Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY colorsChanged)
 public:
     // The QML singleton: follows themeProviderProvider of the application's
@@ -42,6 +44,10 @@ public:
     Typography typography() const { return {}; }
     QString fontFamily() const;
     QString fallbackFontFamily() const;
+    // The family of every text style (body, display, labels, buttons).
+    QString textFontFamily() const;
+    // The icon font: an icon is its name drawn in it (ligatures).
+    QString iconFontFamily() const;
     // Outline variant at alpha 50 of 255.
     QColor dividerColor() const;
 

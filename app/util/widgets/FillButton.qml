@@ -12,7 +12,7 @@ Button {
     property color dotColor: "white"
 
     implicitHeight: Math.max(implicitContentHeight + topPadding + bottomPadding, Theme.shapes.buttonHeight)
-    font.family: Theme.fontFamily
+    font.family: Theme.textFontFamily
     font.pixelSize: Theme.typography.labelLarge
     Accessible.name: text
 

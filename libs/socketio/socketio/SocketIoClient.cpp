@@ -4,6 +4,7 @@
 #include "socketio/QtTimerFactory.h"
 #include "socketio/SocketIoPacket.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkRequest>
@@ -20,6 +21,17 @@ namespace {
 
 using Engine = EngineIoPacket::Type;
 using Packet = SocketIoPacket::Type;
+
+// How long queued inbound messages are handled in one turn of the event loop
+// before the loop gets to run its other work (input, painting, timers).
+constexpr qint64 inboundSliceMs = 8;
+
+// For log lines about a packet: its event name, never its content.
+QString describePacket(QByteArrayView packet)
+{
+    const QString name = SocketIoPacket::peekEventName(packet);
+    return name.isEmpty() ? QStringLiteral("a packet") : QStringLiteral("the event \"%1\"").arg(name);
+}
 
 QString namespaceOf(const SocketIoOptions &options)
 {
@@ -149,12 +161,23 @@ void SocketIoClient::emitEvent(const QString &event, const QList<json::OrderedJs
     }
     const QByteArray packet = SocketIoPacket::encode(Packet::Event, _nsp, id, eventData(event, args));
     if (_state == State::Connected) {
-        if (id)
+        if (!id)
+            sendPacket(packet);
+        else if (sendPacket(packet))
             _acks[*id].sent = true;
-        sendPacket(packet);
-    } else {
-        _buffer.append(packet);
+        else
+            _acks.remove(*id);
+        return;
     }
+    if (_buffer.size() >= std::max(1, _options.maxBufferedEvents)) {
+        const Buffered dropped = _buffer.takeFirst();
+        if (dropped.ackId)
+            _acks.remove(*dropped.ackId);
+        qCWarning(lcSocketIo).noquote() << "dropped" << describePacket(dropped.packet)
+                                        << "held for the next connection: more than" << _options.maxBufferedEvents
+                                        << "events wait";
+    }
+    _buffer.append({packet, id});
 }
 
 void SocketIoClient::startAttempt(bool isReconnect)
@@ -167,12 +190,15 @@ void SocketIoClient::startAttempt(bool isReconnect)
     ++_session;
 
     _ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    const auto transportLimit = quint64(std::max<qint64>(_options.maxTransportMessageBytes, 1));
+    _ws->setMaxAllowedIncomingMessageSize(transportLimit);
+    _ws->setMaxAllowedIncomingFrameSize(transportLimit);
     connect(_ws, &QWebSocket::textMessageReceived, this, &SocketIoClient::onTextFrame);
     connect(_ws, &QWebSocket::binaryMessageReceived, this, &SocketIoClient::onBinaryFrame);
-    connect(_ws, &QWebSocket::disconnected, this, [this] { onTransportLost(QStringLiteral("transport close")); });
+    connect(_ws, &QWebSocket::disconnected, this, [this] { onTransportEnded(QStringLiteral("transport close")); });
     // Qt 6.4 names this signal error (errorOccurred came with 6.5).
     connect(_ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this](QAbstractSocket::SocketError) { onTransportLost(QStringLiteral("transport error")); });
+            [this](QAbstractSocket::SocketError) { onTransportEnded(QStringLiteral("transport error")); });
 
     QNetworkRequest request(handshakeUrl());
     for (const auto &[name, value] : _options.headers)
@@ -206,9 +232,99 @@ QUrl SocketIoClient::handshakeUrl() const
 
 void SocketIoClient::onTextFrame(const QString &frame)
 {
-    const std::optional<EngineIoPacket> packet = EngineIoPacket::decode(frame.toUtf8());
+    QByteArray bytes = frame.toUtf8();
+    if (bytes.size() > _options.maxInboundMessageBytes) {
+        const QByteArrayView packet = bytes.startsWith(char('0' + int(Engine::Message)))
+                                          ? QByteArrayView(bytes).sliced(1)
+                                          : QByteArrayView();
+        qCWarning(lcSocketIo).noquote() << "dropped" << describePacket(packet) << "of" << bytes.size()
+                                        << "bytes: above the limit of" << _options.maxInboundMessageBytes;
+        return;
+    }
+    // The heartbeat is answered at once, even behind a burst of messages.
+    if (_engineOpen && bytes.size() == 1 && bytes[0] == char('0' + int(Engine::Ping))) {
+        handleText(bytes);
+        return;
+    }
+    enqueue(Inbound::Kind::Text, std::move(bytes));
+}
+
+void SocketIoClient::onBinaryFrame(const QByteArray &frame)
+{
+    if (frame.size() > _options.maxInboundMessageBytes) {
+        qCWarning(lcSocketIo) << "dropped a binary message of" << frame.size() << "bytes: above the limit of"
+                              << _options.maxInboundMessageBytes;
+        return;
+    }
+    enqueue(Inbound::Kind::Binary, frame);
+}
+
+void SocketIoClient::onTransportEnded(const QString &reason)
+{
+    // What arrived before the end is still handled first, in order.
+    if (_inbound.isEmpty())
+        onTransportLost(reason);
+    else
+        enqueue(Inbound::Kind::Lost, reason.toUtf8());
+}
+
+void SocketIoClient::enqueue(Inbound::Kind kind, QByteArray data)
+{
+    _inboundBytes += data.size();
+    _inbound.append({kind, std::move(data), _session});
+    if (_inboundBytes > _options.maxQueuedInboundBytes) {
+        qCWarning(lcSocketIo) << "the server sends faster than the client can handle:" << _inboundBytes
+                              << "bytes wait; the connection is dropped";
+        onTransportLost(QStringLiteral("transport error"));
+        return;
+    }
+    scheduleDrain();
+}
+
+void SocketIoClient::scheduleDrain()
+{
+    if (_drainScheduled || _inbound.isEmpty())
+        return;
+    _drainScheduled = true;
+    QMetaObject::invokeMethod(this, &SocketIoClient::drainInbound, Qt::QueuedConnection);
+}
+
+void SocketIoClient::drainInbound()
+{
+    _drainScheduled = false;
+    QPointer<SocketIoClient> self(this);
+    QElapsedTimer slice;
+    slice.start();
+    while (!_inbound.isEmpty()) {
+        if (slice.elapsed() >= inboundSliceMs) {
+            scheduleDrain();
+            return;
+        }
+        const Inbound item = _inbound.takeFirst();
+        _inboundBytes -= item.data.size();
+        if (item.session != _session)
+            continue;
+        switch (item.kind) {
+        case Inbound::Kind::Text:
+            handleText(item.data);
+            break;
+        case Inbound::Kind::Binary:
+            handleBinary(item.data);
+            break;
+        case Inbound::Kind::Lost:
+            onTransportLost(QString::fromUtf8(item.data));
+            break;
+        }
+        if (!self)
+            return;
+    }
+}
+
+void SocketIoClient::handleText(const QByteArray &frame)
+{
+    const std::optional<EngineIoPacket> packet = EngineIoPacket::decode(frame);
     if (!packet) {
-        qCDebug(lcSocketIo) << "dropped a malformed Engine.IO frame of" << frame.size() << "characters";
+        qCDebug(lcSocketIo) << "dropped a malformed Engine.IO frame of" << frame.size() << "bytes";
         return;
     }
     switch (packet->type) {
@@ -235,7 +351,7 @@ void SocketIoClient::onTextFrame(const QString &frame)
     }
 }
 
-void SocketIoClient::onBinaryFrame(const QByteArray &frame)
+void SocketIoClient::handleBinary(const QByteArray &frame)
 {
     // Attachments of binary packets: read and ignored, as this client
     // carries JSON only.
@@ -257,6 +373,7 @@ void SocketIoClient::onEngineOpen(const QByteArray &data)
     }
     _engineOpen = true;
     _heartbeatMs = handshake->pingInterval + handshake->pingTimeout;
+    _serverMaxPayload = handshake->maxPayload;
     _heartbeat->start(_heartbeatMs);
 
     if (_attemptIsReconnect) {
@@ -449,6 +566,9 @@ void SocketIoClient::teardownTransport()
 {
     _heartbeat->stop();
     _connectTimeout->stop();
+    // What the old connection delivered and nobody handled yet goes with it.
+    _inbound.clear();
+    _inboundBytes = 0;
     _engineOpen = false;
     _pendingAttachments = 0;
     _sid.clear();
@@ -467,9 +587,17 @@ void SocketIoClient::sendEngine(const QByteArray &frame)
         _ws->sendTextMessage(QString::fromUtf8(frame));
 }
 
-void SocketIoClient::sendPacket(const QByteArray &packet)
+bool SocketIoClient::sendPacket(const QByteArray &packet)
 {
+    // The server would end the connection over it, and whatever sent it
+    // might send it again on the next one.
+    if (_serverMaxPayload > 0 && packet.size() + 1 > _serverMaxPayload) {
+        qCWarning(lcSocketIo).noquote() << "did not send" << describePacket(packet) << "of" << packet.size() + 1
+                                        << "bytes: above the server's limit of" << _serverMaxPayload;
+        return false;
+    }
     sendEngine(EngineIoPacket::encode(Engine::Message, packet));
+    return true;
 }
 
 void SocketIoClient::sendAck(quint64 session, qint64 id, const QList<json::OrderedJson> &args)
@@ -482,9 +610,11 @@ void SocketIoClient::sendAck(quint64 session, qint64 id, const QList<json::Order
 
 void SocketIoClient::flushBuffer()
 {
-    const QList<QByteArray> buffered = std::exchange(_buffer, {});
-    for (const QByteArray &packet : buffered)
-        sendPacket(packet);
+    const QList<Buffered> buffered = std::exchange(_buffer, {});
+    for (const Buffered &held : buffered) {
+        if (!sendPacket(held.packet) && held.ackId)
+            _acks.remove(*held.ackId);
+    }
     for (PendingAck &ack : _acks)
         ack.sent = true;
 }

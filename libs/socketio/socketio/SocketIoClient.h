@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWebSocket;
 
@@ -32,6 +33,13 @@ struct SocketIoPacket;
 // back-off; a connect error from the server (rejected auth) and a server-side
 // disconnect are not, and need open() again. Payloads and the auth object are
 // never logged.
+//
+// Against a server that floods or sends too much: inbound messages are
+// handled in slices of a few milliseconds per turn of the event loop, so a
+// burst never holds the loop for long (the heartbeat is answered at once);
+// messages above the inbound limit are dropped with one log line; nothing
+// larger than the server says it accepts is sent; the events held while not
+// connected are bounded.
 class SocketIoClient : public QObject
 {
     Q_OBJECT
@@ -89,9 +97,30 @@ private:
         bool sent = false;
     };
 
+    // A message of the transport waiting for its turn, or the transport's end.
+    struct Inbound
+    {
+        enum class Kind { Text, Binary, Lost };
+        Kind kind = Kind::Text;
+        QByteArray data; // the frame; for Lost, the reason
+        quint64 session = 0;
+    };
+
+    struct Buffered
+    {
+        QByteArray packet;
+        std::optional<qint64> ackId;
+    };
+
     void startAttempt(bool isReconnect);
     void onTextFrame(const QString &frame);
     void onBinaryFrame(const QByteArray &frame);
+    void onTransportEnded(const QString &reason);
+    void enqueue(Inbound::Kind kind, QByteArray data);
+    void scheduleDrain();
+    void drainInbound();
+    void handleText(const QByteArray &frame);
+    void handleBinary(const QByteArray &frame);
     void onEngineOpen(const QByteArray &data);
     void onSocketPacket(const QByteArray &data);
     void onNamespaceConnect(const SocketIoPacket &packet);
@@ -103,7 +132,8 @@ private:
     void scheduleReconnect();
     void teardownTransport();
     void sendEngine(const QByteArray &frame);
-    void sendPacket(const QByteArray &packet);
+    // False when the packet is above what the server accepts: it is not sent.
+    bool sendPacket(const QByteArray &packet);
     void sendAck(quint64 session, qint64 id, const QList<json::OrderedJson> &args);
     void flushBuffer();
     void dropSentAcks();
@@ -125,9 +155,15 @@ private:
     std::unique_ptr<Timer> _connectTimeout;
     std::unique_ptr<Timer> _reconnectTimer;
     int _heartbeatMs = 0;
+    // The largest message the server accepts (its handshake's maxPayload); 0: unknown.
+    qint64 _serverMaxPayload = 0;
     Backoff _backoff;
 
-    QList<QByteArray> _buffer;
+    QList<Inbound> _inbound;
+    qint64 _inboundBytes = 0;
+    bool _drainScheduled = false;
+
+    QList<Buffered> _buffer;
     QHash<qint64, PendingAck> _acks;
     qint64 _nextAckId = 0;
 

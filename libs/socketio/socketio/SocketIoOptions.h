@@ -39,6 +39,21 @@ struct SocketIoOptions
     // From the start of an attempt until the namespace is connected.
     int connectTimeoutMs = 20000;
 
+    // Inbound messages above this size are dropped unread, with one log line
+    // that names the event and its size. The default is the Socket.IO
+    // server's own default limit for what it accepts (maxHttpBufferSize).
+    qint64 maxInboundMessageBytes = 1'000'000;
+    // Messages above this end the connection before they are held whole
+    // (the WebSocket stops reading them); the client then reconnects.
+    qint64 maxTransportMessageBytes = qint64(16) * 1024 * 1024;
+    // Inbound messages waiting for their handlers, in bytes. A server that
+    // sends faster than the handlers keep up with loses the connection
+    // beyond this rather than fill the memory.
+    qint64 maxQueuedInboundBytes = qint64(32) * 1024 * 1024;
+    // Events emitted while not connected that are held for the next
+    // connection; beyond this the oldest is dropped.
+    int maxBufferedEvents = 100;
+
     // Null: real QTimers.
     std::shared_ptr<TimerFactory> timerFactory;
     // Jitter source, a value in [0, 1). Null: QRandomGenerator.

@@ -126,4 +126,41 @@ std::optional<SocketIoPacket> SocketIoPacket::decode(const QByteArray &text)
     return packet;
 }
 
+QString SocketIoPacket::peekEventName(QByteArrayView text, qsizetype maxLength)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || (text[0] != '0' + int(Type::Event) && text[0] != '0' + int(Type::BinaryEvent)))
+        return {};
+    qsizetype i = 1;
+    auto skipDigits = [&] {
+        const qsizetype start = i;
+        while (i < n && i - start <= maxDigits && isDigit(text[i]))
+            ++i;
+    };
+    if (text[0] == '0' + int(Type::BinaryEvent)) {
+        skipDigits();
+        if (i >= n || text[i] != '-')
+            return {};
+        ++i;
+    }
+    if (i < n && text[i] == '/') {
+        const qsizetype comma = text.indexOf(',', i);
+        if (comma < 0 || comma - i > 256)
+            return {};
+        i = comma + 1;
+    }
+    skipDigits();
+    if (i + 1 >= n || text[i] != '[' || text[i + 1] != '"')
+        return {};
+    i += 2;
+    const qsizetype start = i;
+    // Escapes are kept as written: the name is only ever shown.
+    while (i < n && text[i] != '"' && i - start < maxLength * 4) {
+        if (text[i] == '\\')
+            ++i;
+        ++i;
+    }
+    return QString::fromUtf8(text.sliced(start, std::min(i, n) - start)).left(maxLength);
+}
+
 } // namespace exam::socketio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
 
@@ -38,6 +39,11 @@ struct SocketIoPacket
     // Reads a packet; nullopt for anything malformed, including data that
     // does not fit the type (an event without a name, a connect with a list).
     static std::optional<SocketIoPacket> decode(const QByteArray &text);
+
+    // The name of an event packet, read from its start only: for logging a
+    // packet too large to read whole. Empty for other packets and for a name
+    // that cannot be read; a long name is cut to `maxLength` characters.
+    static QString peekEventName(QByteArrayView text, qsizetype maxLength = 64);
 };
 
 } // namespace exam::socketio

@@ -2,6 +2,7 @@
 
 #include "core/providers/ProviderContainer.h"
 #include "core/storage/KeychainTokenStore.h"
+#include "core/storage/TimeLimitedTokenStore.h"
 #include "core/storage/TokenStoreProvider.h"
 
 #include <QCoreApplication>
@@ -222,12 +223,24 @@ TEST_F(KeyringStore, TakeOverRunsOnceBeforeTheFirstCall)
     expectNotLogged({plain});
 }
 
+TEST_F(KeyringStore, TheCheckBeforeASignInPassesAndLeavesNothingBehind)
+{
+    auto store = makeStore();
+    Waiter<Maybe> check;
+    store->checkUsable(check.callback());
+    EXPECT_EQ(check.wait(), std::nullopt);
+    EXPECT_EQ(readSync(*store, u"storeCheck"_s), std::nullopt);
+}
+
 TEST_F(KeyringStore, ProviderIsKeptAliveForTheRun)
 {
     ProviderContainer container;
     auto *store = container.read(tokenStoreProvider);
     ASSERT_NE(store, nullptr);
-    EXPECT_NE(qobject_cast<KeychainTokenStore *>(store), nullptr);
+    // The credential store, behind the time limit on its reads.
+    auto *limited = qobject_cast<TimeLimitedTokenStore *>(store);
+    ASSERT_NE(limited, nullptr);
+    EXPECT_NE(qobject_cast<KeychainTokenStore *>(limited->inner()), nullptr);
     ASSERT_TRUE(exam::testing::drainEvents());
     EXPECT_TRUE(container.exists(tokenStoreProvider));
     EXPECT_EQ(container.read(tokenStoreProvider), store);
@@ -255,6 +268,14 @@ TEST_F(WithoutCredentialStore, FailuresAreReportedAndNothingIsWrittenInClear)
             EXPECT_FALSE(file.readAll().contains(access.toUtf8())) << qPrintable(file.fileName());
     }
     expectNotLogged({access});
+}
+
+TEST_F(WithoutCredentialStore, TheCheckBeforeASignInReportsTheMissingStore)
+{
+    auto store = makeStore();
+    Waiter<Maybe> check;
+    store->checkUsable(check.callback());
+    EXPECT_TRUE(check.wait().has_value());
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,6 @@
 #include "FixedTaskManager.h"
 
+#include "features/app_control/domain/NameMatcher.h"
 #include "features/app_control/domain/SecurityChecker.h"
 
 #include <QCoreApplication>
@@ -183,6 +184,30 @@ TEST(SecurityChecker, KeywordTestsCompareLowerCasedNamesAsTheyAre)
     EXPECT_TRUE(SecurityChecker::isVirtualEnvironmentProcess(u"vmplayer.exe"_s));
     EXPECT_FALSE(SecurityChecker::isVirtualEnvironmentProcess(u"VBoxService.exe"_s)); // callers lower-case
     EXPECT_FALSE(SecurityChecker::isHighRiskProcess(u""_s));
+}
+
+TEST(NameMatcher, FindsEveryListWithAWordInTheTextAsASubstringSearchWould)
+{
+    // Overlapping words, words inside words, a shared suffix, the empty word
+    // and bytes that no word holds.
+    const std::vector<std::vector<std::string>> lists = {
+        {"he", "she"}, {"hers"}, {"is", "this"}, {"exe"}, {""}, {"a b", "x-y"},
+    };
+    const NameMatcher matcher(lists);
+    const std::string texts[] = {
+        "",     "h",       "she",           "ushers", "this.exe", "thi s",    "hishe",
+        "a b",  "a  b",    "x-y-z",         "shÃ©",   "herhers",  "theexe",   "isis",
+        "shex", "tØhis.e", "hhhhhhhhhhers", "ab x-y", "ssshe",    "exexexe.", "ÿþ",
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        std::uint32_t expected = 0;
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            for (const std::string &word : lists[i])
+                if (text.find(word) != std::string::npos)
+                    expected |= 1U << i;
+        EXPECT_EQ(matcher.match(text), expected);
+    }
 }
 
 TEST(SecurityChecker, ChecksThatOverlapShareOneListing)

@@ -4,6 +4,7 @@
 #include "Wait.h"
 
 #include "core/router/RouterProvider.h"
+#include "core/storage/MemoryTokenStore.h"
 #include "features/auth/AuthProviders.h"
 #include "features/auth/data/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthProvider.h"
@@ -18,6 +19,7 @@
 
 using namespace exam;
 using namespace exam::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -164,7 +166,7 @@ TEST_F(SignInTest, ALoginAnswerWithoutBothTokensIsAFailureAndKeepsNoEarlierToken
     EXPECT_EQ(call({ExamService::demoIdentifier, {}, QStringLiteral("1234")}, AuthPageState::SENDCODE),
               std::optional<bool>(false));
     EXPECT_EQ(auth->state().status, ResponseStatus::ERROR);
-    EXPECT_EQ(auth->state().errorText(), AuthRepositoryImpl::missingTokens);
+    EXPECT_EQ(auth->state().errorText(), AuthRepositoryImpl::missingTokens());
     EXPECT_FALSE(stored(TokenStore::accessTokenKey));
     EXPECT_FALSE(stored(TokenStore::refreshTokenKey));
 }
@@ -205,6 +207,28 @@ TEST_F(SignInTest, NoCodeFormForAUserWithAPasswordOrNoUserOrNoPhone)
     EXPECT_EQ(auth->state().errorText(), QString());
     EXPECT_EQ(countdown->state(), 0);
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("auth"));
+}
+
+TEST_F(SignInTest, NoCodeIsRequestedWhileTheTokenStoreCannotKeepASignIn)
+{
+    auto *tokens = qobject_cast<MemoryTokenStore *>(env->tokens);
+    ASSERT_NE(tokens, nullptr);
+    tokens->setUnusable(u"locked"_s);
+    router->goNamed(QStringLiteral("auth"));
+    // Through the identifier check and through the resend button alike.
+    call({ExamService::demoIdentifier, {}, {}}, AuthPageState::EXISTS);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(auth->state().status, ResponseStatus::ERROR);
+    EXPECT_EQ(auth->state().errorText(), AuthRepositoryImpl::credentialStoreUnusable());
+    call({ExamService::demoIdentifier, {}, {}}, AuthPageState::SENDCODE, true);
+    ASSERT_TRUE(waitUntil([&] { return tokens->checks() == 2 && settled(); }));
+    EXPECT_EQ(service.requestPaths(), QStringList{"/auth/exists"});
+    EXPECT_EQ(countdown->state(), 0);
+
+    tokens->setUnusable(std::nullopt);
+    call({ExamService::demoIdentifier, {}, {}}, AuthPageState::SENDCODE, true);
+    ASSERT_TRUE(waitUntil([&] { return settled() && auth->state().status == ResponseStatus::SUCCESS; }));
+    EXPECT_EQ(service.requestPaths(), (QStringList{"/auth/exists", "/auth/recover"}));
 }
 
 TEST_F(SignInTest, ResendCountdownRunsTenSecondsAndAResendStartsItAgain)

@@ -10,6 +10,8 @@
 #include "core/storage/TokenStoreProvider.h"
 #include "shared/http/ApiConfig.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -22,6 +24,7 @@ using exam::testing::findVisible;
 
 using namespace exam;
 using namespace exam::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,8 +70,61 @@ protected:
         }
     }
 
+    void key(Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::sendKeyEvent(QTest::Click, window, key, text, modifiers);
+    }
+
+    QQuickItem *identifierInput() { return item(u"identifierField"_s)->property("field").value<QQuickItem *>(); }
+
+    // From the launcher to the code form, submitting the identifier with Enter.
+    void openCodeForm()
+    {
+        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
+        type(identifierInput(), ExamService::demoIdentifier);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("recover"); }));
+        pin = item(u"pinCode"_s);
+        ASSERT_NE(pin, nullptr);
+    }
+
+    QQuickItem *box(int position) { return findVisible(pin, u"pinBox"_s + QString::number(position)); }
+
+    // The boxes' digits left to right, "_" for an empty box.
+    QString boxes()
+    {
+        QString shown;
+        for (int i = 0; i < 4; ++i) {
+            const QString digit = box(i)->property("digit").toString();
+            shown += digit.isEmpty() ? u"_"_s : digit;
+        }
+        return shown;
+    }
+
+    int focusedBox()
+    {
+        for (int i = 0; i < 4; ++i)
+            if (box(i)->hasActiveFocus())
+                return i;
+        return -1;
+    }
+
+    void dismissSnackBar()
+    {
+        QQuickItem *bar = findVisible(window->contentItem(), u"failureSnackBar"_s);
+        if (bar)
+            bar->setVisible(false);
+    }
+
+    QString snackBarText()
+    {
+        QQuickItem *message = findVisible(window->contentItem(), u"failureSnackBarMessage"_s);
+        return message ? message->property("text").toString() : QString();
+    }
+
     ExamService service;
     MemoryTokenStore *tokens = new MemoryTokenStore;
+    QQuickItem *pin = nullptr;
     ProviderContainer container;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
@@ -129,8 +185,217 @@ TEST_F(SignInScreenTest, ATallWindowShowsTheNarrowPageAndAFailureShowsTheSnackBa
     click(item(QStringLiteral("submitButton")));
     QQuickItem *message = item(QStringLiteral("failureSnackBarMessage"));
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->property("text").toString(), QStringLiteral("The server answered with status 500."));
+    // The client's own text, in the interface's language.
+    EXPECT_EQ(message->property("text").toString(), u"سرور با کد وضعیت 500 پاسخ داد."_s);
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("auth"));
 }
 
+// Plays a key sequence on the code field: digits and other characters are
+// typed; "<" is Backspace, "{" and "}" the left and right arrows, "@n" a click
+// on box n, "[text]" a paste of text.
+struct CodeCase
+{
+    const char *name;
+    const char *keys;
+    const char *boxes;
+    int focused;
+    const char *reported; // the last complete code passed on, "" for none
+};
+
+const CodeCase kCodeCases[] = {
+    {"typing fills left to right", "1234", "1234", 3, "1234"},
+    {"Persian digits become ASCII digits", "۱۲۳۴", "1234", 3, "1234"},
+    {"letters are dropped", "1a2b", "12__", 2, ""},
+    {"Backspace in an empty box goes back and clears that box", "12<", "1___", 1, ""},
+    {"Backspace twice goes back twice", "123<<", "1___", 1, ""},
+    {"Backspace in a filled box clears it and keeps the last code", "1234<", "123_", 3, "1234"},
+    {"a filled box takes a new digit and moves on", "1234@19", "1934", 2, "1934"},
+    {"changing the last box reports the new code", "12345", "1235", 3, "1235"},
+    {"the arrows move between boxes", "12{9", "19__", 2, ""},
+    {"the right arrow stops at the last box", "}}}}}7", "___7", 3, ""},
+    {"boxes filled out of order give the whole code", "@23@34@01@12", "1234", 2, "1234"},
+    {"a pasted code fills every box", "@2[1234]", "1234", 3, "1234"},
+    {"a pasted code of Persian digits with blanks", "[۹ ۸ ۷ ۶]", "9876", 3, "9876"},
+    {"a shorter paste fills from the focused box", "@1[56]", "_56_", 3, ""},
+};
+
 } // namespace
+
+TEST_F(SignInScreenTest, TheCodeFieldFollowsKeySequences)
+{
+    openCodeForm();
+    ASSERT_TRUE(waitUntil([&] { return focusedBox() == 0; })) << "the first box has the focus when the form opens";
+    for (const CodeCase &c : kCodeCases) {
+        SCOPED_TRACE(c.name);
+        QMetaObject::invokeMethod(pin, "clear");
+        ASSERT_EQ(focusedBox(), 0);
+        const QString keys = QString::fromUtf8(c.keys);
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QChar k = keys.at(i);
+            if (k == u'<') {
+                key(Qt::Key_Backspace);
+            } else if (k == u'{') {
+                key(Qt::Key_Left);
+            } else if (k == u'}') {
+                key(Qt::Key_Right);
+            } else if (k == u'@') {
+                click(box(keys.at(++i).digitValue()));
+            } else if (k == u'[') {
+                const qsizetype end = keys.indexOf(u']', i);
+                QGuiApplication::clipboard()->setText(keys.mid(i + 1, end - i - 1));
+                key(Qt::Key_V, {}, Qt::ControlModifier);
+                i = end;
+            } else {
+                const auto code = k.isDigit() && k.unicode() < 128 ? Qt::Key(Qt::Key_0 + k.digitValue())
+                                                                   : Qt::Key_unknown;
+                const int before = focusedBox();
+                key(code, QString(k));
+                // A digit that went in starts the box's 180 ms pop.
+                if (k.isDigit())
+                    EXPECT_TRUE(box(before)->property("popping").toBool());
+            }
+        }
+        EXPECT_EQ(boxes(), QString::fromUtf8(c.boxes));
+        EXPECT_EQ(focusedBox(), c.focused);
+        EXPECT_EQ(pin->property("lastCode").toString(), QString::fromUtf8(c.reported));
+    }
+    // The pop runs its course.
+    EXPECT_TRUE(waitUntil([&] { return !box(3)->property("popping").toBool(); }));
+}
+
+TEST_F(SignInScreenTest, AWrongCodeClearsTheBoxesAndTheRightOneInAnyOrderSignsIn)
+{
+    openCodeForm();
+    ASSERT_TRUE(waitUntil([&] { return focusedBox() == 0; }));
+    const QString code = service.lastCode();
+    ASSERT_EQ(code.size(), 4);
+    const QString wrong = QString::number((code.left(1).toInt() + 1) % 10) + code.mid(1);
+    for (const QChar digit : wrong)
+        key(Qt::Key(Qt::Key_0 + digit.digitValue()), QString(digit));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return snackBarText() == u"رمز اشتباه است"_s; }));
+    EXPECT_TRUE(waitUntil([&] { return boxes() == u"____"_s && focusedBox() == 0; }));
+    EXPECT_EQ(router->currentRouteName(), u"recover"_s);
+
+    // The last two digits first, then the first two; Enter in any box submits.
+    click(box(2));
+    for (const QChar digit : code.mid(2))
+        key(Qt::Key(Qt::Key_0 + digit.digitValue()), QString(digit));
+    click(box(0));
+    for (const QChar digit : code.left(2))
+        key(Qt::Key(Qt::Key_0 + digit.digitValue()), QString(digit));
+    EXPECT_EQ(boxes(), code);
+    key(Qt::Key_Enter);
+    ASSERT_TRUE(waitUntil([&] { return router->location().startsWith(QLatin1String("/home")); }));
+    EXPECT_TRUE(tokens->contains(TokenStore::accessTokenKey));
+}
+
+TEST_F(SignInScreenTest, NoCodeIsRequestedWhenTheSignInCouldNotBeKept)
+{
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
+    tokens->setUnusable(u"The name org.freedesktop.secrets was not provided by any .service files"_s);
+    type(identifierInput(), ExamService::demoIdentifier);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !snackBarText().isEmpty(); }));
+    EXPECT_EQ(snackBarText(), Translator::instance().t(u"errors.credentialStoreUnusable"_s));
+    EXPECT_EQ(tokens->checks(), 1);
+    EXPECT_TRUE(service.requestsTo(u"/auth/recover"_s).isEmpty());
+    EXPECT_EQ(router->currentRouteName(), u"auth"_s);
+
+    // Once the store is there, the same form goes on to the code.
+    tokens->setUnusable(std::nullopt);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("recover"); }));
+    EXPECT_EQ(service.requestsTo(u"/auth/recover"_s).size(), 1);
+}
+
+// Every failure the sign-in screens can show, provoked through the exam
+// service or the token store; none of them may put an English sentence on
+// the Persian screen, at either width.
+TEST_F(SignInScreenTest, FailuresAreShownInPersianOnTheRightSide)
+{
+    // Texts the service's contract gives literally.
+    const QStringList literal{u"user not found"_s, u"code is null"_s, u"identifier is null"_s,
+                              u"countDown more than 0"_s};
+    const auto t = [](const char *key, const QVariantMap &arguments = {}) {
+        return Translator::instance().t(QString::fromLatin1(key), arguments);
+    };
+    struct Failure
+    {
+        const char *name;
+        QJsonObject scenario;
+        bool storeUnusable;
+        QString shown;
+    };
+    const QList<Failure> identifierFailures{
+        {"a server error",
+         {{"path", "/auth/exists"}, {"status", 500}, {"times", 1}},
+         false,
+         t("errors.status", {{u"status"_s, 500}})},
+        {"an answer that is no JSON",
+         {{"path", "/auth/exists"}, {"status", 201}, {"body", "<html>busy</html>"}, {"times", 1}},
+         false,
+         t("errors.unreadableAnswer")},
+        {"an empty answer", {{"path", "/auth/exists"}, {"status", 201}, {"times", 1}}, false, t("errors.emptyAnswer")},
+        {"flags sent as texts",
+         {{"path", "/auth/exists"},
+          {"status", 201},
+          {"body", QJsonObject{{"message", "user exists"}, {"exists", "true"}, {"havePassword", "false"}}},
+          {"times", 1}},
+         false,
+         t("errors.unreadableAnswer")},
+        {"no credential store", {}, true, t("errors.credentialStoreUnusable")},
+    };
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
+    type(identifierInput(), ExamService::demoIdentifier);
+    for (const QSize size : {QSize(1280, 720), QSize(600, 900)}) {
+        window->resize(size);
+        const QString gone = size.width() > size.height() ? u"authPageMobile"_s : u"authPageDesktop"_s;
+        ASSERT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), gone) == nullptr; }));
+        for (const Failure &failure : identifierFailures) {
+            SCOPED_TRACE(failure.name);
+            dismissSnackBar();
+            if (!failure.scenario.isEmpty())
+                service.addScenario(failure.scenario);
+            tokens->setUnusable(failure.storeUnusable ? std::optional(u"locked"_s) : std::nullopt);
+            identifierInput()->forceActiveFocus();
+            key(Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return snackBarText() == failure.shown; })) << snackBarText().toStdString();
+            EXPECT_FALSE(failure.shown.contains(u"errors."_s));
+            EXPECT_EQ(latinSentences(window->contentItem(), literal).join(u" | "_s).toStdString(), "");
+            EXPECT_EQ(router->currentRouteName(), u"auth"_s);
+            // The title and the message start at the right edge of the bar.
+            QQuickItem *title = findVisible(window->contentItem(), u"failureSnackBarTitle"_s);
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+        }
+    }
+    tokens->setUnusable(std::nullopt);
+
+    // A field error and typed digits follow the layout direction too.
+    identifierInput()->setProperty("text", QString());
+    type(identifierInput(), u"123"_s);
+    click(item(u"submitButton"_s));
+    QQuickItem *fieldError = item(u"fieldError"_s);
+    ASSERT_NE(fieldError, nullptr);
+    // The cursor is back in the field that needs a change.
+    EXPECT_TRUE(identifierInput()->hasActiveFocus());
+    EXPECT_EQ(fieldError->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    EXPECT_EQ(identifierInput()->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    EXPECT_EQ(latinSentences(window->contentItem(), literal).join(u" | "_s).toStdString(), "");
+
+    // The code form's failures: a wrong code and a failed resend.
+    identifierInput()->setProperty("text", QString());
+    type(identifierInput(), ExamService::demoIdentifier);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("recover"); }));
+    pin = item(u"pinCode"_s);
+    service.addScenario({{"path", "/auth/login"}, {"status", 502}, {"times", 1}});
+    for (const char *digit : {"1", "2", "3", "4"})
+        key(Qt::Key(Qt::Key_0 + QString::fromLatin1(digit).toInt()), QString::fromLatin1(digit));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return snackBarText() == t("errors.status", {{u"status"_s, 502}}); }));
+    EXPECT_EQ(latinSentences(window->contentItem(), literal).join(u" | "_s).toStdString(), "");
+    // The digits of a code stay left to right.
+    EXPECT_LT(box(0)->mapToScene({}).x(), box(3)->mapToScene({}).x());
+}

@@ -1,10 +1,12 @@
 #include "TestContainer.h"
+#include "TestSupport.h"
 
 #include "core/models/BaseModel.h"
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentRepository.h"
 #include "features/environment/domain/ReportHelper.h"
 #include "shared/http/HttpProviders.h"
+#include "shared/http/HttpReply.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -91,10 +93,13 @@ TEST_F(EnvironmentRepositoryTest, KeysCredentialsAndTheirFailures)
     EXPECT_EQ(keys.right().roomKey->type, GenKeyModelEnum::room);
     EXPECT_EQ(lastRequest().value(u"path"_s).toString(), u"/environment/user/gen-keys/7"_s);
 
+    exam::testing::MessageCatcher messages;
     service.environment("POST", u"gen-keys"_s, QJsonObject{{u"faceKey"_s, QJsonObject{{u"status"_s, u"expired"_s}}}});
     keys = await<Result<GenKeysResponseModel>>([&](auto done) { repository->generateExamKeys(7, done); });
     ASSERT_TRUE(keys.isLeft());
-    EXPECT_TRUE(keys.left().contains(u"expired"_s));
+    // The user reads that the answer did not read; the log names the value.
+    EXPECT_EQ(keys.left(), HttpReply::unreadableAnswer());
+    EXPECT_TRUE(messages.contains(u"expired"_s));
 
     using Stream = Either<ErrorModel, StreamExamResponse>;
     auto stream = await<Stream>([&](auto done) { repository->getStreamExam(7, done); });

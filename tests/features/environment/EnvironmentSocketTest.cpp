@@ -4,11 +4,14 @@
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/data/ClockTimerFactory.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
+#include "features/environment/domain/SocketEnvironmentRepository.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "shared/http/DeviceHeaders.h"
 
 #include <QCryptographicHash>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -407,4 +410,69 @@ TEST_F(EnvironmentSocketTest, DisposingTheServiceClosesTheSocket)
         return !log.isEmpty() && log.last()[u"type"_s] == u"disconnect"_s;
     }));
     EXPECT_EQ(socketLog().last()[u"reason"_s], u"client namespace disconnect"_s);
+}
+
+TEST_F(EnvironmentSocketTest, DisconnectWhileTheTokenIsReadOpensNoSocket)
+{
+    // Each attempt to open the socket logs this at debug level.
+    QLoggingCategory::setFilterRules(u"exam.socketio.debug=true"_s);
+    auto resetRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    auto repositoryHeld = env->container.listen(environment::socketRepositoryProvider, [] {});
+    auto *repository = repositoryHeld.get<environment::SocketEnvironmentRepository>();
+
+    enum class During { FirstConnect, OwnRetry };
+    for (During during : {During::FirstConnect, During::OwnRetry}) {
+        SCOPED_TRACE(during == During::FirstConnect ? "first connect" : "own retry");
+        service.environment("DELETE", u"socket-log"_s);
+        bool started = false;
+        if (during == During::FirstConnect) {
+            // The token store answers on a later turn of the event loop.
+            repository->connect([&] { started = true; });
+        } else {
+            service.environment("POST", u"reject-auth"_s, {{u"times"_s, 1}});
+            repository->connect([&] { started = true; });
+            ASSERT_TRUE(waitUntil([&] { return connects() == 1 && activeTimer(3000) != nullptr; }));
+            activeTimer(3000)->fire(); // reads the token, then would open the socket again
+        }
+        auto attempts = [this] {
+            const auto messages = catcher.messages();
+            return std::count_if(messages.cbegin(), messages.cend(), [](const auto &message) {
+                return message.text.contains(u"connecting to namespace"_s);
+            });
+        };
+        const auto attemptsBefore = attempts();
+        repository->disconnect();
+        ASSERT_TRUE(waitUntil([&] { return started; }));
+        ASSERT_TRUE(drainEvents());
+        EXPECT_FALSE(repository->hasSocket());
+        EXPECT_EQ(repository->socketId(), 0u);
+        EXPECT_EQ(attempts(), attemptsBefore);
+        EXPECT_EQ(connects(), during == During::FirstConnect ? 0 : 1);
+        EXPECT_EQ(service.environment("GET", u"sockets"_s)[u"count"_s].toInt(), 0);
+    }
+}
+
+TEST_F(EnvironmentSocketTest, ASocketAfterDisconnectGetsItsOwnHandlers)
+{
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    auto *repository = env->container.read(environment::socketRepositoryProvider);
+    const quint64 first = repository->socketId();
+    EXPECT_NE(first, 0u);
+
+    // The old socket goes (its memory may well be reused by the next one).
+    repository->disconnect();
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::disconnected; }));
+    ASSERT_TRUE(drainEvents());
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    EXPECT_NE(repository->socketId(), first);
+    EXPECT_EQ(connects(), 2);
+    ASSERT_TRUE(waitUntil([&] { return events(u"joinExamEnv"_s).size() == 2; }));
+
+    emitEvent(u"examWarning"_s, {QJsonObject{{u"actionType"_s, u"warning"_s}}});
+    ASSERT_TRUE(waitUntil([&] { return socket->state().warnings.size() == 1; }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(socket->state().warnings.size(), 1) << "the handlers are registered once on the new socket";
 }

@@ -250,3 +250,43 @@ TEST_F(TransferTableTest, AMissingStoredFileFailsTheTaskWithTheServersText)
 }
 
 } // namespace
+
+TEST_F(TransferTableTest, ACancelAnswersTheUploadOnceWhenever)
+{
+    // The upload's answer is held back, so that a cancel while sending finds it running.
+    service.addScenario({{"method", "POST"}, {"path", "/storage/add-attachments"}, {"delayMs", 60000}});
+    enum class When { DuringThePause, AsThePauseEnds, WhileSending };
+    const QList<QPair<When, const char *>> cases{{When::DuringThePause, "during the pause"},
+                                                 {When::AsThePauseEnds, "as the pause ends"},
+                                                 {When::WhileSending, "while sending"}};
+    for (const auto &[when, name] : cases) {
+        SCOPED_TRACE(name);
+        service.clearLog();
+        const auto upload = pick({writeFile("a.png", QByteArray(1000, 'x'))});
+        ASSERT_TRUE(upload);
+        QList<Result<QList<AttachmentModel>>> answers;
+        storage->uploadFiles(*upload, [&](const auto &r) { answers.append(r); });
+        const CancelTokenPtr token = storage->state().getTask(*upload)->cancelToken;
+        switch (when) {
+        case When::DuringThePause:
+            env->advance(StorageService::uploadPauseMs - 1);
+            break;
+        case When::AsThePauseEnds:
+            // The request has just been started; nothing else has run yet.
+            env->clock->advance(StorageService::uploadPauseMs);
+            break;
+        case When::WhileSending:
+            env->advance(StorageService::uploadPauseMs);
+            ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/storage/add-attachments").isEmpty(); }));
+            break;
+        }
+        token->cancel();
+        ASSERT_TRUE(waitUntil([&] { return !answers.isEmpty(); }));
+        env->advance(StorageService::uploadPauseMs);
+        ASSERT_TRUE(drainEvents());
+        ASSERT_EQ(answers.size(), 1);
+        EXPECT_EQ(answers.first().left(), "Upload cancelled");
+        EXPECT_EQ(storage->state().getTask(*upload)->status, ItemStorageTaskStatus::cancelled);
+        storage->removeItem(*upload);
+    }
+}

@@ -1,10 +1,15 @@
 #include "ExamService.h"
 #include "TestContainer.h"
 
+#include "core/helpers/DateHelper.h"
 #include "core/time/ClockProviders.h"
+#include "features/exam/ExamProviders.h"
 #include "features/setting/SettingProviders.h"
 #include "features/setting/domain/ClockService.h"
 #include "features/setting/domain/SettingService.h"
+#include "features/setting/domain/SettingState.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,72 @@ TEST_F(ServerClockTest, AnswersWithoutTimestampOrOffsetOrWithFailure)
     EXPECT_EQ(settings->state().message, failed.left());
     EXPECT_EQ(settings->state().currentTime, kept);
     EXPECT_EQ(now(), QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC));
+}
+
+TEST_F(ServerClockTest, ServerDatesFollowTheServerClocksOffsetBeforeAnyExamScreen)
+{
+    const QDateTime date(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
+    EXPECT_EQ(DateHelper::toLocalTime(date), date.addSecs(serverClock->offsetSeconds()));
+
+    answer({{"timestamp", 1.0}, {"offset", -210}, {"local", "2026-03-01T10:00:00.000Z"}});
+    ASSERT_TRUE(fetch().isRight());
+    EXPECT_EQ(DateHelper::toLocalTime(date), QDateTime(QDate(2026, 3, 1), QTime(11, 30), Qt::UTC));
+    EXPECT_FALSE(env->container.exists(examProviderProvider));
+}
+
+TEST(SettingState, WritesEveryFieldInOrderWithEnumsByName)
+{
+    const SettingState initial;
+    EXPECT_EQ(initial.toJson().toJson(),
+              R"({"themeType":null,"themeContrast":null,"themeColor":null,"fontSize":null,"fontFamily":null,)"
+              R"("status":"INIT","currentTime":null,"message":null,"locale":"fa","currency":"auto",)"
+              R"("googleAssistantMode":"blocked"})");
+
+    SettingState answered;
+    answered.themeType = ThemeMode::light;
+    answered.themeContrast = ThemeContrast::medium;
+    answered.themeColor = ThemeColor::blue;
+    answered.fontSize = FontSize::large;
+    answered.status = ResponseStatus::ERROR;
+    answered.currentTime = CurrentTimeModel{1772359200000, -210, QStringLiteral("2026-03-01T10:00:00.000Z"), {}};
+    answered.message = QStringLiteral("down");
+    answered.currency = CurrencySetting::mT;
+    const QByteArray written = answered.toJson().toJson();
+    EXPECT_EQ(written, R"({"themeType":"light","themeContrast":"medium","themeColor":"blue","fontSize":"large",)"
+                       R"("fontFamily":null,"status":"ERROR","currentTime":{"timestamp":1772359200000,"offset":-210,)"
+                       R"("local":"2026-03-01T10:00:00.000Z"},"message":"down","locale":"fa","currency":"mT",)"
+                       R"("googleAssistantMode":"blocked"})");
+
+    const Result<SettingState> read = SettingState::fromJson(QJsonDocument::fromJson(written).object());
+    ASSERT_TRUE(read.isRight()) << read.left().toStdString();
+    EXPECT_EQ(read.right().toJson().toJson(), written);
+    EXPECT_EQ(SettingState::fromJson({}).right().toJson().toJson(), initial.toJson().toJson());
+    EXPECT_TRUE(SettingState::fromJson({{"locale", "de"}}).isLeft());
+}
+
+TEST(SettingState, EqualityComparesTheServerTimeCallOnly)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SettingState &)> change;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"theme", [](SettingState &s) { s.themeColor = ThemeColor::red; }, true},
+        {"font", [](SettingState &s) { s.fontFamily = FontFamily::inter; }, true},
+        {"locale", [](SettingState &s) { s.locale = LocaleSetting::en; }, true},
+        {"assistant", [](SettingState &s) { s.googleAssistantMode = GoogleAssistantMode::allowed; }, true},
+        {"status", [](SettingState &s) { s.status = ResponseStatus::LOADING; }, false},
+        {"answer", [](SettingState &s) { s.currentTime = CurrentTimeModel{}; }, false},
+        {"message", [](SettingState &s) { s.message = QStringLiteral("down"); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingState changed;
+        c.change(changed);
+        EXPECT_EQ(changed == SettingState(), c.equal);
+    }
 }
 
 TEST_F(ServerClockTest, ClockServiceRepublishesEverySecond)

@@ -3,12 +3,15 @@
 #include "TestSupport.h"
 #include "Wait.h"
 
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
 #include "features/media_manager/MediaManagerProviders.h"
 #include "features/user/UserProviders.h"
 #include "features/user/domain/FaceImageCache.h"
 #include "features/user/domain/ProfileProvider.h"
 #include "features/user/domain/UserProvider.h"
 #include "features/user/domain/UserRepository.h"
+#include "shared/http/HttpReply.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,10 +126,13 @@ TEST_F(UserRepositoryTest, FailureTextsTakeTheServersMessageOnlyWhenItIsAText)
 
 TEST_F(UserRepositoryTest, MalformedAndEmptyAnswersAreFailuresNotCrashes)
 {
+    exam::testing::MessageCatcher messages;
     scenario(u"/users/profile"_s, 200, QJsonObject{{u"id"_s, 1}, {u"role"_s, u"student"_s}});
     auto role = wait<UserModel>([&](auto done) { repository->getUserProfile(&context, done); });
     ASSERT_TRUE(role.isLeft());
-    EXPECT_TRUE(role.left().contains(u"student"_s));
+    // The user reads that the answer did not read; the log names the value.
+    EXPECT_EQ(role.left(), HttpReply::unreadableAnswer());
+    EXPECT_TRUE(messages.contains(u"student"_s));
 
     scenario(u"/users/my-face-embeddings"_s, 200, QJsonArray{}, 1);
     auto empty = wait<QList<FaceEmbeddingModel>>([&](auto done) { repository->getMyFaceEmbeddings(&context, done); });
@@ -171,23 +177,43 @@ TEST_F(UserRepositoryTest, TheProfileIsRetriedUntilTheServiceAnswers)
 
 TEST_F(UserRepositoryTest, SelectedUserGroupUsersAndTheirTemplates)
 {
-    UserProvider users(repository, acquire(env->container, storageRepositoryProvider));
+    // Wired as the application wires it: the group comes from the exam the
+    // exam feature holds as selected.
+    ProviderSubscription usersHandle = env->container.watch(userProviderProvider);
+    UserProvider &users = *usersHandle.get<UserProvider>();
     UserModel noId;
     users.selectUser(noId);
     EXPECT_TRUE(users.state().user.has_value());
-    // No selected exam: an empty success and no request.
-    auto none = wait<QList<UserModel>>([&](auto done) { users.getUsersGroup(u"12"_s, done); });
-    ASSERT_TRUE(none.isRight());
-    EXPECT_TRUE(none.right().isEmpty());
-    EXPECT_EQ(service.requestsTo(u"/users"_s).size(), 0);
 
-    users.setSelectedExamGroup([] { return std::optional<qint64>(7); });
-    auto group = wait<QList<UserModel>>([&](auto done) { users.getUsersGroup(u"12"_s, done); });
-    ASSERT_TRUE(group.isRight());
+    ExamProvider *exams = env->container.read(examProviderProvider);
+    auto catalogue = wait<QList<ExamModel>>([&](auto done) { exams->getExams(done); });
+    ASSERT_TRUE(catalogue.isRight()) << catalogue.left().toStdString();
+    const ExamModel selected = catalogue.right().at(0);
+    ASSERT_TRUE(selected.groups && !selected.groups->isEmpty());
+
+    // Without a selected exam, or a first group with an id: an empty success and no request.
+    ExamModel noGroups = selected;
+    noGroups.groups = QList<GroupModel>();
+    ExamModel groupWithoutId = selected;
+    groupWithoutId.groups = QList<GroupModel>{GroupModel{}, selected.groups->at(0)};
+    for (const std::optional<ExamModel> &exam :
+         {std::optional<ExamModel>(), std::optional(noGroups), std::optional(groupWithoutId)}) {
+        if (exam)
+            exams->selectExam(*exam);
+        auto none = wait<QList<UserModel>>([&](auto done) { users.getUsersGroup(u"101"_s, done); });
+        ASSERT_TRUE(none.isRight());
+        EXPECT_TRUE(none.right().isEmpty());
+        EXPECT_EQ(service.requestsTo(u"/users"_s).size(), 0);
+    }
+
+    exams->selectExam(selected);
+    const qint64 groupId = *selected.groups->at(0).id;
+    auto group = wait<QList<UserModel>>([&](auto done) { users.getUsersGroup(u"101"_s, done); });
+    ASSERT_TRUE(group.isRight()) << group.left().toStdString();
     EXPECT_EQ(users.state().groupUsers.size(), 3);
-    const QJsonArray sent = service.requestsTo(u"/users/7/group-users"_s);
+    const QJsonArray sent = service.requestsTo(u"/users/%1/group-users"_s.arg(groupId));
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0][u"query"_s].toObject(), (QJsonObject{{u"select"_s, u"exam"_s}, {u"selectId"_s, u"12"_s}}));
+    EXPECT_EQ(sent[0][u"query"_s].toObject(), (QJsonObject{{u"select"_s, u"exam"_s}, {u"selectId"_s, u"101"_s}}));
 
     users.selectUser(group.right()[0]);
     ASSERT_TRUE(waitUntil([&] { return users.state().userFaceEmbedding.has_value(); }));
@@ -201,11 +227,61 @@ TEST_F(UserRepositoryTest, SelectedUserGroupUsersAndTheirTemplates)
     EXPECT_EQ(users.state().groupUsers.size(), 3);
 }
 
+TEST_F(UserRepositoryTest, GroupUsersArePublishedWhenAnyOfTheirFieldsChanges)
+{
+    ProviderSubscription usersHandle = env->container.watch(userProviderProvider);
+    UserProvider &users = *usersHandle.get<UserProvider>();
+    ExamProvider *exams = env->container.read(examProviderProvider);
+    auto catalogue = wait<QList<ExamModel>>([&](auto done) { exams->getExams(done); });
+    ASSERT_TRUE(catalogue.isRight());
+    exams->selectExam(catalogue.right().at(0));
+    const QString path = u"/users/%1/group-users"_s.arg(*catalogue.right().at(0).groups->at(0).id);
+
+    int published = 0;
+    QObject::connect(&users, &Notifier::stateChanged, &context, [&published] { ++published; });
+    auto load = [&] { return wait<QList<UserModel>>([&](auto done) { users.getUsersGroup(u"101"_s, done); }); };
+    const QList<UserModel> first = load().right();
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(published, 1);
+    const UserState before = users.state();
+
+    // The same answer again changes nothing.
+    load();
+    EXPECT_EQ(published, 1);
+
+    // The same people, one with more reports (and one renamed): published,
+    // though the records still compare equal as the same users.
+    struct Change
+    {
+        const char *field;
+        QJsonValue value;
+    };
+    const Change changes[] = {{"reportsCount", 5}, {"firstName", u"نام تازه"_s}};
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.field);
+        QJsonArray body;
+        for (const UserModel &user : first)
+            body.append(user.toJson().toJsonValue());
+        QJsonObject changed = body[1].toObject();
+        changed.insert(QString::fromLatin1(change.field), change.value);
+        body[1] = changed;
+        service.clearScenarios();
+        scenario(path, 200, body);
+        const int count = published;
+        load();
+        EXPECT_EQ(published, count + 1);
+        EXPECT_EQ(users.state(), before);
+        EXPECT_FALSE(users.state().hasSameFields(before));
+        EXPECT_EQ(users.state().groupUsers.at(1).toJson().toJsonValue()[QString::fromLatin1(change.field)],
+                  change.value);
+    }
+}
+
 TEST_F(UserRepositoryTest, CropImagesAreCachedReusedAndDownloadedAgainWhenEmpty)
 {
     QTemporaryDir documents;
     const QString folder = documents.path() + u"/face_images"_s;
-    UserProvider users(repository, acquire(env->container, storageRepositoryProvider));
+    UserProvider users(repository, acquire(env->container, storageRepositoryProvider), {});
     users.setFaceImagesFolder(folder);
 
     // Image 11 is cached already; image 12 is cached empty and must be fetched.
@@ -244,7 +320,7 @@ TEST_F(UserRepositoryTest, CropImagesAreCachedReusedAndDownloadedAgainWhenEmpty)
 TEST_F(UserRepositoryTest, AFailedDownloadContributesNothingAndTheLoopGoesOn)
 {
     QTemporaryDir documents;
-    UserProvider users(repository, acquire(env->container, storageRepositoryProvider));
+    UserProvider users(repository, acquire(env->container, storageRepositoryProvider), {});
     users.setFaceImagesFolder(documents.path() + u"/face_images"_s);
     scenario(u"/storage/download/11"_s, 404, QJsonObject{{u"message"_s, u"gone"_s}});
     wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "Wait.h"
 
+#include "core/localization/Translator.h"
 #include "core/router/Router.h"
 #include "core/storage/MemoryTokenStore.h"
 
@@ -20,7 +21,12 @@ namespace {
 class SharedPartsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Application::configureEngine(engine); }
+    void SetUp() override
+    {
+        // The parts name their controls through the translation tables.
+        Translator::instance().initialise();
+        Application::configureEngine(engine);
+    }
 
     std::unique_ptr<QObject> create(const QString &qml)
     {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace exam;
 
 namespace {
@@ -113,6 +115,46 @@ TEST(LinuxTaskManager, TakesDescriptionAndIconFromTheProgramsDesktopEntry)
 
     child.kill();
     child.waitForFinished(5000);
+}
+
+TEST(LinuxTaskManager, NamesAreTheListingsNamesInItsOrderWithoutDesktopEntries)
+{
+    // A process folder of its own: executables by link, a kernel thread by
+    // its short name, a folder that is no process.
+    DesktopFixture desktop;
+    QTemporaryDir proc;
+    const struct
+    {
+        const char *pid;
+        const char *exe; // empty: no link, only the short name
+        const char *comm;
+    } processes[] = {
+        {"17", "/usr/bin/sleep", "sleep"},
+        {"4", "", "kworker/0:1"},
+        {"230", "/opt/Tool/Tool Name (deleted)", "Tool Name"},
+        {"self", "/usr/bin/bash", "bash"},
+    };
+    for (const auto &process : processes) {
+        const QString dir = proc.filePath(QString::fromLatin1(process.pid));
+        writeFile(dir + QStringLiteral("/comm"), QByteArray(process.comm) + '\n');
+        if (*process.exe != '\0')
+            ASSERT_TRUE(QFile::link(QString::fromLatin1(process.exe), dir + QStringLiteral("/exe")));
+    }
+
+    const LinuxTaskManager manager(proc.path(), {desktop.applications()}, {desktop.icons()});
+    const auto tasks = manager.tasks();
+    const auto names = manager.names();
+    ASSERT_TRUE(tasks.has_value());
+    ASSERT_TRUE(names.has_value());
+    std::vector<std::u16string> listedNames;
+    for (const NativeTask &task : *tasks)
+        listedNames.push_back(task.name);
+    EXPECT_EQ(*names, listedNames);
+    std::vector<std::u16string> sorted = *names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::u16string>{u"Tool Name", u"kworker/0:1", u"sleep"}));
+
+    EXPECT_FALSE(LinuxTaskManager(QStringLiteral("/nonexistent-proc"), {}, {}).names().has_value());
 }
 
 TEST(LinuxTaskManager, ReportsAFailedEnumerationAsNothing)

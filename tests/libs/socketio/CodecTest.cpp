@@ -114,6 +114,26 @@ TEST(SocketIoPacketTest, RejectsMalformedPackets)
         EXPECT_FALSE(SocketIoPacket::decode(text).has_value()) << text.constData();
 }
 
+TEST(SocketIoPacketTest, PeeksTheEventNameOfAPacketTooLargeToRead)
+{
+    // The rest of the packet is never read: here it is cut off or broken.
+    const QList<QPair<QByteArray, QString>> cases{
+        {R"(2["ping",{"data":"xxxx)", "ping"},
+        {R"(2/environment,["examWarning",{)", "examWarning"},
+        {R"(2/environment,17["asked",)", "asked"},
+        {R"(51-/environment,["binary",{"_placeholder":true)", "binary"},
+        {R"(2["quote\"d",1])", R"(quote\"d)"},
+        {R"(2[")" + QByteArray(200, 'n'), QString(64, u'n')},
+        {R"(3/environment,5["an ack"])", ""},
+        {R"(4{"message":"no event"})", ""},
+        {R"(2{"not":"a list"})", ""},
+        {R"(2/environment)", ""},
+        {"", ""},
+    };
+    for (const auto &[packet, name] : cases)
+        EXPECT_EQ(SocketIoPacket::peekEventName(packet), name) << packet.constData();
+}
+
 TEST(EngineIoPacketTest, EncodesAndDecodesFrames)
 {
     EXPECT_EQ(EngineIoPacket::encode(EngineIoPacket::Type::Pong), "3");

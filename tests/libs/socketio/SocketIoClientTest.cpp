@@ -489,3 +489,80 @@ TEST(SocketIoClientBackoffTest, ReconnectionWaitsGrowInVirtualTimeUntilTheAttemp
     EXPECT_EQ(client.state(), SocketIoClient::State::Disconnected);
     EXPECT_TRUE(clock.activeIntervals().isEmpty());
 }
+
+TEST_F(SocketIoClientTest, TooMuchEitherWayIsDroppedAndTheLinkStays)
+{
+    SocketIoOptions options = optionsFor(*peer);
+    options.maxInboundMessageBytes = 1000;
+    SocketIoClient client(options);
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    QList<QJsonArray> news;
+    client.on("news", [&](const QJsonArray &args, const SocketIoAck &) { news.append(args); });
+    LogCapture logs;
+    client.open();
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
+
+    // In: above the client's limit, dropped with one line naming it.
+    peer->post("emit", {{"event", "news"}, {"args", QJsonArray{QString(2000, 'x')}}});
+    peer->post("emit", {{"event", "news"}, {"args", QJsonArray{"small"}}});
+    ASSERT_TRUE(waitUntil([&] { return !news.isEmpty(); }));
+    EXPECT_EQ(news, QList<QJsonArray>{QJsonArray{"small"}});
+    const QStringList dropped = logs.messages().filter("dropped the event \"news\" of");
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_FALSE(dropped.first().contains("xxxx"));
+
+    // Out: above what the server accepts (its handshake's maxPayload, 1 MB),
+    // not sent, so the server has no reason to end the connection.
+    std::optional<QJsonArray> reply;
+    client.emitEvent("echo", {QString(1'200'000, 'y')}, [&](const QJsonArray &args) { reply = args; });
+    EXPECT_EQ(logs.messages().filter("did not send the event \"echo\"").size(), 1);
+    client.emitEvent("after", {}, [&](const QJsonArray &args) { reply = args; });
+    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
+    EXPECT_EQ(reply->at(0).toString(), "ack");
+    EXPECT_TRUE(eventsNamed(*peer, "echo").isEmpty());
+    EXPECT_TRUE(disconnected.isEmpty());
+    EXPECT_EQ(peer->log().value("connections").toInt(), 1);
+}
+
+TEST_F(SocketIoClientTest, EventsHeldWhileDisconnectedAreBoundedToTheNewest)
+{
+    SocketIoOptions options = optionsFor(*peer);
+    options.maxBufferedEvents = 10;
+    SocketIoClient client(options);
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    int acked = 0;
+    for (int i = 0; i < 25; ++i)
+        client.emitEvent("held", {i}, [&](const QJsonArray &) { ++acked; });
+    client.open();
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return acked == 10; }));
+    const QJsonArray held = eventsNamed(*peer, "held");
+    ASSERT_EQ(held.size(), 10);
+    EXPECT_EQ(held.first().toObject().value("args").toString(), "[15]");
+    EXPECT_EQ(held.last().toObject().value("args").toString(), "[24]");
+}
+
+TEST_F(SocketIoClientTest, AMessageBeyondTheTransportLimitEndsTheConnectionWhichComesBack)
+{
+    // Not held whole: the WebSocket refuses it, and the client connects
+    // again as after any transport loss.
+    SocketIoOptions options = optionsFor(*peer);
+    options.maxInboundMessageBytes = 1000;
+    options.maxTransportMessageBytes = 100'000;
+    SocketIoClient client(options);
+    QSignalSpy connected(&client, &SocketIoClient::connected);
+    QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+    QList<QJsonArray> news;
+    client.on("news", [&](const QJsonArray &args, const SocketIoAck &) { news.append(args); });
+    client.open();
+    ASSERT_TRUE(waitUntil([&] { return !connected.isEmpty(); }));
+
+    peer->post("emit", {{"event", "news"}, {"args", QJsonArray{QString(200'000, 'x')}}});
+    ASSERT_TRUE(waitUntil([&] { return connected.size() == 2; }));
+    ASSERT_EQ(disconnected.size(), 1);
+    peer->post("emit", {{"event", "news"}, {"args", QJsonArray{"small"}}});
+    ASSERT_TRUE(waitUntil([&] { return !news.isEmpty(); }));
+    EXPECT_EQ(news, QList<QJsonArray>{QJsonArray{"small"}});
+    EXPECT_EQ(peer->log().value("connections").toInt(), 2);
+}

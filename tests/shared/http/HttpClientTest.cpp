@@ -168,7 +168,9 @@ TEST_F(HttpClientTest, ErrorStatusesReachTheCallerUnchangedAndTheirTextsHoldNoBo
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << text.toStdString();
 }
 
-TEST_F(HttpClientTest, AuthorizationIsDroppedOnARedirectToAnotherOrigin)
+// A redirect to another origin is never followed, so neither the token nor
+// anything else of the request goes there.
+TEST_F(HttpClientTest, RedirectsAreFollowedWithinTheOriginOnly)
 {
     env->tokens->write(TokenStore::accessTokenKey, QStringLiteral("token-two"), {});
     QUrl elsewhere(service.baseUrl() + QStringLiteral("users/elsewhere"));
@@ -181,15 +183,17 @@ TEST_F(HttpClientTest, AuthorizationIsDroppedOnARedirectToAnotherOrigin)
     service.addScenario(
         {{"path", "/users/again"}, {"status", 307}, {"times", 1}, {"headers", QJsonObject{{"location", samePlace}}}});
 
-    send(get(QStringLiteral("/users/me")));
+    const HttpResult offsite = send(get(QStringLiteral("/users/me")));
     send(get(QStringLiteral("/users/again")));
 
+    ASSERT_TRUE(offsite.isLeft());
+    EXPECT_EQ(offsite.left().status(), 302);
     const QJsonArray log = service.requests();
-    ASSERT_EQ(log.size(), 4);
-    EXPECT_EQ(log[1][QStringLiteral("path")].toString(), QStringLiteral("/users/elsewhere"));
-    EXPECT_TRUE(ExamService::headerValues(log[1].toObject(), QStringLiteral("Authorization")).isEmpty());
-    EXPECT_EQ(log[3][QStringLiteral("path")].toString(), QStringLiteral("/users/here"));
-    EXPECT_EQ(ExamService::headerValues(log[3].toObject(), QStringLiteral("Authorization")),
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0][QStringLiteral("path")].toString(), QStringLiteral("/users/me"));
+    EXPECT_EQ(log[1][QStringLiteral("path")].toString(), QStringLiteral("/users/again"));
+    EXPECT_EQ(log[2][QStringLiteral("path")].toString(), QStringLiteral("/users/here"));
+    EXPECT_EQ(ExamService::headerValues(log[2].toObject(), QStringLiteral("Authorization")),
               QStringList{QStringLiteral("Bearer token-two")});
 }
 

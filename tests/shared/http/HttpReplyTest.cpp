@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "core/models/ErrorModel.h"
 #include "shared/http/HttpReply.h"
 
@@ -17,24 +19,41 @@ HttpResult answer(const QByteArray &body, int status = 200)
 
 TEST(HttpReply, AnswersThatDoNotReadFailWithOneSetOfTexts)
 {
+    exam::testing::MessageCatcher messages;
+    // `logged`: the reader's own text, which names what did not read; it goes
+    // to the log, and the error's text is the translated one.
     const struct
     {
         const char *name;
         HttpReply::Decoded<ErrorModel> decoded;
         QString expected;
+        QString logged;
     } cases[] = {
-        {"an empty body", HttpReply::decode<ErrorModel>(answer(""), &ErrorModel::fromJson), HttpReply::emptyAnswer},
-        {"blanks only", HttpReply::decode<ErrorModel>(answer(" \n"), &ErrorModel::fromJson), HttpReply::emptyAnswer},
-        {"JSON null", HttpReply::decode<ErrorModel>(answer("null"), &ErrorModel::fromJson), HttpReply::emptyAnswer},
-        {"not JSON", HttpReply::decode<ErrorModel>(answer("<html>busy</html>"), &ErrorModel::fromJson),
-         HttpReply::unreadableAnswer},
-        {"cut short", HttpReply::decode<ErrorModel>(answer(R"({"message":)"), &ErrorModel::fromJson),
-         HttpReply::unreadableAnswer},
+        {"an empty body",
+         HttpReply::decode<ErrorModel>(answer(""), &ErrorModel::fromJson),
+         HttpReply::emptyAnswer(),
+         {}},
+        {"blanks only",
+         HttpReply::decode<ErrorModel>(answer(" \n"), &ErrorModel::fromJson),
+         HttpReply::emptyAnswer(),
+         {}},
+        {"JSON null",
+         HttpReply::decode<ErrorModel>(answer("null"), &ErrorModel::fromJson),
+         HttpReply::emptyAnswer(),
+         {}},
+        {"not JSON",
+         HttpReply::decode<ErrorModel>(answer("<html>busy</html>"), &ErrorModel::fromJson),
+         HttpReply::unreadableAnswer(),
+         {}},
+        {"cut short",
+         HttpReply::decode<ErrorModel>(answer(R"({"message":)"), &ErrorModel::fromJson),
+         HttpReply::unreadableAnswer(),
+         {}},
         {"a list for an object", HttpReply::decode<ErrorModel>(answer("[{}]"), &ErrorModel::fromJson),
-         u"Expected a JSON object"_s},
+         HttpReply::unreadableAnswer(), u"Expected a JSON object"_s},
         {"a record that does not read",
          HttpReply::decode<ErrorModel>(answer(R"({"statusCode":"404"})"), &ErrorModel::fromJson),
-         uR"(ErrorModel: "statusCode" is not a number)"_s},
+         HttpReply::unreadableAnswer(), uR"(ErrorModel: "statusCode" is not a number)"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,19 +63,24 @@ TEST(HttpReply, AnswersThatDoNotReadFailWithOneSetOfTexts)
         EXPECT_EQ(c.decoded.left().kind, HttpError::Kind::Unknown);
         EXPECT_FALSE(c.decoded.left().response.has_value());
         EXPECT_EQ(HttpReply::toResult(c.decoded).left(), c.expected);
+        if (!c.logged.isEmpty())
+            EXPECT_TRUE(messages.contains(c.logged));
     }
 
     const struct
     {
         const char *body;
-        QString expected;
+        QString logged;
     } lists[] = {
         {R"({"message":"x"})", u"Expected a JSON list"_s},
         {R"([{"message":"x"}, 3])", u"Expected a JSON object in the list"_s},
         {R"([{"error":5}])", uR"(ErrorModel: "error" is not a text)"_s},
     };
-    for (const auto &c : lists)
-        EXPECT_EQ(HttpReply::decodeList<ErrorModel>(answer(c.body), &ErrorModel::fromJson).left().text(), c.expected);
+    for (const auto &c : lists) {
+        EXPECT_EQ(HttpReply::decodeList<ErrorModel>(answer(c.body), &ErrorModel::fromJson).left().text(),
+                  HttpReply::unreadableAnswer());
+        EXPECT_TRUE(messages.contains(c.logged)) << c.body;
+    }
 }
 
 TEST(HttpReply, AFailedRequestKeepsItsError)

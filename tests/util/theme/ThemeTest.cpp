@@ -10,6 +10,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -212,6 +213,64 @@ TEST(Fonts, ShippedFontsAreFoundAndRegistered)
     EXPECT_EQ(info.family(), FontLoader::persianDigitsFamily);
     EXPECT_TRUE(
         QFont::substitutes(FontLoader::persianDigitsFamily).contains(FontLoader::fallbackFamily, Qt::CaseInsensitive));
+
+    // Text styles: Baloo Bhaijaan 2, bold included, Latin and digits from Vazirmatn.
+    EXPECT_TRUE(families.contains(FontLoader::textFamily)) << families.join(u", "_s).toStdString();
+    EXPECT_TRUE(QFontDatabase::styles(FontLoader::textFamily).contains(u"Bold"_s));
+    EXPECT_TRUE(
+        QFont::substitutes(FontLoader::textFamily).contains(FontLoader::persianDigitsFamily, Qt::CaseInsensitive));
+    // An icon is its name drawn as one glyph (a ligature), about as wide as it is high.
+    QFont icons(FontLoader::iconFamily);
+    icons.setPixelSize(24);
+    EXPECT_EQ(QFontInfo(icons).family(), FontLoader::iconFamily);
+    for (const QString &name : {u"logout"_s, u"support_agent"_s, u"person"_s, u"arrow_back"_s})
+        EXPECT_LE(QFontMetrics(icons).horizontalAdvance(name), 30) << name.toStdString();
+}
+
+// Every control takes the client's style: Material with the theme's
+// colours and shapes, never the grey Basic look.
+TEST(ThemeQml, ControlsTakeTheStyleWithTheThemesShapes)
+{
+    qmlWarnings().clear();
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import QtQuick.Controls.Material as M
+        import Exam.Util
+        Window {
+            width: 400; height: 400; visible: true
+            // As the main window does.
+            M.Material.accent: Theme.colors.primary
+            Column {
+                Button { objectName: "plain"; text: "a" }
+                Button { objectName: "filled"; text: "b"; highlighted: true }
+                Frame { objectName: "frame"; Label { text: "c" } }
+                TextField { objectName: "field" }
+            }
+        })",
+                      QUrl(u"qrc:/StyleTest.qml"_s));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    const auto background = [&](const char *name) {
+        auto *control = root->findChild<QQuickItem *>(QString::fromLatin1(name));
+        return control ? control->property("background").value<QQuickItem *>() : nullptr;
+    };
+    const ColorScheme scheme = ColorSchemes::lightMediumBlue();
+    for (const char *name : {"plain", "filled"}) {
+        QQuickItem *shape = background(name);
+        ASSERT_TRUE(shape) << name;
+        EXPECT_DOUBLE_EQ(shape->property("radius").toReal(), shape->height() / 2) << name;
+    }
+    EXPECT_EQ(background("filled")->property("color").value<QColor>(), scheme.primary);
+    ASSERT_TRUE(background("frame"));
+    EXPECT_EQ(background("frame")->property("color").value<QColor>(), scheme.surfaceContainerLowest);
+    EXPECT_EQ(background("frame")->property("radius").toInt(), 20);
+    ASSERT_TRUE(background("field"));
+    EXPECT_EQ(background("field")->property("color").value<QColor>(), scheme.surfaceContainerHighest);
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
 }
 
 TEST(ThemeQml, SingletonAndFillButton)

@@ -1,6 +1,7 @@
 #include "features/app_control/domain/SecurityChecker.h"
 
 #include "core/logging/Logger.h"
+#include "features/app_control/domain/NameMatcher.h"
 #include "features/app_control/domain/SecurityTables.h"
 
 #include <QMutex>
@@ -106,12 +107,58 @@ bool matchesAny(const QString &lowerName, const Parts &parts)
     return containsAny(lowerName.toStdString(), parts);
 }
 
+// Bits of NameMatcher::match beyond the name tables' (one bit per table).
+enum KeywordBit : std::uint32_t {
+    highRiskBit = 1U << 8,
+    remoteAccessBit = 1U << 9,
+    debuggingBit = 1U << 10,
+    virtualMachineBit = 1U << 11,
+};
+
+// Every table and keyword list in one automaton: a name is read once,
+// whatever the number of entries.
+const NameMatcher &matcher()
+{
+    static const NameMatcher instance = [] {
+        std::vector<Parts> lists;
+        for (const NameTable &table : nameTables())
+            lists.push_back(table.stems);
+        Q_ASSERT(lists.size() == 8);
+        lists.push_back(highRisk());
+        lists.push_back(remoteAccess());
+        lists.push_back(debugging());
+        lists.push_back(virtualMachine());
+        return NameMatcher(lists);
+    }();
+    return instance;
+}
+
+// The lower-cased name as UTF-8; names are nearly always ASCII, which needs
+// neither Unicode case mapping nor (up to the short-string size) allocation.
+std::string lowerUtf8(const QString &name)
+{
+    std::string lower;
+    lower.reserve(static_cast<std::size_t>(name.size()));
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80)
+            return name.toLower().toStdString();
+        lower.push_back(unit >= u'A' && unit <= u'Z' ? static_cast<char>(unit + (u'a' - u'A'))
+                                                     : static_cast<char>(unit));
+    }
+    return lower;
+}
+
 void classifyOne(const QString &name, SecurityStatusModel &model)
 {
-    const std::string lower = name.toLower().toStdString();
-    for (const NameTable &table : nameTables()) {
-        if (!containsAny(lower, table.stems))
+    const std::uint32_t found = matcher().match(lowerUtf8(name));
+    if (found == 0)
+        return;
+    const std::vector<NameTable> &tables = nameTables();
+    for (std::size_t index = 0; index < tables.size(); ++index) {
+        if ((found & (1U << index)) == 0)
             continue;
+        const NameTable &table = tables[index];
         QStringList &list = model.*(table.list);
         if (!table.onlyNew || !list.contains(name))
             list.append(name);
@@ -119,20 +166,20 @@ void classifyOne(const QString &name, SecurityStatusModel &model)
             model.securityWarnings.append(QLatin1String(table.warningPrefix) + name);
         if (table.flag)
             model.*(table.flag) = true;
-        if (table.suspicious && containsAny(lower, highRisk())) {
+        if (table.suspicious && (found & highRiskBit) != 0) {
             model.blockedApps.append(name);
             model.securityWarnings.append(QStringLiteral("High-risk process detected: ") + name);
         }
     }
-    if (containsAny(lower, remoteAccess())) {
+    if ((found & remoteAccessBit) != 0) {
         model.securityWarnings.append(QStringLiteral("Remote access tool detected: ") + name);
         model.isRemoteAccessDetected = true;
     }
-    if (containsAny(lower, debugging())) {
+    if ((found & debuggingBit) != 0) {
         model.securityWarnings.append(QStringLiteral("Debugging tool detected: ") + name);
         model.isDebuggingEnabled = true;
     }
-    if (containsAny(lower, virtualMachine())) {
+    if ((found & virtualMachineBit) != 0) {
         model.securityWarnings.append(QStringLiteral("Virtual environment detected: ") + name);
         model.isVirtualEnvironment = true;
     }
@@ -211,16 +258,12 @@ bool SecurityChecker::isVirtualEnvironmentProcess(const QString &lowerName)
 SecurityStatusModel SecurityChecker::check(const TaskManager &taskManager,
                                            const ManufacturerQuery::Query &manufacturerQuery)
 {
-    const std::optional<QList<Task>> tasks = taskManager.tasks();
-    QStringList names;
-    if (tasks) {
-        names.reserve(tasks->size());
-        for (const Task &task : *tasks)
-            names.append(task.name);
-    }
+    // Only the names are judged: the listing skips descriptions and icons.
+    const std::optional<QStringList> listed = taskManager.names();
+    const QStringList names = listed.value_or(QStringList());
     SecurityStatusModel model = classify(names);
     // A device whose processes could not be seen has not passed the check.
-    if (!tasks)
+    if (!listed)
         model.securityWarnings.append(
             QStringLiteral("Error during Windows security check: the running processes could not be listed"));
 

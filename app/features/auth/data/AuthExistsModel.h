@@ -16,14 +16,19 @@ struct AuthExistsModel
     bool havePassword = false;
     bool exists = false;
 
-    // Lenient: a field of another kind is left empty; an empty flag is false.
+    // The texts read leniently, like every sign-in answer. The two flags
+    // decide whether a code is sent at all: a flag of another kind (a text
+    // "true") left empty would read as "no such user" and the form would do
+    // nothing, so such a flag fails the answer instead.
     static Result<AuthExistsModel> fromJson(const QJsonObject &object)
     {
-        JsonFields fields(object, QStringLiteral("AuthExistsModel"), JsonFields::Mode::Lenient);
-        return fields.result(AuthExistsModel{fields.text(QStringLiteral("message")),
-                                             fields.text(QStringLiteral("phone")),
-                                             fields.boolean(QStringLiteral("havePassword")).value_or(false),
-                                             fields.boolean(QStringLiteral("exists")).value_or(false)});
+        const QString name = QStringLiteral("AuthExistsModel");
+        JsonFields texts(object, name, JsonFields::Mode::Lenient);
+        JsonFields flags(object, name, JsonFields::Mode::Strict);
+        AuthExistsModel model{texts.text(QStringLiteral("message")), texts.text(QStringLiteral("phone")),
+                              flags.boolean(QStringLiteral("havePassword")).value_or(false),
+                              flags.boolean(QStringLiteral("exists")).value_or(false)};
+        return flags.result(std::move(model));
     }
     bool operator==(const AuthExistsModel &) const = default;
 };

@@ -1,10 +1,33 @@
 #include "features/auth/data/AuthRepositoryImpl.h"
 
+#include "core/localization/Translator.h"
 #include "core/logging/Logger.h"
 #include "core/storage/TokenStore.h"
 #include "shared/http/HttpClient.h"
 
+using namespace Qt::StringLiterals;
+
 namespace exam {
+
+QString AuthRepositoryImpl::logoutFailed()
+{
+    return Translator::instance().t(u"errors.logoutFailed"_s);
+}
+
+QString AuthRepositoryImpl::missingTokens()
+{
+    return Translator::instance().t(u"errors.missingTokens"_s);
+}
+
+QString AuthRepositoryImpl::signInNotKept()
+{
+    return Translator::instance().t(u"errors.signInNotKept"_s);
+}
+
+QString AuthRepositoryImpl::credentialStoreUnusable()
+{
+    return Translator::instance().t(u"errors.credentialStoreUnusable"_s);
+}
 
 AuthRepositoryImpl::AuthRepositoryImpl(HttpClient *client, TokenStore *tokens, QObject *parent)
     : AuthRepository(parent)
@@ -56,12 +79,12 @@ void AuthRepositoryImpl::login(const LoginRequest &request, QObject *context, Do
         // An answer without both tokens is no sign-in: reporting it as one
         // would send the user on with no token, or with an earlier user's.
         if (!result.right().hasBothTokens()) {
-            logger().error(QStringLiteral("Signing in failed"), missingTokens);
+            logger().error(QStringLiteral("Signing in failed"), missingTokens());
             if (!self) {
-                done(failure<LoginResponse>(missingTokens));
+                done(failure<LoginResponse>(missingTokens()));
                 return;
             }
-            self->logout(guard, [done](const Result<bool> &) { done(failure<LoginResponse>(missingTokens)); });
+            self->logout(guard, [done](const Result<bool> &) { done(failure<LoginResponse>(missingTokens())); });
             return;
         }
         if (!self) {
@@ -71,7 +94,7 @@ void AuthRepositoryImpl::login(const LoginRequest &request, QObject *context, Do
         const LoginResponse response = result.right();
         self->saveTokens(response, guard, [done, response](bool stored) {
             if (!stored) {
-                done(failure<LoginResponse>(QStringLiteral("The sign-in could not be kept on this device.")));
+                done(failure<LoginResponse>(signInNotKept()));
                 return;
             }
             done(success(response));
@@ -147,6 +170,27 @@ void AuthRepositoryImpl::saveTokens(const LoginResponse &response, QObject *cont
         });
 }
 
+void AuthRepositoryImpl::checkTokenStore(QObject *context, std::function<void(std::optional<QString>)> done)
+{
+    QPointer<QObject> guard(context);
+    auto answer = [guard, done = std::move(done)](const std::optional<QString> &error) {
+        if (!guard)
+            return;
+        if (!error) {
+            done(std::nullopt);
+            return;
+        }
+        logger().error(u"The credential store cannot keep a sign-in"_s, *error);
+        done(credentialStoreUnusable());
+    };
+    if (!_tokens) {
+        QMetaObject::invokeMethod(
+            this, [answer] { answer(u"The token store is gone."_s); }, Qt::QueuedConnection);
+        return;
+    }
+    _tokens->checkUsable(answer);
+}
+
 void AuthRepositoryImpl::logout(QObject *context, Done<bool> done)
 {
     QPointer<QObject> guard(context);
@@ -169,7 +213,7 @@ void AuthRepositoryImpl::logout(QObject *context, Done<bool> done)
                 return;
             if (error) {
                 logger().error(QStringLiteral("Removing the stored sign-in failed"), *error);
-                done(failure<bool>(logoutFailed));
+                done(failure<bool>(logoutFailed()));
             } else {
                 done(success(true));
             }

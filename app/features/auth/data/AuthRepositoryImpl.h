@@ -16,9 +16,11 @@ public:
     static inline const QString userNotFound = QStringLiteral("user not found");
     static inline const QString wrongCode = QStringLiteral("رمز اشتباه است");
     static inline const QString noRefreshToken = QStringLiteral("No refresh token found");
-    static inline const QString logoutFailed = QStringLiteral(
-        "Signing out failed: the sign-in could not be removed from this device.");
-    static inline const QString missingTokens = QStringLiteral("The server's sign-in answer holds no token pair.");
+    // The client's own failure texts, in the interface's language.
+    static QString logoutFailed();
+    static QString missingTokens();
+    static QString signInNotKept();
+    static QString credentialStoreUnusable();
 
     AuthRepositoryImpl(HttpClient *client, TokenStore *tokens, QObject *parent = nullptr);
 
@@ -28,6 +30,7 @@ public:
     void refreshToken(QObject *context, Done<AccessTokens> done) override;
     void saveTokens(const LoginResponse &response, QObject *context, std::function<void(bool)> done) override;
     void logout(QObject *context, Done<bool> done) override;
+    void checkTokenStore(QObject *context, std::function<void(std::optional<QString> problem)> done) override;
 
 private:
     AuthApi _api;

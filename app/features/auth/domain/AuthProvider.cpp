@@ -1,8 +1,11 @@
 #include "features/auth/domain/AuthProvider.h"
 
+#include "core/localization/Translator.h"
 #include "core/router/Router.h"
 #include "features/auth/domain/CountdownProvider.h"
 #include "shared/http/DeviceHeaders.h"
+
+using namespace Qt::StringLiterals;
 
 namespace exam {
 
@@ -13,6 +16,11 @@ std::function<void(Result<T>)> ignore()
     return [](Result<T>) {};
 }
 } // namespace
+
+QString AuthProvider::deviceUnreadable()
+{
+    return Translator::instance().t(u"errors.deviceUnreadableSignIn"_s);
+}
 
 AuthProvider::AuthProvider(Acquire<AuthRepository> repository, CountdownProvider *countdown, Router *router,
                            std::function<void()> signedInUserChanged, QObject *parent)
@@ -109,6 +117,23 @@ void AuthProvider::recover(const RecoverRequest &request, QObject *context, Auth
 {
     setState(_state.withStatus(ResponseStatus::LOADING));
     QPointer<QObject> guard(context);
+    // A code the server sends is spent by the login; when the sign-in could
+    // not be kept on this device, no code is asked for at all.
+    repository()->checkTokenStore(
+        this, [this, guard, request, done = std::move(done)](const std::optional<QString> &problem) mutable {
+            if (problem) {
+                setState(_state.withError(*problem));
+                if (guard)
+                    done(failure<RecoverResponse>(*problem));
+                return;
+            }
+            requestCode(request, guard, std::move(done));
+        });
+}
+
+void AuthProvider::requestCode(const RecoverRequest &request, const QPointer<QObject> &guard,
+                               AuthRepository::Done<RecoverResponse> done)
+{
     repository()->recover(request, this, [this, guard, done = std::move(done)](const Result<RecoverResponse> &result) {
         if (result.isLeft()) {
             setState(_state.withError(result.left()));
@@ -138,12 +163,12 @@ void AuthProvider::login(const LoginRequest &request, QObject *context, AuthRepo
     QPointer<QObject> guard(context);
     const auto identifierText = DeviceHeaders::deviceIdentifierText();
     if (!identifierText) {
-        setState(_state.withError(deviceUnreadable));
+        setState(_state.withError(deviceUnreadable()));
         QMetaObject::invokeMethod(
             this,
             [guard, done = std::move(done)] {
                 if (guard)
-                    done(failure<LoginResponse>(deviceUnreadable));
+                    done(failure<LoginResponse>(deviceUnreadable()));
             },
             Qt::QueuedConnection);
         return;

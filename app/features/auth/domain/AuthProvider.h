@@ -27,8 +27,8 @@ public:
     static inline const QString codeMissing = QStringLiteral("code is null");
     static inline const QString countdownRunning = QStringLiteral("countDown more than 0");
     static inline const QString refreshRunning = QStringLiteral("loading");
-    static inline const QString deviceUnreadable = QStringLiteral(
-        "The device identifier could not be read, so signing in is not possible.");
+    // In the interface's language.
+    static QString deviceUnreadable();
 
     // `repository` is held from the first operation on; `signedInUserChanged`
     // runs after a login or log-out succeeded.
@@ -51,6 +51,8 @@ public:
 
 private:
     AuthRepository *repository();
+    void requestCode(const RecoverRequest &request, const QPointer<QObject> &guard,
+                     AuthRepository::Done<RecoverResponse> done);
     void setState(AuthState next) { replaceState(_state, std::move(next)); }
 
     Acquire<AuthRepository> _acquireRepository;

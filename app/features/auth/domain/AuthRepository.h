@@ -33,6 +33,9 @@ public:
     // Whether both tokens were stored.
     virtual void saveTokens(const LoginResponse &response, QObject *context, std::function<void(bool)> done) = 0;
     virtual void logout(QObject *context, Done<bool> done) = 0;
+    // Whether the token store can keep a sign-in: nothing when it can, else
+    // the text to show. Asked before a one-time code is requested.
+    virtual void checkTokenStore(QObject *context, std::function<void(std::optional<QString> problem)> done) = 0;
 };
 
 } // namespace exam

@@ -65,7 +65,7 @@ Item {
                     text: "وارد آزمون شوید"
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
-                    font.family: Theme.fontFamily
+                    font.family: Theme.textFontFamily
                     font.pixelSize: 40
                     font.bold: true
                     color: Theme.colors.onSurface
@@ -75,7 +75,7 @@ Item {
                     text: "اطلاعات خود را  برای ورود وارد کنید"
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
-                    font.family: Theme.fontFamily
+                    font.family: Theme.textFontFamily
                     font.pixelSize: 20
                     color: Theme.colors.onSurfaceVariant
                 }
@@ -156,10 +156,15 @@ Item {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 4
+            // Both lines start at the layout's leading edge (the right one
+            // in Persian).
             Text {
+                objectName: "failureSnackBarTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: " خطا"
                 textFormat: Text.PlainText
-                font.family: Theme.fontFamily
+                font.family: Theme.textFontFamily
                 font.pixelSize: Theme.typography.titleMedium
                 font.bold: true
                 color: Theme.colors.onError
@@ -167,10 +172,11 @@ Item {
             Text {
                 objectName: "failureSnackBarMessage"
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: snackBar.message
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
+                font.family: Theme.textFontFamily
                 font.pixelSize: Theme.typography.bodyMedium
                 color: Theme.colors.onError
             }

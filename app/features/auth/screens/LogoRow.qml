@@ -57,7 +57,7 @@ Row {
         text: "Velqo"
         textFormat: Text.PlainText
         color: row.tint
-        font.family: Theme.fontFamily
+        font.family: Theme.textFontFamily
         font.pixelSize: row.textHeight
         font.bold: true
         verticalAlignment: Text.AlignVCenter

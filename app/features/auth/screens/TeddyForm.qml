@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import Exam.Auth
 import Exam.Core
 import Exam.Util
@@ -20,15 +21,37 @@ Column {
     TeddyFormModel {
         id: model
         pageState: form.pageState
+        // A wrong code: start again from the first box.
+        onLoginFailed: {
+            model.clearCode()
+            pinCode.clear()
+        }
     }
 
+    // The form opens with the cursor where the user types first (once it is
+    // in the window, so the focus can reach it).
+    Timer { interval: 0; running: true; onTriggered: form.focusFirstField() }
+
+    function focusFirstField() {
+        if (form.pageState === "SENDCODE")
+            pinCode.focusFirst()
+        else if (form.pageState === "EXISTS")
+            identifierField.field.forceActiveFocus()
+    }
+
+    // Shows every field's error; the cursor goes back to the first field
+    // that needs a change.
     function validateAll() {
-        let valid = true
+        let firstInvalid = null
         const fields = [identifierField, firstNameField, lastNameField, mobileField]
-        for (const field of fields)
-            if (field.visible && !field.validate())
-                valid = false
-        return valid
+        for (const field of fields) {
+            const valid = !field.visible || field.validate()
+            if (!valid && firstInvalid === null)
+                firstInvalid = field
+        }
+        if (firstInvalid !== null)
+            firstInvalid.field.forceActiveFocus()
+        return firstInvalid === null
     }
 
     function submit() {
@@ -51,6 +74,8 @@ Column {
         validationError: model.validateIdentifier(identifierField.text)
         onEdited: text => { if (form.pageState === "EXISTS") model.setIdentifier(text) }
         focusTarget: form.pageState === "EXISTS" ? submitButton : null
+        // Enter submits the form.
+        onAccepted: if (form.pageState === "EXISTS" && !model.loading) form.submit()
     }
 
     PinCodeWidget {
@@ -59,6 +84,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         visible: form.pageState === "SENDCODE"
         onCodeEntered: code => model.setCode(code)
+        onSubmitted: if (!model.loading) form.submit()
     }
 
     // Sign-up only: a school that cannot be chosen yet, names and mobile.
@@ -71,7 +97,7 @@ Column {
         text: "انتخاب کنید"
         horizontalAlignment: TextInput.AlignHCenter
         placeholderText: I18n.t("chooseSchool")
-        font.family: Theme.fontFamily
+        font.family: Theme.textFontFamily
         Accessible.name: I18n.t("chooseSchool")
     }
     TrackingTextInput {
@@ -106,6 +132,8 @@ Column {
         loading: model.loading
         dotColor: Theme.colors.onPrimary
         onClicked: if (!loading) form.submit()
+        Keys.onReturnPressed: if (!loading) form.submit()
+        Keys.onEnterPressed: if (!loading) form.submit()
     }
 
     Row {
@@ -117,8 +145,12 @@ Column {
             id: resendButton
             objectName: "resendButton"
             enabled: model.countdown <= 0
+            // Tonal: the secondary container colour, flat.
+            M.Material.background: Theme.colors.secondaryContainer
+            M.Material.foreground: Theme.colors.onSecondaryContainer
+            M.Material.elevation: 0
             text: model.countdown > 0 ? I18n.t("resentCodeAfter", { "remainingTime": model.countdown }) : I18n.t("resentCode")
-            font.family: Theme.fontFamily
+            font.family: Theme.textFontFamily
             Accessible.name: text
             onClicked: model.resend()
         }
@@ -127,9 +159,22 @@ Column {
             objectName: "backButton"
             flat: true
             text: I18n.t("backToLogin")
-            font.family: Theme.fontFamily
+            font.family: Theme.textFontFamily
             Accessible.name: text
             onClicked: if (form.router) form.router.pop()
         }
+    }
+
+    // The fields cross-fade in over 250 ms with the form and whenever its
+    // page state changes.
+    onPageStateChanged: fieldsFade.restart()
+    Component.onCompleted: fieldsFade.start()
+    NumberAnimation {
+        id: fieldsFade
+        target: form
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 250
     }
 }

@@ -37,10 +37,15 @@ Column {
         width: parent.width
         text: input.initialText
         placeholderText: input.hint
+        // Set explicitly so that the layout mirroring applies: left to right
+        // it is the left edge, right to left the right one, digits included
+        // (left implicit, the alignment would follow each text's own
+        // direction and put digits on the left of a right-to-left form).
+        horizontalAlignment: TextInput.AlignLeft
         enabled: input.enabled
         echoMode: input.obscured ? TextInput.Password : TextInput.Normal
         inputMethodHints: input.numeric ? Qt.ImhDigitsOnly : input.phone ? Qt.ImhDialableCharactersOnly : Qt.ImhNone
-        font.family: Theme.fontFamily
+        font.family: Theme.textFontFamily
         font.pixelSize: Theme.typography.bodyLarge
         Accessible.name: input.hint
         onTextEdited: {
@@ -62,11 +67,13 @@ Column {
     }
     Text {
         objectName: "fieldError"
+        width: parent.width
+        horizontalAlignment: Text.AlignLeft
         visible: input.errorKey !== ""
         text: input.errorKey === "" ? "" : I18n.t(input.errorKey)
         textFormat: Text.PlainText
         color: Theme.colors.error
-        font.family: Theme.fontFamily
+        font.family: Theme.textFontFamily
         font.pixelSize: Theme.typography.bodySmall
     }
 }

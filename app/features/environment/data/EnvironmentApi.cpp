@@ -132,6 +132,7 @@ void EnvironmentApi::roomVerifyExam(const QList<RoomVerifyFile> &files, qint64 e
     HttpRequest request{"POST", u"/environment/room-verify-exam"_s, {}, {}, body.right().first};
     request.setHeader("Content-Type", body.right().second);
     request.onSendProgress = std::move(onSendProgress);
+    request.limits = HttpLimits::upload();
     call<FaceVerifyResponseModel>(std::move(request), &FaceVerifyResponseModel::fromJson, std::move(done), cancelToken);
 }
 
@@ -168,6 +169,7 @@ QUrlQuery EnvironmentApi::buildQuery(const QueryEntries &entries)
 void EnvironmentApi::getExamReports(qint64 examId, const QueryEntries &query, Done<BaseModel<QList<ReportModel>>> done)
 {
     HttpRequest request{"GET", u"/environment/admin/exam/%1/reports"_s.arg(examId), buildQuery(query)};
+    request.limits = HttpLimits::recordList();
     call<BaseModel<QList<ReportModel>>>(std::move(request), pageReader<ReportModel>(), std::move(done));
 }
 
@@ -175,6 +177,7 @@ void EnvironmentApi::getGroupedExamReports(qint64 examId, const QueryEntries &qu
                                            Done<BaseModel<QList<GroupReportModel>>> done)
 {
     HttpRequest request{"GET", u"/environment/admin/exam/%1/reports/grouped"_s.arg(examId), buildQuery(query)};
+    request.limits = HttpLimits::recordList();
     call<BaseModel<QList<GroupReportModel>>>(std::move(request), pageReader<GroupReportModel>(), std::move(done));
 }
 

@@ -1,10 +1,10 @@
 #include "features/environment/data/SocketEnvironmentRepositoryImpl.h"
 
 #include "core/logging/Logger.h"
+#include "features/environment/data/PayloadSummary.h"
 #include "shared/http/DeviceHeaders.h"
 
 #include <QDebug>
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -17,13 +17,16 @@ namespace exam::environment {
 
 namespace {
 
-QString compact(const QJsonValue &value)
+QJsonValue firstOf(const QJsonArray &args)
 {
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return value.toVariant().toString();
+    return args.isEmpty() ? QJsonValue() : args.first();
+}
+
+// Socket numbers of the whole process, so that no two sockets share one.
+quint64 nextSocketId()
+{
+    static quint64 last = 0;
+    return ++last;
 }
 
 } // namespace
@@ -78,7 +81,14 @@ void SocketEnvironmentRepositoryImpl::connect(std::function<void()> started)
         return;
     }
     _connecting = true;
-    refreshToken([this, started] {
+    const quint64 generation = _generation;
+    refreshToken([this, generation, started] {
+        if (generation != _generation) {
+            // disconnect() came while the token was read: no socket opens.
+            if (started)
+                started();
+            return;
+        }
         _connecting = false;
         if (!_socket) {
             QUrl url = _baseUrl.resolved(QUrl(u"environment"_s));
@@ -91,7 +101,9 @@ void SocketEnvironmentRepositoryImpl::connect(std::function<void()> started)
                 options.timerFactory = _timers;
                 // Asked at every attempt, including the client's own reconnections.
                 options.authProvider = [this] { return authObject(_token); };
+                options.maxInboundMessageBytes = maxEventBytes;
                 _socket = new SocketIoClient(options, this);
+                _socketId = nextSocketId();
                 setupEventListeners();
                 _socket->open();
             }
@@ -105,12 +117,12 @@ void SocketEnvironmentRepositoryImpl::setupEventListeners()
 {
     SocketIoClient *socket = _socket;
     QObject::connect(socket, &SocketIoClient::connectError, this, [this](const QString &message) {
-        logger().error(u"Socket connect error "_s + message);
+        logger().error(u"Socket connect error "_s + elidedForLog(message));
         refreshToken();
         retryConnect();
     });
     socket->on(u"client_connected"_s, [](const QJsonArray &args, const SocketIoAck &) {
-        logger().info(u"Socket connected "_s + compact(args.isEmpty() ? QJsonValue() : args.first()));
+        logger().info(u"Socket connected "_s + payloadSummary(firstOf(args)));
     });
     QObject::connect(socket, &SocketIoClient::reconnected, this, [] { logger().info(u"Socket reconnected"_s); });
     QObject::connect(socket, &SocketIoClient::disconnected, this, [this] {
@@ -135,8 +147,10 @@ void SocketEnvironmentRepositoryImpl::retryConnect()
             return;
         logger().warning(u"Retrying connection..."_s);
         QPointer<SocketIoClient> socket = _socket;
-        refreshToken([socket] {
-            if (socket && !socket->isConnected())
+        const quint64 generation = _generation;
+        refreshToken([this, socket, generation] {
+            // A socket disconnected while the token was read stays closed.
+            if (generation == _generation && socket && socket == _socket && !socket->isConnected())
                 socket->open();
         });
         _retryWaitSeconds = std::clamp(_retryWaitSeconds * 2, 3, 30);
@@ -146,6 +160,8 @@ void SocketEnvironmentRepositoryImpl::retryConnect()
 
 void SocketEnvironmentRepositoryImpl::disconnect()
 {
+    ++_generation;
+    _connecting = false;
     if (!_socket)
         return;
     SocketIoClient *socket = _socket;
@@ -170,15 +186,14 @@ void SocketEnvironmentRepositoryImpl::on(const QString &event, std::function<voi
         logger().error(u"Socket is not connected"_s);
         return;
     }
-    _socket->on(event, [handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) {
-        handler(args.isEmpty() ? QJsonValue() : args.first());
-    });
+    _socket->on(
+        event, [handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) { handler(firstOf(args)); });
 }
 
 void SocketEnvironmentRepositoryImpl::onObject(const QString &event, std::function<void(const QJsonObject &)> handler)
 {
     _socket->on(event, [handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) {
-        const QJsonValue payload = args.isEmpty() ? QJsonValue() : args.first();
+        const QJsonValue payload = firstOf(args);
         if (payload.isNull() || payload.isUndefined()) {
             logger().error(u"Received null data"_s);
             return;
@@ -194,14 +209,15 @@ void SocketEnvironmentRepositoryImpl::onObject(const QString &event, std::functi
 namespace {
 
 // Reads the record and calls the handler; a record that does not read is
-// logged (without its content) and dropped.
+// logged (its size and the reading error, not its content) and dropped.
 template<typename T>
 std::function<void(const QJsonObject &)> reading(const QString &event, std::function<void(const T &)> handler)
 {
     return [event, handler](const QJsonObject &json) {
         Result<T> record = T::fromJson(json);
         if (record.isLeft()) {
-            logger().error(u"Unreadable \"%1\" payload: "_s.arg(event) + record.left());
+            logger().error(u"Unreadable \"%1\" payload %2: "_s.arg(event, payloadSummary(json))
+                           + elidedForLog(record.left()));
             return;
         }
         handler(record.right());
@@ -236,12 +252,9 @@ void SocketEnvironmentRepositoryImpl::examNodeReport(std::function<void(const Re
         logger().error(u"Socket is not connected"_s);
         return;
     }
-    auto read = reading<ReportModel>(u"exam_node_report"_s, [handler](const ReportModel &report) {
-        qDebug().noquote() << u"exam_node_report "_s + report.toString();
-        handler(report);
-    });
+    auto read = reading<ReportModel>(u"exam_node_report"_s, handler);
     onObject(u"exam_node_report"_s, [read](const QJsonObject &json) {
-        qDebug().noquote() << u"exam_node_report "_s + compact(json);
+        qDebug().noquote() << u"exam_node_report "_s + payloadSummary(json);
         read(json);
     });
 }
@@ -251,7 +264,7 @@ void SocketEnvironmentRepositoryImpl::examGenKey(std::function<void(const GenKey
     if (!_socket)
         return;
     _socket->on(u"exam_gen_key"_s, [handler](const QJsonArray &args, const SocketIoAck &) {
-        const QJsonValue payload = args.isEmpty() ? QJsonValue() : args.first();
+        const QJsonValue payload = firstOf(args);
         QString error;
         if (payload.isNull() || payload.isUndefined())
             error = u"no data"_s;
@@ -266,7 +279,7 @@ void SocketEnvironmentRepositoryImpl::examGenKey(std::function<void(const GenKey
                 key = read.right();
         }
         if (!key) {
-            logger().error(u"Error parsing exam key data: "_s + error);
+            logger().error(u"Error parsing exam key data: "_s + elidedForLog(error));
             return;
         }
         handler(*key);
@@ -313,7 +326,7 @@ void SocketEnvironmentRepositoryImpl::onUserError(std::function<void(const QStri
         return;
     }
     QObject::connect(_socket, &SocketIoClient::connectError, this, [handler](const QString &message) {
-        logger().error(u"Socket connection error: "_s + message);
+        logger().error(u"Socket connection error: "_s + elidedForLog(message));
         handler(message);
     });
 }

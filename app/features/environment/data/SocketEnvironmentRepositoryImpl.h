@@ -18,6 +18,10 @@ namespace exam::environment {
 // wait, at most 30 s. The wait lives as long as this object and is never
 // reset. The stored access token is read again before every attempt, so a
 // refreshed token is the one the next attempt sends.
+//
+// Inbound events above 64 KiB are dropped (the client logs their name and
+// size); payloads are never logged, only their event name, size and the
+// reason they could not be read.
 class SocketEnvironmentRepositoryImpl : public SocketEnvironmentRepository
 {
     Q_OBJECT
@@ -31,7 +35,7 @@ public:
     void connect(std::function<void()> started = {}) override;
     void disconnect() override;
     bool hasSocket() const override { return _socket != nullptr; }
-    const QObject *socketHandle() const override { return _socket; }
+    quint64 socketId() const override { return _socket ? _socketId : 0; }
     void joinExam(qint64 examId) override;
 
     void on(const QString &event, std::function<void(const QJsonValue &)> handler) override;
@@ -52,6 +56,12 @@ public:
     // token), then the device headers.
     static json::OrderedJson authObject(const std::optional<QString> &token);
 
+    // The largest inbound event the socket reads. Every event of this channel
+    // is a small record (a warning, a report or a key is well under 4 KiB);
+    // the limit leaves ample room above that, and keeps each record that the
+    // session holds small.
+    static constexpr qint64 maxEventBytes = qint64(64) * 1024;
+
 private:
     void setupEventListeners();
     void retryConnect();
@@ -63,6 +73,9 @@ private:
     QPointer<TokenStore> _tokens;
     std::shared_ptr<socketio::TimerFactory> _timers;
     QPointer<socketio::SocketIoClient> _socket;
+    quint64 _socketId = 0;
+    // Counts disconnect() calls: work that began before one is dropped.
+    quint64 _generation = 0;
     std::optional<QString> _token;
     int _retryWaitSeconds = 3;
     std::unique_ptr<socketio::Timer> _retryTimer;

@@ -2,6 +2,7 @@
 
 #include "core/logging/Logger.h"
 #include "core/time/Clock.h"
+#include "features/environment/data/PayloadSummary.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -37,19 +38,42 @@ QString optText(const std::optional<T> &value)
         return value->toString();
 }
 
+// Keeps the newest `max` entries; dropping the first is cheap in a QList.
+template<typename T>
+void appendBounded(QList<T> &list, const T &item, qsizetype max)
+{
+    while (list.size() >= max)
+        list.removeFirst();
+    list.append(item);
+}
+
+// What a log line says of a record from the socket: what tells it apart,
+// not its texts.
+QString idText(const std::optional<QString> &id)
+{
+    return id ? environment::elidedForLog(*id, 40) : u"null"_s;
+}
+
+template<typename E>
+QString wireText(const std::optional<E> &value)
+{
+    return value ? enumWire(*value) : u"null"_s;
+}
+
 } // namespace
 
 QString EnvSocketState::toString() const
 {
     return u"EnvSocketState(onlineUsers: %1, currentUser: %2, recipient: %3, errorMessage: %4, faceKey: %5, "
            "envKey: %6, report: %7, socketState: %8, status: %9, pingCount: %10, pongCount: %11, warnings: %12, "
-           "lastPingTime: %13, lastPongTime: %14, isPinging: %15)"_s
+           "lastPingTime: %13, lastPongTime: %14, isPinging: %15"_s
                .arg(optText(onlineUsers), optText(currentUser), optText(recipient), optText(errorMessage),
                     optText(faceKey), optText(envKey), listText(report), enumText(socketState), optText(status))
                .arg(pingCount)
                .arg(pongCount)
                .arg(listText(warnings), optText(lastPingTime), optText(lastPongTime),
-                    isPinging ? u"true"_s : u"false"_s);
+                    isPinging ? u"true"_s : u"false"_s)
+           + u", warningsReceived: %1)"_s.arg(warningsReceived);
 }
 
 void UnavailableMediaRequestTarget::handleMediaRequest(const RequestMediaModel &request)
@@ -89,6 +113,19 @@ void EnvironmentSocketService::publish(EnvSocketState next)
     replaceState(_state, std::move(next));
 }
 
+void EnvironmentSocketService::appendWarning(const SendExpulsionWarningResponseModel &warning)
+{
+    appendBounded(_state.warnings, warning, EnvSocketState::maxWarnings);
+    ++_state.warningsReceived;
+    emit stateChanged();
+}
+
+void EnvironmentSocketService::appendReport(const ReportModel &report)
+{
+    appendBounded(_state.report, report, EnvSocketState::maxReports);
+    emit stateChanged();
+}
+
 void EnvironmentSocketService::connect(const QString &examId, Role role, std::function<void()> done)
 {
     if (!_socket)
@@ -106,7 +143,7 @@ void EnvironmentSocketService::connect(const QString &examId, Role role, std::fu
         auto *repo = self->repository();
         if (!repo || !repo->hasSocket()) {
             logger().error(u"Socket connection error: "_s + u"the socket could not be set up"_s);
-        } else if (self->_registeredSocket != repo->socketHandle()) {
+        } else if (self->_registeredSocket != repo->socketId()) {
             self->registerHandlers();
         } else if (examChanged && self->_state.socketState == EnvSocketStateEnum::connected) {
             self->joinCurrentExam();
@@ -131,10 +168,10 @@ void EnvironmentSocketService::joinCurrentExam()
 void EnvironmentSocketService::registerHandlers()
 {
     auto *repo = repository();
-    _registeredSocket = repo->socketHandle();
+    _registeredSocket = repo->socketId();
     QPointer<EnvironmentSocketService> self(this);
     repo->on(u"user_status"_s, [](const QJsonValue &payload) {
-        logger().info(u"user_status "_s + optText(std::optional<QJsonValue>(payload)));
+        logger().info(u"user_status "_s + environment::payloadSummary(payload));
     });
     if (!repo->onReconnect([self] {
             if (self)
@@ -146,15 +183,14 @@ void EnvironmentSocketService::registerHandlers()
     repo->examNodeReport([self](const ReportModel &report) {
         if (!self)
             return;
-        logger().info(u"Exam report received: "_s + report.toString());
-        EnvSocketState next = self->_state;
-        next.report.append(report);
-        self->publish(std::move(next));
+        logger().info(u"Exam report received: id %1, type %2, severity %3"_s.arg(
+            idText(report.id), wireText(report.type), wireText(report.severity)));
+        self->appendReport(report);
     });
     repo->examGenKey([self](const GenKeyModel &key) {
         if (!self)
             return;
-        logger().info(u"Exam key generated: "_s + key.toString());
+        logger().info(u"Exam key generated: type %1, status %2"_s.arg(wireText(key.type), wireText(key.status)));
         EnvSocketState next = self->_state;
         if (key.type == GenKeyModelEnum::face)
             next.faceKey = key;
@@ -193,7 +229,7 @@ void EnvironmentSocketService::registerHandlers()
     repo->onUserError([self](const QString &error) {
         if (!self)
             return;
-        logger().error(u"User error: "_s + error);
+        logger().error(u"User error: "_s + environment::elidedForLog(error));
         EnvSocketState next = self->_state;
         next.errorMessage = error;
         next.socketState = EnvSocketStateEnum::error;
@@ -210,10 +246,10 @@ void EnvironmentSocketService::registerHandlers()
         return [self, label](const SendExpulsionWarningResponseModel &warning) {
             if (!self)
                 return;
-            logger().warning(label + warning.toString());
-            EnvSocketState next = self->_state;
-            next.warnings.append(warning);
-            self->publish(std::move(next));
+            logger().warning(label
+                             + u"id %1, %2, severity %3"_s.arg(idText(warning.id), wireText(warning.actionType),
+                                                               wireText(warning.severity)));
+            self->appendWarning(warning);
         };
     };
     repo->onExamExpulsion(appendWarning(u"Exam expulsion received: "_s));
@@ -292,7 +328,7 @@ void EnvironmentSocketService::onDispose()
     if (auto *repo = repository())
         repo->disconnect();
     _socket.reset();
-    _registeredSocket = nullptr;
+    _registeredSocket = 0;
     logger().info(u"Socket disconnected"_s);
 }
 

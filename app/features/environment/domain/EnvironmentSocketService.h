@@ -57,6 +57,10 @@ private:
     void stopStatusCheck();
     void joinCurrentExam();
     void publish(EnvSocketState next);
+    // Appends in place: a copy of the state would share the list, and
+    // appending to a shared list copies all of it.
+    void appendWarning(const SendExpulsionWarningResponseModel &warning);
+    void appendReport(const ReportModel &report);
     environment::SocketEnvironmentRepository *repository() const;
 
     Acquire<environment::SocketEnvironmentRepository> _acquireSocket;
@@ -65,7 +69,8 @@ private:
     SelectedExam _selectedExam;
     QPointer<Clock> _clock;
     std::shared_ptr<environment::SocketEnvironmentRepository> _socket;
-    const QObject *_registeredSocket = nullptr;
+    // The socket the handlers are registered on (0: none).
+    quint64 _registeredSocket = 0;
     QString _examId;
     Role _role = Role::Examinee;
     Timer *_statusTimer;

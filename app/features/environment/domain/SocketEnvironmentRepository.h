@@ -25,8 +25,9 @@ public:
     virtual void connect(std::function<void()> started = {}) = 0;
     virtual void disconnect() = 0;
     virtual bool hasSocket() const = 0;
-    // The current socket, to tell one socket from the next; null without one.
-    virtual const QObject *socketHandle() const = 0;
+    // The current socket's number, to tell one socket from the next: every
+    // socket of the process gets a new one, never reused; 0 without a socket.
+    virtual quint64 socketId() const = 0;
     virtual void joinExam(qint64 examId) = 0;
 
     // Registration needs a socket; each call adds a handler.

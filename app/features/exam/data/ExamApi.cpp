@@ -2,6 +2,8 @@
 
 #include "shared/http/HttpReply.h"
 
+#include <QPointer>
+
 namespace exam {
 
 void ExamApi::getExams(QObject *context, Done<QList<ExamModel>> done)
@@ -13,8 +15,12 @@ void ExamApi::getExams(QObject *context, Done<QList<ExamModel>> done)
     HttpRequest request;
     request.method = "GET";
     request.path = QStringLiteral("/exam");
-    _client->send(std::move(request), context, [done = std::move(done)](const HttpResult &result) {
-        done(HttpReply::toResult(HttpReply::decodeList<ExamModel>(result, &ExamModel::fromJson)));
+    request.limits = HttpLimits::examList();
+    QPointer<QObject> receiver(context);
+    _client->send(std::move(request), context, [receiver, done = std::move(done)](const HttpResult &result) {
+        HttpReply::decodeListInBackground<ExamModel>(
+            result, receiver, &ExamModel::fromJson,
+            [done](const HttpReply::Decoded<QList<ExamModel>> &list) { done(HttpReply::toResult(list)); });
     });
 }
 

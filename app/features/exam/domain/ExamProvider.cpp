@@ -1,8 +1,12 @@
 #include "features/exam/domain/ExamProvider.h"
 
+#include "core/localization/Translator.h"
+
 #include <QDebug>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace exam {
 
@@ -65,7 +69,7 @@ void ExamProvider::getExams(ExamRepository::Reply<QList<ExamModel>> done)
     publish(loading);
     ExamRepository *repo = repository();
     if (!repo) {
-        const QString text = QStringLiteral("The exam service is not available");
+        const QString text = Translator::instance().t(u"errors.examServiceUnavailable"_s);
         publishError(text);
         if (done)
             done(failure<QList<ExamModel>>(text));
@@ -119,7 +123,7 @@ void ExamProvider::selectExamAt(int index)
 void ExamProvider::startExam(ExamRepository::Reply<ExamModel> done)
 {
     if (!_state.selectedExam || !_state.selectedExam->id) {
-        const QString text = QStringLiteral("No exam selected to start.");
+        const QString text = Translator::instance().t(u"errors.noExamSelected"_s);
         publishError(text);
         if (done)
             done(failure<ExamModel>(text));
@@ -131,7 +135,7 @@ void ExamProvider::startExam(ExamRepository::Reply<ExamModel> done)
     publish(loading);
     ExamRepository *repo = repository();
     if (!repo) {
-        const QString text = QStringLiteral("The exam service is not available");
+        const QString text = Translator::instance().t(u"errors.examServiceUnavailable"_s);
         publishError(text);
         if (done)
             done(failure<ExamModel>(text));

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.Exam
+import Exam.Util
 
 ExamScreenCard {
     id: page
@@ -16,10 +17,17 @@ ExamScreenCard {
             width: parent.width
             CommitmentClauses { Layout.fillWidth: true }
             Button {
+                id: commitmentButton
                 objectName: "commitmentButton"
                 Layout.alignment: Qt.AlignHCenter
-                text: "✔ تعهدنامه را تایید و ادامه میدهم"
+                text: "تعهدنامه را تایید و ادامه میدهم"
                 highlighted: true
+                contentItem: IconText {
+                    iconName: "check"
+                    text: commitmentButton.text
+                    font: commitmentButton.font
+                    color: commitmentButton.enabled ? Theme.colors.onPrimary : Theme.colors.onSurfaceVariant
+                }
                 onClicked: if (page.router) page.router.pushNamed("/examDetailRoute")
             }
         }

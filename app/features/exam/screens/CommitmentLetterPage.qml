@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.Core
 import Exam.Exam
+import Exam.Util
 
 // The narrow letter: its button is enabled once the letter has been read to
 // within 50 pixels of its end, or at once when it fits without scrolling.
@@ -50,12 +51,19 @@ Page {
     footer: ColumnLayout {
         MenuSeparator { Layout.fillWidth: true }
         Button {
+            id: commitmentButton
             objectName: "commitmentButton"
             Layout.fillWidth: true
             Layout.margins: 8
-            text: "✔ تعهدنامه را تایید و ادامه میدهم"
+            text: "تعهدنامه را تایید و ادامه میدهم"
             enabled: page.readToEnd
             highlighted: true
+            contentItem: IconText {
+                iconName: "check"
+                text: commitmentButton.text
+                font: commitmentButton.font
+                color: commitmentButton.enabled ? Theme.colors.onPrimary : Theme.colors.onSurfaceVariant
+            }
             onClicked: {
                 const hooks = hooksWatch.notifier
                 if (hooks) hooks.nextRouterManage()

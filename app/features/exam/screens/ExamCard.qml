@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Core
 import Exam.Exam
 import Exam.Util
 
@@ -15,23 +16,29 @@ ItemDelegate {
     required property real ringShare
     required property real startMs
     padding: 8
-    background: Rectangle { radius: 16; color: Theme.colors.surfaceContainerLow; border.color: Theme.colors.outlineVariant }
+    background: Rectangle { radius: Theme.shapes.cardRadius; color: Theme.colors.surfaceContainerLowest; border.color: Theme.colors.outlineVariant }
     contentItem: ColumnLayout {
         Item {
             Layout.fillWidth: true
             implicitHeight: 150
             ImageView { anchors.fill: parent; address: "" }
-            Item {
+            // The share of the exam window still ahead, around a still
+            // pending-actions icon: a gauge, not a spinner.
+            Rectangle {
+                objectName: "activeExamBadge"
                 anchors.centerIn: parent
                 width: 60; height: 60
+                radius: 30
+                color: Theme.colors.surfaceContainerLowest
                 visible: card.isActive
+                Accessible.name: I18n.t("ui.activeExam")
                 ProgressRing {
                     anchors.fill: parent
                     stroke: 3
                     color: Theme.colors.primary
                     value: card.isActive ? card.ringShare : 0
                 }
-                Label { anchors.centerIn: parent; text: "⏳"; font.pixelSize: 24 }
+                Icon { anchors.centerIn: parent; name: "pending_actions"; color: Theme.colors.primary }
             }
             Label {
                 anchors.centerIn: parent
@@ -57,7 +64,7 @@ ItemDelegate {
                 }
             }
             ColumnLayout {
-                Label { text: "👁"; Layout.alignment: Qt.AlignHCenter }
+                Icon { name: "visibility"; size: 20; Layout.alignment: Qt.AlignHCenter }
                 Label { text: "30"; font.pixelSize: 11; Layout.alignment: Qt.AlignHCenter }
             }
         }

@@ -33,9 +33,11 @@ ItemDelegate {
                 color: Theme.colors.primary
                 value: row.has && row.isUpcoming ? row.ringShare : 0
             }
-            Label {
+            Icon {
                 anchors.centerIn: parent
-                text: !row.has ? "" : row.isActive ? "⇥" : row.isCompleted ? "✔" : "⏳"
+                visible: row.has
+                name: row.isActive ? "exit_to_app" : row.isCompleted ? "check" : "pending_actions"
+                mirrorInRtl: row.isActive
             }
         }
         ColumnLayout {
@@ -50,7 +52,17 @@ ItemDelegate {
         Frame {
             visible: row.has
             padding: 4
-            Label { text: row.has && row.isActive ? "ورود" : "مشاهده" }
+            leftPadding: 14
+            rightPadding: 14
+            background: Rectangle {
+                radius: height / 2
+                color: row.isActive ? Theme.colors.primary : "transparent"
+                border.color: row.isActive ? Theme.colors.primary : Theme.colors.outline
+            }
+            Label {
+                text: row.has && row.isActive ? "ورود" : "مشاهده"
+                color: row.isActive ? Theme.colors.onPrimary : Theme.colors.primary
+            }
         }
     }
     onClicked: if (has && hasId) tapped()

@@ -35,9 +35,14 @@ ExamScreenCard {
         ItemDelegate {
             objectName: "verifyWithMobile"
             Layout.fillWidth: true
-            text: "✔ احراز هویت با دوربین موبایل  ←"
+            text: "احراز هویت با دوربین موبایل"
             background: Rectangle { color: Theme.colors.primary; radius: 12 }
-            palette.text: Theme.colors.onPrimary
+            contentItem: RowLayout {
+                spacing: 8
+                Icon { name: "check"; color: Theme.colors.onPrimary }
+                Label { text: "احراز هویت با دوربین موبایل"; color: Theme.colors.onPrimary; Layout.fillWidth: true }
+                Icon { name: "arrow_forward"; mirrorInRtl: true; color: Theme.colors.onPrimary }
+            }
             onClicked: if (page.router) page.router.pushNamed("/verifyMobileRoute")
         }
         Item { Layout.fillHeight: true }

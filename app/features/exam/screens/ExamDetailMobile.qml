@@ -53,7 +53,7 @@ Page {
                 Layout.fillWidth: true
                 RowLayout {
                     anchors.fill: parent
-                    Label { text: "ⓘ" }
+                    Icon { name: "info" }
                     ColumnLayout {
                         Layout.fillWidth: true
                         Label { text: "نام آزمون: " + page.exam.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; Layout.fillWidth: true }
@@ -123,7 +123,7 @@ Page {
                             color: crop.failed ? "#ffdddd" : "#dddddd"
                             StoredImage { id: crop; attachmentId: template.modelData.cropImageId ? template.modelData.cropImageId : "" }
                             Image { anchors.fill: parent; source: crop.source; fillMode: Image.PreserveAspectCrop }
-                            Label { anchors.centerIn: parent; visible: crop.failed; text: "✖"; color: Theme.colors.error }
+                            Icon { anchors.centerIn: parent; visible: crop.failed; name: "close"; color: Theme.colors.error }
                         }
                     }
                     BusyIndicator { visible: !Array.isArray(page.templates); running: visible; Layout.alignment: Qt.AlignHCenter }
@@ -141,7 +141,7 @@ Page {
                 Layout.fillWidth: true
                 RowLayout {
                     anchors.fill: parent
-                    Label { text: "▦" }
+                    Icon { name: "grid_view" }
                     ColumnLayout {
                         Layout.fillWidth: true
                         Label { text: "تایید محیط آزمون"; font.bold: true }
@@ -154,7 +154,7 @@ Page {
                 Layout.fillWidth: true
                 RowLayout {
                     anchors.fill: parent
-                    Label { text: "⊘" }
+                    Icon { name: "block" }
                     ColumnLayout {
                         Layout.fillWidth: true
                         Label { text: "تایید بسته بودن سایر برنامهها"; font.bold: true }
@@ -170,11 +170,18 @@ Page {
     footer: ColumnLayout {
         MenuSeparator { Layout.fillWidth: true }
         Button {
+            id: nextButton
             objectName: "nextButton"
             Layout.fillWidth: true
             Layout.margins: 8
-            text: "✔ " + I18n.t("next")
+            text: I18n.t("next")
             highlighted: true
+            contentItem: IconText {
+                iconName: "check"
+                text: I18n.t("next")
+                font: nextButton.font
+                color: nextButton.enabled ? Theme.colors.onPrimary : Theme.colors.onSurfaceVariant
+            }
             enabled: page.examConfirmed && page.candidateConfirmed && page.environmentConfirmed && page.programsClosed
             onClicked: if (hooks.notifier) hooks.notifier.nextRouterManage()
         }

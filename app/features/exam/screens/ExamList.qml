@@ -46,7 +46,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
-            Button { objectName: "retryButton"; Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: list.catalogue.reload() }
+            Button { objectName: "retryButton"; highlighted: true; Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: list.catalogue.reload() }
         }
         // Every card is as tall as this one, whatever its exam.
         ExamCard {

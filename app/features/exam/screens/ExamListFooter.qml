@@ -11,5 +11,5 @@ ColumnLayout {
     visible: !!exams.notifier && exams.notifier.status === ResponseStatus.ERROR
     ExamWatch { id: exams }
     Label { objectName: "loadFailure"; Layout.alignment: Qt.AlignHCenter; text: exams.notifier ? exams.notifier.error : ""; textFormat: Text.PlainText; wrapMode: Text.Wrap }
-    Button { objectName: "retryButton"; Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: exams.notifier.reload() }
+    Button { objectName: "retryButton"; highlighted: true; Layout.alignment: Qt.AlignHCenter; text: "تلاش دوباره"; onClicked: exams.notifier.reload() }
 }

@@ -39,6 +39,7 @@ ExamScreenCard {
             Button {
                 objectName: "confirmButton"
                 text: "تایید"
+                flat: true
                 onClicked: resultDialog.accept()
             }
         }

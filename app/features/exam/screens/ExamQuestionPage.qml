@@ -80,6 +80,7 @@ Page {
             Button {
                 objectName: "confirmButton"
                 text: "تایید"
+                flat: true
                 onClicked: endDialog.accept()
             }
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Exam.Core
 import Exam.Exam
+import Exam.Util
 import Exam.User
 import Exam.Widgets
 
@@ -16,6 +17,7 @@ Page {
         router: page.router
         title: page.pageIndex === 0 ? "آزمون ها" : "پروفایل"
         hasTitle: true
+        showModelDownload: page.pageIndex === 0
         showExit: page.pageIndex === 1
     }
 
@@ -31,15 +33,22 @@ Page {
     footer: TabBar {
         currentIndex: page.pageIndex
         onCurrentIndexChanged: page.pageIndex = currentIndex
-        TabButton { objectName: "homeTab"; text: "⌂ خانه"; onClicked: page.pageIndex = 0 }
-        TabButton { objectName: "profileTab"; text: "👤 پروفایل"; onClicked: page.pageIndex = 1 }
+        TabButton { objectName: "homeTab"; text: "خانه"; display: AbstractButton.TextUnderIcon; contentItem: TabContent { iconName: "home" } onClicked: page.pageIndex = 0 }
+        TabButton { objectName: "profileTab"; text: "پروفایل"; display: AbstractButton.TextUnderIcon; contentItem: TabContent { iconName: "person" } onClicked: page.pageIndex = 1 }
     }
 
     RoundButton {
         id: fab
         objectName: "desktopExamButton"
         visible: page.pageIndex === 0
-        text: "▣ آزمون با دسکتاپ"
+        text: "آزمون با دسکتاپ"
+        padding: 16
+        contentItem: IconText {
+            iconName: "qr_code_scanner"
+            text: fab.text
+            font: fab.font
+            color: Theme.colors.onPrimary
+        }
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottomMargin: 16
@@ -53,5 +62,22 @@ Page {
             NumberAnimation { target: fab; property: "opacity"; to: 1; duration: 300 }
         }
         onClicked: if (page.router) page.router.pushNamed("/scanQrRoute")
+    }
+
+    // A destination of the bottom bar: its icon over its label, in the
+    // accent colour while selected.
+    component TabContent: Column {
+        id: tab
+        required property string iconName
+        readonly property TabButton button: parent as TabButton
+        readonly property color tint: button && button.checked ? Theme.colors.primary : Theme.colors.onSurfaceVariant
+        spacing: 2
+        Icon { anchors.horizontalCenter: parent.horizontalCenter; name: tab.iconName; color: tab.tint }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: tab.button ? tab.button.text : ""
+            color: tab.tint
+            font.pixelSize: 14
+        }
     }
 }

@@ -6,12 +6,13 @@ import Exam.Util
 Item {
     id: view
     required property string address
-    clip: true
-    Rectangle {
+
+    Item {
         anchors.fill: parent
-        radius: 40
-        clip: true
-        color: "transparent"
+        layer.enabled: true
+        layer.effect: RoundedClip {
+            radius: 16
+        }
         Image {
             id: picture
             anchors.fill: parent
@@ -21,7 +22,6 @@ Item {
         }
         Rectangle {
             anchors.fill: parent
-            radius: 10
             visible: picture.status !== Image.Ready
             color: Theme.colors.surfaceContainerHigh
             Image {

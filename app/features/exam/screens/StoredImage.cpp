@@ -42,6 +42,7 @@ void StoredImage::fetch()
     _request = new QObject(this);
     HttpRequest request;
     request.path = QStringLiteral("/storage/download/") + _attachmentId;
+    request.limits = HttpLimits::storedFile();
     _http.get<HttpClient>()->send(request, _request, [this](const HttpResult &result) {
         _request->deleteLater();
         _request = nullptr;

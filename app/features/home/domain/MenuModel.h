@@ -16,7 +16,7 @@ struct MenuModel
     std::optional<QString> id;
     QString title;
     QString route; // a route name
-    QString icon;  // a glyph for the rail
+    QString icon;  // the name of its icon in the icon font
     std::optional<QString> iconTab;
     std::optional<QList<MenuModel>> subMenu;
 

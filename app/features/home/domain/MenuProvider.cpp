@@ -10,10 +10,10 @@ MenuItems::MenuItems(QObject *parent)
     : QObject(parent)
 {
     _items = {
-        MenuModel{1, std::nullopt, QStringLiteral("آزمون ها"), QStringLiteral("home"), QStringLiteral("▦"),
+        MenuModel{1, std::nullopt, QStringLiteral("آزمون ها"), QStringLiteral("home"), QStringLiteral("grid_view"),
                   std::nullopt, std::nullopt},
-        MenuModel{1, std::nullopt, QStringLiteral("تیکت"), QStringLiteral("/ticketRoute"), QStringLiteral("✉"),
-                  std::nullopt, std::nullopt},
+        MenuModel{1, std::nullopt, QStringLiteral("تیکت"), QStringLiteral("/ticketRoute"),
+                  QStringLiteral("request_page"), std::nullopt, std::nullopt},
     };
 }
 

@@ -11,7 +11,8 @@ struct MenuRow
     Q_GADGET
     Q_PROPERTY(QString route MEMBER route CONSTANT)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
-    // Not "icon": the controls that show a row have an icon of their own.
+    // The icon's name in the icon font. Not "icon": the controls that show
+    // a row have an icon of their own.
     Q_PROPERTY(QString glyph MEMBER glyph CONSTANT)
 public:
     QString route; // a route name

@@ -1,10 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
+import QtQuick.Layouts
 import Exam.Core
+import Exam.Home
+import Exam.Util
 
 // The narrow step page (also shown for a location no route matches): the
 // page of the current verification step under an app bar whose back arrow
-// does nothing.
+// does nothing, and the support button below.
 Page {
     id: stepPage
 
@@ -12,23 +16,60 @@ Page {
     property string routeName
     readonly property string screenName: "HomePage"
 
+    // The position of the verification step; the verification feature sets
+    // it, and with no step the first page shows.
+    property int step: 0
+    readonly property list<string> steps: ["ForbidenAppList", "RoomScanner", "StartExam"]
+    readonly property int shownStep: Math.max(0, Math.min(step, steps.length - 1))
+
     header: ToolBar {
-        ToolButton {
+        M.Material.elevation: 0
+        IconButton {
             objectName: "homePageBack"
-            text: "‹"
-            font.pixelSize: 22
-            Accessible.name: "back"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            iconName: "arrow_back"
+            mirrorInRtl: true
+            Accessible.name: I18n.t("ui.back")
         }
     }
 
-    // The verification steps come with the verification feature; with no
-    // step the first page shows.
-    readonly property int step: 0
-    readonly property list<string> steps: ["ForbidenAppList", "RoomScanner", "StartExam"]
-
-    ScreenLoader {
+    ColumnLayout {
         anchors.fill: parent
-        screen: stepPage.steps[stepPage.step]
-        router: stepPage.router
+        spacing: 0
+
+        // Fade-through: the old page fades out, then the new one fades in
+        // (300 ms in all).
+        Item {
+            id: stepArea
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            property int loadedStep: stepPage.shownStep
+
+            ScreenLoader {
+                id: stepLoader
+                objectName: "stepPage"
+                anchors.fill: parent
+                screen: stepPage.steps[stepArea.loadedStep]
+                router: stepPage.router
+            }
+
+            SequentialAnimation {
+                id: fadeThrough
+                NumberAnimation { target: stepLoader; property: "opacity"; to: 0; duration: 90; easing.type: Easing.InQuad }
+                PropertyAction { target: stepArea; property: "loadedStep"; value: stepPage.shownStep }
+                NumberAnimation { target: stepLoader; property: "opacity"; to: 1; duration: 210; easing.type: Easing.OutQuad }
+            }
+            Connections {
+                target: stepPage
+                function onShownStepChanged() { fadeThrough.restart() }
+            }
+        }
+
+        Support {
+            Layout.fillWidth: true
+        }
     }
 }

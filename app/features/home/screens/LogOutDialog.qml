@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.Auth
+import Exam.Util
 
 // Confirms the rail's log-out. "بله" signs out and closes the application;
 // when the sign-in could not be removed the dialog stays with the reason.
@@ -21,11 +22,12 @@ Dialog {
         anchors.fill: parent
         spacing: 12
 
-        Label {
+        Icon {
             Layout.alignment: Qt.AlignHCenter
-            text: "⎋"
-            color: "#b3261e"
-            font.pixelSize: 50
+            name: "logout"
+            mirrorInRtl: true
+            color: Theme.colors.error
+            size: 50
         }
         Label {
             Layout.fillWidth: true
@@ -40,7 +42,7 @@ Dialog {
             visible: action.error.length > 0
             text: action.error
             textFormat: Text.PlainText
-            color: "#b3261e"
+            color: Theme.colors.error
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
@@ -53,6 +55,7 @@ Dialog {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: action.running ? "• • •" : "بله"
+                highlighted: true
                 onClicked: if (!action.running) action.logOut(LogOutAction.CloseAfterPause)
             }
             Button {
@@ -60,6 +63,7 @@ Dialog {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "خیر"
+                flat: true
                 onClicked: dialog.close()
             }
         }

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Auth
+import Exam.Core
 import Exam.Home
+import Exam.Util
 
 // The wide frame's rail: the logo and the user's name card on top, one
 // destination per menu entry, and the log-out button at the bottom.
@@ -19,21 +22,12 @@ Pane {
         anchors.topMargin: 8
         spacing: 8
 
-        Row {
+        LogoRow {
             Layout.alignment: Qt.AlignHCenter
             spacing: 10
-            Label {
-                text: "◆"
-                color: "#3f51b5"
-                font.pixelSize: 20
-                Accessible.name: "Velqo Logo"
-            }
-            Label {
-                text: "Velqo"
-                color: "#3f51b5"
-                font.pixelSize: 15
-                Accessible.name: "Velqo Text"
-            }
+            logoSize: 20
+            textHeight: 15
+            tint: Theme.colors.primary
         }
 
         UserInfoWidget {
@@ -55,13 +49,13 @@ Pane {
 
         Item { Layout.fillHeight: true }
 
-        ToolButton {
+        IconButton {
             objectName: "railLogOut"
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 12
-            text: "⎋"
-            font.pixelSize: 22
-            Accessible.name: "log out"
+            iconName: "logout"
+            mirrorInRtl: true
+            Accessible.name: I18n.t("ui.logOut")
             onClicked: logOutDialog.open()
         }
     }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Exam.Core
 import Exam.Home
+import Exam.Util
 
-// One destination of the rail: its glyph over its title, marked while it is
+// One destination of the rail: its icon over its title, marked while it is
 // the selected one. Picking it goes to its route unless that is shown.
 ItemDelegate {
     id: destination
@@ -22,7 +23,8 @@ ItemDelegate {
     }
 
     objectName: "railDestination" + index
-    highlighted: selected
+    // The pill behind the icon marks the selected one.
+    background: null
     Accessible.name: title
     onClicked: if (menuWatch.notifier) menuWatch.notifier.choose(index, routerWatch.notifier)
 
@@ -33,11 +35,11 @@ ItemDelegate {
             width: 56
             height: 32
             radius: 16
-            color: destination.selected ? "#dce1ff" : "transparent"
-            Label {
+            color: destination.selected ? Theme.colors.secondaryContainer : "transparent"
+            Icon {
                 anchors.centerIn: parent
-                text: destination.glyph
-                font.pixelSize: 18
+                name: destination.glyph
+                color: destination.selected ? Theme.colors.onSecondaryContainer : Theme.colors.onSurfaceVariant
             }
         }
         Label {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Exam.User
+import Exam.Util
 
 // The signed-in user's card in the rail: an empty round avatar and the first
 // and last name on two lines (empty while the profile loads).
@@ -9,6 +10,10 @@ Frame {
 
     objectName: "userInfo"
     padding: 6
+    background: Rectangle {
+        color: Theme.colors.surfaceContainerLowest
+        radius: Theme.shapes.cardRadius
+    }
 
     ProfileWatch {
         id: profileWatch
@@ -29,7 +34,7 @@ Frame {
                 width: 56
                 height: 56
                 radius: 28
-                color: "#dce1ff"
+                color: Theme.colors.surfaceContainerHighest
             }
         }
         Label {

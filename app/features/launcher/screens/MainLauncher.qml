@@ -87,17 +87,17 @@ Rectangle {
             id: bannerRow
             anchors.centerIn: parent
             spacing: 10
-            Text {
-                text: "\u26A0"
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "wifi_off"
                 color: Theme.colors.onPrimary
-                font.pixelSize: Theme.typography.bodyMedium
-                Accessible.ignored: true
+                size: Theme.typography.bodyMedium + 4
             }
             Text {
                 text: I18n.t("no_internet_connection")
                 textFormat: Text.PlainText
                 color: Theme.colors.onPrimary
-                font.family: Theme.fontFamily
+                font.family: Theme.textFontFamily
                 font.pixelSize: Theme.typography.bodyMedium
             }
         }

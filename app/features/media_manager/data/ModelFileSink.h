@@ -48,6 +48,8 @@ public:
     bool ready() const override;
     void onReady(std::function<void()> resume) override;
     void drain(std::function<void()> done) override;
+    // A broken-off or refused answer leaves no file behind.
+    void abandon() override { discard(); }
 
     // Completes the file: without an expected digest, or with a matching
     // one, it is renamed to the target; a mismatch discards it and removes

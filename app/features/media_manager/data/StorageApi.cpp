@@ -1,5 +1,6 @@
 #include "features/media_manager/data/StorageApi.h"
 
+#include "core/localization/Translator.h"
 #include "features/media_manager/domain/StorageRepository.h"
 #include "shared/http/HttpBodySink.h"
 #include "shared/http/HttpClient.h"
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 namespace exam {
 
@@ -49,7 +52,7 @@ void StorageApi::run(HttpRequest request, CancelTokenPtr token, Done done)
         return;
     }
     if (!_client) {
-        finish(HttpResult::left(HttpError::unknown(QStringLiteral("The HTTP client is gone."))), false);
+        finish(HttpResult::left(HttpError::unknown(Translator::instance().t(u"errors.httpClientGone"_s))), false);
         return;
     }
     if (token)
@@ -66,6 +69,7 @@ void StorageApi::downloadFile(qint64 id, CancelTokenPtr token, Progress onReceiv
     HttpRequest request;
     request.path = QStringLiteral("/storage/download/%1").arg(id);
     request.onReceiveProgress = std::move(onReceiveProgress);
+    request.limits = HttpLimits::storedFile();
     run(std::move(request), std::move(token), std::move(done));
 }
 
@@ -77,6 +81,7 @@ void StorageApi::downloadModelStream(const QString &name, CancelTokenPtr token, 
     request.setHeader("accept", "application/octet-stream");
     request.setHeader("x-lang", "en");
     request.sink = std::move(sink);
+    request.limits = HttpLimits::modelStream();
     run(std::move(request), std::move(token), std::move(done));
 }
 
@@ -85,6 +90,7 @@ void StorageApi::getAvailableModels(Done done)
     HttpRequest request;
     request.path = QStringLiteral("/storage/models");
     request.setHeader("accept", "*/*");
+    request.limits = HttpLimits::recordList();
     request.setHeader("x-lang", "en");
     run(std::move(request), {}, std::move(done));
 }
@@ -96,6 +102,7 @@ void StorageApi::addAttachments(CancelTokenPtr token, const QList<FilePart> &par
     request.method = "POST";
     request.path = QStringLiteral("/storage/add-attachments");
     request.onSendProgress = std::move(onSendProgress);
+    request.limits = HttpLimits::upload();
     // Built for every sending, files read from disk as the body goes out.
     request.multipart = [parts, propertyType](QString *error) -> QHttpMultiPart * {
         auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);

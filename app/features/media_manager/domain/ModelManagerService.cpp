@@ -1,5 +1,6 @@
 #include "features/media_manager/domain/ModelManagerService.h"
 
+#include "core/localization/Translator.h"
 #include "core/threads/Background.h"
 #include "features/media_manager/data/ModelFileRules.h"
 #include "features/media_manager/data/Sha1Stream.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
 
 namespace exam {
 
@@ -32,7 +35,7 @@ Result<QString> ModelManagerService::getModelsDirectory()
         return success(*path);
     if (auto path = prepare(QDir::currentPath()))
         return success(*path);
-    return failure<QString>(QStringLiteral("The models folder could not be created."));
+    return failure<QString>(Translator::instance().t(u"errors.modelsFolder"_s));
 }
 
 QString ModelManagerService::calculateFileSha1Stream(const QString &path)

@@ -2,6 +2,7 @@
 
 #include "core/helpers/FilePickerException.h"
 #include "core/helpers/FileUploadHelper.h"
+#include "core/localization/Translator.h"
 #include "core/time/Clock.h"
 #include "features/media_manager/data/ModelFileRules.h"
 #include "features/media_manager/domain/ModelManagerService.h"
@@ -10,6 +11,8 @@
 #include <QDebug>
 #include <QSet>
 #include <QUuid>
+
+using namespace Qt::StringLiterals;
 
 namespace exam {
 
@@ -123,7 +126,7 @@ void StorageService::downloadFile(qint64 fileId, std::function<void(Result<QByte
         return done(failure<QByteArray>(maxReachedText));
     StorageRepository *repo = repository();
     if (!repo)
-        return done(failure<QByteArray>(QStringLiteral("The storage service is not available.")));
+        return done(failure<QByteArray>(Translator::instance().t(u"errors.storageUnavailable"_s)));
     const QString id = task.uuid;
     const CancelTokenPtr token = task.cancelToken;
     addTask(task);
@@ -198,7 +201,7 @@ void StorageService::uploadFiles(const QString &taskId, const std::function<void
     if (!found || found->storageMode != StorageMode::upload)
         return done(R::left(QStringLiteral("Task not found or invalid storage mode")));
     if (found->status == ItemStorageTaskStatus::loading)
-        return done(R::left(QStringLiteral("Upload already running")));
+        return done(R::left(Translator::instance().t(u"errors.uploadRunning"_s)));
     if (_state.isMaxConcurrentTasksReached())
         return done(R::left(maxReachedText));
 
@@ -233,10 +236,13 @@ void StorageService::uploadFiles(const QString &taskId, const std::function<void
         fail({QString(), true});
     });
     QObject::connect(pause, &Timer::timeout, pause, [pause, self, taskId, token, files = task.localFiles, done, fail] {
+        // From here the transfer answers a cancel; the pause, alive until its
+        // deferred deletion, must not answer it as well.
+        QObject::disconnect(token.data(), &CancelToken::cancelled, pause, nullptr);
         pause->deleteLater();
         StorageRepository *repo = self ? self->repository() : nullptr;
         if (!repo)
-            return fail({QStringLiteral("The storage service is not available."), false});
+            return fail({Translator::instance().t(u"errors.storageUnavailable"_s), false});
         QList<FilePart> parts;
         for (const PickedFile &file : files)
             parts.append({file.path, file.name});
@@ -332,7 +338,7 @@ void StorageService::getAvailableModels(std::function<void(Result<ModelListing>)
 {
     StorageRepository *repo = repository();
     if (!repo)
-        return done(failure<ModelListing>(QStringLiteral("The storage service is not available.")));
+        return done(failure<ModelListing>(Translator::instance().t(u"errors.storageUnavailable"_s)));
     repo->getAvailableModels(std::move(done));
 }
 

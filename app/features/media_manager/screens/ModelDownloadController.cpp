@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace exam {
 
 namespace {
@@ -140,7 +142,7 @@ void ModelDownloadController::loadAndCheck(std::function<void(Result<QList<Model
 {
     auto *storage = _storage.get<StorageService>();
     if (!storage)
-        return done(failure<QList<ModelInfoModel>>(QStringLiteral("The transfer table is not available.")));
+        return done(failure<QList<ModelInfoModel>>(Translator::instance().t(u"errors.transferTableUnavailable"_s)));
     QPointer<ModelDownloadController> self(this);
     storage->getAvailableModels([self, done = std::move(done)](Result<ModelListing> result) {
         if (!self)
@@ -165,7 +167,7 @@ void ModelDownloadController::checkFrom(int index, QList<ModelInfoModel> missing
         return done(success(std::move(missing)));
     auto *manager = _manager.get<ModelManagerService>();
     if (!manager)
-        return done(failure<QList<ModelInfoModel>>(QStringLiteral("The model manager is not available.")));
+        return done(failure<QList<ModelInfoModel>>(Translator::instance().t(u"errors.modelManagerUnavailable"_s)));
     const ModelInfoModel model = _available.at(index);
     QPointer<ModelDownloadController> self(this);
     manager->verifyModel(model.sha1.value_or(QString()), nameOf(model),
@@ -230,7 +232,8 @@ void ModelDownloadController::downloadAt(int index)
     auto *manager = _manager.get<ModelManagerService>();
     if (!manager) {
         _downloading = false;
-        _error = modelText(QStringLiteral("download_error"), {QStringLiteral("The model manager is not available.")});
+        _error = modelText(QStringLiteral("download_error"),
+                           {Translator::instance().t(u"errors.modelManagerUnavailable"_s)});
         emit changed();
         return;
     }

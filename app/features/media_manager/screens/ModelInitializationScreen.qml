@@ -41,7 +41,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 width: 64; height: 64; radius: 16
                 color: Theme.colors.primary
-                Label { anchors.centerIn: parent; text: "\uD83E\uDDE0"; font.pixelSize: 32; color: Theme.colors.onPrimary }
+                Icon { anchors.centerIn: parent; name: "psychology"; size: 36; color: Theme.colors.onPrimary }
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
@@ -57,8 +57,11 @@ Page {
         }
 
         ScrollView {
+            id: body
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The cards take the whole width; only the height scrolls.
+            contentWidth: body.availableWidth
             clip: true
             ColumnLayout {
                 width: parent.width
@@ -74,9 +77,9 @@ Page {
                             running: visible
                             implicitWidth: 24; implicitHeight: 24
                         }
-                        Label {
+                        Icon {
                             visible: !controller.checking && !controller.downloading && controller.errorText.length === 0
-                            text: "\u2714"
+                            name: "check_circle"
                             color: "green"
                         }
                         Label {
@@ -100,7 +103,7 @@ Page {
                         id: errorRow
                         anchors.fill: parent
                         anchors.margins: 12
-                        Label { text: "\u26A0"; color: "#d32f2f" }
+                        Icon { name: "error"; color: "#d32f2f" }
                         Label {
                             objectName: "modelInitError"
                             Layout.fillWidth: true
@@ -130,7 +133,7 @@ Page {
                                 required property string name
                                 required property string sizeText
                                 width: ListView.view.width
-                                Label { text: "\u2B07" }
+                                Icon { name: "download"; size: 20 }
                                 Label {
                                     text: modelRow.name
                                     textFormat: Text.PlainText
@@ -190,7 +193,7 @@ Page {
             }
         }
 
-        Button {
+        FillButton {
             objectName: "modelInitDownloadButton"
             Layout.fillWidth: true
             visible: controller.modelCount > 0 && !controller.downloading

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Exam.Core
 import Exam.MediaManager
@@ -107,6 +108,9 @@ Item {
         objectName: "modelDownloadButton"
         visible: !view.isInline
         anchors.fill: parent
+        padding: 8
+        M.Material.background: Theme.colors.primary
+        M.Material.elevation: 0
         Accessible.name: I18n.t("model_init.checking_models")
         onClicked: popover.open()
         contentItem: Item {
@@ -114,8 +118,10 @@ Item {
             implicitHeight: 24
             BusyIndicator {
                 anchors.fill: parent
+                padding: 0
                 visible: controller.checking
                 running: visible
+                M.Material.accent: view.barColor
             }
             Canvas {
                 anchors.fill: parent
@@ -134,11 +140,12 @@ Item {
                     ctx.stroke()
                 }
             }
-            Label {
+            Icon {
+                objectName: "modelDownloadDone"
                 anchors.centerIn: parent
-                text: "\u2713"
+                name: "check"
                 color: Theme.colors.onPrimary
-                visible: controller.overallProgress === 1.0
+                visible: !controller.checking && controller.overallProgress === 1.0
                 opacity: visible ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 500 } }
             }
@@ -202,8 +209,13 @@ Item {
                         Layout.fillWidth: true
                         visible: controller.canRetry
                         text: I18n.t("model_init.retry")
-                        palette.button: "#d32f2f"
-                        palette.buttonText: "white"
+                        highlighted: true
+                        M.Material.accent: "#d32f2f"
+                        contentItem: IconText {
+                            iconName: "refresh"
+                            text: I18n.t("model_init.retry")
+                            color: "white"
+                        }
                         onClicked: controller.start()
                     }
                 }
@@ -237,7 +249,7 @@ Item {
                             RowLayout {
                                 id: modelLine
                                 anchors.left: parent.left
-                                Label { text: "\u2B07" }
+                                Icon { name: "download"; size: 20 }
                                 Label {
                                     text: modelRow.name
                                     textFormat: Text.PlainText
@@ -289,7 +301,7 @@ Item {
                     }
                     RowLayout {
                         visible: !controller.downloading && controller.modelCount === 0 && controller.errorText.length === 0
-                        Label { text: "\u2714"; color: "green" }
+                        Icon { name: "check_circle"; color: "green" }
                         Label { text: I18n.t("model_init.all_models_ready"); color: "darkgreen"; font.bold: true }
                     }
                 }

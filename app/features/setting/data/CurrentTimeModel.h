@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -25,18 +26,16 @@ struct CurrentTimeModel
             CurrentTimeModel{fields.integer(QStringLiteral("timestamp")), fields.integer(QStringLiteral("offset")),
                              fields.text(QStringLiteral("local")), fields.text(QStringLiteral("timezone"))});
     }
-    QJsonObject toJson() const
+    // Only the present fields, in field order.
+    json::OrderedJson toJson() const
     {
-        QJsonObject object;
-        if (timestamp)
-            object.insert(QStringLiteral("timestamp"), *timestamp);
-        if (offset)
-            object.insert(QStringLiteral("offset"), *offset);
-        if (local)
-            object.insert(QStringLiteral("local"), *local);
-        if (timezone)
-            object.insert(QStringLiteral("timezone"), *timezone);
-        return object;
+        using namespace Qt::StringLiterals;
+        return jsonout::presentOnly(json::OrderedJson::object({
+            {u"timestamp"_s, jsonout::value(timestamp)},
+            {u"offset"_s, jsonout::value(offset)},
+            {u"local"_s, jsonout::value(local)},
+            {u"timezone"_s, jsonout::value(timezone)},
+        }));
     }
     bool operator==(const CurrentTimeModel &) const = default;
 };

@@ -5,6 +5,7 @@
 #include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
 #include "features/setting/data/CurrentTimeModel.h"
+#include "features/setting/domain/SettingState.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -13,15 +14,6 @@ namespace exam {
 
 class ServerClock;
 class SettingRepositoryImpl;
-
-struct SettingState
-{
-    ResponseStatus status = ResponseStatus::INIT;
-    std::optional<CurrentTimeModel> currentTime;
-    std::optional<QString> message;
-
-    bool operator==(const SettingState &) const = default;
-};
 
 // Re-bases the server clock on the exam service's time.
 class SettingService : public Notifier

@@ -1,11 +1,13 @@
 #include "features/user/data/UserApi.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace exam {
 
 void UserApi::get(const QString &path, const QUrlQuery &query, QObject *context,
-                  std::function<void(const HttpResult &)> done)
+                  std::function<void(const HttpResult &)> done, HttpLimits limits)
 {
     if (!_client) {
         done(HttpResult::left(HttpError::of(HttpError::Kind::Cancel)));
@@ -14,6 +16,7 @@ void UserApi::get(const QString &path, const QUrlQuery &query, QObject *context,
     HttpRequest request;
     request.path = path;
     request.query = query;
+    request.limits = limits;
     request.setHeader("Accept", "application/json");
     _client->send(std::move(request), context, std::move(done));
 }
@@ -27,16 +30,24 @@ void UserApi::getUserProfile(QObject *context, Reply<UserModel> done)
 
 void UserApi::getUserFaceEmbeddings(qint64 userId, QObject *context, Reply<QList<FaceEmbeddingModel>> done)
 {
-    get(u"/users/%1/face-embeddings"_s.arg(userId), {}, context, [done = std::move(done)](const HttpResult &result) {
-        done(HttpReply::decodeList<FaceEmbeddingModel>(result, &FaceEmbeddingModel::fromJson));
-    });
+    get(
+        u"/users/%1/face-embeddings"_s.arg(userId), {}, context,
+        [receiver = QPointer(context), done = std::move(done)](const HttpResult &result) {
+            HttpReply::decodeListInBackground<FaceEmbeddingModel>(result, receiver, &FaceEmbeddingModel::fromJson,
+                                                                  done);
+        },
+        HttpLimits::recordList());
 }
 
 void UserApi::getMyFaceEmbeddings(QObject *context, Reply<QList<FaceEmbeddingModel>> done)
 {
-    get(u"/users/my-face-embeddings"_s, {}, context, [done = std::move(done)](const HttpResult &result) {
-        done(HttpReply::decodeList<FaceEmbeddingModel>(result, &FaceEmbeddingModel::fromJson));
-    });
+    get(
+        u"/users/my-face-embeddings"_s, {}, context,
+        [receiver = QPointer(context), done = std::move(done)](const HttpResult &result) {
+            HttpReply::decodeListInBackground<FaceEmbeddingModel>(result, receiver, &FaceEmbeddingModel::fromJson,
+                                                                  done);
+        },
+        HttpLimits::recordList());
 }
 
 void UserApi::getGroupUsers(qint64 groupId, const GroupUsersQuery &q, QObject *context, Reply<QList<UserModel>> done)
@@ -52,9 +63,12 @@ void UserApi::getGroupUsers(qint64 groupId, const GroupUsersQuery &q, QObject *c
     add(u"select"_s, q.select);
     add(u"selectId"_s, q.selectId);
     add(u"roles"_s, q.roles);
-    get(u"/users/%1/group-users"_s.arg(groupId), query, context, [done = std::move(done)](const HttpResult &result) {
-        done(HttpReply::decodeList<UserModel>(result, &UserModel::fromJson));
-    });
+    get(
+        u"/users/%1/group-users"_s.arg(groupId), query, context,
+        [receiver = QPointer(context), done = std::move(done)](const HttpResult &result) {
+            HttpReply::decodeListInBackground<UserModel>(result, receiver, &UserModel::fromJson, done);
+        },
+        HttpLimits::recordList());
 }
 
 } // namespace exam

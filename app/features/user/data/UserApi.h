@@ -43,7 +43,7 @@ public:
 
 private:
     void get(const QString &path, const QUrlQuery &query, QObject *context,
-             std::function<void(const HttpResult &)> done);
+             std::function<void(const HttpResult &)> done, HttpLimits limits = HttpLimits::ordinary());
 
     QPointer<HttpClient> _client;
 };

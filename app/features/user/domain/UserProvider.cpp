@@ -13,10 +13,12 @@ using Users = Result<QList<UserModel>>;
 
 } // namespace
 
-UserProvider::UserProvider(UserRepository *repository, Acquire<StorageRepository> storage, QObject *parent)
+UserProvider::UserProvider(UserRepository *repository, Acquire<StorageRepository> storage,
+                           Acquire<SelectedExamGroup> selectedGroup, QObject *parent)
     : Notifier(parent)
     , _repository(repository)
     , _storage(std::move(storage))
+    , _selectedGroup(std::move(selectedGroup))
     , _faceImagesFolder(FaceImageCache::defaultFolder())
 {
 }
@@ -89,7 +91,8 @@ void UserProvider::getMyFaceEmbeddings(Done<QList<FaceEmbeddingModel>> done)
 
 void UserProvider::getUsersGroup(const QString &selectId, Done<QList<UserModel>> done)
 {
-    const std::optional<qint64> groupId = _selectedExamGroup ? _selectedExamGroup() : std::nullopt;
+    const std::shared_ptr<SelectedExamGroup> selected = _selectedGroup ? _selectedGroup() : nullptr;
+    const std::optional<qint64> groupId = selected ? selected->groupId() : std::nullopt;
     if (!groupId || !_repository) {
         if (done)
             done(success(QList<UserModel>()));

@@ -4,6 +4,7 @@
 #include "core/providers/Notifier.h"
 #include "features/media_manager/domain/StorageRepository.h"
 #include "features/user/domain/FaceImageCache.h"
+#include "features/user/domain/SelectedExamGroup.h"
 #include "features/user/domain/UserRepository.h"
 #include "features/user/domain/UserState.h"
 
@@ -24,17 +25,15 @@ class UserProvider : public exam::Notifier
 public:
     template<typename T>
     using Done = std::function<void(Result<T>)>;
-    // The id of the first group of the selected exam, when there is one.
-    using SelectedExamGroup = std::function<std::optional<qint64>()>;
-
-    // `storage` is held while the face pictures of a template list download.
-    UserProvider(UserRepository *repository, Acquire<StorageRepository> storage, QObject *parent = nullptr);
+    // `storage` is held while the face pictures of a template list download;
+    // `selectedGroup` is read when the group's users are asked for.
+    UserProvider(UserRepository *repository, Acquire<StorageRepository> storage,
+                 Acquire<SelectedExamGroup> selectedGroup, QObject *parent = nullptr);
     ~UserProvider() override;
 
     const UserState &state() const { return _state; }
     int groupUserCount() const { return int(_state.groupUsers.size()); }
 
-    void setSelectedExamGroup(SelectedExamGroup lookup) { _selectedExamGroup = std::move(lookup); }
     void setFaceImagesFolder(QString folder) { _faceImagesFolder = std::move(folder); }
 
     // Sets the selected user and, when it has an id, fetches its templates
@@ -42,14 +41,17 @@ public:
     void selectUser(const UserModel &user);
     void getFaceEmbedding(qint64 userId, Done<QList<FaceEmbeddingModel>> done = {});
     void getMyFaceEmbeddings(Done<QList<FaceEmbeddingModel>> done = {});
+    // The users of the selected exam's first group; `selectId` is the exam's
+    // id. Without such a group: an empty success, and no request.
     void getUsersGroup(const QString &selectId, Done<QList<UserModel>> done = {});
 
 private:
-    void setState(UserState next) { replaceState(_state, std::move(next)); }
+    // Publishes when any field changed, a group user's report count included.
+    void setState(UserState next) { replaceState(_state, std::move(next), &UserState::hasSameFields); }
 
     QPointer<UserRepository> _repository;
     Acquire<StorageRepository> _storage;
-    SelectedExamGroup _selectedExamGroup;
+    Acquire<SelectedExamGroup> _selectedGroup;
     QString _faceImagesFolder;
     UserState _state;
 };

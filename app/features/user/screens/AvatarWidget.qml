@@ -1,9 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import Exam.Core
 import Exam.Shared
+import Exam.Util
 
-// The profile picture (120 × 120) with a person placeholder, and an edit
-// button at the reading-order start of its bottom edge.
+// The profile picture (120 × 120), clipped round, with a person
+// placeholder, and an edit button at the reading-order start of its bottom
+// edge.
 Item {
     id: avatar
 
@@ -19,15 +22,15 @@ Item {
     Rectangle {
         objectName: "avatarPlaceholder"
         anchors.fill: parent
-        radius: 60
-        color: "#e2e2e9"
+        radius: width / 2
+        color: Theme.colors.surfaceContainerHighest
         visible: picture.status !== Image.Ready
-        Label {
+        Icon {
             objectName: "avatarIcon"
             anchors.centerIn: parent
-            text: "👤"
-            color: "#3f51b5"
-            font.pixelSize: avatar.hasImage ? 60 : 40
+            name: "person"
+            color: Theme.colors.primary
+            size: avatar.hasImage ? 60 : 40
         }
     }
     Image {
@@ -38,15 +41,21 @@ Item {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         visible: status === Image.Ready
+        layer.enabled: true
+        layer.effect: RoundedClip {
+            circle: true
+        }
     }
-    RoundButton {
+    IconButton {
         objectName: "avatarEdit"
         width: 40
         height: 40
+        padding: 0
         anchors.bottom: parent.bottom
         anchors.left: parent.left
-        text: "✎"
-        font.pixelSize: 18
-        Accessible.name: "edit"
+        filled: true
+        iconName: "edit"
+        iconSize: 24
+        Accessible.name: I18n.t("ui.edit")
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.User
+import Exam.Util
 
 // The signed-in user: picture, full name, e-mail, two counters and two
 // entries. Drawn as a grey skeleton while the profile loads.
@@ -54,18 +55,34 @@ Item {
             }
             Frame {
                 Layout.fillWidth: true
+                padding: 4
+                background: Rectangle { color: Theme.colors.surfaceContainerLowest; radius: Theme.shapes.cardRadius }
                 ItemDelegate {
                     width: parent.width
-                    text: page.loading ? "" : "ⓘ   راهنما"
-                    background: Rectangle { color: page.loading ? "#e0e0e0" : "transparent"; radius: 4 }
+                    text: page.loading ? "" : "راهنما"
+                    background: Rectangle { color: page.loading ? "#e0e0e0" : "transparent"; radius: 10 }
+                    contentItem: RowLayout {
+                        spacing: 12
+                        opacity: page.loading ? 0 : 1
+                        Icon { name: "info" }
+                        Label { text: "راهنما"; Layout.fillWidth: true }
+                    }
                 }
             }
             Frame {
                 Layout.fillWidth: true
+                padding: 4
+                background: Rectangle { color: Theme.colors.surfaceContainerLowest; radius: Theme.shapes.cardRadius }
                 ItemDelegate {
                     width: parent.width
-                    text: page.loading ? "" : "↺   آزمون های اخیر"
-                    background: Rectangle { color: page.loading ? "#e0e0e0" : "transparent"; radius: 4 }
+                    text: page.loading ? "" : "آزمون های اخیر"
+                    background: Rectangle { color: page.loading ? "#e0e0e0" : "transparent"; radius: 10 }
+                    contentItem: RowLayout {
+                        spacing: 12
+                        opacity: page.loading ? 0 : 1
+                        Icon { name: "restore" }
+                        Label { text: "آزمون های اخیر"; Layout.fillWidth: true }
+                    }
                 }
             }
         }

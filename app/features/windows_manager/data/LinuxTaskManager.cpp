@@ -199,18 +199,13 @@ QStringList LinuxTaskManager::defaultIconDirs()
     return dirs;
 }
 
-std::optional<std::vector<NativeTask>> LinuxTaskManager::tasks() const
+bool LinuxTaskManager::forEachProcess(const std::function<void(uint pid, const QString &name)> &visit) const
 {
     QDir proc(_procRoot);
     if (!proc.exists() || !proc.isReadable())
-        return std::nullopt;
+        return false;
     // In the order the system gives them, as the Windows listing does.
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    const DesktopIndex desktop(_applicationDirs);
-    IconCache icons(_iconDirs);
-
-    std::vector<NativeTask> tasks;
-    tasks.reserve(static_cast<std::size_t>(entries.size()));
     for (const QString &entry : entries) {
         bool isPid = false;
         const uint pid = entry.toUInt(&isPid);
@@ -220,6 +215,17 @@ std::optional<std::vector<NativeTask>> LinuxTaskManager::tasks() const
         const QString name = processName(dir);
         if (name.isEmpty() && !QFileInfo::exists(dir))
             continue; // ended while we were listing
+        visit(pid, name);
+    }
+    return true;
+}
+
+std::optional<std::vector<NativeTask>> LinuxTaskManager::tasks() const
+{
+    const DesktopIndex desktop(_applicationDirs);
+    IconCache icons(_iconDirs);
+    std::vector<NativeTask> tasks;
+    const bool listed = forEachProcess([&](uint pid, const QString &name) {
         NativeTask task;
         task.pid = pid;
         task.name = toU16(name);
@@ -230,8 +236,18 @@ std::optional<std::vector<NativeTask>> LinuxTaskManager::tasks() const
             task.icon.assign(bytes.begin(), bytes.end());
         }
         tasks.push_back(std::move(task));
-    }
+    });
+    if (!listed)
+        return std::nullopt;
     return tasks;
+}
+
+std::optional<std::vector<std::u16string>> LinuxTaskManager::names() const
+{
+    std::vector<std::u16string> names;
+    if (!forEachProcess([&names](uint, const QString &name) { names.push_back(toU16(name)); }))
+        return std::nullopt;
+    return names;
 }
 
 bool LinuxTaskManager::terminate(std::uint32_t pid) const

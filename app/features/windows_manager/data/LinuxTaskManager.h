@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace exam {
 
 // The running processes of a Linux system, read from /proc. The description
@@ -20,6 +22,8 @@ public:
                               QStringList iconDirs = defaultIconDirs());
 
     std::optional<std::vector<NativeTask>> tasks() const override;
+    // Reads no desktop entry and no icon.
+    std::optional<std::vector<std::u16string>> names() const override;
     bool terminate(std::uint32_t pid) const override;
     // Starts an executable found on the search path or by its path, with no
     // arguments and no shell; a document or an address is handed to the
@@ -30,6 +34,10 @@ public:
     static QStringList defaultIconDirs();
 
 private:
+    // Calls `visit` with the pid and name of each process, in the
+    // order the system gives them; false when /proc cannot be read.
+    bool forEachProcess(const std::function<void(uint pid, const QString &name)> &visit) const;
+
     QString _procRoot;
     QStringList _applicationDirs;
     QStringList _iconDirs;

@@ -30,6 +30,20 @@ public:
     // Every running process the account can see; nothing when the enumeration
     // itself fails.
     virtual std::optional<std::vector<NativeTask>> tasks() const = 0;
+    // The names of the same processes, in the same order, for callers that
+    // need nothing else; an implementation may skip the descriptions and
+    // icons. By default taken from tasks().
+    virtual std::optional<std::vector<std::u16string>> names() const
+    {
+        std::optional<std::vector<NativeTask>> listed = tasks();
+        if (!listed)
+            return std::nullopt;
+        std::vector<std::u16string> names;
+        names.reserve(listed->size());
+        for (NativeTask &task : *listed)
+            names.push_back(std::move(task.name));
+        return names;
+    }
     // Ends the process; false when it cannot be opened for ending or the
     // ending fails.
     virtual bool terminate(std::uint32_t pid) const = 0;

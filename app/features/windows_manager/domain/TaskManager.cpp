@@ -70,6 +70,18 @@ std::optional<QList<Task>> TaskManager::tasks() const
     return listTasks(*_native);
 }
 
+std::optional<QStringList> TaskManager::names() const
+{
+    const auto listed = _native->names();
+    if (!listed)
+        return std::nullopt;
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(listed->size()));
+    for (const std::u16string &name : *listed)
+        names.append(QString::fromStdU16String(name));
+    return names;
+}
+
 bool TaskManager::terminate(quint32 pid) const
 {
     return _native->terminate(pid);

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ public:
 
     // Every running process; nothing when the system would not enumerate them.
     std::optional<QList<Task>> tasks() const;
+    // Only the processes' names, in the order of tasks(); cheaper, as it
+    // needs no descriptions and no icons.
+    std::optional<QStringList> names() const;
     bool terminate(quint32 pid) const;
     bool run(const QString &command) const;
 

@@ -23,10 +23,11 @@ Pane {
         RowLayout {
             Layout.fillWidth: true
             visible: card.showBack || card.title.length > 0
-            ToolButton {
+            IconButton {
                 objectName: "backButton"
                 visible: card.showBack
-                text: "→"
+                iconName: "arrow_back"
+                mirrorInRtl: true
                 Accessible.name: "بازگشت"
                 onClicked: if (card.router) card.router.pop()
             }

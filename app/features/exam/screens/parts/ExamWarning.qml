@@ -13,7 +13,7 @@ Pane {
     ColumnLayout {
         anchors.fill: parent
         RowLayout {
-            Label { text: "⚠"; color: Theme.colors.error; font.pixelSize: 20 }
+            Icon { name: "warning"; color: Theme.colors.error; size: 20 }
             Label { text: "اخطار"; font.bold: true; color: Theme.colors.error }
         }
         RowLayout {

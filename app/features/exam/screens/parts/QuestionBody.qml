@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Exam.Exam
 import Exam.Util
@@ -69,10 +70,18 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         Button {
+            id: previousButton
             objectName: "previousButton"
             visible: !!body.session && !body.session.isFirst
-            text: "→ قبلی"
-            flat: false
+            text: "قبلی"
+            flat: true
+            contentItem: IconText {
+                iconName: "arrow_back"
+                mirrorIcon: true
+                text: previousButton.text
+                font: previousButton.font
+                color: Theme.colors.primary
+            }
             onClicked: body.session.previousQuestion()
         }
         Item {
@@ -81,20 +90,36 @@ ColumnLayout {
         }
         Item { Layout.fillWidth: true }
         Button {
+            id: nextButton
             objectName: "nextButton"
             visible: !!body.session && !body.session.isLast
             enabled: !!body.session && body.session.answered
             highlighted: true
-            text: "بعدی ←"
+            text: "بعدی"
+            contentItem: IconText {
+                iconName: "arrow_forward"
+                mirrorIcon: true
+                iconAfter: true
+                text: nextButton.text
+                font: nextButton.font
+                color: nextButton.enabled ? Theme.colors.onPrimary : Theme.colors.onSurfaceVariant
+            }
             onClicked: body.session.nextQuestion()
         }
         Button {
+            id: submitButton
             objectName: "submitButton"
             visible: !!body.session && body.session.isLast && body.session.count > 0
             enabled: !!body.session && body.session.answered
-            text: "✔ ثبت"
-            palette.button: "#2e7d32"
-            palette.buttonText: "white"
+            text: "ثبت"
+            highlighted: true
+            M.Material.accent: "#2e7d32"
+            contentItem: IconText {
+                iconName: "check"
+                text: submitButton.text
+                font: submitButton.font
+                color: submitButton.enabled ? "white" : Theme.colors.onSurfaceVariant
+            }
             onClicked: body.submitRequested()
         }
     }

@@ -5,6 +5,8 @@
 
 #include <QHashFunctions>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace exam {
@@ -73,6 +75,16 @@ QString UserModel::fullName() const
 bool UserModel::operator==(const UserModel &other) const
 {
     return this == &other || (id && other.id && *id == *other.id);
+}
+
+bool UserModel::hasSameFields(const UserModel &other) const
+{
+    const bool sameFather = father == other.father || (father && other.father && father->hasSameFields(*other.father));
+    const auto fields = [](const UserModel &u) {
+        return std::tie(u.id, u.identifier, u.firstName, u.lastName, u.phone, u.parentPhone, u.profileImage,
+                        u.description, u.grade, u.email, u.field, u.role, u.status, u.reportsCount);
+    };
+    return sameFather && fields(*this) == fields(other);
 }
 
 QString UserModel::qmlRole() const

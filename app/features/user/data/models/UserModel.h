@@ -56,6 +56,9 @@ public:
     QString fullName() const;
 
     bool operator==(const UserModel &other) const;
+    // Whether every field, the father's included, is equal: what a screen
+    // showing the record needs to know, where == only compares ids.
+    bool hasSameFields(const UserModel &other) const;
 
 private:
     QVariant qmlId() const { return id ? QVariant(*id) : QVariant(); }

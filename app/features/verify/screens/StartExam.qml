@@ -1,0 +1,6 @@
+import QtQuick
+import Exam.Shared
+
+PlaceholderPage {
+    screenName: "StartExam"
+}

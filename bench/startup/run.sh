@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Start-up figures in a real window: runs build/bin/startup_bench on an Xvfb
+# display with GLX (Mesa's OpenGL, the scene graph a desktop without a GPU
+# driver runs) several times and prints the median of each figure as
+# `name: value`. With xdotool installed it also starts the program
+# build/bin/exam as a user does and prints the time until its window is
+# visible (the one-second wait included) and its memory two seconds later.
+#
+#   bench/startup/run.sh [--runs N] [--display :N]
+#
+# Without --display it starts Xvfb on a free display and stops it at the end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bin=${EXAM_BENCH_BIN:-$root/build/bin}
+runs=5
+display=
+while (($#)); do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --display) display=$2; shift 2 ;;
+    *) echo "usage: $0 [--runs N] [--display :N]" >&2; exit 2 ;;
+  esac
+done
+
+state=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$state"
+}
+trap cleanup EXIT
+
+if [[ -z $display ]] || ! xdpyinfo -display "$display" >/dev/null 2>&1; then
+  if [[ -n $display ]]; then
+    Xvfb "$display" -screen 0 1280x720x24 +extension GLX -nolisten tcp >"$state/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+  else
+    Xvfb -displayfd 3 -screen 0 1280x720x24 +extension GLX -nolisten tcp 3>"$state/display" >"$state/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [[ -s $state/display ]] && break; sleep 0.05; done
+    display=":$(cat "$state/display")"
+  fi
+  for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
+fi
+export DISPLAY=$display
+unset QT_QPA_PLATFORM QT_QUICK_BACKEND
+# The figures of a first start: no saved settings or downloaded models.
+export XDG_CONFIG_HOME=$state/config XDG_DATA_HOME=$state/data HOME=$state/home
+mkdir -p "$HOME"
+# Nothing answers here: the launcher's server-time call fails fast.
+export EXAM_API_BASE_URL=http://127.0.0.1:1/api/
+
+for ((i = 0; i < runs; i++)); do
+  "$bin/startup_bench" 2>/dev/null
+done >"$state/runs"
+
+# Texts (platform, scene graph) as seen; numbers as the median of the runs.
+awk -F': ' '
+  $2 ~ /^-?[0-9.]+$/ { values[$1] = values[$1] " " $2; order[$1] = order[$1] ? order[$1] : ++n; next }
+  { text[$1] = $2; order[$1] = order[$1] ? order[$1] : ++n }
+  END {
+    for (key in order) keys[order[key]] = key
+    for (i = 1; i <= n; i++) {
+      key = keys[i]
+      if (key in text) { print key ": " text[key]; continue }
+      count = split(substr(values[key], 2), v, " ")
+      for (a = 1; a <= count; a++) for (b = a + 1; b <= count; b++) if (v[b] + 0 < v[a] + 0) { t = v[a]; v[a] = v[b]; v[b] = t }
+      print key ": " v[int((count + 1) / 2)]
+    }
+  }' "$state/runs"
+echo "startup_runs: $runs"
+
+# The program itself, from outside: start to a visible window, and its memory then.
+if command -v xdotool >/dev/null && [[ -x $bin/exam ]]; then
+  start=$(date +%s%N)
+  "$bin/exam" >/dev/null 2>&1 &
+  exam_pid=$!
+  # Asked every 10 ms (xdotool's own --sync waits half a second between looks).
+  shown=
+  for _ in $(seq 3000); do
+    if xdotool search --onlyvisible --pid "$exam_pid" >/dev/null 2>&1; then
+      shown=$(date +%s%N)
+      break
+    fi
+    kill -0 "$exam_pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  if [[ -n $shown ]]; then
+    echo "program_window_visible_ms: $(((shown - start) / 1000000))"
+    # Memory as a user reading a process monitor sees it once the launcher
+    # shows and has settled.
+    sleep 2
+    awk '/^Rss:/ { rss = $2 } /^Pss:/ { pss = $2 } /^Private_(Clean|Dirty):/ { own += $2 }
+      END { printf "program_rss_mb: %.1f\nprogram_pss_mb: %.1f\nprogram_private_mb: %.1f\n", rss / 1024, pss / 1024, own / 1024 }' \
+      "/proc/$exam_pid/smaps_rollup"
+  else
+    echo "program_window_visible_ms: none (no window within 30 s)"
+  fi
+  kill "$exam_pid" 2>/dev/null || true
+  wait "$exam_pid" 2>/dev/null || true
+fi
