@@ -92,6 +92,7 @@ void ModelDownloadController::start()
     ensureServices();
     if (_checking || _downloading)
         return;
+    ++_run;
     _checking = true;
     if (_screenMode)
         _status = modelText(QStringLiteral("checking_models"));
@@ -135,7 +136,12 @@ void ModelDownloadController::finishChecking(Result<QList<ModelInfoModel>> resul
         return;
     }
     if (_clock)
-        _clock->callAfter(downloadPauseMs, this, [this] { downloadMissingModels(); });
+        // Only the latest check starts its downloads: a retry during the
+        // pause supersedes it.
+        _clock->callAfter(downloadPauseMs, this, [this, run = _run] {
+            if (run == _run)
+                downloadMissingModels();
+        });
 }
 
 void ModelDownloadController::loadAndCheck(std::function<void(Result<QList<ModelInfoModel>>)> done)
@@ -183,6 +189,8 @@ void ModelDownloadController::checkFrom(int index, QList<ModelInfoModel> missing
 void ModelDownloadController::downloadMissingModels()
 {
     ensureServices();
+    if (_checking || _downloading)
+        return;
     _downloading = true;
     if (_screenMode)
         _status = modelText(QStringLiteral("starting_download"));

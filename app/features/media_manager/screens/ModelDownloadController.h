@@ -120,6 +120,8 @@ private:
     void updateRows();
 
     bool _screenMode = false;
+    // Counts the checks started, so that a superseded one starts nothing.
+    int _run = 0;
     bool _checking = false;
     bool _downloading = false;
     QString _status;
