@@ -1,6 +1,12 @@
 // Downloads and verifies a 256 MiB model file from the local exam service and
-// compares the time with `curl -o file` followed by `sha1sum file`; reports
-// the client's peak resident memory growth during its downloads.
+// compares the time, in the same run and round by round, with three shell
+// pipelines over the same URL: the streaming `curl | tee file | sha1sum`
+// (download, write and hash at once, as the client does), `curl -o file`
+// then `sha1sum file` (the file read twice) and `curl -o file` alone (no
+// hashing). Ratios above 1 mean the client is faster. Wall time on a busy
+// machine varies, so each also reports its processor time (user and
+// system; the pipelines' summed over their processes), and the client's
+// peak resident memory growth during its downloads.
 #include "StreamingSupport.h"
 
 #include "core/providers/ProviderContainer.h"
@@ -13,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace exam;
 using exam::testing::ensureGeneratedFile;
@@ -33,33 +41,58 @@ using exam::testing::procStatusKb;
 namespace {
 
 constexpr qint64 fileSize = 256LL * 1024 * 1024;
-constexpr int rounds = 3;
+constexpr int rounds = 5;
 
 QJsonValue admin(QNetworkAccessManager &manager, const QString &url, const QByteArray &method, const QJsonObject &body)
 {
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply *reply = manager.sendCustomRequest(request, method, QJsonDocument(body).toJson());
-    while (!reply->isFinished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
     const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
     reply->deleteLater();
     return answer.isArray() ? QJsonValue(answer.array()) : QJsonValue(answer.object());
 }
 
-double baselineSeconds(const QString &url, const QString &target)
+// One shell pipeline over the URL and the target path, timed; the two are
+// passed as arguments, never spliced into the script.
+// Processor time (user and system) of this process, or of its finished
+// children: what a transfer costs, whatever else the machine runs.
+double cpuSeconds(int who)
 {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double shellSeconds(const QString &script, const QString &url, const QString &target, double *cpu = nullptr)
+{
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
-    if (QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), target, url}) != 0)
-        qFatal("curl failed");
-    QProcess sha1sum;
-    sha1sum.start(QStringLiteral("sha1sum"), {target});
-    sha1sum.waitForFinished(-1);
+    QProcess shell;
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("bash"), url, target});
+    if (!shell.waitForFinished(-1) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
+        qFatal("the pipeline failed: %s", qPrintable(script));
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (cpu)
+        *cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
     QFile::remove(target);
     return seconds;
 }
+
+struct Baseline
+{
+    const char *name;
+    QString script;
+    QList<double> times;
+    QList<double> cpu;
+};
 
 double median(QList<double> values)
 {
@@ -116,9 +149,16 @@ int main(int argc, char *argv[])
     auto *models = managerHandle.get<ModelManagerService>();
     const QString modelsDir = ModelManagerService::getModelsDirectory().right();
 
+    const QString url = baseUrl + QStringLiteral("storage/models/bench.onnx");
+    const QString curlTarget = scratch.filePath(QStringLiteral("curl.bin"));
+    QList<Baseline> baselines{
+        {"streaming_pipe", QStringLiteral(R"(set -o pipefail; curl -sf "$1" | tee "$2" | sha1sum)"), {}},
+        {"curl_then_sha1sum", QStringLiteral(R"(curl -sf -o "$2" "$1" && sha1sum "$2")"), {}},
+        {"curl_only", QStringLiteral(R"(curl -sf -o "$2" "$1")"), {}},
+    };
+
     // Warm-up: connections, page cache of the served file.
-    baselineSeconds(baseUrl + QStringLiteral("storage/models/bench.onnx"),
-                    scratch.filePath(QStringLiteral("warm.bin")));
+    shellSeconds(baselines.first().script, url, curlTarget);
 
     QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));
     const qint64 rssBefore = procStatusKb("VmRSS:");
@@ -128,30 +168,48 @@ int main(int argc, char *argv[])
     clearRefs.close();
 
     QList<double> clientTimes;
-    QList<double> baselineTimes;
+    QList<double> clientCpu;
     for (int round = 0; round < rounds; ++round) {
-        baselineTimes.append(baselineSeconds(baseUrl + QStringLiteral("storage/models/bench.onnx"),
-                                             scratch.filePath(QStringLiteral("curl.bin"))));
+        for (Baseline &baseline : baselines) {
+            double cpu = 0;
+            baseline.times.append(shellSeconds(baseline.script, url, curlTarget, &cpu));
+            baseline.cpu.append(cpu);
+        }
         QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));
         std::optional<Result<bool>> result;
+        // Waits as the application does, in its event loop: a loop that
+        // polled for the answer would take a core of its own.
+        QEventLoop loop;
         QElapsedTimer timer;
         timer.start();
-        models->downloadAndVerifyModelWithStreaming(model, [&](const Result<bool> &r) { result = r; });
-        while (!result)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        models->downloadAndVerifyModelWithStreaming(model, [&](const Result<bool> &r) {
+            result = r;
+            loop.quit();
+        });
+        if (!result)
+            loop.exec();
         clientTimes.append(double(timer.nsecsElapsed()) / 1e9);
+        clientCpu.append(cpuSeconds(RUSAGE_SELF) - cpuBefore);
         if (result->isLeft())
             qFatal("download failed: %s", qPrintable(result->left()));
     }
     const qint64 peak = procStatusKb("VmHWM:");
 
     const double client = median(clientTimes);
-    const double baseline = median(baselineTimes);
+    const double mib = double(fileSize) / 1048576.0;
     std::printf("storage_model_bytes: %lld\n", static_cast<long long>(fileSize));
+    std::printf("storage_rounds: %d\n", rounds);
     std::printf("storage_download_verify_seconds: %.3f\n", client);
-    std::printf("storage_curl_sha1sum_seconds: %.3f\n", baseline);
-    std::printf("storage_download_verify_mib_per_s: %.1f\n", double(fileSize) / 1048576.0 / client);
-    std::printf("storage_throughput_ratio_vs_curl_sha1sum: %.2f\n", baseline / client);
+    std::printf("storage_download_verify_mib_per_s: %.1f\n", mib / client);
+    std::printf("storage_download_verify_cpu_seconds: %.3f\n", median(clientCpu));
+    for (const Baseline &baseline : baselines) {
+        const double seconds = median(baseline.times);
+        std::printf("storage_%s_seconds: %.3f\n", baseline.name, seconds);
+        std::printf("storage_%s_mib_per_s: %.1f\n", baseline.name, mib / seconds);
+        std::printf("storage_throughput_ratio_vs_%s: %.2f\n", baseline.name, seconds / client);
+        std::printf("storage_%s_cpu_seconds: %.3f\n", baseline.name, median(baseline.cpu));
+    }
     std::printf("storage_peak_rss_growth_mib: %.1f\n", double(peak - rssBefore) / 1024.0);
 
     QFile::remove(modelsDir + QStringLiteral("/bench.onnx"));

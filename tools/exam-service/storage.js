@@ -126,14 +126,37 @@ function parseMultipart(contentType, body) {
 
 // --- streaming a model file ---------------------------------------------------
 
+// A body that never ends: the file's bytes, then more for as long as the
+// client reads, as fast as it takes them. `sent` counts what went out.
+function streamEndless(res, model, chunkSize, sent) {
+  const filler = generatedBytes(`endless:${model.name}`, chunkSize);
+  let first = model.data || fs.readFileSync(model.file);
+  const pump = () => {
+    while (!res.destroyed) {
+      const chunk = first || filler;
+      first = null;
+      sent.bytes += chunk.length;
+      if (!res.write(chunk)) return res.once('drain', pump);
+    }
+  };
+  pump();
+}
+
 // `options` (from a scenario's "stream"): chunked (no content-length),
-// chunkSize, chunkDelayMs (a pause after each chunk, to cancel midway).
-function streamModel(res, model, options = {}) {
+// chunkSize, chunkDelayMs (a pause after each chunk, to cancel midway),
+// endless (chunked, and the body never ends). `entry` (the request's log
+// entry) gets `sentBytes` when the answer closes.
+function streamModel(res, model, options = {}, entry = {}) {
   const headers = { 'content-type': 'application/octet-stream' };
-  if (!options.chunked) headers['content-length'] = model.size;
+  if (!options.chunked && !options.endless) headers['content-length'] = model.size;
   res.writeHead(200, headers);
   if (res.req.method === 'HEAD') return res.end();
   const chunkSize = options.chunkSize || 64 * 1024;
+  if (options.endless) {
+    const sent = { bytes: 0 };
+    res.on('close', () => { entry.sentBytes = sent.bytes; });
+    return streamEndless(res, model, chunkSize, sent);
+  }
   const delay = options.chunkDelayMs || 0;
   const source = model.file
     ? fs.createReadStream(model.file, { highWaterMark: chunkSize })
@@ -174,7 +197,7 @@ function handle(world, method, route, headers, raw, entry) {
     try { name = decodeURIComponent(match[1]); } catch { return notFound('bad model name'); }
     const model = state.models.find(m => m.name === name);
     if (!model) return notFound(`model ${name} not found`);
-    return { status: 200, stream: (res, options) => streamModel(res, model, options) };
+    return { status: 200, stream: (res, options) => streamModel(res, model, options, entry) };
   }
 
   if (method === 'GET' && (match = /^\/storage\/download\/(\d+)$/.exec(route))) {

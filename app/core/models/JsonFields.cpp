@@ -20,7 +20,21 @@ std::optional<qint64> JsonFields::integer(const QString &key)
         return std::nullopt;
     if (!value.isDouble() || !std::isfinite(value.toDouble()))
         return fail<qint64>(where(key) + u" is not a number"_s);
-    return qint64(std::trunc(value.toDouble()));
+    // 2^63 itself is the first double past the range; converting it (or
+    // anything beyond) to an integer is undefined.
+    constexpr double limit = 9223372036854775808.0;
+    const double truncated = std::trunc(value.toDouble());
+    if (truncated >= limit || truncated < -limit)
+        return fail<qint64>(where(key) + u" is out of range"_s);
+    return qint64(truncated);
+}
+
+std::optional<qint64> JsonFields::integer(const QString &key, qint64 min, qint64 max)
+{
+    const std::optional<qint64> read = integer(key);
+    if (read && (*read < min || *read > max))
+        return fail<qint64>(where(key) + u" is out of range"_s);
+    return read;
 }
 
 std::optional<QString> JsonFields::text(const QString &key)

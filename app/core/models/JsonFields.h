@@ -54,8 +54,12 @@ public:
     }
 
     // Any JSON number, its fraction dropped toward zero (12.9 reads as 12,
-    // -3.7 as -3). A text such as "12" is not a number.
+    // -3.7 as -3). A text such as "12" is not a number; a number beyond the
+    // range of a 64-bit integer (1e300) fails as out of range.
     std::optional<qint64> integer(const QString &key);
+    // The same, limited to the field's own range [min, max]: a value outside
+    // it fails the record as out of range.
+    std::optional<qint64> integer(const QString &key, qint64 min, qint64 max);
     std::optional<QString> text(const QString &key);
     std::optional<bool> boolean(const QString &key);
     // An ISO-8601 text, milliseconds optional: one with a zone designator

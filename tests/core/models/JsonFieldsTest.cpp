@@ -54,6 +54,7 @@ QString shown(const std::optional<T> &value)
 using Read = std::function<QString(JsonFields &)>;
 
 const Read integer = [](JsonFields &f) { return shown(f.integer(u"v"_s)); };
+const Read boundedInteger = [](JsonFields &f) { return shown(f.integer(u"v"_s, 0, 10)); };
 const Read text = [](JsonFields &f) { return shown(f.text(u"v"_s)); };
 const Read boolean = [](JsonFields &f) { return shown(f.boolean(u"v"_s)); };
 const Read date = [](JsonFields &f) { return shown(f.date(u"v"_s)); };
@@ -84,6 +85,13 @@ TEST(JsonFields, EveryKindReadsItsValuesAndRefusesTheOthersWithOneText)
         {"missing is empty", R"({})", integer, u"empty"_s},
         {"a text of digits is no number", R"({"v": "12"})", integer, uR"(Rec: "v" is not a number)"_s},
         {"a boolean is no number", R"({"v": true})", integer, uR"(Rec: "v" is not a number)"_s},
+        {"the largest integer a double holds", R"({"v": -9223372036854775808})", integer, u"-9223372036854775808"_s},
+        {"2^63 is past the range", R"({"v": 9223372036854775808})", integer, uR"(Rec: "v" is out of range)"_s},
+        {"far past the range", R"({"v": 1e300})", integer, uR"(Rec: "v" is out of range)"_s},
+        {"far below the range", R"({"v": -1e300})", integer, uR"(Rec: "v" is out of range)"_s},
+        {"inside the field's range", R"({"v": 10})", boundedInteger, u"10"_s},
+        {"below the field's range", R"({"v": -1})", boundedInteger, uR"(Rec: "v" is out of range)"_s},
+        {"above the field's range", R"({"v": 11})", boundedInteger, uR"(Rec: "v" is out of range)"_s},
         {"a text", R"({"v": "x"})", text, u"\"x\""_s},
         {"a number is no text", R"({"v": 5})", text, uR"(Rec: "v" is not a text)"_s},
         {"a boolean", R"({"v": false})", boolean, u"false"_s},

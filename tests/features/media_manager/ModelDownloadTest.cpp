@@ -1,10 +1,12 @@
 #include "StorageFixture.h"
 #include "TestSupport.h"
 
+#include "features/media_manager/data/Sha1Stream.h"
 #include "features/media_manager/data/models/ModelInfoModel.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 using namespace exam;
 using namespace exam::testing;
@@ -16,11 +18,11 @@ class ModelDownloadTest : public StorageFixture
 protected:
     QList<ModelInfoModel> listModels()
     {
-        std::optional<Result<QList<ModelInfoModel>>> list;
+        std::optional<Result<ModelListing>> list;
         storage->getAvailableModels([&](auto result) { list = result; });
         const auto result = await(list);
         EXPECT_TRUE(result.isRight()) << (result.isLeft() ? result.left().toStdString() : "");
-        return result.isRight() ? result.right() : QList<ModelInfoModel>{};
+        return result.isRight() ? result.right().models : QList<ModelInfoModel>{};
     }
 
     Result<bool> download(const ModelInfoModel &model)
@@ -222,6 +224,31 @@ TEST_F(ModelDownloadTest, AServerErrorFailsWithTheTextAndKeepsAnOlderFile)
     EXPECT_EQ(filesIn(modelsDir), QStringList{"gone.onnx"});
     EXPECT_EQ(taskNamed("gone.onnx")->status, ItemStorageTaskStatus::error);
     EXPECT_EQ(taskNamed("gone.onnx")->errorMessage, result.left());
+}
+
+TEST(Sha1StreamTest, DigestsMatchTheStandardVectorsWhateverTheChunks)
+{
+    const QList<QPair<QByteArray, QString>> vectors = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {QByteArray(1'000'000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+    };
+    Sha1Stream hash;
+    for (const auto &[data, digest] : vectors) {
+        hash.addData(data);
+        EXPECT_EQ(hash.hexResult(), digest);
+        // In uneven pieces, after a result: the stream starts again.
+        for (qsizetype at = 0; at < data.size(); at += 7777)
+            hash.addData(QByteArrayView(data).sliced(at, std::min<qsizetype>(7777, data.size() - at)));
+        EXPECT_EQ(hash.hexResult(), digest);
+    }
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(vectors.last().first);
+    file.close();
+    EXPECT_EQ(Sha1Stream::ofFile(file.fileName()), vectors.last().second);
+    EXPECT_EQ(Sha1Stream::ofFile(file.fileName() + ".missing"), QString());
 }
 
 TEST(ModelInfoModelTest, ReadsAndWritesOnlyTheFieldsThatAreSet)

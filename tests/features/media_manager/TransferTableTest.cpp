@@ -60,7 +60,7 @@ protected:
         generatedModels(models);
         results.resize(names.size());
         for (int i = 0; i < names.size(); ++i)
-            storage->downloadModel(modelsDir, names[i], std::nullopt,
+            storage->downloadModel(modelsDir, names[i], std::nullopt, std::nullopt,
                                    [&results, i](const Result<DownloadedModel> &r) { results[i] = r; });
     }
 
@@ -158,7 +158,7 @@ TEST_F(TransferTableTest, AtMostThreeTransfersRunAcrossUploadsAndDownloads)
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->left(), "Maximum concurrent tasks reached");
     std::optional<Result<DownloadedModel>> fourth;
-    storage->downloadModel(modelsDir, "four.onnx", std::nullopt, [&](auto r) { fourth = r; });
+    storage->downloadModel(modelsDir, "four.onnx", std::nullopt, std::nullopt, [&](auto r) { fourth = r; });
     ASSERT_TRUE(fourth);
     EXPECT_EQ(fourth->left(), "Maximum concurrent tasks reached");
     EXPECT_EQ(storage->state().taskStates.size(), tasksBefore);

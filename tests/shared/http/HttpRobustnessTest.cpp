@@ -414,7 +414,7 @@ TEST_F(HttpRobustnessTest, AResetModelDownloadIsANetworkFailureAndLeavesNoFile)
 
     std::optional<Result<DownloadedModel>> result;
     storage->downloadModel(CancelToken::create(), u"m.onnx"_s, {}, models.path(), listed[0]["sha1"].toString(),
-                           [&](const Result<DownloadedModel> &r) { result = r; });
+                           listed[0]["size"].toInteger(), [&](const Result<DownloadedModel> &r) { result = r; });
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->isLeft());
     EXPECT_EQ(result->left(), u"Download failed: "_s + HttpError::cutShort().text());
@@ -461,7 +461,7 @@ TEST_F(HttpRobustnessTest, AModelFileDrippedAByteAtATimeEndsWhenItStopsProgressi
     const auto stop = qScopeGuard([&] { token->cancel(); });
     storageHandle.get<StorageRepository>()->downloadModel(
         token, u"m.onnx"_s, [&](double, qint64 received, qint64) { written = received; }, models.path(), std::nullopt,
-        [&](const Result<DownloadedModel> &r) { model = r; });
+        qint64(1000), [&](const Result<DownloadedModel> &r) { model = r; });
     const qint64 took = advanceWhileDripping(
         written, [&] { return model.has_value(); }, 1000, 120'000);
     ASSERT_TRUE(model && model->isLeft());

@@ -15,14 +15,13 @@ public:
                       std::function<void(TransferResult<QByteArray>)> done) override;
     void addAttachments(CancelTokenPtr token, QList<FilePart> parts, Progress onSendProgress,
                         std::function<void(TransferResult<QList<AttachmentModel>>)> done) override;
-    void getAvailableModels(std::function<void(Result<QList<ModelInfoModel>>)> done) override;
+    void getAvailableModels(std::function<void(Result<ModelListing>)> done) override;
     void downloadModel(CancelTokenPtr token, const QString &name, ModelProgress onProgress, const QString &directory,
-                       std::optional<QString> expectedSha1, std::function<void(Result<DownloadedModel>)> done) override;
+                       std::optional<QString> expectedSha1, std::optional<qint64> listedSize,
+                       std::function<void(Result<DownloadedModel>)> done) override;
 
-    // Why a model name from the service cannot be used as a file name in
-    // the models folder, or nothing when it can: only letters, digits, ".",
-    // "_" and "-", not empty, no "..".
-    static std::optional<QString> modelNameProblem(const QString &name);
+    // The usable entries of a model list and the ones left out (each logged).
+    static ModelListing readListing(const QJsonArray &list);
 
 private:
     StorageApi _api;

@@ -2,10 +2,10 @@
 
 #include "core/localization/Translator.h"
 #include "core/threads/Background.h"
-#include "features/media_manager/data/StorageRepositoryImpl.h"
+#include "features/media_manager/data/ModelFileRules.h"
+#include "features/media_manager/data/Sha1Stream.h"
 #include "features/media_manager/domain/StorageService.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,20 +40,14 @@ Result<QString> ModelManagerService::getModelsDirectory()
 
 QString ModelManagerService::calculateFileSha1Stream(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!hash.addData(&file))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
+    return Sha1Stream::ofFile(path);
 }
 
 void ModelManagerService::verifyModel(const QString &expectedSha1, const QString &fileName,
                                       std::function<void(ModelVerificationResult)> done)
 {
     const auto directory = getModelsDirectory();
-    if (directory.isLeft() || StorageRepositoryImpl::modelNameProblem(fileName))
+    if (directory.isLeft() || ModelFileRules::nameProblem(fileName))
         return done({});
     const QString path = directory.right() + QLatin1Char('/') + fileName;
     const QString expected = expectedSha1.toLower();
@@ -83,15 +77,16 @@ void ModelManagerService::downloadAndVerifyModelWithStreaming(const ModelInfoMod
     if (!storage)
         return done(failure<bool>(QStringLiteral("Download failed: the transfer table is not available.")));
     const QString expected = *model.sha1;
-    storage->downloadModel(
-        directory.right(), name, expected, [expected, done = std::move(done)](Result<DownloadedModel> result) {
-            if (result.isLeft())
-                return done(failure<bool>(result.left()));
-            if (!result.right().placed)
-                return done(failure<bool>(QStringLiteral("SHA1 verification failed. Expected: %1, Got: %2")
-                                              .arg(expected, result.right().sha1)));
-            done(success(true));
-        });
+    storage->downloadModel(directory.right(), name, expected, model.size,
+                           [expected, done = std::move(done)](Result<DownloadedModel> result) {
+                               if (result.isLeft())
+                                   return done(failure<bool>(result.left()));
+                               if (!result.right().placed)
+                                   return done(
+                                       failure<bool>(QStringLiteral("SHA1 verification failed. Expected: %1, Got: %2")
+                                                         .arg(expected, result.right().sha1)));
+                               done(success(true));
+                           });
 }
 
 } // namespace exam

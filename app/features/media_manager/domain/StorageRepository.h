@@ -45,6 +45,30 @@ struct DownloadedModel
     bool operator==(const DownloadedModel &) const = default;
 };
 
+// An entry of the model list that cannot be used, and why. `name` is the
+// listed name, or empty when the entry has none that reads.
+struct RejectedModel
+{
+    enum class Reason {
+        InvalidValues, // a field of the wrong kind or outside its range
+        UnusableName,  // no plain file name, or one Windows reserves or alters
+        Duplicate,     // a name listed before
+    };
+    QString name;
+    Reason reason = Reason::InvalidValues;
+    QString detail; // for the log
+    bool operator==(const RejectedModel &) const = default;
+};
+
+// The model list as read: the usable entries in the service's order, and
+// the entries left out.
+struct ModelListing
+{
+    QList<ModelInfoModel> models;
+    QList<RejectedModel> rejected;
+    bool operator==(const ModelListing &) const = default;
+};
+
 // The stored files and model files of the exam service. Every operation
 // answers exactly once, on the UI event loop.
 class StorageRepository : public QObject
@@ -62,14 +86,19 @@ public:
                               std::function<void(TransferResult<QByteArray>)> done) = 0;
     virtual void addAttachments(CancelTokenPtr token, QList<FilePart> parts, Progress onSendProgress,
                                 std::function<void(TransferResult<QList<AttachmentModel>>)> done) = 0;
-    virtual void getAvailableModels(std::function<void(Result<QList<ModelInfoModel>>)> done) = 0;
-    // Streams the model to a temporary file in `directory` and renames it to
+    // A list that does not read fails; entries that do not are left out
+    // (ModelListing::rejected), each logged with its reason.
+    virtual void getAvailableModels(std::function<void(Result<ModelListing>)> done) = 0;
+    // Streams the model to "<name>.part" in `directory` and renames it to
     // `directory`/`name` when it is complete and, when `expectedSha1` is
-    // given, its digest matches. Failure texts: "Download cancelled", or
-    // "Download failed: " and the reason; nothing is left half-written.
+    // given, its digest matches. The transfer is bounded: by the listed size
+    // and a small margin, or without one by a fixed ceiling; an answer that
+    // announces or sends more is stopped. Failure texts: "Download
+    // cancelled", a limit text from the translation tables, or "Download
+    // failed: " and the reason; nothing is left half-written.
     virtual void downloadModel(CancelTokenPtr token, const QString &name, ModelProgress onProgress,
                                const QString &directory, std::optional<QString> expectedSha1,
-                               std::function<void(Result<DownloadedModel>)> done) = 0;
+                               std::optional<qint64> listedSize, std::function<void(Result<DownloadedModel>)> done) = 0;
 };
 
 } // namespace exam

@@ -4,7 +4,7 @@
 #include "core/helpers/FileUploadHelper.h"
 #include "core/localization/Translator.h"
 #include "core/time/Clock.h"
-#include "features/media_manager/data/StorageRepositoryImpl.h"
+#include "features/media_manager/data/ModelFileRules.h"
 #include "features/media_manager/domain/ModelManagerService.h"
 
 #include <QDateTime>
@@ -273,7 +273,7 @@ void StorageService::uploadFiles(const QString &taskId, const std::function<void
 }
 
 void StorageService::downloadModel(const QString &directory, const QString &name, std::optional<QString> expectedSha1,
-                                   std::function<void(Result<DownloadedModel>)> done)
+                                   std::optional<qint64> listedSize, std::function<void(Result<DownloadedModel>)> done)
 {
     const QString key = directory + QLatin1Char('/') + name;
     if (const auto waiting = _modelWaiters.value(key)) {
@@ -309,7 +309,7 @@ void StorageService::downloadModel(const QString &directory, const QString &name
                 t.totalBytes = total;
             });
         },
-        directory, std::move(expectedSha1),
+        directory, std::move(expectedSha1), listedSize,
         [self, id, token, key, waiters](Result<DownloadedModel> result) {
             const QDateTime now = self ? self->now() : QDateTime();
             if (self && self->_modelWaiters.value(key) == waiters)
@@ -334,11 +334,11 @@ void StorageService::downloadModel(const QString &directory, const QString &name
         });
 }
 
-void StorageService::getAvailableModels(std::function<void(Result<QList<ModelInfoModel>>)> done)
+void StorageService::getAvailableModels(std::function<void(Result<ModelListing>)> done)
 {
     StorageRepository *repo = repository();
     if (!repo)
-        return done(failure<QList<ModelInfoModel>>(Translator::instance().t(u"errors.storageUnavailable"_s)));
+        return done(failure<ModelListing>(Translator::instance().t(u"errors.storageUnavailable"_s)));
     repo->getAvailableModels(std::move(done));
 }
 
@@ -347,7 +347,7 @@ void StorageService::getModelFromFileIfExists(const QString &name, std::function
     const auto directory = ModelManagerService::getModelsDirectory();
     if (directory.isLeft())
         return done(failure<QString>(FilePickerException{directory.left()}.toString()));
-    if (StorageRepositoryImpl::modelNameProblem(name))
+    if (ModelFileRules::nameProblem(name))
         return done(failure<QString>(FilePickerException{QStringLiteral("Model file not found")}.toString()));
     const QString path = directory.right() + QLatin1Char('/') + name;
     FileUploadHelper::fileExists(path, this, [path, done = std::move(done)](bool exists) {

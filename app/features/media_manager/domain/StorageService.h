@@ -40,11 +40,13 @@ public:
     void pickFiles(FilePicker &picker, std::function<void(std::optional<QString>)> done);
     void uploadFiles(const QString &taskId, const std::function<void(Result<QList<AttachmentModel>>)> &done);
     // Downloads `name` into `directory`. With `expectedSha1` the file is put
-    // in place only when its digest matches. A download of a name that is
-    // already running is joined: no second transfer, the same answer.
+    // in place only when its digest matches; `listedSize` bounds the
+    // transfer (StorageRepository::downloadModel). A download of a name that
+    // is already running is joined: no second transfer, the same answer.
     void downloadModel(const QString &directory, const QString &name, std::optional<QString> expectedSha1,
-                       std::function<void(Result<DownloadedModel>)> done);
-    void getAvailableModels(std::function<void(Result<QList<ModelInfoModel>>)> done);
+                       std::optional<qint64> listedSize, std::function<void(Result<DownloadedModel>)> done);
+    // The usable entries of the model list, and those left out.
+    void getAvailableModels(std::function<void(Result<ModelListing>)> done);
     // The model file by name in the models folder, or a FilePickerException
     // text ("FilePickerException: Model file not found").
     void getModelFromFileIfExists(const QString &name, std::function<void(Result<QString>)> done);

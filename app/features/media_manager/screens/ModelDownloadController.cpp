@@ -3,8 +3,11 @@
 #include "core/localization/Translator.h"
 #include "core/time/ClockProviders.h"
 #include "features/media_manager/MediaManagerProviders.h"
+#include "features/media_manager/data/ModelFileRules.h"
+#include "features/media_manager/data/ModelTexts.h"
 #include "features/media_manager/domain/ModelManagerService.h"
 #include "features/media_manager/domain/StorageService.h"
+#include "util/fonts/FontLoader.h"
 
 #include <cmath>
 
@@ -16,15 +19,31 @@ namespace {
 
 QString modelText(const QString &key, const QVariantList &arguments = {})
 {
-    QVariantMap map;
-    for (int i = 0; i < arguments.size(); ++i)
-        map.insert(QString::number(i), arguments.at(i));
-    return Translator::instance().t(QStringLiteral("model_init.") + key, map);
+    return ModelTexts::t(QStringLiteral("model_init.") + key, arguments);
 }
 
 QString nameOf(const ModelInfoModel &model)
 {
     return model.name.value_or(QStringLiteral("-"));
+}
+
+// A count inside a text drawn with Latin digits.
+QString count(qsizetype n)
+{
+    return ModelTexts::forPeople(QString::number(n));
+}
+
+QString reasonText(RejectedModel::Reason reason)
+{
+    switch (reason) {
+    case RejectedModel::Reason::UnusableName:
+        return ModelTexts::t(QStringLiteral("model_limits.reason_name"));
+    case RejectedModel::Reason::Duplicate:
+        return ModelTexts::t(QStringLiteral("model_limits.reason_duplicate"));
+    case RejectedModel::Reason::InvalidValues:
+        break;
+    }
+    return ModelTexts::t(QStringLiteral("model_limits.reason_values"));
 }
 
 QString percentText(double fraction)
@@ -60,18 +79,20 @@ void ModelDownloadController::ensureServices()
 
 QString ModelDownloadController::formatFileSize(qint64 bytes)
 {
-    if (bytes < 1024)
-        return QString::number(bytes) + QStringLiteral(" B");
-    if (bytes < 1'048'576)
-        return QString::number(double(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
-    if (bytes < 1'073'741'824)
-        return QString::number(double(bytes) / 1'048'576.0, 'f', 1) + QStringLiteral(" MB");
-    return QString::number(double(bytes) / 1'073'741'824.0, 'f', 1) + QStringLiteral(" GB");
+    return ModelTexts::fileSize(bytes);
+}
+
+QString ModelDownloadController::latinDigitsFontFamily()
+{
+    return FontLoader::family;
 }
 
 void ModelDownloadController::start()
 {
     ensureServices();
+    if (_checking || _downloading)
+        return;
+    ++_run;
     _checking = true;
     if (_screenMode)
         _status = modelText(QStringLiteral("checking_models"));
@@ -93,26 +114,34 @@ void ModelDownloadController::finishChecking(Result<QList<ModelInfoModel>> resul
         return;
     }
     _toDownload = result.right();
-    QPointer<ModelDownloadController> self(this);
+    _failures.clear();
+    _error = problemText();
     if (_screenMode) {
         if (!_toDownload.isEmpty()) {
-            _status = modelText(QStringLiteral("download_required"), {int(_toDownload.size())});
+            _status = modelText(QStringLiteral("download_required"), {count(_toDownload.size())});
             emit changed();
             return;
         }
-        _status = modelText(QStringLiteral("all_models_ready"));
+        // Entries left out of the list are not ready: the screen stays.
+        _status = _rejected.isEmpty() ? modelText(QStringLiteral("all_models_ready")) : QString();
         emit changed();
-        if (_clock)
+        if (_clock && _rejected.isEmpty())
             _clock->callAfter(completePauseMs, this, [this] { emit completed(); });
         return;
     }
     emit changed();
     if (_toDownload.isEmpty()) {
-        emit completed();
+        if (_rejected.isEmpty())
+            emit completed();
         return;
     }
     if (_clock)
-        _clock->callAfter(downloadPauseMs, this, [this] { downloadMissingModels(); });
+        // Only the latest check starts its downloads: a retry during the
+        // pause supersedes it.
+        _clock->callAfter(downloadPauseMs, this, [this, run = _run] {
+            if (run == _run)
+                downloadMissingModels();
+        });
 }
 
 void ModelDownloadController::loadAndCheck(std::function<void(Result<QList<ModelInfoModel>>)> done)
@@ -121,7 +150,7 @@ void ModelDownloadController::loadAndCheck(std::function<void(Result<QList<Model
     if (!storage)
         return done(failure<QList<ModelInfoModel>>(Translator::instance().t(u"errors.transferTableUnavailable"_s)));
     QPointer<ModelDownloadController> self(this);
-    storage->getAvailableModels([self, done = std::move(done)](Result<QList<ModelInfoModel>> result) {
+    storage->getAvailableModels([self, done = std::move(done)](Result<ModelListing> result) {
         if (!self)
             return;
         if (result.isLeft()) {
@@ -131,7 +160,8 @@ void ModelDownloadController::loadAndCheck(std::function<void(Result<QList<Model
             return done(failure<QList<ModelInfoModel>>(
                 QStringLiteral("Exception: ") + modelText(QStringLiteral("error_server_connection"), {loading})));
         }
-        self->_available = result.right();
+        self->_available = result.right().models;
+        self->_rejected = result.right().rejected;
         self->checkFrom(0, {}, done);
     });
 }
@@ -159,34 +189,52 @@ void ModelDownloadController::checkFrom(int index, QList<ModelInfoModel> missing
 void ModelDownloadController::downloadMissingModels()
 {
     ensureServices();
+    if (_checking || _downloading)
+        return;
     _downloading = true;
     if (_screenMode)
         _status = modelText(QStringLiteral("starting_download"));
     _progress.clear();
-    _error.clear();
+    _failures.clear();
+    _error = problemText();
     emit changed();
     downloadAt(0);
 }
 
-void ModelDownloadController::downloadAt(int index)
+void ModelDownloadController::finishDownloads()
 {
-    if (index >= _toDownload.size()) {
-        _downloading = false;
-        if (!_screenMode) {
-            emit changed();
-            emit completed();
-            return;
-        }
-        _status = modelText(QStringLiteral("download_complete"));
+    _downloading = false;
+    _error = problemText();
+    if (!_screenMode) {
         emit changed();
-        if (_clock)
-            _clock->callAfter(completePauseMs, this, [this] { emit completed(); });
+        if (_error.isEmpty())
+            emit completed();
         return;
     }
+    _status = modelText(QStringLiteral("download_complete"));
+    emit changed();
+    if (_clock && _error.isEmpty())
+        _clock->callAfter(completePauseMs, this, [this] { emit completed(); });
+}
+
+QString ModelDownloadController::problemText() const
+{
+    QStringList lines = _failures;
+    for (const RejectedModel &rejected : _rejected) {
+        const QString name = rejected.name.isEmpty() ? QStringLiteral("-") : ModelFileRules::shownName(rejected.name);
+        lines.append(ModelTexts::t(QStringLiteral("model_limits.entry_skipped"), {name, reasonText(rejected.reason)}));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ModelDownloadController::downloadAt(int index)
+{
+    if (index >= _toDownload.size())
+        return finishDownloads();
     const ModelInfoModel model = _toDownload.at(index);
     const QString name = nameOf(model);
     if (_screenMode)
-        _status = modelText(QStringLiteral("downloading_model"), {name, index + 1, int(_toDownload.size())});
+        _status = modelText(QStringLiteral("downloading_model"), {name, count(index + 1), count(_toDownload.size())});
     setProgress(name, 0.0);
     emit changed();
     auto *manager = _manager.get<ModelManagerService>();
@@ -202,19 +250,24 @@ void ModelDownloadController::downloadAt(int index)
         if (!self)
             return;
         if (result.isLeft()) {
-            self->_downloading = false;
             if (self->_screenMode) {
-                self->_error = modelText(QStringLiteral("download_failed"), {name, result.left()});
-            } else {
-                // The view takes the plural form for one model.
-                QVariantMap args{{QStringLiteral("0"), name}, {QStringLiteral("1"), result.left()}};
-                const QString one = QStringLiteral("model_init.download_failed.one");
-                QString text = Translator::instance().t(one, args);
-                if (text == one)
-                    text = Translator::instance().t(QStringLiteral("model_init.download_failed.other"), args);
-                self->_error = text;
+                // The screen stops at the first failure; its button starts over.
+                self->_downloading = false;
+                self->_failures = {modelText(QStringLiteral("download_failed"), {name, result.left()})};
+                self->_error = self->problemText();
+                emit self->changed();
+                return;
             }
+            // The view takes the plural form for one model, and goes on.
+            QVariantMap args{{QStringLiteral("0"), name}, {QStringLiteral("1"), result.left()}};
+            const QString one = QStringLiteral("model_init.download_failed.one");
+            QString text = Translator::instance().t(one, args);
+            if (text == one)
+                text = Translator::instance().t(QStringLiteral("model_init.download_failed.other"), args);
+            self->_failures.append(text);
+            self->_error = self->problemText();
             emit self->changed();
+            self->downloadAt(index + 1);
             return;
         }
         self->setProgress(name, 1.0);
@@ -225,12 +278,14 @@ void ModelDownloadController::downloadAt(int index)
 void ModelDownloadController::setProgress(const QString &name, double value)
 {
     for (auto &entry : _progress) {
-        if (entry.first == name) {
-            entry.second = value;
+        if (entry.name == name) {
+            entry.value = value;
             return;
         }
     }
-    _progress.append({name, value});
+    const auto model = std::find_if(_toDownload.cbegin(), _toDownload.cend(),
+                                    [&](const ModelInfoModel &m) { return nameOf(m) == name; });
+    _progress.append({name, value, 0, model != _toDownload.cend() ? model->size.value_or(0) : 0});
 }
 
 void ModelDownloadController::followTable()
@@ -238,28 +293,33 @@ void ModelDownloadController::followTable()
     auto *storage = _storage.get<StorageService>();
     if (!storage || _progress.isEmpty())
         return;
-    bool raised = false;
+    bool moved = false;
     for (const ItemStorageState &task : storage->state().getTasksByStatus()) {
-        if (task.storageMode != StorageMode::download || !task.modelName || task.progress <= 0)
+        if (task.storageMode != StorageMode::download || !task.modelName)
             continue;
-        // Only that model's own transfer moves its entry, never past 100 %;
-        // without an announced length the listed size stands in.
-        double value = task.progress;
-        if (task.totalBytes.value_or(0) <= 0) {
-            const auto model = std::find_if(_toDownload.cbegin(), _toDownload.cend(),
-                                            [&](const ModelInfoModel &m) { return m.name == task.modelName; });
-            const qint64 size = model != _toDownload.cend() ? model->size.value_or(0) : 0;
-            value = size > 0 ? double(task.receivedBytes.value_or(0)) / double(size) : 0.0;
-        }
-        value = std::min(value, 1.0);
-        for (auto &entry : _progress) {
-            if (entry.first == *task.modelName && entry.second < value) {
-                entry.second = value;
-                raised = true;
+        for (Progress &entry : _progress) {
+            if (entry.name != *task.modelName)
+                continue;
+            // Only that model's own transfer moves its entry. The percentage
+            // stops at 100 %; the byte count goes on, so a transfer that runs
+            // past its size is seen to (until its bound stops it).
+            const qint64 received = task.receivedBytes.value_or(0);
+            const qint64 announced = task.totalBytes.value_or(0);
+            const qint64 expected = announced > 0 ? announced : entry.expected;
+            double value = announced > 0 ? task.progress : (expected > 0 ? double(received) / double(expected) : 0.0);
+            value = std::min(value, 1.0);
+            if (received != entry.received || expected != entry.expected) {
+                entry.received = received;
+                entry.expected = expected;
+                moved = true;
+            }
+            if (task.progress > 0 && entry.value < value) {
+                entry.value = value;
+                moved = true;
             }
         }
     }
-    if (raised)
+    if (moved)
         emit changed();
 }
 
@@ -273,14 +333,19 @@ void ModelDownloadController::updateRows()
     _toDownloadRows.setItems(std::move(toDownload));
 
     QList<ModelProgressRow> progress;
-    for (const auto &[name, value] : std::as_const(_progress))
-        progress.append(ModelProgressRow{name, value, percentText(value)});
+    for (const Progress &entry : std::as_const(_progress)) {
+        const bool sizeKnown = entry.expected > 0 || entry.value >= 1.0;
+        const QString bytes = entry.expected > 0 ? formatFileSize(entry.received) + QStringLiteral(" / ")
+                                                       + formatFileSize(entry.expected)
+                                                 : formatFileSize(entry.received);
+        progress.append(ModelProgressRow{entry.name, entry.value, percentText(entry.value), bytes, sizeKnown});
+    }
     _progressRows.setItems(std::move(progress));
 }
 
 int ModelDownloadController::finishedCount() const
 {
-    return int(std::count_if(_progress.cbegin(), _progress.cend(), [](const auto &e) { return e.second >= 1.0; }));
+    return int(std::count_if(_progress.cbegin(), _progress.cend(), [](const Progress &e) { return e.value >= 1.0; }));
 }
 
 double ModelDownloadController::overallProgress() const
@@ -294,9 +359,9 @@ double ModelDownloadController::overallProgress() const
     for (const ModelInfoModel &model : _toDownload) {
         const double size = double(model.size.value_or(0));
         double value = 0;
-        for (const auto &[name, entry] : _progress)
-            if (name == nameOf(model))
-                value = entry;
+        for (const Progress &entry : _progress)
+            if (entry.name == nameOf(model))
+                value = entry.value;
         weighted += size * value;
         total += size;
     }

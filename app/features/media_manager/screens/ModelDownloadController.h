@@ -3,6 +3,7 @@
 #include "core/lists/KeyedListModel.h"
 #include "core/providers/ProviderContainer.h"
 #include "features/media_manager/data/models/ModelInfoModel.h"
+#include "features/media_manager/domain/StorageRepository.h"
 #include "features/media_manager/screens/ModelProgressRow.h"
 #include "features/media_manager/screens/ModelToDownloadRow.h"
 
@@ -23,6 +24,11 @@ class StorageService;
 // further happens (no download started, no callback). The models to download
 // and the started downloads reach QML as list models that follow every
 // change.
+//
+// Entries of the list that cannot be used are left out with a logged reason
+// and named in the error text. The view (the first run) goes on with the
+// other models when one fails, then shows every failure and completes only
+// once nothing failed; start() again retries what is still missing.
 class ModelDownloadController : public QObject
 {
     Q_OBJECT
@@ -41,6 +47,11 @@ class ModelDownloadController : public QObject
     Q_PROPERTY(QString downloadedSizeText READ downloadedSizeText NOTIFY changed)
     Q_PROPERTY(QString inlineLine READ inlineLine NOTIFY changed)
     Q_PROPERTY(bool hasContent READ hasContent NOTIFY changed)
+    // Nothing runs and something failed: a retry may start again.
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
+    // The face for file names, digests and texts holding them: their digits
+    // are Latin, whatever the interface's digits.
+    Q_PROPERTY(QString latinDigitsFontFamily READ latinDigitsFontFamily CONSTANT)
 public:
     // The view's fixed argument of "model_init.error_checking".
     static inline const QString noServerText = QStringLiteral("عدم اتصال به سرور");
@@ -75,6 +86,10 @@ public:
     QString downloadedSizeText() const;
     QString inlineLine() const;
     bool hasContent() const { return _checking || _downloading || !_toDownload.isEmpty() || !_error.isEmpty(); }
+    bool canRetry() const { return !_checking && !_downloading && !_error.isEmpty(); }
+    static QString latinDigitsFontFamily();
+    // The entries of the last list that were left out.
+    QList<RejectedModel> rejectedModels() const { return _rejected; }
 
 signals:
     void changed();
@@ -83,23 +98,41 @@ signals:
 
 private:
     void ensureServices();
+    // One expected download: its listed size and what has arrived so far.
+    struct Progress
+    {
+        QString name;
+        double value = 0;
+        qint64 received = 0;
+        qint64 expected = 0; // announced or listed; 0 when unknown
+    };
+
     void loadAndCheck(std::function<void(Result<QList<ModelInfoModel>>)> done);
     void checkFrom(int index, QList<ModelInfoModel> missing, std::function<void(Result<QList<ModelInfoModel>>)> done);
     void downloadAt(int index);
     void setProgress(const QString &name, double value);
     void followTable();
     void finishChecking(Result<QList<ModelInfoModel>> result);
+    void finishDownloads();
+    // The failures of this run and the entries left out of the list, one
+    // line each; empty when there are none.
+    QString problemText() const;
     void updateRows();
 
     bool _screenMode = false;
+    // Counts the checks started, so that a superseded one starts nothing.
+    int _run = 0;
     bool _checking = false;
     bool _downloading = false;
     QString _status;
     QString _error;
     QList<ModelInfoModel> _available;
+    QList<RejectedModel> _rejected;
     QList<ModelInfoModel> _toDownload;
+    // Texts of the downloads of this run that failed.
+    QStringList _failures;
     // Progress by model name, in the order the downloads started.
-    QList<QPair<QString, double>> _progress;
+    QList<Progress> _progress;
     KeyedListModel<ModelToDownloadRow, QString> _toDownloadRows{[](const ModelToDownloadRow &row) { return row.name; },
                                                                 this};
     KeyedListModel<ModelProgressRow, QString> _progressRows{[](const ModelProgressRow &row) { return row.name; }, this};

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -83,6 +85,8 @@ Page {
                         Label {
                             objectName: "modelInitStatus"
                             Layout.fillWidth: true
+                            // Holds model names; its counts come in the interface's digits.
+                            font.family: controller.latinDigitsFontFamily
                             text: controller.statusText
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
@@ -103,6 +107,7 @@ Page {
                         Label {
                             objectName: "modelInitError"
                             Layout.fillWidth: true
+                            font.family: controller.latinDigitsFontFamily
                             text: controller.errorText
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
@@ -129,7 +134,12 @@ Page {
                                 required property string sizeText
                                 width: ListView.view.width
                                 Icon { name: "download"; size: 20 }
-                                Label { text: modelRow.name; textFormat: Text.PlainText; Layout.fillWidth: true }
+                                Label {
+                                    text: modelRow.name
+                                    textFormat: Text.PlainText
+                                    font.family: controller.latinDigitsFontFamily
+                                    Layout.fillWidth: true
+                                }
                                 Label { text: modelRow.sizeText }
                             }
                         }
@@ -158,12 +168,24 @@ Page {
                                 required property string name
                                 required property real progress
                                 required property string percentText
+                                required property string bytesText
+                                required property bool sizeKnown
                                 width: ListView.view.width
                                 RowLayout {
-                                    Label { text: progressRow.name; textFormat: Text.PlainText; Layout.fillWidth: true }
-                                    Label { text: progressRow.percentText }
+                                    Label {
+                                        text: progressRow.name
+                                        textFormat: Text.PlainText
+                                        font.family: controller.latinDigitsFontFamily
+                                        Layout.fillWidth: true
+                                    }
+                                    Label { text: progressRow.bytesText }
+                                    Label { visible: progressRow.sizeKnown; text: progressRow.percentText }
                                 }
-                                ProgressBar { Layout.fillWidth: true; value: progressRow.progress }
+                                ProgressBar {
+                                    Layout.fillWidth: true
+                                    indeterminate: !progressRow.sizeKnown
+                                    value: progressRow.progress
+                                }
                             }
                         }
                     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material as M
@@ -70,7 +72,15 @@ Item {
             text: controller.errorText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            font.family: controller.latinDigitsFontFamily
             color: "#b71c1c"
+        }
+        Button {
+            objectName: "modelDownloadRetry"
+            Layout.alignment: Qt.AlignHCenter
+            visible: controller.canRetry
+            text: I18n.t("model_init.retry")
+            onClicked: controller.start()
         }
         Label {
             objectName: "modelDownloadChecking"
@@ -192,10 +202,12 @@ Item {
                         text: controller.errorText
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
+                        font.family: controller.latinDigitsFontFamily
                         color: "#d32f2f"
                     }
                     Button {
                         Layout.fillWidth: true
+                        visible: controller.canRetry
                         text: I18n.t("model_init.retry")
                         highlighted: true
                         M.Material.accent: "#d32f2f"
@@ -238,7 +250,12 @@ Item {
                                 id: modelLine
                                 anchors.left: parent.left
                                 Icon { name: "download"; size: 20 }
-                                Label { text: modelRow.name; textFormat: Text.PlainText; Layout.fillWidth: true }
+                                Label {
+                                    text: modelRow.name
+                                    textFormat: Text.PlainText
+                                    font.family: controller.latinDigitsFontFamily
+                                    Layout.fillWidth: true
+                                }
                                 Label { text: modelRow.sizeText }
                             }
                         }
@@ -261,13 +278,22 @@ Item {
                             required property string name
                             required property real progress
                             required property string percentText
+                            required property string bytesText
+                            required property bool sizeKnown
                             width: ListView.view.width
                             RowLayout {
-                                Label { text: progressRow.name; textFormat: Text.PlainText; Layout.fillWidth: true }
-                                Label { text: progressRow.percentText }
+                                Label {
+                                    text: progressRow.name
+                                    textFormat: Text.PlainText
+                                    font.family: controller.latinDigitsFontFamily
+                                    Layout.fillWidth: true
+                                }
+                                Label { text: progressRow.bytesText }
+                                Label { visible: progressRow.sizeKnown; text: progressRow.percentText }
                             }
                             ProgressBar {
                                 Layout.fillWidth: true
+                                indeterminate: !progressRow.sizeKnown
                                 value: progressRow.progress
                                 palette.highlight: progressRow.progress >= 1.0 ? "green" : Theme.colors.primary
                             }

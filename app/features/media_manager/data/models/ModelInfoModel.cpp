@@ -15,7 +15,7 @@ Result<ModelInfoModel> ModelInfoModel::fromJson(const QJsonObject &json)
     ModelInfoModel model;
     model.name = fields.text(u"name"_s);
     model.sha1 = fields.text(u"sha1"_s);
-    model.size = fields.integer(u"size"_s);
+    model.size = fields.integer(u"size"_s, 0, maxSize);
     model.description = fields.text(u"description"_s);
     return fields.result(std::move(model));
 }
