@@ -45,7 +45,9 @@ Item {
     }
 
     function props(page: routePage): var {
-        return { page: page, router: view.router, wide: Qt.binding(() => view.wide) }
+        // Bound, not copied: a nested navigator may be handed its pages
+        // before its router.
+        return { page: page, router: Qt.binding(() => view.router), wide: Qt.binding(() => view.wide) }
     }
 
     function sync() {
