@@ -459,6 +459,24 @@ TEST_F(ExamScreensTest, WideTabsAreDrawnAndEachShowsItsExams)
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 
+// The row's "ورود" / "مشاهده" pill is part of the row: a press on it opens
+// the exam as a press anywhere else on the row does.
+TEST_F(ExamScreensTest, APressOnANarrowRowsActionOpensTheExam)
+{
+    exam::testing::ListExamRepository repository;
+    repository.exams = QList<ExamModel>{examAt(1, -30, 60)};
+    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
+    container.overrideWith(examProviderProvider, catalogue);
+    show("/home", 600, 900);
+    QQuickItem *action = find(QStringLiteral("rowAction"));
+    ASSERT_NE(action, nullptr);
+    settle();
+    clickAtCentre(action);
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return router->location() != QStringLiteral("/home"); }));
+    EXPECT_EQ(catalogue->state().selectedExam, repository.exams->first());
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
 // A long catalogue makes cards for what is in view, not for every exam.
 TEST_F(ExamScreensTest, ALongCatalogueMakesOnlyTheCardsInView)
 {

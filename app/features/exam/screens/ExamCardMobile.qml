@@ -49,19 +49,21 @@ ItemDelegate {
                                 : "پایان: " + (row.hasEnd ? row.endText : "         ")
             }
         }
-        Frame {
+        // A label, not a control: a Frame would take the press, and the
+        // tap belongs to the whole row.
+        Label {
+            objectName: "rowAction"
             visible: row.has
-            padding: 4
             leftPadding: 14
             rightPadding: 14
+            topPadding: 4
+            bottomPadding: 4
+            text: row.has && row.isActive ? "ورود" : "مشاهده"
+            color: row.isActive ? Theme.colors.onPrimary : Theme.colors.primary
             background: Rectangle {
                 radius: height / 2
                 color: row.isActive ? Theme.colors.primary : "transparent"
                 border.color: row.isActive ? Theme.colors.primary : Theme.colors.outline
-            }
-            Label {
-                text: row.has && row.isActive ? "ورود" : "مشاهده"
-                color: row.isActive ? Theme.colors.onPrimary : Theme.colors.primary
             }
         }
     }
