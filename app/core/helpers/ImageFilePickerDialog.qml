@@ -12,7 +12,7 @@ Item {
     FileDialog {
         id: dialog
         objectName: "imageFileDialog"
-        title: qsTr("Choose images")
+        title: I18n.t("ui.chooseImages")
         fileMode: FileDialog.OpenFiles
         onAccepted: root.picker.accept(dialog.selectedFiles)
         onRejected: root.picker.reject()

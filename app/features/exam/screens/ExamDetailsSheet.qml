@@ -16,13 +16,13 @@ Drawer {
         anchors.fill: parent
         anchors.margins: 16
         Label { text: "جزئیات آزمون"; font.bold: true; font.pixelSize: 18 }
-        Frame { Layout.fillWidth: true; Label { text: "نام آزمون: " + sheet.exam.title; textFormat: Text.PlainText } }
+        Frame { Layout.fillWidth: true; Label { width: parent.width; text: "نام آزمون: " + sheet.exam.title; textFormat: Text.PlainText } }
         Frame {
             Layout.fillWidth: true
             visible: sheet.exam.hasDescription
             Label { width: parent.width; wrapMode: Text.Wrap; text: "توضیحات: " + sheet.exam.description; textFormat: Text.PlainText }
         }
-        Frame { Layout.fillWidth: true; Label { text: "تاریخ شروع: " + sheet.exam.startText } }
-        Frame { Layout.fillWidth: true; Label { text: "تاریخ پایان: " + sheet.exam.endText } }
+        Frame { Layout.fillWidth: true; Label { width: parent.width; text: "تاریخ شروع: " + sheet.exam.startText } }
+        Frame { Layout.fillWidth: true; Label { width: parent.width; text: "تاریخ پایان: " + sheet.exam.endText } }
     }
 }
