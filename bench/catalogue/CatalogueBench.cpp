@@ -27,6 +27,8 @@
 // are drawn on the main thread (QSG_RENDER_LOOP=basic unless set), so that a
 // frame's swap sees exactly the items it drew.
 #include "Application.h"
+#include "ProcessMemory.h"
+#include "StallMonitor.h"
 
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"
@@ -62,6 +64,10 @@
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
+
+using exam::bench::resetPeakMemory;
+using exam::bench::StallMonitor;
+using exam::bench::statusMegabytes;
 
 namespace {
 
@@ -103,66 +109,8 @@ double cpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double statusMegabytes(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// Lets the kernel count the peak resident memory afresh from now.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-// The longest time the UI thread's event loop did not turn while it runs: a
-// precise 2 ms timer on that loop, and the longest gap between two of its
-// ticks beyond its interval.
-class StallMonitor
-{
-public:
-    static constexpr int tickMs = 2;
-
-    StallMonitor()
-    {
-        _timer.setTimerType(Qt::PreciseTimer);
-        _timer.setInterval(tickMs);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const qint64 now = _clock.nsecsElapsed();
-            _longestNs = std::max(_longestNs, now - _last - qint64(tickMs) * 1000000);
-            _last = now;
-        });
-    }
-
-    void start()
-    {
-        _longestNs = 0;
-        _clock.start();
-        _last = 0;
-        _timer.start();
-    }
-    // The longest stall since start(), in milliseconds.
-    double stop()
-    {
-        _timer.stop();
-        const qint64 now = _clock.nsecsElapsed();
-        _longestNs = std::max(_longestNs, now - _last - qint64(tickMs) * 1000000);
-        return double(std::max<qint64>(0, _longestNs)) / 1e6;
-    }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = 0;
-    qint64 _longestNs = 0;
-};
+// A tick of the stall probe: short enough to see the stalls a frame notices.
+constexpr int stallTickMs = 2;
 
 // The exam service on a free loopback port, for as long as the object lives.
 class LocalExamService
@@ -425,7 +373,7 @@ int main(int argc, char *argv[])
     double arrivalMs = -1;
     const exam::ProviderSubscription http = container.watch(exam::httpProvider);
     // Stalls from the list's arrival on leave out reading the answer.
-    StallMonitor stallsAfterArrival;
+    StallMonitor stallsAfterArrival(stallTickMs);
     const auto arrived = [&](int count) {
         if (arrivalMs < 0 && count == options.exams) {
             arrivalMs = double(elapsed.nsecsElapsed()) / 1e6;
@@ -448,7 +396,7 @@ int main(int argc, char *argv[])
     runFor(500);
     const double rssBefore = statusMegabytes("VmRSS:");
     resetPeakMemory();
-    StallMonitor stalls;
+    StallMonitor stalls(stallTickMs);
     stalls.start();
     const double navigateMs = double(elapsed.nsecsElapsed()) / 1e6;
     container.read(exam::routerProvider)->go(QStringLiteral("/home"));

@@ -15,6 +15,8 @@
 //   socketflood_bench [--warnings N] [--payload-mb M] [--service-dir DIR]
 // Needs node and tools/exam-service's packages.
 #include "Features.h"
+#include "ProcessMemory.h"
+#include "StallMonitor.h"
 
 #include "core/providers/ProviderContainer.h"
 #include "core/storage/MemoryTokenStore.h"
@@ -45,6 +47,8 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using exam::bench::StallMonitor;
+using exam::bench::statusMegabytes;
 
 namespace {
 
@@ -64,55 +68,6 @@ bool waitFor(const std::function<bool()> &condition, int ms)
     }
     return condition();
 }
-
-double statusMegabytes(const QByteArray &field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// Sets the peak resident size (VmHWM) back to the current one.
-void resetPeak()
-{
-    QFile clear(u"/proc/self/clear_refs"_s);
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        fail("cannot reset the peak resident size (/proc/self/clear_refs)");
-}
-
-// The longest time between two turns of the event loop, measured by a timer
-// that asks to run every millisecond.
-class StallMonitor : public QObject
-{
-public:
-    void start()
-    {
-        _longestMs = 0;
-        _timer.setTimerType(Qt::PreciseTimer);
-        _timer.setInterval(1);
-        connect(&_timer, &QTimer::timeout, this, [this] {
-            _longestMs = std::max(_longestMs, double(_since.nsecsElapsed()) / 1e6 - 1.0);
-            _since.start();
-        });
-        _since.start();
-        _timer.start();
-    }
-    double stop()
-    {
-        _timer.stop();
-        _timer.disconnect(this);
-        return _longestMs;
-    }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _since;
-    double _longestMs = 0;
-};
 
 // The exam service on a free loopback port, for as long as the object lives.
 class LocalExamService
@@ -250,13 +205,15 @@ int main(int argc, char **argv)
          }},
     };
 
-    StallMonitor monitor;
+    // Every millisecond: the stalls are measured to the millisecond.
+    StallMonitor monitor(1);
     for (const Scenario &scenario : scenarios) {
         waitFor([] { return false; }, 500); // let the previous scenario's leftovers go
         const qint64 pingsBefore = socket->state().pingCount;
         const int connectsBefore = connects();
         const double startMb = statusMegabytes("VmRSS:");
-        resetPeak();
+        if (!exam::bench::resetPeakMemory())
+            fail("cannot reset the peak resident size (/proc/self/clear_refs)");
         QElapsedTimer handled;
         handled.start();
         monitor.start();
