@@ -2,6 +2,7 @@
 
 #include "core/enums/ResponseStatus.h"
 #include "core/helpers/QmlFilePicker.h"
+#include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "util/fonts/FontLoader.h"
 #include "util/theme/ColorSchemes.h"
@@ -383,6 +384,8 @@ int main(int argc, char **argv)
 {
     qInstallMessageHandler(captureMessage);
     QGuiApplication app(argc, argv);
+    // Controls title themselves through the translation tables.
+    Translator::instance().initialise();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
