@@ -27,6 +27,7 @@
 // are drawn on the main thread (QSG_RENDER_LOOP=basic unless set), so that a
 // frame's swap sees exactly the items it drew.
 #include "Application.h"
+#include "LocalExamService.h"
 #include "ProcessMemory.h"
 #include "StallMonitor.h"
 
@@ -43,18 +44,12 @@
 #include "shared/http/HttpReply.h"
 
 #include <QCommandLineParser>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJSValue>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
-#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -65,9 +60,11 @@
 #include <functional>
 #include <sys/resource.h>
 
+using exam::bench::LocalExamService;
 using exam::bench::resetPeakMemory;
 using exam::bench::StallMonitor;
 using exam::bench::statusMegabytes;
+using exam::bench::waitFor;
 
 namespace {
 
@@ -93,14 +90,6 @@ void runFor(int ms)
     loop.exec();
 }
 
-bool waitFor(const std::function<bool()> &condition, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired())
-        runFor(10);
-    return condition();
-}
-
 double cpuSeconds()
 {
     rusage usage{};
@@ -111,68 +100,6 @@ double cpuSeconds()
 
 // A tick of the stall probe: short enough to see the stalls a frame notices.
 constexpr int stallTickMs = 2;
-
-// The exam service on a free loopback port, for as long as the object lives.
-class LocalExamService
-{
-public:
-    bool start(const QString &serviceDir, const QString &stateDir)
-    {
-        const QString infoFile = stateDir + QStringLiteral("/service.json");
-        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.setStandardOutputFile(QProcess::nullDevice());
-        _process.start(QStringLiteral(NODE_EXECUTABLE),
-                       {serviceDir + QStringLiteral("/server.js"), QStringLiteral("--host"),
-                        QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0"),
-                        QStringLiteral("--port-file"), infoFile});
-        if (!_process.waitForStarted(10000))
-            return false;
-        if (!waitFor([&] { return QFile::exists(infoFile); }, 15000))
-            return false;
-        QFile file(infoFile);
-        file.open(QIODevice::ReadOnly);
-        _adminUrl = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("adminUrl")).toString();
-        return !_adminUrl.isEmpty();
-    }
-
-    ~LocalExamService()
-    {
-        if (_process.state() == QProcess::NotRunning)
-            return;
-        _process.terminate();
-        if (!_process.waitForFinished(5000))
-            _process.kill();
-    }
-
-    // The body of an answer of the service's REST side.
-    QByteArray fetch(const QString &url, const QString &token)
-    {
-        QNetworkRequest request{QUrl(url)};
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        QNetworkReply *reply = _manager.get(request);
-        waitFor([reply] { return reply->isFinished(); }, 120000);
-        QByteArray body = reply->readAll();
-        reply->deleteLater();
-        return body;
-    }
-
-    QJsonObject call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
-    {
-        QNetworkRequest request(QUrl(_adminUrl + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply *reply = _manager.sendCustomRequest(request, method,
-                                                          QJsonDocument(body).toJson(QJsonDocument::Compact));
-        waitFor([reply] { return reply->isFinished(); }, 30000);
-        QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return answer;
-    }
-
-private:
-    QProcess _process;
-    QNetworkAccessManager _manager;
-    QString _adminUrl;
-};
 
 // The exam repository, telling when a list arrives before handing it on.
 class TimedRepository : public exam::ExamRepository
@@ -318,17 +245,19 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the exam service did not start from %s\n", qPrintable(options.serviceDir));
         return 1;
     }
-    const QJsonObject world = service.call("POST", QStringLiteral("sessions"));
+    const QJsonObject world = service.call("POST", QStringLiteral("sessions")).toObject();
     const QString worldId = world.value(QStringLiteral("id")).toString();
     const QString token = service
                               .call("POST", QStringLiteral("sessions/%1/tokens").arg(worldId),
                                     {{QStringLiteral("identifier"), QStringLiteral("1234567890")}})
+                              .toObject()
                               .value(QStringLiteral("accessToken"))
                               .toString();
     const QString examsUrl = world.value(QStringLiteral("baseUrl")).toString() + QStringLiteral("exam");
     const auto seed = [&](int count) {
         return service
                    .call("POST", QStringLiteral("sessions/%1/exams").arg(worldId), {{QStringLiteral("count"), count}})
+                   .toObject()
                    .value(QStringLiteral("exams"))
                    .toInt()
                == count;

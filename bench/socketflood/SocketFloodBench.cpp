@@ -15,6 +15,7 @@
 //   socketflood_bench [--warnings N] [--payload-mb M] [--service-dir DIR]
 // Needs node and tools/exam-service's packages.
 #include "Features.h"
+#include "LocalExamService.h"
 #include "ProcessMemory.h"
 #include "StallMonitor.h"
 
@@ -28,27 +29,21 @@
 #include "shared/http/ApiConfig.h"
 
 #include <QCommandLineParser>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using exam::bench::LocalExamService;
 using exam::bench::StallMonitor;
 using exam::bench::statusMegabytes;
+using exam::bench::waitFor;
 
 namespace {
 
@@ -57,64 +52,6 @@ namespace {
     std::fprintf(stderr, "socketflood_bench: %s\n", what);
     std::exit(1);
 }
-
-bool waitFor(const std::function<bool()> &condition, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
-}
-
-// The exam service on a free loopback port, for as long as the object lives.
-class LocalExamService
-{
-public:
-    bool start(const QString &serviceDir, const QString &stateDir)
-    {
-        const QString infoFile = stateDir + u"/service.json"_s;
-        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.setStandardOutputFile(QProcess::nullDevice());
-        _process.start(QStringLiteral(NODE_EXECUTABLE), {serviceDir + u"/server.js"_s, u"--host"_s, u"127.0.0.1"_s,
-                                                         u"--port"_s, u"0"_s, u"--port-file"_s, infoFile});
-        if (!_process.waitForStarted(10000) || !waitFor([&] { return QFile::exists(infoFile); }, 15000))
-            return false;
-        QFile file(infoFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        _adminUrl = QJsonDocument::fromJson(file.readAll()).object().value(u"adminUrl"_s).toString();
-        return !_adminUrl.isEmpty();
-    }
-
-    ~LocalExamService()
-    {
-        if (_process.state() == QProcess::NotRunning)
-            return;
-        _process.terminate();
-        if (!_process.waitForFinished(5000))
-            _process.kill();
-    }
-
-    QJsonValue call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
-    {
-        QNetworkRequest request(QUrl(_adminUrl + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-        QNetworkReply *reply = _manager.sendCustomRequest(request, method,
-                                                          QJsonDocument(body).toJson(QJsonDocument::Compact));
-        waitFor([reply] { return reply->isFinished(); }, 60000);
-        const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
-        reply->deleteLater();
-        return answer.isArray() ? QJsonValue(answer.array()) : QJsonValue(answer.object());
-    }
-
-private:
-    QProcess _process;
-    QNetworkAccessManager _manager;
-    QString _adminUrl;
-};
 
 struct Scenario
 {
