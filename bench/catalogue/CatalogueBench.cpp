@@ -27,6 +27,9 @@
 // are drawn on the main thread (QSG_RENDER_LOOP=basic unless set), so that a
 // frame's swap sees exactly the items it drew.
 #include "Application.h"
+#include "LocalExamService.h"
+#include "ProcessMemory.h"
+#include "StallMonitor.h"
 
 #include "core/providers/ProviderContainer.h"
 #include "core/router/RouterProvider.h"
@@ -41,18 +44,12 @@
 #include "shared/http/HttpReply.h"
 
 #include <QCommandLineParser>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJSValue>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
-#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -62,6 +59,12 @@
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
+
+using exam::bench::LocalExamService;
+using exam::bench::resetPeakMemory;
+using exam::bench::StallMonitor;
+using exam::bench::statusMegabytes;
+using exam::bench::waitFor;
 
 namespace {
 
@@ -87,14 +90,6 @@ void runFor(int ms)
     loop.exec();
 }
 
-bool waitFor(const std::function<bool()> &condition, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired())
-        runFor(10);
-    return condition();
-}
-
 double cpuSeconds()
 {
     rusage usage{};
@@ -103,128 +98,8 @@ double cpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double statusMegabytes(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// Lets the kernel count the peak resident memory afresh from now.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-// The longest time the UI thread's event loop did not turn while it runs: a
-// precise 2 ms timer on that loop, and the longest gap between two of its
-// ticks beyond its interval.
-class StallMonitor
-{
-public:
-    static constexpr int tickMs = 2;
-
-    StallMonitor()
-    {
-        _timer.setTimerType(Qt::PreciseTimer);
-        _timer.setInterval(tickMs);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const qint64 now = _clock.nsecsElapsed();
-            _longestNs = std::max(_longestNs, now - _last - qint64(tickMs) * 1000000);
-            _last = now;
-        });
-    }
-
-    void start()
-    {
-        _longestNs = 0;
-        _clock.start();
-        _last = 0;
-        _timer.start();
-    }
-    // The longest stall since start(), in milliseconds.
-    double stop()
-    {
-        _timer.stop();
-        const qint64 now = _clock.nsecsElapsed();
-        _longestNs = std::max(_longestNs, now - _last - qint64(tickMs) * 1000000);
-        return double(std::max<qint64>(0, _longestNs)) / 1e6;
-    }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = 0;
-    qint64 _longestNs = 0;
-};
-
-// The exam service on a free loopback port, for as long as the object lives.
-class LocalExamService
-{
-public:
-    bool start(const QString &serviceDir, const QString &stateDir)
-    {
-        const QString infoFile = stateDir + QStringLiteral("/service.json");
-        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.setStandardOutputFile(QProcess::nullDevice());
-        _process.start(QStringLiteral(NODE_EXECUTABLE),
-                       {serviceDir + QStringLiteral("/server.js"), QStringLiteral("--host"),
-                        QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0"),
-                        QStringLiteral("--port-file"), infoFile});
-        if (!_process.waitForStarted(10000))
-            return false;
-        if (!waitFor([&] { return QFile::exists(infoFile); }, 15000))
-            return false;
-        QFile file(infoFile);
-        file.open(QIODevice::ReadOnly);
-        _adminUrl = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("adminUrl")).toString();
-        return !_adminUrl.isEmpty();
-    }
-
-    ~LocalExamService()
-    {
-        if (_process.state() == QProcess::NotRunning)
-            return;
-        _process.terminate();
-        if (!_process.waitForFinished(5000))
-            _process.kill();
-    }
-
-    // The body of an answer of the service's REST side.
-    QByteArray fetch(const QString &url, const QString &token)
-    {
-        QNetworkRequest request{QUrl(url)};
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        QNetworkReply *reply = _manager.get(request);
-        waitFor([reply] { return reply->isFinished(); }, 120000);
-        QByteArray body = reply->readAll();
-        reply->deleteLater();
-        return body;
-    }
-
-    QJsonObject call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
-    {
-        QNetworkRequest request(QUrl(_adminUrl + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply *reply = _manager.sendCustomRequest(request, method,
-                                                          QJsonDocument(body).toJson(QJsonDocument::Compact));
-        waitFor([reply] { return reply->isFinished(); }, 30000);
-        QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return answer;
-    }
-
-private:
-    QProcess _process;
-    QNetworkAccessManager _manager;
-    QString _adminUrl;
-};
+// A tick of the stall probe: short enough to see the stalls a frame notices.
+constexpr int stallTickMs = 2;
 
 // The exam repository, telling when a list arrives before handing it on.
 class TimedRepository : public exam::ExamRepository
@@ -370,17 +245,19 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the exam service did not start from %s\n", qPrintable(options.serviceDir));
         return 1;
     }
-    const QJsonObject world = service.call("POST", QStringLiteral("sessions"));
+    const QJsonObject world = service.call("POST", QStringLiteral("sessions")).toObject();
     const QString worldId = world.value(QStringLiteral("id")).toString();
     const QString token = service
                               .call("POST", QStringLiteral("sessions/%1/tokens").arg(worldId),
                                     {{QStringLiteral("identifier"), QStringLiteral("1234567890")}})
+                              .toObject()
                               .value(QStringLiteral("accessToken"))
                               .toString();
     const QString examsUrl = world.value(QStringLiteral("baseUrl")).toString() + QStringLiteral("exam");
     const auto seed = [&](int count) {
         return service
                    .call("POST", QStringLiteral("sessions/%1/exams").arg(worldId), {{QStringLiteral("count"), count}})
+                   .toObject()
                    .value(QStringLiteral("exams"))
                    .toInt()
                == count;
@@ -425,7 +302,7 @@ int main(int argc, char *argv[])
     double arrivalMs = -1;
     const exam::ProviderSubscription http = container.watch(exam::httpProvider);
     // Stalls from the list's arrival on leave out reading the answer.
-    StallMonitor stallsAfterArrival;
+    StallMonitor stallsAfterArrival(stallTickMs);
     const auto arrived = [&](int count) {
         if (arrivalMs < 0 && count == options.exams) {
             arrivalMs = double(elapsed.nsecsElapsed()) / 1e6;
@@ -448,7 +325,7 @@ int main(int argc, char *argv[])
     runFor(500);
     const double rssBefore = statusMegabytes("VmRSS:");
     resetPeakMemory();
-    StallMonitor stalls;
+    StallMonitor stalls(stallTickMs);
     stalls.start();
     const double navigateMs = double(elapsed.nsecsElapsed()) / 1e6;
     container.read(exam::routerProvider)->go(QStringLiteral("/home"));

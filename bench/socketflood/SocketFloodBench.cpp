@@ -15,6 +15,9 @@
 //   socketflood_bench [--warnings N] [--payload-mb M] [--service-dir DIR]
 // Needs node and tools/exam-service's packages.
 #include "Features.h"
+#include "LocalExamService.h"
+#include "ProcessMemory.h"
+#include "StallMonitor.h"
 
 #include "core/providers/ProviderContainer.h"
 #include "core/storage/MemoryTokenStore.h"
@@ -26,25 +29,21 @@
 #include "shared/http/ApiConfig.h"
 
 #include <QCommandLineParser>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using exam::bench::LocalExamService;
+using exam::bench::StallMonitor;
+using exam::bench::statusMegabytes;
+using exam::bench::waitFor;
 
 namespace {
 
@@ -53,113 +52,6 @@ namespace {
     std::fprintf(stderr, "socketflood_bench: %s\n", what);
     std::exit(1);
 }
-
-bool waitFor(const std::function<bool()> &condition, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
-}
-
-double statusMegabytes(const QByteArray &field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// Sets the peak resident size (VmHWM) back to the current one.
-void resetPeak()
-{
-    QFile clear(u"/proc/self/clear_refs"_s);
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        fail("cannot reset the peak resident size (/proc/self/clear_refs)");
-}
-
-// The longest time between two turns of the event loop, measured by a timer
-// that asks to run every millisecond.
-class StallMonitor : public QObject
-{
-public:
-    void start()
-    {
-        _longestMs = 0;
-        _timer.setTimerType(Qt::PreciseTimer);
-        _timer.setInterval(1);
-        connect(&_timer, &QTimer::timeout, this, [this] {
-            _longestMs = std::max(_longestMs, double(_since.nsecsElapsed()) / 1e6 - 1.0);
-            _since.start();
-        });
-        _since.start();
-        _timer.start();
-    }
-    double stop()
-    {
-        _timer.stop();
-        _timer.disconnect(this);
-        return _longestMs;
-    }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _since;
-    double _longestMs = 0;
-};
-
-// The exam service on a free loopback port, for as long as the object lives.
-class LocalExamService
-{
-public:
-    bool start(const QString &serviceDir, const QString &stateDir)
-    {
-        const QString infoFile = stateDir + u"/service.json"_s;
-        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.setStandardOutputFile(QProcess::nullDevice());
-        _process.start(QStringLiteral(NODE_EXECUTABLE), {serviceDir + u"/server.js"_s, u"--host"_s, u"127.0.0.1"_s,
-                                                         u"--port"_s, u"0"_s, u"--port-file"_s, infoFile});
-        if (!_process.waitForStarted(10000) || !waitFor([&] { return QFile::exists(infoFile); }, 15000))
-            return false;
-        QFile file(infoFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        _adminUrl = QJsonDocument::fromJson(file.readAll()).object().value(u"adminUrl"_s).toString();
-        return !_adminUrl.isEmpty();
-    }
-
-    ~LocalExamService()
-    {
-        if (_process.state() == QProcess::NotRunning)
-            return;
-        _process.terminate();
-        if (!_process.waitForFinished(5000))
-            _process.kill();
-    }
-
-    QJsonValue call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
-    {
-        QNetworkRequest request(QUrl(_adminUrl + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-        QNetworkReply *reply = _manager.sendCustomRequest(request, method,
-                                                          QJsonDocument(body).toJson(QJsonDocument::Compact));
-        waitFor([reply] { return reply->isFinished(); }, 60000);
-        const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
-        reply->deleteLater();
-        return answer.isArray() ? QJsonValue(answer.array()) : QJsonValue(answer.object());
-    }
-
-private:
-    QProcess _process;
-    QNetworkAccessManager _manager;
-    QString _adminUrl;
-};
 
 struct Scenario
 {
@@ -250,13 +142,15 @@ int main(int argc, char **argv)
          }},
     };
 
-    StallMonitor monitor;
+    // Every millisecond: the stalls are measured to the millisecond.
+    StallMonitor monitor(1);
     for (const Scenario &scenario : scenarios) {
         waitFor([] { return false; }, 500); // let the previous scenario's leftovers go
         const qint64 pingsBefore = socket->state().pingCount;
         const int connectsBefore = connects();
         const double startMb = statusMegabytes("VmRSS:");
-        resetPeak();
+        if (!exam::bench::resetPeakMemory())
+            fail("cannot reset the peak resident size (/proc/self/clear_refs)");
         QElapsedTimer handled;
         handled.start();
         monitor.start();

@@ -1,89 +1,28 @@
-#include "Application.h"
-#include "ExamService.h"
-#include "TestContainer.h"
-#include "TestSupport.h"
+#include "FirstRunFixture.h"
 #include "Wait.h"
 
-#include "core/localization/Translator.h"
-#include "core/router/RouterProvider.h"
-#include "features/media_manager/domain/ModelManagerService.h"
-#include "features/media_manager/screens/FirstRunPreference.h"
 #include "features/media_manager/screens/ModelDownloadController.h"
 #include "shared/connectivity/ConnectivityProvider.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 using namespace exam;
 using namespace exam::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-class FirstRunLauncherTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(service.isReady());
-        QSettings().remove(FirstRunPreference::key);
-        env = std::make_unique<TestContainer>(service);
-        ProviderContainer::setCurrent(&env->container);
-        Translator::instance().initialise();
-        modelsDir = ModelManagerService::getModelsDirectory().right();
-        QDir(modelsDir).removeRecursively();
-        router = env->container.read(routerProvider);
-    }
-
-    void TearDown() override
-    {
-        engine.reset();
-        ProviderContainer::setCurrent(nullptr);
-    }
-
-    void launch()
-    {
-        engine = std::make_unique<QQmlApplicationEngine>();
-        Application::loadRoot(*engine);
-        ASSERT_EQ(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        ASSERT_NE(window, nullptr);
-    }
-
-    // Searches the visual tree: pages in a stack have no object parent.
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        return nullptr;
-    }
-
-    QQuickItem *find(const char *name) const
-    {
-        return window ? findIn(window->contentItem(), QString::fromLatin1(name)) : nullptr;
-    }
-
-    ExamService service;
-    std::unique_ptr<TestContainer> env;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
-    Router *router = nullptr;
-    QString modelsDir;
-};
+using FirstRunLauncherTest = FirstRunFixture;
 
 TEST_F(FirstRunLauncherTest, DownloadsTheModelsUnderTheLogoThenOpensSignIn)
 {
     launch();
-    ASSERT_TRUE(waitUntil([&] { return find("firstRunDownload") != nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return find("modelDownloadView") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return findAny(u"firstRunDownload"_s) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return findAny(u"modelDownloadView"_s) != nullptr; }));
     // The view starts downloading half a second after its check.
     ASSERT_TRUE(
         waitUntil([&] { return env->clock->activeIntervals().contains(ModelDownloadController::downloadPauseMs); }));
@@ -105,7 +44,7 @@ TEST_F(FirstRunLauncherTest, AFailingServiceLeavesTheErrorUnderTheLogo)
     launch();
     QQuickItem *error = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        error = find("modelDownloadError");
+        error = findAny(u"modelDownloadError"_s);
         return error && error->isVisible();
     }));
     EXPECT_TRUE(error->property("text").toString().contains(ModelDownloadController::noServerText));
@@ -120,13 +59,13 @@ TEST_F(FirstRunLauncherTest, ALaterRunShowsNoDownload)
 {
     QSettings().setValue(FirstRunPreference::key, true);
     launch();
-    ASSERT_TRUE(waitUntil([&] { return find("firstRunDownload") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return findAny(u"firstRunDownload"_s) != nullptr; }));
     // Once the service is known to be reachable, a first run would show the view.
     ASSERT_TRUE(waitUntil([&] {
         return env->container.read(connectivityProviderProvider)->state().status == ConnectivityStatus::connected;
     }));
     ASSERT_TRUE(drainEvents());
-    EXPECT_EQ(find("modelDownloadView"), nullptr);
+    EXPECT_EQ(findAny(u"modelDownloadView"_s), nullptr);
     EXPECT_FALSE(service.requestPaths().contains("/storage/models"));
 }
 

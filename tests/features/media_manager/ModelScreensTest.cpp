@@ -1,24 +1,17 @@
 // The model screens against a model service that misbehaves: what the first
 // run shows and offers, and how names and digests are drawn.
-#include "Application.h"
-#include "ExamService.h"
-#include "TestContainer.h"
+#include "FirstRunFixture.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
 #include "core/localization/Translator.h"
-#include "core/router/RouterProvider.h"
-#include "features/media_manager/domain/ModelManagerService.h"
-#include "features/media_manager/screens/FirstRunPreference.h"
 #include "features/media_manager/screens/ModelDownloadController.h"
 #include "util/fonts/FontLoader.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -30,38 +23,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ModelScreensTest : public ::testing::Test
+class ModelScreensTest : public FirstRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(service.isReady());
-        QSettings().remove(FirstRunPreference::key);
-        env = std::make_unique<TestContainer>(service);
-        ProviderContainer::setCurrent(&env->container);
-        Translator::instance().initialise();
-        modelsDir = ModelManagerService::getModelsDirectory().right();
-        QDir(modelsDir).removeRecursively();
-        router = env->container.read(routerProvider);
-    }
-
     void TearDown() override
     {
         screen.reset();
-        engine.reset();
-        ProviderContainer::setCurrent(nullptr);
+        FirstRunFixture::TearDown();
     }
-
-    void launch()
-    {
-        engine = std::make_unique<QQmlApplicationEngine>();
-        Application::loadRoot(*engine);
-        ASSERT_EQ(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        ASSERT_NE(window, nullptr);
-    }
-
-    QQuickItem *find(const QString &name) const { return window ? findVisible(window->contentItem(), name) : nullptr; }
 
     static void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
     {
@@ -73,13 +42,7 @@ protected:
             collectTexts(child, out);
     }
 
-    ExamService service;
-    std::unique_ptr<TestContainer> env;
-    std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<QObject> screen;
-    QQuickWindow *window = nullptr;
-    Router *router = nullptr;
-    QString modelsDir;
 };
 
 // The first run under the logo: a list with an entry Windows reserves still

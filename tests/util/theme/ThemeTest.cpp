@@ -2,6 +2,7 @@
 
 #include "core/enums/ResponseStatus.h"
 #include "core/helpers/QmlFilePicker.h"
+#include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "util/fonts/FontLoader.h"
 #include "util/theme/ColorSchemes.h"
@@ -43,6 +44,23 @@ void captureMessage(QtMsgType type, const QMessageLogContext &, const QString &m
         qmlWarnings().append(message);
     fprintf(stderr, "%s\n", qPrintable(message));
 }
+
+// An inline QML document made in an engine that finds the client's modules;
+// qmlWarnings() holds only what came since.
+struct InlineQml
+{
+    InlineQml(const QByteArray &qml, const QString &fileName, const QVariantMap &properties = {})
+    {
+        qmlWarnings().clear();
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        component.setData(qml, QUrl(u"qrc:/"_s + fileName));
+        root.reset(component.createWithInitialProperties(properties));
+    }
+
+    QQmlEngine engine;
+    QQmlComponent component{&engine};
+    std::unique_ptr<QObject> root;
+};
 
 } // namespace
 
@@ -231,11 +249,7 @@ TEST(Fonts, ShippedFontsAreFoundAndRegistered)
 // colours and shapes, never the grey Basic look.
 TEST(ThemeQml, ControlsTakeTheStyleWithTheThemesShapes)
 {
-    qmlWarnings().clear();
-    QQmlEngine engine;
-    engine.addImportPath(u"qrc:/qt/qml"_s);
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    const InlineQml qml(R"(
         import QtQuick
         import QtQuick.Controls
         import QtQuick.Controls.Material as M
@@ -251,9 +265,9 @@ TEST(ThemeQml, ControlsTakeTheStyleWithTheThemesShapes)
                 TextField { objectName: "field" }
             }
         })",
-                      QUrl(u"qrc:/StyleTest.qml"_s));
-    std::unique_ptr<QObject> root(component.create());
-    ASSERT_TRUE(root) << component.errorString().toStdString();
+                        u"StyleTest.qml"_s);
+    QObject *const root = qml.root.get();
+    ASSERT_TRUE(root) << qml.component.errorString().toStdString();
     const auto background = [&](const char *name) {
         auto *control = root->findChild<QQuickItem *>(QString::fromLatin1(name));
         return control ? control->property("background").value<QQuickItem *>() : nullptr;
@@ -275,11 +289,7 @@ TEST(ThemeQml, ControlsTakeTheStyleWithTheThemesShapes)
 
 TEST(ThemeQml, SingletonAndFillButton)
 {
-    qmlWarnings().clear();
-    QQmlEngine engine;
-    engine.addImportPath(u"qrc:/qt/qml"_s);
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    const InlineQml qml(R"(
         import QtQuick
         import QtQuick.Controls
         import Exam.Core
@@ -299,10 +309,10 @@ TEST(ThemeQml, SingletonAndFillButton)
                 onClicked: clicks++
             }
         })",
-                      QUrl(u"qrc:/ThemeTest.qml"_s));
-    std::unique_ptr<QObject> root(component.create());
-    ASSERT_TRUE(root) << component.errorString().toStdString();
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
+                        u"ThemeTest.qml"_s);
+    QObject *const root = qml.root.get();
+    ASSERT_TRUE(root) << qml.component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root);
     ASSERT_TRUE(window);
     EXPECT_EQ(root->property("primary").value<QColor>(), QColor(u"#2F2F2F"_s));
     EXPECT_EQ(root->property("surface").value<QColor>(), QColor(u"#F7F7F7"_s));
@@ -343,12 +353,8 @@ TEST(ThemeQml, SingletonAndFillButton)
 
 TEST(ThemeQml, ImageFilePickerDialogAnswersThePicker)
 {
-    qmlWarnings().clear();
-    QQmlEngine engine;
-    engine.addImportPath(u"qrc:/qt/qml"_s);
     QmlFilePicker picker;
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    const InlineQml qml(R"(
         import QtQuick
         import Exam.Core
         Window {
@@ -357,9 +363,9 @@ TEST(ThemeQml, ImageFilePickerDialogAnswersThePicker)
             required property QmlFilePicker picker
             ImageFilePickerDialog { picker: win.picker }
         })",
-                      QUrl(u"qrc:/PickerTest.qml"_s));
-    std::unique_ptr<QObject> root(component.createWithInitialProperties({{u"picker"_s, QVariant::fromValue(&picker)}}));
-    ASSERT_TRUE(root) << component.errorString().toStdString();
+                        u"PickerTest.qml"_s, {{u"picker"_s, QVariant::fromValue(&picker)}});
+    QObject *const root = qml.root.get();
+    ASSERT_TRUE(root) << qml.component.errorString().toStdString();
     auto *dialog = root->findChild<QObject *>(u"imageFileDialog"_s);
     ASSERT_TRUE(dialog);
 
@@ -378,6 +384,8 @@ int main(int argc, char **argv)
 {
     qInstallMessageHandler(captureMessage);
     QGuiApplication app(argc, argv);
+    // Controls title themselves through the translation tables.
+    Translator::instance().initialise();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

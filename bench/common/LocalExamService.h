@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QProcess>
+
+#include <functional>
+
+namespace exam::bench {
+
+// Runs the event loop until `condition` holds or `ms` have passed; whether it
+// holds.
+bool waitFor(const std::function<bool()> &condition, int ms);
+
+// The exam service on a free loopback port, for as long as the object lives.
+class LocalExamService
+{
+public:
+    LocalExamService() = default;
+    LocalExamService(const LocalExamService &) = delete;
+    LocalExamService &operator=(const LocalExamService &) = delete;
+    ~LocalExamService();
+
+    // Starts the service in `serviceDir`, keeping its port file in `stateDir`.
+    bool start(const QString &serviceDir, const QString &stateDir);
+
+    // An answer of the service's admin side: its object, or its array.
+    QJsonValue call(const QByteArray &method, const QString &path, const QJsonObject &body = {});
+
+    // The body of an answer of the service's REST side.
+    QByteArray fetch(const QString &url, const QString &token);
+
+private:
+    QProcess _process;
+    QNetworkAccessManager _manager;
+    QString _adminUrl;
+};
+
+} // namespace exam::bench
