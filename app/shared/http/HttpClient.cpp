@@ -14,7 +14,7 @@ namespace exam {
 
 namespace {
 
-constexpr qint64 sinkBufferBytes = qint64(2) * 1024 * 1024;
+constexpr qint64 readBufferBytes = qint64(2) * 1024 * 1024;
 constexpr qint64 sinkChunkBytes = qint64(256) * 1024;
 
 HttpHeaders headersOf(const QNetworkReply *reply)
@@ -387,10 +387,10 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
         call->sinking = true;
     });
 
+    // Bounded, so that a body read slower than the network brings it (a sink
+    // that waits, a busy UI thread) waits in the socket, not in memory.
+    reply->setReadBufferSize(readBufferBytes);
     if (request.sink) {
-        // Bounded, so that a body the sink takes slower than the network
-        // brings it waits in the socket, not in memory.
-        reply->setReadBufferSize(sinkBufferBytes);
         // In bounded pieces, and only while the sink has room: what it does
         // not take waits in the reply's bounded buffer, then in the socket.
         auto pump = std::make_shared<std::function<void()>>(
