@@ -100,9 +100,14 @@ protected:
     }
 
     // The route's next answer (one) comes from a broken server.
+    // A cut answer stands for Qt's own re-sends too: Qt sends a GET again by
+    // itself when the connection goes before any of the answer was read, and
+    // a reset can throw away what had arrived but was not read yet.
     void fault(const QString &path, const QJsonObject &fault)
     {
-        service.addScenario({{"path", path}, {"times", 1}, {"fault", fault}});
+        service.clearScenarios();
+        const int times = fault["kind"].toString() == u"cut"_s ? 3 : 1;
+        service.addScenario({{"path", path}, {"times", times}, {"fault", fault}});
     }
 
     // The server's record of the last request to `path`.
@@ -364,6 +369,7 @@ TEST_F(HttpRobustnessTest, ABodyCutShortAfterSuccessIsANetworkFailureAndNothingO
         EXPECT_EQ(sink->begun, 1);
         EXPECT_TRUE(sink->abandoned);
     }
+    service.clearScenarios();
 }
 
 TEST_F(HttpRobustnessTest, ACutFacePictureIsNeverCachedAndTheWholeOneIsLater)
@@ -390,15 +396,17 @@ TEST_F(HttpRobustnessTest, ACutFacePictureIsNeverCachedAndTheWholeOneIsLater)
           {{"kind", "cut"}, {"bodyBase64", QString::fromLatin1(picture.toBase64())}, {"after", 2000}});
     EXPECT_TRUE(save().isEmpty());
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const qsizetype cutAttempts = service.requestsTo(u"/storage/download/12"_s).size();
 
     // The next sign-in fetches it again, whole.
+    service.clearScenarios();
     const QList<QByteArray> files = save();
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().startsWith("\x89PNG"));
     QFile cached(folder + u'/' + FaceImageCache::fileName(12));
     ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
     EXPECT_EQ(cached.readAll(), files.first());
-    EXPECT_EQ(service.requestsTo(u"/storage/download/12"_s).size(), 2);
+    EXPECT_EQ(service.requestsTo(u"/storage/download/12"_s).size(), cutAttempts + 1);
 }
 
 TEST_F(HttpRobustnessTest, AResetModelDownloadIsANetworkFailureAndLeavesNoFile)
