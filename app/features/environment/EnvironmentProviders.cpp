@@ -7,6 +7,12 @@
 #include "features/environment/data/SocketEnvironmentRepositoryImpl.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/environment/domain/MediaRequestTarget.h"
+#include "features/environment/domain/ports/SessionCamera.h"
+#include "features/environment/domain/ports/SessionFaceModels.h"
+#include "features/environment/domain/ports/SessionFaceScanner.h"
+#include "features/environment/domain/ports/SessionLiveRoom.h"
+#include "features/environment/domain/ports/SessionRoomScanner.h"
+#include "features/environment/domain/ports/SessionVoiceDetector.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "shared/http/ApiConfig.h"
@@ -35,6 +41,20 @@ const Provider<EnvironmentSocketService> environmentSocketServiceProvider{
             ref.acquire(environment::socketRepositoryProvider), ref.acquire(environmentRepositoryProvider),
             ref.acquire(privateRoomMediaTargetProvider), selectedExam, ref.read(clockProvider));
     }};
+
+const BindableProvider<SessionCamera> cameraServiceProvider{"cameraServiceProvider", Lifetime::KeepAlive,
+                                                            [](ProviderRef &) { return new SessionCamera; }};
+const BindableProvider<SessionFaceScanner> faceScannerServiceProvider{
+    "faceScannerServiceProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new SessionFaceScanner; }};
+const BindableProvider<SessionRoomScanner> roomScannerServiceProvider{
+    "roomScannerServiceProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new SessionRoomScanner; }};
+const BindableProvider<SessionFaceModels> faceVerifyProviderProvider{
+    "faceVerifyProviderProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new SessionFaceModels; }};
+const BindableProvider<SessionVoiceDetector> voiceVadProviderProvider{
+    "voiceVadProviderProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new SessionVoiceDetector; }};
+
+const Provider<SessionLiveRoom> roomLivekitProviderProvider{"roomLivekitProviderProvider", Lifetime::AutoDispose,
+                                                            [](ProviderRef &) { return new SessionLiveRoom; }};
 
 namespace environment {
 

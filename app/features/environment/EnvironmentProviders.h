@@ -7,6 +7,12 @@ namespace exam {
 class EnvironmentRepository;
 class EnvironmentSocketService;
 class MediaRequestTarget;
+class SessionCamera;
+class SessionFaceModels;
+class SessionFaceScanner;
+class SessionLiveRoom;
+class SessionRoomScanner;
+class SessionVoiceDetector;
 
 namespace environment {
 class SocketEnvironmentRepository;
@@ -22,6 +28,19 @@ extern const Provider<EnvironmentRepository> environmentRepositoryProvider;
 extern const Provider<MediaRequestTarget> privateRoomMediaTargetProvider;
 // The session's real-time state over the environment socket.
 extern const Provider<EnvironmentSocketService> environmentSocketServiceProvider;
+
+// What the session releases on its safe exit and borrows for the live room.
+// The features that build them bind their factories when they register;
+// until then each is the "nothing there" base. The safe exit only releases
+// the ones that exist (ProviderContainer::exists), never creating one.
+// The pre-exam camera holder lives for the rest of the run once created.
+extern const BindableProvider<SessionCamera> cameraServiceProvider;
+extern const BindableProvider<SessionFaceScanner> faceScannerServiceProvider;
+extern const BindableProvider<SessionRoomScanner> roomScannerServiceProvider;
+extern const BindableProvider<SessionFaceModels> faceVerifyProviderProvider;
+extern const BindableProvider<SessionVoiceDetector> voiceVadProviderProvider;
+// The exam's private live room.
+extern const Provider<SessionLiveRoom> roomLivekitProviderProvider;
 
 namespace environment {
 // The "/environment" socket; disposing it disconnects the socket.
