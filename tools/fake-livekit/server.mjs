@@ -82,6 +82,41 @@ function broadcastUpdate(room, p, { includeSelf = false } = {}) {
   }
 }
 
+// werift creates a transport's DTLS side only once its ICE loop, which looks
+// every 20 ms, notices that a check succeeded; datagrams that arrive before
+// that are dropped. A client that answers with a=setup:active sends its
+// ClientHello within a few milliseconds of ICE success, so it is often lost,
+// and a client that waits a full second before resending (OpenSSL's fixed
+// timer in GStreamer) then joins a second late. A real LiveKit server holds
+// such early packets, and so must this one: each new transport keeps the
+// first DTLS datagrams (bounded) until its DTLS side exists, then hands them
+// over in the order they came.
+const EARLY_DTLS_LIMIT = 16;
+
+// DTLS records start with a content type byte of 20-63 (RFC 7983).
+const isDtls = (data) => data.length > 0 && data[0] >= 20 && data[0] <= 63;
+
+function holdEarlyDtls(dtlsTransport) {
+  const ice = dtlsTransport.iceTransport.connection;
+  const early = [];
+  const holding = ice.onData.subscribe((data) => {
+    if (!dtlsTransport.dtls && isDtls(data) && early.length < EARLY_DTLS_LIMIT) early.push(data);
+  });
+  const start = dtlsTransport.start.bind(dtlsTransport);
+  dtlsTransport.start = () => {
+    // start() sets up the DTLS side before its first wait, so it reads the
+    // held datagrams as if they had just arrived.
+    const started = start();
+    if (dtlsTransport.dtls) {
+      holding.unSubscribe();
+      if (early.length > 0) log('early_dtls_handed_over', { datagrams: early.length });
+      for (const data of early.splice(0)) ice.onData.execute(data);
+    }
+    return started;
+  };
+  return dtlsTransport;
+}
+
 function newPeer() {
   const config = {
     iceServers: [],
@@ -90,7 +125,13 @@ function newPeer() {
     codecs: { audio: [useOPUS()], video: [useVP8()] },
   };
   if (rtcIp) config.iceInterfaceAddresses = { udp4: rtcIp };
-  return new RTCPeerConnection(config);
+  const pc = new RTCPeerConnection(config);
+  // werift has no public hook for a new transport; its transport factory is
+  // the one place every transport passes through before ICE starts.
+  const manager = pc.secureManager;
+  const createTransport = manager.createTransport.bind(manager);
+  manager.createTransport = () => holdEarlyDtls(createTransport());
+  return pc;
 }
 
 function trickleOut(p, pc, target) {
