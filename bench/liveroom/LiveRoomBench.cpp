@@ -1,6 +1,7 @@
 // Join and first-frame times of our client and of the official client
 // against the same fake server, and our client's cost while publishing.
 #include "FakeLiveKit.h"
+#include "Wait.h"
 
 #include "liveroom/LiveRoom.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTextStream>
 #include <QVideoSink>
 
 #include <algorithm>
@@ -21,10 +21,11 @@
 #include <sys/resource.h>
 
 using namespace exam;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Runs = 5;
+constexpr int Runs = 7;
 
 LiveRoomOptions options()
 {
@@ -70,38 +71,53 @@ double residentMegabytes()
     return -1;
 }
 
-// Our client joins the room and waits for the publisher's first frame.
-bool measureOurs(FakeLiveKit &fake, const QString &room, int run, double *joinMs, double *frameMs)
+// Times from the start of a join, in milliseconds; negative when the event
+// never came.
+struct JoinTimes
+{
+    double signalMs = -1; // the server's join reply
+    double joinMs = -1;   // the room reported connected
+    double frameMs = -1;  // the first remote video frame reaching the video sink
+};
+
+// Our client joins the room and waits for the publisher's first frame. Each
+// time is taken as the signal is emitted, not when the wait notices it.
+bool measureOurs(FakeLiveKit &fake, const QString &room, int run, JoinTimes *times)
 {
     LiveRoom viewer(options());
     QVideoSink sink;
-    QSignalSpy connected(&viewer, &LiveRoom::connected);
-    QSignalSpy frame(&sink, &QVideoSink::videoFrameChanged);
+    QElapsedTimer clock;
+    const auto elapsedMs = [&clock] { return double(clock.nsecsElapsed()) / 1e6; };
+    QObject::connect(&viewer, &LiveRoom::connected, &viewer, [&] {
+        // The room is connected on the server's join reply: it opens no peer
+        // connection before it publishes or is offered tracks.
+        times->joinMs = elapsedMs();
+    });
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [&] {
+        if (times->frameMs < 0)
+            times->frameMs = elapsedMs();
+    });
     QObject::connect(&viewer, &LiveRoom::trackSubscribed, &sink, [&](LiveTrackPublication *publication) {
         if (publication->kind() == LiveTrackPublication::Kind::Video)
             publication->setVideoSink(&sink);
     });
-    const QString token = fake.token(room, QStringLiteral("ours-%1").arg(run));
-    QElapsedTimer clock;
+    const QString token = fake.token(room, u"ours-%1"_s.arg(run));
     clock.start();
     viewer.connectToRoom(fake.roomUrl(), token);
-    if (!waitFor(connected, 10000))
-        return false;
-    *joinMs = double(clock.nsecsElapsed()) / 1e6;
-    if (!waitFor(frame, 20000))
-        return false;
-    *frameMs = double(clock.nsecsElapsed()) / 1e6;
+    testing::waitUntil([times] { return times->frameMs >= 0; });
     viewer.disconnectFromRoom();
-    return true;
+    return times->joinMs >= 0 && times->frameMs >= 0;
 }
 
-bool measureOfficial(const QString &room, int run, double *joinMs, double *frameMs)
+// The official client in headless Chromium; its times are taken inside the
+// page, so the browser's start is not counted.
+bool measureOfficial(const QString &room, int run, JoinTimes *times)
 {
     QProcess node;
     node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    node.start(QStringLiteral("node"), {qEnvironmentVariable("LIVEROOM_INTEROP"), "measure", "--fake-dir",
-                                        qEnvironmentVariable("LIVEROOM_FAKE_DIR"), "--room", room, "--identity",
-                                        QStringLiteral("official-%1").arg(run)});
+    node.start(u"node"_s, {qEnvironmentVariable("LIVEROOM_INTEROP"), u"measure"_s, u"--fake-dir"_s,
+                           qEnvironmentVariable("LIVEROOM_FAKE_DIR"), u"--room"_s, room, u"--identity"_s,
+                           u"official-%1"_s.arg(run)});
     QDeadlineTimer deadline(90000);
     while (node.state() != QProcess::NotRunning && !deadline.hasExpired()) {
         node.waitForFinished(200);
@@ -111,8 +127,9 @@ bool measureOfficial(const QString &room, int run, double *joinMs, double *frame
         const auto o = QJsonDocument::fromJson(line).object();
         if (o.value(u"event").toString() != u"measured")
             continue;
-        *joinMs = o.value(u"join_ms").toDouble();
-        *frameMs = o.value(u"first_frame_ms").toDouble();
+        times->signalMs = o.value(u"signal_ms").toDouble();
+        times->joinMs = o.value(u"join_ms").toDouble();
+        times->frameMs = o.value(u"first_frame_ms").toDouble();
         return true;
     }
     return false;
@@ -157,23 +174,31 @@ int main(int argc, char **argv)
     const double cpuShare = 100.0 * (cpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
     const double memory = residentMegabytes();
 
-    QList<double> oursJoin, oursFrame, officialJoin, officialFrame;
+    // Alternating runs, so that both clients see the same machine load.
+    QList<double> oursJoin, oursFrame, officialSignal, officialJoin, officialFrame;
     for (int run = 0; run < Runs; ++run) {
-        double join = 0, frame = 0;
-        if (measureOurs(fake, room, run, &join, &frame)) {
-            oursJoin << join;
-            oursFrame << frame;
+        JoinTimes ours;
+        if (measureOurs(fake, room, run, &ours)) {
+            oursJoin << ours.joinMs;
+            oursFrame << ours.frameMs;
         }
-        if (measureOfficial(room, run, &join, &frame)) {
-            officialJoin << join;
-            officialFrame << frame;
+        JoinTimes official;
+        if (measureOfficial(room, run, &official)) {
+            officialSignal << official.signalMs;
+            officialJoin << official.joinMs;
+            officialFrame << official.frameMs;
         }
+        std::fprintf(stderr, "run %d: ours join %.1f frame %.1f, official signal %.1f join %.1f frame %.1f\n", run,
+                     ours.joinMs, ours.frameMs, official.signalMs, official.joinMs, official.frameMs);
     }
+    std::printf("runs: %d\n", Runs);
     print("ours_join_ms", median(oursJoin));
-    print("ours_first_frame_ms", median(oursFrame));
+    print("official_signal_ms", median(officialSignal));
     print("official_join_ms", median(officialJoin));
+    print("ours_first_frame_ms", median(oursFrame));
     print("official_first_frame_ms", median(officialFrame));
     std::printf("join_ratio: %.3f\n", median(oursJoin) / median(officialJoin));
+    std::printf("join_signal_ratio: %.3f\n", median(oursJoin) / median(officialSignal));
     std::printf("first_frame_ratio: %.3f\n", median(oursFrame) / median(officialFrame));
     print("publish_cpu_percent_of_one_core", cpuShare);
     print("publish_memory_mb", memory);

@@ -8,7 +8,9 @@
 //   node interop.mjs subscribe --control URL --room R --identity I [--frames N] [--timeout S]
 //       joins and exits 0 once a remote video rendered N frames in the page.
 //   node interop.mjs measure   --control URL --room R --identity I
-//       prints join and first-frame times in milliseconds.
+//       prints the times from the start of the join to the server's join
+//       reply, to the room connected and to the first remote video frame
+//       presented, in milliseconds.
 //   node interop.mjs scenarios --control URL
 //       the fake's own checks with official clients, as a table.
 import http from 'node:http';
