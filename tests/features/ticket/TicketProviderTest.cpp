@@ -234,5 +234,5 @@ TEST_F(TicketProviderTest, OverlappingCallsApplyToTheStateCurrentWhenTheyAnswer)
     repository.answerAll();
     failed();
     EXPECT_EQ(provider.state().status, ResponseStatus::ERROR);
-    EXPECT_GE(changes, 5);
+    EXPECT_EQ(changes, 4); // one state per answer
 }

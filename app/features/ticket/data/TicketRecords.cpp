@@ -17,6 +17,17 @@ bool sameUser(const std::optional<UserModel> &a, const std::optional<UserModel> 
     return a.has_value() == b.has_value() && (!a || a->hasSameFields(*b));
 }
 
+json::OrderedJson allFields(const AnswerTicketModel &m);
+
+// The answers with every field, for the ticket's text form.
+json::OrderedJson answersText(const QList<AnswerTicketModel> &answers)
+{
+    json::OrderedJson list = json::OrderedJson::array();
+    for (const AnswerTicketModel &answer : answers)
+        list.append(allFields(answer));
+    return list;
+}
+
 json::OrderedJson allFields(const TicketModel &m)
 {
     using jsonout::value;
@@ -36,7 +47,7 @@ json::OrderedJson allFields(const TicketModel &m)
         {u"feature"_s, value(m.feature)},
         {u"examTitle"_s, value(m.examTitle)},
         {u"user"_s, value(m.user)},
-        {u"answers"_s, value(m.answers)},
+        {u"answers"_s, m.answers ? answersText(*m.answers) : json::OrderedJson()},
     });
 }
 

@@ -8,7 +8,6 @@ import Exam.Util
 Item {
     id: bubble
 
-    required property string key
     required property string text
     required property bool isTicket
     required property int ticketIndex

@@ -68,10 +68,18 @@ ColumnLayout {
         }
 
         IconButton {
+            id: sendButton
             objectName: "ticketSendButton"
             filled: true
             iconName: "send"
             mirrorInRtl: true
+            background: Rectangle {
+                implicitWidth: 48
+                implicitHeight: 48
+                radius: width / 2
+                color: Theme.colors.primary
+                opacity: sendButton.down ? 0.85 : 1
+            }
             Accessible.name: I18n.t("tickets.send")
             onClicked: if (pane.board) pane.board.send(field.text)
         }

@@ -13,6 +13,7 @@ Item {
     id: page
     objectName: "ticketPage"
     property Router router
+    readonly property string screenName: "TicketPageDesktop"
 
     TicketBoardWatch { id: watch }
     readonly property TicketBoard board: watch.notifier
