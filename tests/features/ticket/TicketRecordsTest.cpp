@@ -28,7 +28,7 @@ Record read(const char *json)
 
 TEST(TicketRecords, TicketReadingTable)
 {
-    const TicketModel full = read<TicketModel>(R"({
+    const auto full = read<TicketModel>(R"({
         "id": 7.9, "subject": "s", "title": "t", "description": "d", "status": "open", "priority": "medium",
         "createdAt": "2026-01-02T10:00:00.000Z", "updatedAt": "2026-01-02T11:00:00Z", "adminResponse": "r",
         "respondedAt": "2026-01-02T12:00:00Z", "examId": 12, "category": "general", "feature": "exam",
@@ -50,7 +50,7 @@ TEST(TicketRecords, TicketReadingTable)
 
     // Missing keys and nulls alike leave every field empty.
     for (const char *empty : {"{}", R"({"id": null, "subject": null, "user": null, "answers": null})"}) {
-        const TicketModel none = read<TicketModel>(empty);
+        const auto none = read<TicketModel>(empty);
         EXPECT_EQ(none, TicketModel{}) << empty;
     }
 
@@ -71,7 +71,7 @@ TEST(TicketRecords, TicketReadingTable)
 
 TEST(TicketRecords, AnswerAndConversationReadingTables)
 {
-    const AnswerTicketModel answer = read<AnswerTicketModel>(
+    const auto answer = read<AnswerTicketModel>(
         R"({"id": 2.5, "content": "c", "notes": "n", "type": "reply", "isVisible": false, "ticketId": 9,
             "adminId": 103, "createdAt": "2026-01-02T10:00:00Z", "updatedAt": null})");
     EXPECT_EQ(answer.id, 2);
@@ -82,7 +82,7 @@ TEST(TicketRecords, AnswerAndConversationReadingTables)
     for (const char *json : {R"({"isVisible": 1})", R"({"ticketId": "9"})", R"({"content": false})"})
         EXPECT_TRUE(AnswerTicketModel::fromJson(parse(json)).isLeft()) << json;
 
-    const ConversationModel conversation = read<ConversationModel>(
+    const auto conversation = read<ConversationModel>(
         R"({"ticket": {"id": 2, "title": "t"}, "user": {"id": 101}, "openTicketCount": 3.2,
             "assignedAdmin": {"id": 103, "role": "admin"}})");
     EXPECT_EQ(conversation.ticket->id, 2);
@@ -122,7 +122,7 @@ TEST(TicketRecords, WrittenFormsHaveTheirKeysInOrder)
 
 TEST(TicketRecords, EqualityComparesEveryFieldOfTheNestedUsersAndListsInOrder)
 {
-    const TicketModel base = read<TicketModel>(R"({"id": 1, "user": {"id": 101, "firstName": "A"},
+    const auto base = read<TicketModel>(R"({"id": 1, "user": {"id": 101, "firstName": "A"},
                                                   "answers": [{"id": 1}, {"id": 2}]})");
     EXPECT_EQ(base, read<TicketModel>(R"({"id": 1, "user": {"id": 101, "firstName": "A"},
                                          "answers": [{"id": 1}, {"id": 2}]})"));
@@ -136,7 +136,7 @@ TEST(TicketRecords, EqualityComparesEveryFieldOfTheNestedUsersAndListsInOrder)
 
 TEST(TicketRecords, TextFormsNameEveryFieldInOrder)
 {
-    const TicketModel ticket = read<TicketModel>(R"({"id": 4, "subject": "s", "answers": [{"id": 1}]})");
+    const auto ticket = read<TicketModel>(R"({"id": 4, "subject": "s", "answers": [{"id": 1}]})");
     const QString text = ticket.toString();
     EXPECT_TRUE(text.startsWith(u"TicketModel(id: 4, subject: s, title: null, description: null, status: null, "_s))
         << text.toStdString();

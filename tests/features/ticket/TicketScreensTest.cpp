@@ -238,7 +238,7 @@ TEST_F(TicketScreensTest, AFailedSendKeepsTheTextAndShowsNothing)
     // Both first answers are in: the refused conversations and the tickets.
     TicketProvider *tickets = env->container.read(ticketProvider);
     ASSERT_TRUE(waitUntil([&] { return tickets->state().message.has_value() && tickets->state().tickets; }));
-    const int before = bubbleTexts().size();
+    const qsizetype before = bubbleTexts().size();
     service.addScenario({{u"path"_s, u"/tickets/2"_s},
                          {u"method"_s, u"POST"_s},
                          {u"status"_s, 500},

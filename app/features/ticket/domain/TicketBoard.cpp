@@ -171,10 +171,9 @@ void TicketBoard::refresh()
                 row.ticketIndex = i;
                 row.text = answers.at(a).content.value_or(QString());
                 row.startSide = !mine;
-                answerRows.append(row);
+                answerRows.prepend(row);
             }
-            for (auto it = answerRows.crbegin(); it != answerRows.crend(); ++it)
-                messageRows.append(*it);
+            messageRows.append(answerRows);
             messageRows.append(ticketRow);
         }
     }

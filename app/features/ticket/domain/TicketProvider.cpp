@@ -46,7 +46,7 @@ void TicketProvider::publishError(const QString &text)
     publish(std::move(next));
 }
 
-void TicketProvider::getTickets(TicketRepository::Reply<QList<ConversationModel>> done)
+void TicketProvider::getTickets(const TicketRepository::Reply<QList<ConversationModel>> &done)
 {
     if (!_repository) {
         const QString text = HttpError::of(HttpError::Kind::Cancel).text();
@@ -69,7 +69,7 @@ void TicketProvider::getTickets(TicketRepository::Reply<QList<ConversationModel>
     });
 }
 
-void TicketProvider::getUsersTickets(TicketRepository::Reply<QList<TicketModel>> done)
+void TicketProvider::getUsersTickets(const TicketRepository::Reply<QList<TicketModel>> &done)
 {
     std::optional<qint64> userId;
     if (_state.selectedConversation && _state.selectedConversation->user)
@@ -96,7 +96,7 @@ void TicketProvider::getUsersTickets(TicketRepository::Reply<QList<TicketModel>>
                                  });
 }
 
-void TicketProvider::createTicket(const TicketModel &ticket, TicketRepository::Reply<TicketModel> done)
+void TicketProvider::createTicket(const TicketModel &ticket, const TicketRepository::Reply<TicketModel> &done)
 {
     logger().debug(
         u"Creating ticket for group ID: %1 with body: %2"_s.arg(ticketGroupId).arg(bracedText(ticket.toJson())));
@@ -125,7 +125,7 @@ void TicketProvider::createTicket(const TicketModel &ticket, TicketRepository::R
 }
 
 void TicketProvider::createTicketAnswer(qint64 ticketId, const AnswerTicketModel &answerRecord,
-                                        TicketRepository::Reply<AnswerTicketModel> done)
+                                        const TicketRepository::Reply<AnswerTicketModel> &done)
 {
     logger().debug(u"Creating ticket answer for ticket ID: %1 with body: %2"_s.arg(ticketId).arg(
         bracedText(answerRecord.toJson())));

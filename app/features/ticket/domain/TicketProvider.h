@@ -24,14 +24,14 @@ public:
 
     const TicketState &state() const { return _state; }
 
-    void getTickets(TicketRepository::Reply<QList<ConversationModel>> done = {});
+    void getTickets(const TicketRepository::Reply<QList<ConversationModel>> &done = {});
     // The tickets of the selected conversation's user; with no selection (or
     // no user) the signed-in user's.
-    void getUsersTickets(TicketRepository::Reply<QList<TicketModel>> done = {});
-    void createTicket(const TicketModel &ticket, TicketRepository::Reply<TicketModel> done = {});
+    void getUsersTickets(const TicketRepository::Reply<QList<TicketModel>> &done = {});
+    void createTicket(const TicketModel &ticket, const TicketRepository::Reply<TicketModel> &done = {});
     // The answer is added to every held ticket with that id.
     void createTicketAnswer(qint64 ticketId, const AnswerTicketModel &answer,
-                            TicketRepository::Reply<AnswerTicketModel> done = {});
+                            const TicketRepository::Reply<AnswerTicketModel> &done = {});
     void selectedConversation(const ConversationModel &conversation);
 
 private:
