@@ -231,6 +231,21 @@ TEST_F(TicketScreensTest, AnAdministratorPicksAUserAndAnswersTheChosenTicketAtBo
     }
 }
 
+TEST_F(TicketScreensTest, StaffWithoutConversationsSeeTheEmptyListAndTheMessageIcon)
+{
+    service.addScenario({{u"path"_s, u"/tickets/admin/conversation"_s},
+                         {u"method"_s, u"GET"_s},
+                         {u"status"_s, 200},
+                         {u"body"_s, QJsonObject{{u"total"_s, 0}, {u"data"_s, QJsonArray{}}}}});
+    open(u"3234567890"_s, 1280, 800);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(u"GET"_s, u"/tickets/admin/conversation"_s) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return item(u"ticketEmptyIcon"_s) != nullptr; }));
+    EXPECT_NE(item(u"ticketUsersCard"_s), nullptr);
+    EXPECT_EQ(item(u"ticketUser0"_s), nullptr);
+    EXPECT_EQ(item(u"ticketChatPage"_s), nullptr);
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
 TEST_F(TicketScreensTest, AFailedSendKeepsTheTextAndShowsNothing)
 {
     open(ExamService::demoIdentifier, 1280, 800);

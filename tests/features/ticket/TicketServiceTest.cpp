@@ -257,6 +257,19 @@ TEST_F(TicketServiceTest, AnExamineeOpensABlankTicketAndReadsTheAdministratorsAn
     EXPECT_EQ(user.messageTexts().mid(3), (QStringList{u"A:لطفاً موضوع را بنویسید."_s, u"T:"_s}));
 }
 
+TEST_F(TicketServiceTest, TeachersAndAdministratorsAreStaff)
+{
+    const std::pair<QString, bool> roles[] = {{examinee, false}, {administrator, true}, {u"4234567890"_s, true}};
+    for (const auto &[identifier, staff] : roles) {
+        Session session(service, identifier);
+        ASSERT_TRUE(session.loaded) << identifier.toStdString();
+        EXPECT_EQ(session.board->isStaff(), staff) << identifier.toStdString();
+        // Staff read every user's conversations; an examinee is refused.
+        ASSERT_TRUE(session.after([&] { session.board->loadConversations(); }));
+        EXPECT_EQ(session.tickets->state().status, staff ? ResponseStatus::SUCCESS : ResponseStatus::ERROR);
+    }
+}
+
 TEST_F(TicketServiceTest, ConversationAnswersOfOtherShapes)
 {
     Session staff(service, administrator);
