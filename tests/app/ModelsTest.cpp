@@ -9,6 +9,8 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "features/home/domain/MenuProvider.h"
 #include "features/media_manager/screens/ModelDownloadController.h"
+#include "features/ticket/domain/TicketBoard.h"
+#include "features/ticket/domain/TicketProvider.h"
 
 #include <QAbstractItemModelTester>
 
@@ -110,6 +112,76 @@ TEST(ExamRows, EveryCatalogueListFromNoneToSome)
     EXPECT_EQ(cell(*rows.tabRows(), 0, "title"), u"exam 1"_s);
     device.advance(61 * exam::testing::minuteMs);
     EXPECT_EQ(cell(*rows.tabRows(), 0, "title"), u"exam 2"_s);
+}
+
+// The ticket screens' two lists: the staff's users and the tickets with
+// their answers, from none to some, then changed row by row.
+TEST(TicketRows, UsersAndMessagesFromNoneToSome)
+{
+    class Answering : public TicketRepository
+    {
+    public:
+        QList<ConversationModel> conversations;
+        QList<TicketModel> tickets;
+        void getTickets(Reply<QList<ConversationModel>> reply) override { reply(success(conversations)); }
+        void getUsersTickets(std::optional<qint64>, Reply<QList<TicketModel>> reply) override
+        {
+            reply(success(tickets));
+        }
+        void createTicket(qint64, const TicketModel &ticket, Reply<TicketModel> reply) override
+        {
+            reply(success(ticket));
+        }
+        void createTicketAnswer(qint64 id, const AnswerTicketModel &answer, Reply<AnswerTicketModel> reply) override
+        {
+            AnswerTicketModel created = answer;
+            created.id = 50;
+            created.ticketId = id;
+            reply(success(created));
+        }
+    } repository;
+    TicketProvider provider(&repository);
+    TicketBoard board(&provider, nullptr);
+    QAbstractItemModelTester users(board.users(), Mode::Fatal);
+    QAbstractItemModelTester messages(board.messages(), Mode::Fatal);
+    EXPECT_EQ(board.users()->rowCount(), 0);
+    EXPECT_EQ(board.messages()->rowCount(), 0);
+
+    const auto user = [](qint64 id, const QString &name) {
+        UserModel u;
+        u.id = id;
+        u.firstName = name;
+        return u;
+    };
+    const auto ticket = [](qint64 id, const QString &subject) {
+        TicketModel t;
+        t.id = id;
+        t.subject = subject;
+        return t;
+    };
+    ConversationModel first;
+    first.user = user(1, u"a"_s);
+    first.ticket = ticket(1, u"one"_s);
+    ConversationModel second;
+    second.user = user(2, u"b"_s);
+    repository.conversations = {first, second, first};
+    repository.tickets = {ticket(1, u"one"_s), ticket(2, u"two"_s)};
+    provider.getTickets();
+    EXPECT_EQ(board.users()->rowCount(), 2);
+    EXPECT_EQ(cell(*board.users(), 0, "fullName"), u"a  "_s);
+    provider.selectedConversation(first);
+    provider.getUsersTickets();
+    EXPECT_EQ(board.messages()->rowCount(), 2);
+    EXPECT_EQ(cell(*board.messages(), 1, "text"), u"two"_s);
+
+    AnswerTicketModel answer;
+    answer.content = u"ok"_s;
+    provider.createTicketAnswer(1, answer);
+    ASSERT_EQ(board.messages()->rowCount(), 3);
+    EXPECT_EQ(cell(*board.messages(), 0, "text"), u"ok"_s);
+    EXPECT_EQ(cell(*board.messages(), 1, "text"), u"one"_s);
+    provider.createTicket(ticket(3, u"three"_s));
+    EXPECT_EQ(cell(*board.messages(), 3, "text"), u"three"_s);
 }
 
 // Both lists, watched by the model tester from empty through the check and

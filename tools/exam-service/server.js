@@ -21,6 +21,7 @@ const storage = require('./storage');
 const environment = require('./environment');
 const users = require('./users');
 const faults = require('./faults');
+const tickets = require('./tickets');
 
 const DEMO_IDENTIFIER = '1234567890';
 
@@ -68,6 +69,7 @@ class World {
     this.storage = storage.createState();
     this.exams = exams.createState();
     this.environment = null; // the proctoring session's state (environment.js)
+    this.tickets = tickets.createState();
     users.seed(this);
   }
 
@@ -201,6 +203,7 @@ function handleApi(service, world, method, route, query, headers, body, entry) {
           notFound: message => httpError(404, message),
         })
         || exams.handle(world, method, route, bearerUser(world, headers))
+        || tickets.handle(world, method, route, query, body, bearerUser(world, headers), headers)
         || environment.handle(service, world, method, route, query, headers, body, entry);
       if (answer) return answer;
       return httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);

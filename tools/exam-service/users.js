@@ -141,4 +141,4 @@ function handle(world, method, route, query, ctx) {
   return null;
 }
 
-module.exports = { seed, handle, png };
+module.exports = { seed, handle, png, profileOf, profileById };

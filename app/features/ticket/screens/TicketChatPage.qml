@@ -1,0 +1,87 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam.Core
+import Exam.Util
+import Exam.Ticket
+
+// The tickets shown, from the bottom up, over the message field: staff
+// answer the chosen ticket, an examinee opens a new ticket. A failed send
+// keeps the text in the field.
+ColumnLayout {
+    id: pane
+    objectName: "ticketChatPage"
+    spacing: 8
+
+    TicketBoardWatch { id: watch }
+    readonly property TicketBoard board: watch.notifier
+    readonly property int side: board !== null && board.alignStart ? Qt.AlignLeft : Qt.AlignRight
+
+    Timer { interval: 0; running: true; onTriggered: if (pane.board) pane.board.loadTickets() }
+
+    Connections {
+        target: pane.board
+        function onSent() { field.clear() }
+    }
+
+    ListView {
+        objectName: "ticketMessages"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.alignment: pane.side
+        clip: true
+        spacing: 8
+        verticalLayoutDirection: ListView.BottomToTop
+        model: pane.board ? pane.board.messages : null
+
+        delegate: TicketBubble {
+            width: ListView.view.width
+            onChoose: index => { if (pane.board) pane.board.chooseTicket(index) }
+        }
+    }
+
+    Label {
+        objectName: "ticketReplyTo"
+        Layout.fillWidth: true
+        Layout.alignment: pane.side
+        visible: pane.board !== null && pane.board.replySubject.length > 0
+        text: pane.board ? I18n.t("tickets.replyTo", { subject: pane.board.replySubject }) : ""
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: Theme.colors.onSurfaceVariant
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 60
+        Layout.alignment: pane.side
+        spacing: 8
+
+        TextField {
+            id: field
+            objectName: "ticketMessageField"
+            Layout.fillWidth: true
+            placeholderText: I18n.t("tickets.messageHint")
+            Accessible.name: placeholderText
+        }
+
+        IconButton {
+            id: sendButton
+            objectName: "ticketSendButton"
+            filled: true
+            iconName: "send"
+            mirrorInRtl: true
+            background: Rectangle {
+                implicitWidth: 48
+                implicitHeight: 48
+                radius: width / 2
+                color: Theme.colors.primary
+                opacity: sendButton.down ? 0.85 : 1
+            }
+            Accessible.name: I18n.t("tickets.send")
+            onClicked: if (pane.board) pane.board.send(field.text)
+        }
+    }
+}

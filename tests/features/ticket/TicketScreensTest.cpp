@@ -1,0 +1,271 @@
+#include "Application.h"
+#include "ExamService.h"
+#include "TestContainer.h"
+#include "TestSupport.h"
+#include "Wait.h"
+
+#include "core/localization/Translator.h"
+#include "core/router/RouterProvider.h"
+#include "features/media_manager/screens/FirstRunPreference.h"
+#include "features/ticket/TicketProviders.h"
+#include "features/ticket/domain/TicketProvider.h"
+
+#include <QJsonArray>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool shown(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
+        return false;
+    return true;
+}
+
+void collect(QObject *root, const QString &name, QList<QQuickItem *> &found, QSet<QObject *> &seen)
+{
+    if (!root || seen.contains(root))
+        return;
+    seen.insert(root);
+    if (auto *item = qobject_cast<QQuickItem *>(root); item && root->objectName() == name)
+        found.append(item);
+    if (auto *item = qobject_cast<QQuickItem *>(root))
+        for (QQuickItem *child : item->childItems())
+            collect(child, name, found, seen);
+    for (QObject *child : root->children())
+        collect(child, name, found, seen);
+}
+
+// The shown items of that name (pages on their way out keep hidden twins).
+QList<QQuickItem *> shownItems(QObject *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    QSet<QObject *> seen;
+    collect(root, name, found, seen);
+    QList<QQuickItem *> visible;
+    for (QQuickItem *item : found)
+        if (shown(item))
+            visible.append(item);
+    return visible;
+}
+
+// The main window on a signed-in user of the local exam service, on the
+// support-ticket page.
+class TicketScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        // A later run: the model files were downloaded before.
+        QSettings().setValue(FirstRunPreference::key, true);
+        Translator::instance().initialise();
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        ProviderContainer::setCurrent(nullptr);
+        env.reset();
+    }
+
+    void open(const QString &identifier, int width, int height)
+    {
+        TearDown();
+        env = std::make_unique<TestContainer>(service);
+        ProviderContainer::setCurrent(&env->container);
+        const QJsonObject tokens = service.issueTokens(identifier);
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));
+        engine = std::make_unique<QQmlApplicationEngine>();
+        Application::loadRoot(*engine);
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        window->resize(width, height);
+        ASSERT_TRUE(waitUntil([&] { return window->width() == width && window->height() == height; }));
+        env->container.read(routerProvider)->go(u"/home/ticketRoute"_s);
+        ASSERT_TRUE(waitUntil([&] { return item(u"ticketPage"_s) != nullptr; }));
+    }
+
+    QQuickItem *item(const QString &name) const { return shownItems(window->contentItem(), name).value(0); }
+
+    QStringList bubbleTexts() const
+    {
+        QStringList texts;
+        for (QQuickItem *text : shownItems(window->contentItem(), u"bubbleText"_s))
+            texts.append(text->property("text").toString());
+        return texts;
+    }
+
+    QQuickItem *bubbleWithText(const QString &text) const
+    {
+        for (QQuickItem *label : shownItems(window->contentItem(), u"bubbleText"_s))
+            if (label->property("text").toString() == text)
+                return label->parentItem();
+        return nullptr;
+    }
+
+    void click(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (found = item(name)) != nullptr; })) << name.toStdString();
+        QMetaObject::invokeMethod(found, "clicked");
+    }
+
+    // Types the text into the message field and presses send.
+    void sendMessage(const QString &text)
+    {
+        QQuickItem *field = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (field = item(u"ticketMessageField"_s)) != nullptr; }));
+        field->setProperty("text", text);
+        click(u"ticketSendButton"_s);
+    }
+
+    QString fieldText() const
+    {
+        QQuickItem *field = item(u"ticketMessageField"_s);
+        return field ? field->property("text").toString() : u"<none>"_s;
+    }
+
+    int requestsTo(const QString &method, const QString &path) const
+    {
+        int count = 0;
+        for (const QJsonValue entry : service.requestsTo(path))
+            count += entry[u"method"_s] == method && entry[u"path"_s] == path;
+        return count;
+    }
+
+    exam::testing::MessageCatcher messages;
+    ExamService service;
+    std::unique_ptr<TestContainer> env;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(TicketScreensTest, AnExamineeSeesOnlyTheirTicketsAndOpensNewOnesAtBothWidths)
+{
+    for (const int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        service.clearLog();
+        open(ExamService::demoIdentifier, width, 800);
+        ASSERT_TRUE(waitUntil([&] { return bubbleTexts().contains(u"دوربین شناخته نمی‌شود"_s); }));
+        EXPECT_TRUE(bubbleTexts().contains(u"برنامه را یک بار ببندید و دوباره باز کنید."_s));
+        EXPECT_EQ(item(u"ticketUsersCard"_s), nullptr);
+        EXPECT_EQ(item(u"ticketEmptyIcon"_s), nullptr);
+        EXPECT_EQ(item(u"ticketReplyTo"_s), nullptr);
+        // The conversations are asked for (and refused) for every role; the
+        // tickets come from "/tickets" without a user.
+        ASSERT_TRUE(waitUntil([&] { return requestsTo(u"GET"_s, u"/tickets/admin/conversation"_s) == 1; }));
+        for (const QJsonValue entry : service.requestsTo(u"/tickets"_s))
+            EXPECT_EQ(entry[u"rawQuery"_s].toString(), QString());
+
+        // A server text is shown as it is, never as markup; a bubble keeps
+        // to 30 % of the window.
+        const QString subject =
+            u"<b>سؤال</b> %1 با متنی بلند که در یک سطر جا نمی‌شود و باید شکسته شود"_s
+                .arg(width);
+        sendMessage(subject);
+        ASSERT_TRUE(waitUntil([&] { return bubbleTexts().contains(subject); }));
+        EXPECT_TRUE(waitUntil([&] { return fieldText().isEmpty(); }));
+        QQuickItem *bubble = bubbleWithText(subject);
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_LE(bubble->width(), width * 0.3 + 0.5);
+        for (QQuickItem *label : shownItems(window->contentItem(), u"bubbleText"_s))
+            EXPECT_EQ(label->property("textFormat").toInt(), int(Qt::PlainText));
+        EXPECT_EQ(requestsTo(u"POST"_s, u"/tickets/2"_s), 1);
+        EXPECT_EQ(messages.warnings(), QStringList());
+    }
+}
+
+TEST_F(TicketScreensTest, AnAdministratorPicksAUserAndAnswersTheChosenTicketAtBothWidths)
+{
+    for (const int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        open(u"3234567890"_s, width, 800);
+        ASSERT_TRUE(waitUntil([&] { return item(u"ticketUser1"_s) != nullptr; }));
+        QQuickItem *users = item(u"ticketUsersCard"_s);
+        ASSERT_NE(users, nullptr);
+        EXPECT_LE(users->width(), 300);
+        EXPECT_NE(item(u"ticketEmptyIcon"_s), nullptr);
+        EXPECT_EQ(item(u"ticketChatPage"_s), nullptr);
+
+        click(u"ticketUser0"_s);
+        ASSERT_TRUE(
+            waitUntil([&] { return bubbleTexts().contains(u"صفحهٔ آزمون باز نمی‌شود"_s); }));
+        EXPECT_EQ(item(u"ticketEmptyIcon"_s), nullptr);
+        EXPECT_TRUE(item(u"ticketUser0"_s)->property("highlighted").toBool());
+        EXPECT_FALSE(item(u"ticketUser1"_s)->property("highlighted").toBool());
+
+        // A tap on the older ticket makes it the one answered.
+        QQuickItem *older = bubbleWithText(u"صفحهٔ آزمون باز نمی‌شود"_s);
+        ASSERT_NE(older, nullptr);
+        const QPointF centre = older->mapToScene(QPointF(older->width() / 2, older->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem *label = item(u"ticketReplyTo"_s);
+            return label
+                   && label->property("text").toString().contains(u"صفحهٔ آزمون باز نمی‌شود"_s);
+        }));
+
+        service.clearLog();
+        const QString answer = u"پاسخ در پهنای %1"_s.arg(width);
+        sendMessage(answer);
+        ASSERT_TRUE(waitUntil([&] { return bubbleTexts().contains(answer); }));
+        EXPECT_TRUE(waitUntil([&] { return fieldText().isEmpty(); }));
+        EXPECT_EQ(requestsTo(u"POST"_s, u"/tickets/1/answer"_s), 1);
+        EXPECT_EQ(requestsTo(u"POST"_s, u"/tickets/2/answer"_s), 0);
+        EXPECT_EQ(messages.warnings(), QStringList());
+    }
+}
+
+TEST_F(TicketScreensTest, StaffWithoutConversationsSeeTheEmptyListAndTheMessageIcon)
+{
+    service.addScenario({{u"path"_s, u"/tickets/admin/conversation"_s},
+                         {u"method"_s, u"GET"_s},
+                         {u"status"_s, 200},
+                         {u"body"_s, QJsonObject{{u"total"_s, 0}, {u"data"_s, QJsonArray{}}}}});
+    open(u"3234567890"_s, 1280, 800);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(u"GET"_s, u"/tickets/admin/conversation"_s) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return item(u"ticketEmptyIcon"_s) != nullptr; }));
+    EXPECT_NE(item(u"ticketUsersCard"_s), nullptr);
+    EXPECT_EQ(item(u"ticketUser0"_s), nullptr);
+    EXPECT_EQ(item(u"ticketChatPage"_s), nullptr);
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+TEST_F(TicketScreensTest, AFailedSendKeepsTheTextAndShowsNothing)
+{
+    open(ExamService::demoIdentifier, 1280, 800);
+    ASSERT_TRUE(waitUntil([&] { return bubbleTexts().contains(u"دوربین شناخته نمی‌شود"_s); }));
+    // Both first answers are in: the refused conversations and the tickets.
+    TicketProvider *tickets = env->container.read(ticketProvider);
+    ASSERT_TRUE(waitUntil([&] { return tickets->state().message.has_value() && tickets->state().tickets; }));
+    const qsizetype before = bubbleTexts().size();
+    service.addScenario({{u"path"_s, u"/tickets/2"_s},
+                         {u"method"_s, u"POST"_s},
+                         {u"status"_s, 500},
+                         {u"body"_s, QJsonObject{{u"message"_s, u"down"_s}}},
+                         {u"times"_s, 1}});
+    bool changed = false;
+    QObject::connect(tickets, &Notifier::stateChanged, [&changed] { changed = true; });
+    sendMessage(u"نمی‌رسد"_s);
+    ASSERT_TRUE(waitUntil([&] { return changed; }));
+    EXPECT_EQ(tickets->state().status, ResponseStatus::ERROR);
+    EXPECT_EQ(requestsTo(u"POST"_s, u"/tickets/2"_s), 1);
+    EXPECT_EQ(fieldText(), u"نمی‌رسد"_s);
+    EXPECT_EQ(bubbleTexts().size(), before);
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
