@@ -3,7 +3,8 @@
 // connects to the desktop's listener, reads its greeting, confirms the
 // pairing and reports that the face and room checks passed.
 //
-//   node standin.mjs --token <token> [--host <address>] [--steps <list>]
+//   node standin.mjs --token <token> | --token-file <file>
+//                    [--host <address>] [--steps <list>]
 //                    [--origin <url>] [--text <frame>] [--timeout <ms>]
 //                    [--check-only true]
 //
@@ -133,8 +134,10 @@ class Link {
 
 async function main() {
     const options = parseArgs(process.argv.slice(2));
+    if (options.tokenFile)
+        options.token = readFileSync(options.tokenFile, 'utf8').trim();
     if (!options.token)
-        fail('--token is required');
+        fail('--token or --token-file is required');
     const jwkText = options.keyFile ? readFileSync(options.keyFile, 'utf8') : process.env.EXAM_PAIRING_KEY;
     if (!jwkText)
         fail('no pairing key: set EXAM_PAIRING_KEY or pass --key-file');

@@ -16,6 +16,7 @@
 #include "features/verify/data/QrcodePeerModel.h"
 #include "features/verify/data/SyncFromServer.h"
 
+#include <QSaveFile>
 #include <QWebSocket>
 
 #include <cmath>
@@ -48,6 +49,19 @@ WebSocketServer::Environment WebSocketServer::Environment::system()
     environment.key = &PairingKey::load;
     environment.addresses = [] { return NetworkAddresses::localAddresses(); };
     environment.userName = &systemUserName;
+    // A run script can have the current token written to a file, for a phone
+    // stand-in on the same machine (the token is what the screen shows
+    // anyway; the key stays out of it).
+    const QString tokenFile = qEnvironmentVariable("EXAM_PAIRING_TOKEN_FILE");
+    if (!tokenFile.isEmpty()) {
+        environment.tokenMade = [tokenFile](const QString &token) {
+            QSaveFile file(tokenFile);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(token.toLatin1());
+                file.commit();
+            }
+        };
+    }
     return environment;
 }
 
@@ -150,6 +164,8 @@ void WebSocketServer::getQrCode()
     next.isError = false;
     next.qrCodeData = QString::fromLatin1(token);
     publish(next);
+    if (_environment.tokenMade)
+        _environment.tokenMade(*_state.qrCodeData);
 }
 
 void WebSocketServer::restart()

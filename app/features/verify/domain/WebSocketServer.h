@@ -50,6 +50,8 @@ public:
         std::function<QStringList()> addresses;
         // The name of the user signed in on this machine.
         std::function<QString()> userName;
+        // Told each new token; may be empty.
+        std::function<void(const QString &token)> tokenMade;
 
         static Environment system();
     };
