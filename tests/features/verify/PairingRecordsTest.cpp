@@ -40,7 +40,7 @@ QByteArray payloadOf(const QString &token)
 class PairingTokenTest : public ::testing::Test
 {
 protected:
-    WebSocketServer::Environment environment(QStringList addresses = {u"192.168.1.20"_s, u"10.0.0.5"_s})
+    WebSocketServer::Environment environment(const QStringList &addresses = {u"192.168.1.20"_s, u"10.0.0.5"_s})
     {
         WebSocketServer::Environment env;
         env.port = 0;

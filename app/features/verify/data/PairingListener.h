@@ -25,8 +25,8 @@ class PairingListener : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qsizetype maxHeaderBytes = 8 * 1024;
-    static constexpr qint64 maxMessageBytes = 64 * 1024;
+    static constexpr qsizetype maxHeaderBytes = qsizetype(8) * 1024;
+    static constexpr qint64 maxMessageBytes = qint64(64) * 1024;
 
     explicit PairingListener(QObject *parent = nullptr);
     ~PairingListener() override;

@@ -46,6 +46,11 @@ QString boolText(bool value)
 WebSocketServer::Environment WebSocketServer::Environment::system()
 {
     Environment environment;
+    // Test programs that run side by side listen on a free port each.
+    bool portGiven = false;
+    const int port = qEnvironmentVariableIntValue("EXAM_PAIRING_PORT", &portGiven);
+    if (portGiven && port >= 0 && port <= 65535)
+        environment.port = quint16(port);
     environment.key = &PairingKey::load;
     environment.addresses = [] { return NetworkAddresses::localAddresses(); };
     environment.userName = &systemUserName;
