@@ -10,10 +10,12 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "features/user/domain/ProfileProvider.h"
 #include "features/verify/data/PairingKey.h"
+#include "features/verify/data/PairingListener.h"
 #include "features/verify/domain/WebSocketServer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,29 @@ TEST_F(PairingServerTest, PlainHttpGetsNotFoundAndBrowsersAreRefused)
     EXPECT_EQ(browser.finish(), 1);
     EXPECT_EQ(browser.event(u"refused"_s).value(u"status"_s).toInt(), 403);
     EXPECT_EQ(server->state().socket, nullptr);
+}
+
+// A connection that never finishes its request header is dropped after ten
+// seconds; a phone's connection stays.
+TEST_F(PairingServerTest, SlowHeadersAreDroppedAndPhonesStay)
+{
+    auto server = start();
+    QWebSocket phone;
+    phone.open(QUrl(u"ws://127.0.0.1:%1"_s.arg(server->serverPort())));
+    ASSERT_TRUE(waitUntil([&] { return server->state().socket != nullptr; }));
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, server->serverPort());
+    ASSERT_TRUE(waitUntil([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
+    slow.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    ASSERT_TRUE(waitUntil([&] { return slow.bytesToWrite() == 0; }));
+    EXPECT_TRUE(exam::testing::drainEvents());
+
+    clock.advance(PairingListener::headerTimeoutMs - 1);
+    EXPECT_TRUE(exam::testing::drainEvents());
+    EXPECT_EQ(slow.state(), QAbstractSocket::ConnectedState);
+    clock.advance(1);
+    EXPECT_TRUE(waitUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(phone.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST_F(PairingServerTest, PortInUseIsShownAndLogged)

@@ -1,5 +1,7 @@
 #include "features/verify/data/PairingListener.h"
 
+#include "core/time/Clock.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -43,8 +45,9 @@ RequestHeader readHeader(const QByteArray &header)
 
 } // namespace
 
-PairingListener::PairingListener(QObject *parent)
+PairingListener::PairingListener(Clock *clock, QObject *parent)
     : QObject(parent)
+    , _clock(clock)
     , _tcp(new QTcpServer(this))
     , _webSockets(new QWebSocketServer(u"exam-pairing"_s, QWebSocketServer::NonSecureMode, this))
 {
@@ -84,22 +87,26 @@ void PairingListener::accept()
     while (QTcpSocket *socket = _tcp->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspect(socket); });
+        Timer *deadline = _clock->callAfter(headerTimeoutMs, socket, [socket] { socket->abort(); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, deadline] { inspect(socket, deadline); });
         if (socket->bytesAvailable() > 0)
-            inspect(socket);
+            inspect(socket, deadline);
     }
 }
 
 // Only peeks, so that the WebSocket handshake still reads the whole request.
-void PairingListener::inspect(QTcpSocket *socket)
+void PairingListener::inspect(QTcpSocket *socket, Timer *deadline)
 {
     const QByteArray seen = socket->peek(maxHeaderBytes + 1);
     const qsizetype end = seen.indexOf("\r\n\r\n");
     if (end < 0) {
-        if (seen.size() > maxHeaderBytes)
+        if (seen.size() > maxHeaderBytes) {
+            deadline->stop();
             answer(socket, "431 Request Header Fields Too Large", "Request header too large.");
+        }
         return;
     }
+    deadline->stop();
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     const RequestHeader request = readHeader(seen.left(end));
     if (!request.upgrade) {

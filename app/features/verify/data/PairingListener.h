@@ -12,6 +12,9 @@ class QWebSocketServer;
 
 namespace exam {
 
+class Clock;
+class Timer;
+
 // The local-network listener phones connect to. It reads each request's
 // header before the WebSocket handshake sees it:
 // - a request that is no WebSocket upgrade gets 404 with the text
@@ -21,14 +24,17 @@ namespace exam {
 //   examinee's machine or network cannot drive the pairing;
 // - any other upgrade goes to the WebSocket handshake and becomes a
 //   connection.
+// A connection whose request header has not come in full within ten seconds
+// is dropped.
 class PairingListener : public QObject
 {
     Q_OBJECT
 public:
     static constexpr qsizetype maxHeaderBytes = qsizetype(8) * 1024;
     static constexpr qint64 maxMessageBytes = qint64(64) * 1024;
+    static constexpr int headerTimeoutMs = 10'000;
 
-    explicit PairingListener(QObject *parent = nullptr);
+    explicit PairingListener(Clock *clock, QObject *parent = nullptr);
     ~PairingListener() override;
 
     // False, with errorString(), when the address and port cannot be bound.
@@ -44,10 +50,11 @@ signals:
 
 private:
     void accept();
-    void inspect(QTcpSocket *socket);
+    void inspect(QTcpSocket *socket, Timer *deadline);
     static void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &text);
     void takeHandshake();
 
+    Clock *_clock;
     QTcpServer *_tcp;
     QWebSocketServer *_webSockets;
 };

@@ -115,7 +115,7 @@ void WebSocketServer::ensureListening()
     if (_listener && _listener->isListening())
         return;
     if (!_listener) {
-        _listener = new PairingListener(this);
+        _listener = new PairingListener(_clock, this);
         connect(_listener, &PairingListener::connected, this, &WebSocketServer::onConnected);
     }
     QrcodeSocketState next = _state;
