@@ -11,7 +11,9 @@
 #include "features/verify/domain/WebSocketServer.h"
 
 #include <QJsonArray>
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,24 @@ TEST_F(PairingTokenTest, TokenCarriesAddressesPortAndSecond)
     EXPECT_EQ(later.value(u"exp"_s).toInt(), 14400);
     EXPECT_EQ(QJsonDocument::fromJson(later.value(u"data"_s).toString().toUtf8()).object().value(u"date"_s).toInteger(),
               1765000003);
+}
+
+// A run script may ask for each token in a file, for a phone stand-in.
+TEST_F(PairingTokenTest, TokenGoesToTheFileARunScriptNames)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pairing-token"_s);
+    qputenv("EXAM_PAIRING_TOKEN_FILE", path.toUtf8());
+    WebSocketServer::Environment env = WebSocketServer::Environment::system();
+    qunsetenv("EXAM_PAIRING_TOKEN_FILE");
+    const WebSocketServer::Environment ours = environment();
+    env.port = ours.port;
+    env.key = ours.key;
+    env.addresses = ours.addresses;
+    WebSocketServer server(&clock, nullptr, nullptr, nullptr, env);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(file.readAll()), server.qrCodeData());
 }
 
 TEST_F(PairingTokenTest, NoAddressKeepsTheLastToken)
