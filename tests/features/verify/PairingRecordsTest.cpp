@@ -10,8 +10,8 @@
 #include "features/verify/domain/VerifyProvider.h"
 #include "features/verify/domain/WebSocketServer.h"
 
-#include <QJsonArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QSettings>
 #include <QTemporaryDir>
 

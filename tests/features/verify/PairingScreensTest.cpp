@@ -209,13 +209,16 @@ TEST_F(PairingScreensTest, ConfirmationLeadsThroughToTheQuestions)
     EXPECT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/examQuestionRoute"_s; }));
 }
 
-// The phone's whole exchange on the real pages: it confirms on the pairing
-// page, is dropped when the confirmation page opens, connects again and
+// The phone's whole exchange on the real pages, from the exam detail's
+// button: it confirms on the pairing page, is dropped when the confirmation page opens, connects again and
 // reports both checks passed, which opens the pre-start page.
 TEST_F(PairingScreensTest, PhoneLeadsFromPairingToPreStart)
 {
     users.release(7);
-    show(u"/home/verifyMobileRoute"_s, 1280);
+    show(u"/home/examDetailRoute"_s, 1280);
+    QQuickItem *detailButton = find(u"verifyWithMobile"_s);
+    settle();
+    clickAtCentre(detailButton);
     ASSERT_NE(find(u"verifyMobilePage"_s), nullptr);
     PhoneStandIn phone(server->qrCodeData(), QString::fromLatin1(jwk), {u"--host"_s, u"127.0.0.1"_s});
     EXPECT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/preStartExamRoute"_s; }))
