@@ -32,4 +32,14 @@ for _ in $(seq 100); do
 done
 base_url=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv[1])).baseUrl)' "$state/service.json")
 echo "run: client uses $base_url — sign in with the demo identifier above; its code appears here"
-EXAM_API_BASE_URL="$base_url" "$root/build/bin/exam" "$@"
+# Phone pairing: a pairing key for this run (unless one is given), shared with
+# the phone stand-in through a private file, and the shown token in a file.
+if [[ -z "${EXAM_PAIRING_KEY:-}" ]]; then
+  (umask 077 && node -e 'process.stdout.write(JSON.stringify({kty: "oct", k: require("crypto").randomBytes(64).toString("base64url")}))' \
+    > "$state/pairing-key.json")
+  EXAM_PAIRING_KEY=$(<"$state/pairing-key.json")
+  export EXAM_PAIRING_KEY
+  echo "run: to pair the phone stand-in once the pairing page shows its code:"
+  echo "  node $root/tools/phone-standin/standin.mjs --token-file $state/pairing-token --key-file $state/pairing-key.json --host 127.0.0.1"
+fi
+EXAM_PAIRING_TOKEN_FILE="$state/pairing-token" EXAM_API_BASE_URL="$base_url" "$root/build/bin/exam" "$@"

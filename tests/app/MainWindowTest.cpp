@@ -227,8 +227,15 @@ TEST_F(MainWindowTest, StartsRightToLeftInPersian)
 // routes with screens of their own are the ones listed.
 TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscape)
 {
-    const QSet<QString> builtScreens{u"/commitmentRoute"_s, u"/examDetailRoute"_s, u"/examQuestionRoute"_s,
-                                     u"/modelInitializationRoute"_s, u"/ticketRoute"_s};
+    const QSet<QString> builtScreens{u"/commitmentRoute"_s,
+                                     u"/examDetailRoute"_s,
+                                     u"/examQuestionRoute"_s,
+                                     u"/modelInitializationRoute"_s,
+                                     u"/scanQrRoute"_s,
+                                     u"/verifyMobileRoute"_s,
+                                     u"/confirmationWithMobileDesktopRoute"_s,
+                                     u"/preStartExamRoute"_s,
+                                     u"/ticketRoute"_s};
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto openOnHome = [&](const RouteDef &route) {

@@ -46,4 +46,10 @@ const Provider<ExamSessionHooks> examSessionHooksProvider{
     "examSessionHooksProvider", Lifetime::KeepAlive,
     [](ProviderRef &ref) -> ExamSessionHooks * { return new StandInExamSessionHooks(ref.read(routerProvider)); }};
 
+const BindableProvider<QObject> wideCatalogueCompanionProvider{"wideCatalogueCompanionProvider", Lifetime::AutoDispose,
+                                                               [](ProviderRef &) { return new QObject; }};
+
+const BindableProvider<QObject> narrowCatalogueCompanionProvider{
+    "narrowCatalogueCompanionProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new QObject; }};
+
 } // namespace exam

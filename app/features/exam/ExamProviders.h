@@ -24,5 +24,10 @@ extern const Provider<ExamProvider> examProviderProvider;
 extern const Provider<ExamCatalogueRows> examCatalogueRowsProvider;
 // What the exam pages ask of the proctoring session.
 extern const Provider<ExamSessionHooks> examSessionHooksProvider;
+// What the wide and the narrow catalogue keep running while they are shown
+// (the phone pairing's desktop and phone sides); bound by the feature that
+// owns it, nothing until then.
+extern const BindableProvider<QObject> wideCatalogueCompanionProvider;
+extern const BindableProvider<QObject> narrowCatalogueCompanionProvider;
 
 } // namespace exam

@@ -153,4 +153,28 @@ public:
     ExamSessionHooks *notifier() const { return notifierAs<ExamSessionHooks>(); }
 };
 
+// Keeps what the wide catalogue runs beside it alive while it is shown.
+class WideCatalogueCompanionWatch : public exam::ProviderWatch
+{
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit WideCatalogueCompanionWatch(QObject *parent = nullptr)
+        : ProviderWatch(wideCatalogueCompanionProvider, parent)
+    {
+    }
+};
+
+// The same for the narrow catalogue.
+class NarrowCatalogueCompanionWatch : public exam::ProviderWatch
+{
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit NarrowCatalogueCompanionWatch(QObject *parent = nullptr)
+        : ProviderWatch(narrowCatalogueCompanionProvider, parent)
+    {
+    }
+};
+
 } // namespace exam::qml

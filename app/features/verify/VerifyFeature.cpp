@@ -1,6 +1,11 @@
 #include "features/verify/VerifyFeature.h"
 
+#include "core/providers/ProviderContainer.h"
 #include "core/router/ScreenRegistry.h"
+#include "features/exam/ExamProviders.h"
+#include "features/verify/VerifyProviders.h"
+#include "features/verify/domain/WebSocketClient.h"
+#include "features/verify/domain/WebSocketServer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +23,16 @@ void registerVerifyFeature()
     screens.setRouteScreen(u"/home/preStartExamRoute"_s, u"BasePreStartExamWarningPage"_s);
     screens.setRouteScreen(u"/home/verifyfaceRoute"_s, u"CameraFaceTest"_s);
     screens.setFrame(RouteFrame::HomeShell, ScreenRegistry::Width::Narrow, u"BaseVerifyMobilePage"_s);
+
+    // The catalogues keep the pairing running while they are shown.
+    wideCatalogueCompanionProvider.bind([](ProviderRef &ref) {
+        ref.watch(webSocketServerProvider);
+        return new QObject;
+    });
+    narrowCatalogueCompanionProvider.bind([](ProviderRef &ref) {
+        ref.watch(webSocketClientProvider);
+        return new QObject;
+    });
 }
 
 } // namespace exam

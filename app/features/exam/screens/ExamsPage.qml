@@ -10,6 +10,7 @@ ExamScreenCard {
     objectName: "examsPage"
     showBack: false
     ExamWatch { id: exams }
+    WideCatalogueCompanionWatch {}
     ColumnLayout {
         anchors.fill: parent
         ExamToggleButton {

@@ -10,6 +10,8 @@ import Exam.Widgets
 Page {
     id: page
     objectName: "examsPageMobile"
+    // Keeps the phone side of the pairing running while shown.
+    NarrowCatalogueCompanionWatch {}
     property Router router
     property int pageIndex: 0
 

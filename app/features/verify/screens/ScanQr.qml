@@ -1,6 +1,100 @@
 import QtQuick
-import Exam.Shared
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtMultimedia
+import Exam.Core
+import Exam.User
+import Exam.Util
+import Exam.Verify
 
-PlaceholderPage {
-    screenName: "ScanQr"
+// The phone-side step that scans the desktop's pairing code: the camera's
+// picture in a square frame, and on to the face scan once the pairing is
+// confirmed. Without a camera it says so.
+Page {
+    id: page
+    objectName: "scanQrPage"
+    property Router router
+    property string routeName
+
+    WebSocketClientWatch { id: client }
+    ProfileWatch { id: profile }
+    QrScanModel {
+        id: scan
+        videoSink: video.videoSink
+    }
+    readonly property bool paired: client.notifier ? client.notifier.peerSuccess : false
+    readonly property bool profileLoaded: profile.notifier ? !profile.notifier.loading : false
+
+    onPairedChanged: if (paired && router) router.replaceNamed("/verifyfaceRoute")
+    Component.onCompleted: scan.enter()
+
+    ColumnLayout {
+        objectName: "scanQrCamera"
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+        visible: scan.cameraAvailable && page.profileLoaded
+        Label {
+            Layout.fillWidth: true
+            text: "Qr code را اسکن کنید"
+            font.pixelSize: Theme.typography.titleLarge
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Rectangle {
+                anchors.centerIn: parent
+                width: page.width * 0.6
+                height: width
+                radius: 16
+                color: "black"
+                border.color: Theme.colors.primary
+                border.width: 3
+                clip: true
+                VideoOutput {
+                    id: video
+                    anchors.fill: parent
+                    anchors.margins: 3
+                    fillMode: VideoOutput.PreserveAspectCrop
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "scanQrNoCamera"
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+        visible: !scan.cameraAvailable
+        Label {
+            Layout.fillWidth: true
+            text: "QR Code"
+            font.pixelSize: Theme.typography.titleLarge
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Label {
+            objectName: "noCameraText"
+            Layout.fillWidth: true
+            text: I18n.t("pairing.noCamera")
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Icon {
+            Layout.alignment: Qt.AlignHCenter
+            name: "no_photography"
+            size: 96
+            color: Theme.colors.outline
+        }
+        Button {
+            objectName: "cameraRecheck"
+            Layout.alignment: Qt.AlignHCenter
+            text: I18n.t("pairing.lookForCamera")
+            onClicked: scan.recheck()
+        }
+        Item { Layout.fillHeight: true }
+    }
 }
