@@ -141,4 +141,9 @@ function handle(world, method, route, query, ctx) {
   return null;
 }
 
-module.exports = { seed, handle, png };
+// The profile id of a sign-in identifier, or undefined for an unknown one.
+function profileIdOf(identifier) {
+  return PROFILES[identifier]?.id;
+}
+
+module.exports = { seed, handle, png, profileIdOf };
