@@ -12,6 +12,7 @@
 #include "features/environment/domain/liveroom/RoomLivekitProvider.h"
 #include "liveroom/LiveRoom.h"
 
+#include <QAbstractItemModelTester>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QUuid>
@@ -141,7 +142,11 @@ TEST_F(SessionLiveRoomTest, TheSameCredentialsJoinOnceAndOtherCredentialsLeaveFi
     const QString url = fake.roomUrl().toString();
     const QString token = fake.token(first, me);
 
+    // Asked twice while the first join is under way: one join answers both.
+    std::optional<Result<Unit>> early;
+    room->connectRoom(token, url, [&](const Result<Unit> &result) { early = result; });
     ASSERT_TRUE(connect(token, url).isRight());
+    ASSERT_TRUE(early && early->isRight());
     EXPECT_TRUE(room->isConnected());
     EXPECT_FALSE(room->state().loading);
 
@@ -240,6 +245,24 @@ TEST_F(SessionLiveRoomTest, EachCameraRequestRestartsTheFiveMinutesAndNobodyWatc
     EXPECT_FALSE(cameraTimersRun());
 }
 
+TEST_F(SessionLiveRoomTest, LettingGoOfTheRoomLeavesIt)
+{
+    // The application's own provider, not the test's.
+    TestContainer own(service);
+    ProviderSubscription mine = own.container.watch(roomLivekitProviderProvider);
+    auto *provider = mine.get<RoomLivekitProvider>();
+    ASSERT_NE(provider, nullptr);
+    const QString name = uniqueRoom();
+    std::optional<Result<Unit>> joined;
+    provider->connectRoom(fake.token(name, u"leaver"_s), fake.roomUrl().toString(),
+                          [&](const Result<Unit> &result) { joined = result; });
+    ASSERT_TRUE(waitUntil([&] { return joined.has_value(); }));
+    ASSERT_TRUE(joined->isRight());
+    mine.release();
+    ASSERT_TRUE(waitUntil([&] { return !own.container.exists(roomLivekitProviderProvider); }));
+    EXPECT_TRUE(waitUntil([&] { return !fake.events(u"client_leave"_s, u"leaver"_s).isEmpty(); }));
+}
+
 // One exam end to end: the examinee's client joins its private room with the
 // exam service's credentials; a proctor's request over the service reaches
 // the examinee's socket and publishes the camera (VP8 at the server);
@@ -260,6 +283,8 @@ TEST_F(SessionLiveRoomTest, AProctorsRequestsOverTheSocketSwitchTheExamineesCame
     ASSERT_TRUE(stream->isRight());
     const StreamTokenExamResponse credentials = stream->right().privateRoom.value();
     ASSERT_EQ(credentials.roomName, privateRoom);
+    // The room view's tiles, checked as a model from empty to filled.
+    QAbstractItemModelTester tester(room->tiles(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(connect(credentials.token, credentials.url).isRight());
     EXPECT_EQ(fake.events(u"join"_s, examinee).last().toObject().value(u"room"_s).toString(), privateRoom);
 
@@ -295,6 +320,9 @@ TEST_F(SessionLiveRoomTest, AProctorsRequestsOverTheSocketSwitchTheExamineesCame
     request(RequestMediaType::CAMERA);
     ASSERT_TRUE(waitUntil([&] { return cameraPublished(); }));
     EXPECT_EQ(camera->calls, QStringList{u"dispose"_s});
+    ASSERT_EQ(room->tiles()->rowCount(), 1) << "the proctor shows no video, the examinee's camera is the one tile";
+    EXPECT_EQ(room->tiles()->data(room->tiles()->index(0), room->tiles()->roleOf("key")).toString(), u"101/camera"_s);
+    EXPECT_TRUE(room->tiles()->data(room->tiles()->index(0), room->tiles()->roleOf("local")).toBool());
     ASSERT_TRUE(waitUntil([&] {
         return fake.track(privateRoom, examinee, u"CAMERA"_s).value(u"keyframes"_s).toInt() > 0;
     })) << "the camera's video reaches the server";

@@ -1,5 +1,6 @@
 #include "features/environment/domain/liveroom/RoomLivekitProvider.h"
 
+#include "core/localization/Translator.h"
 #include "core/logging/Logger.h"
 #include "core/time/Clock.h"
 
@@ -81,6 +82,11 @@ struct TileRank
     }
 };
 
+QString text(const QString &key)
+{
+    return Translator::instance().t(u"liveRoom."_s + key);
+}
+
 QString errorText(const Result<Unit> &result)
 {
     return result.isRight() ? QString() : result.left();
@@ -148,9 +154,13 @@ void RoomLivekitProvider::connectRoom(const std::optional<QString> &token, const
             return;
         }
         disconnectRoom([](const Result<Unit> &) {});
+    } else if (!_joinWaiters.isEmpty() && _state.url == url && _state.token == token) {
+        // The same join is under way: its outcome answers this call too.
+        _joinWaiters.append(std::move(done));
+        return;
     }
-    // A join still under way gives way to this one.
-    finishJoin(failure<Unit>(u"another join replaced this one"_s));
+    // A join still under way with other credentials gives way to this one.
+    finishJoin(failure<Unit>(text(u"joinReplaced"_s)));
 
     next = _state;
     next.url = url;
@@ -158,10 +168,10 @@ void RoomLivekitProvider::connectRoom(const std::optional<QString> &token, const
     next.loading = true;
     publish(std::move(next));
 
-    _joinDone = std::move(done);
+    _joinWaiters.append(std::move(done));
     if (!url && !token) {
         logger().debug(u"ERROR: url null, token null"_s);
-        finishJoin(failure<Unit>(u"no room credentials"_s));
+        finishJoin(failure<Unit>(text(u"noCredentials"_s)));
         return;
     }
     const QUrl roomUrl(url.value_or(QString()));
@@ -172,9 +182,9 @@ void RoomLivekitProvider::connectRoom(const std::optional<QString> &token, const
 
 void RoomLivekitProvider::finishJoin(const Result<Unit> &result)
 {
-    if (!_joinDone)
+    if (_joinWaiters.isEmpty())
         return;
-    SessionDone done = std::exchange(_joinDone, {});
+    const QList<SessionDone> waiters = std::exchange(_joinWaiters, {});
     RoomLivekitState next = _state;
     if (result.isRight())
         next.connected = true;
@@ -184,7 +194,8 @@ void RoomLivekitProvider::finishJoin(const Result<Unit> &result)
     publish(std::move(next));
     if (result.isRight())
         sortParticipants();
-    done(result);
+    for (const SessionDone &done : waiters)
+        done(result);
 }
 
 void RoomLivekitProvider::disconnectRoom(SessionDone done)
@@ -197,7 +208,7 @@ void RoomLivekitProvider::disconnectRoom(SessionDone done)
         local->setScreenShareEnabled(false);
     }
     _room->disconnectFromRoom();
-    finishJoin(failure<Unit>(u"the room was left before the join completed"_s));
+    finishJoin(failure<Unit>(text(u"leftBeforeJoined"_s)));
     RoomLivekitState next = _state;
     next.connected = false;
     publish(std::move(next));
@@ -210,7 +221,7 @@ void RoomLivekitProvider::enableCamera(SessionDone done)
 {
     enqueue([this, done = std::move(done)](std::function<void()> finished) {
         if (!localParticipant()) {
-            done(failure<Unit>(u"the room is not joined"_s));
+            done(failure<Unit>(text(u"notJoined"_s)));
             finished();
             return;
         }
@@ -284,15 +295,14 @@ void RoomLivekitProvider::applyRequest(RequestMediaType type, std::function<void
         });
         return;
     case RequestMediaType::MIC:
-        settle(local->setMicrophoneEnabled(true) ? QString() : u"the microphone could not be opened"_s,
-               u"Microphone enabled"_s);
+        settle(local->setMicrophoneEnabled(true) ? QString() : text(u"microphoneNotOpened"_s), u"Microphone enabled"_s);
         return;
     case RequestMediaType::MIC_OFF:
         local->setMicrophoneEnabled(false);
         settle({}, u"Microphone disabled"_s);
         return;
     case RequestMediaType::SCREEN:
-        settle(local->setScreenShareEnabled(true) ? QString() : u"the screen could not be captured"_s,
+        settle(local->setScreenShareEnabled(true) ? QString() : text(u"screenNotCaptured"_s),
                u"Screen share enabled"_s);
         return;
     case RequestMediaType::SCREEN_OFF:
@@ -319,7 +329,7 @@ void RoomLivekitProvider::cameraOn(std::function<void(const Result<Unit> &)> don
             return;
         }
         // Nothing was published: the pre-exam pages get their camera back.
-        const QString error = local ? u"the camera could not be published"_s : u"the room is not joined"_s;
+        const QString error = local ? text(u"cameraNotPublished"_s) : text(u"notJoined"_s);
         if (!camera) {
             done(failure<Unit>(error));
             return;

@@ -57,9 +57,9 @@ public:
     RecordListModel *tiles() const { return _tiles; }
 
     bool isConnected() const override { return _state.connected; }
-    // Joins with the token and URL; a join with the credentials in use does
-    // nothing, other credentials leave the room first. `done` fails when
-    // nothing was joined.
+    // Joins with the token and URL; a join with the credentials in use (or
+    // being joined) does nothing more, other credentials leave the room
+    // first. `done` fails when nothing was joined.
     void connectRoom(const std::optional<QString> &token, const std::optional<QString> &url, SessionDone done) override;
     // Switches camera, microphone and screen off and leaves the room; requests
     // still waiting are dropped.
@@ -110,8 +110,8 @@ private:
     KeyedListModel<ParticipantTile, QString> *_tiles;
     std::deque<Step> _steps;
     bool _stepRunning = false;
-    // The join under way, answered when the room reports its outcome.
-    SessionDone _joinDone;
+    // The callers of the join under way, answered when the room reports its outcome.
+    QList<SessionDone> _joinWaiters;
 };
 
 } // namespace exam
