@@ -147,8 +147,8 @@ protected:
     {
         auto camera = std::make_shared<RecordingCamera>();
         holder = camera.get();
-        room.reset(new RoomLivekitProvider(
-            RoomType::Private, [camera] { return camera; }, &clock));
+        Acquire<SessionCamera> acquire = [camera] { return camera; };
+        room = std::make_unique<RoomLivekitProvider>(RoomType::Private, acquire, &clock);
         return room.get();
     }
 

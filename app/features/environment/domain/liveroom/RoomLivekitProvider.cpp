@@ -219,7 +219,7 @@ void RoomLivekitProvider::disconnectRoom(SessionDone done)
 
 void RoomLivekitProvider::enableCamera(SessionDone done)
 {
-    enqueue([this, done = std::move(done)](std::function<void()> finished) {
+    enqueue([this, done = std::move(done)](const Finished &finished) {
         if (!localParticipant()) {
             done(failure<Unit>(text(u"notJoined"_s)));
             finished();
@@ -237,7 +237,7 @@ void RoomLivekitProvider::handleMediaRequest(const RequestMediaModel &request)
 {
     logger().debug(u"Handling media request: "_s + enumText(request.type));
     const RequestMediaType type = request.type;
-    enqueue([this, type](std::function<void()> finished) { applyRequest(type, std::move(finished)); });
+    enqueue([this, type](const Finished &finished) { applyRequest(type, finished); });
 }
 
 void RoomLivekitProvider::enqueue(Step step)
@@ -263,7 +263,7 @@ void RoomLivekitProvider::runNext()
     });
 }
 
-void RoomLivekitProvider::applyRequest(RequestMediaType type, std::function<void()> finished)
+void RoomLivekitProvider::applyRequest(RequestMediaType type, const Finished &finished)
 {
     LiveLocalParticipant *local = localParticipant();
     if (!local) {
@@ -313,7 +313,7 @@ void RoomLivekitProvider::applyRequest(RequestMediaType type, std::function<void
     finished();
 }
 
-void RoomLivekitProvider::cameraOn(std::function<void(const Result<Unit> &)> done)
+void RoomLivekitProvider::cameraOn(const SessionDone &done)
 {
     std::shared_ptr<SessionCamera> camera = _camera ? _camera() : nullptr;
     auto afterRelease = [self = QPointer(this), camera, done](const Result<Unit> &released) {
@@ -342,7 +342,7 @@ void RoomLivekitProvider::cameraOn(std::function<void(const Result<Unit> &)> don
         afterRelease(success(Unit{}));
 }
 
-void RoomLivekitProvider::cameraOff(std::function<void(const Result<Unit> &)> done)
+void RoomLivekitProvider::cameraOff(const SessionDone &done)
 {
     if (auto *local = localParticipant())
         local->setCameraEnabled(false);
@@ -372,7 +372,7 @@ void RoomLivekitProvider::stopCameraTimers()
 void RoomLivekitProvider::onCameraTimeout()
 {
     logger().debug(u"Camera timeout reached (5 minutes), disabling camera"_s);
-    enqueue([this](std::function<void()> finished) {
+    enqueue([this](const Finished &finished) {
         // A camera request that came in meanwhile started the period over.
         if (_cameraTimer->isActive() || !localParticipant()) {
             finished();
@@ -416,7 +416,7 @@ void RoomLivekitProvider::onSubscriberCheck()
     if (!publishedCamera() || hasCameraSubscribers())
         return;
     logger().debug(u"No subscribers for camera feed, disabling camera"_s);
-    enqueue([this](std::function<void()> finished) {
+    enqueue([this](const Finished &finished) {
         // Switched off, or watched again, while this waited its turn.
         if (!_subscriberCheck->isActive() || !publishedCamera() || hasCameraSubscribers()) {
             finished();

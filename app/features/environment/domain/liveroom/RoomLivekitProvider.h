@@ -82,7 +82,8 @@ public:
 
 private:
     // One switch of the room's media; calls `finished` once it is over.
-    using Step = std::function<void(std::function<void()> finished)>;
+    using Finished = std::function<void()>;
+    using Step = std::function<void(const Finished &finished)>;
 
     void setUpListeners();
     void publish(RoomLivekitState next);
@@ -92,9 +93,9 @@ private:
     LiveLocalParticipant *localParticipant() const;
     LiveTrackPublication *publishedCamera() const;
     bool hasCameraSubscribers() const;
-    void applyRequest(RequestMediaType type, std::function<void()> finished);
-    void cameraOn(std::function<void(const Result<Unit> &)> done);
-    void cameraOff(std::function<void(const Result<Unit> &)> done);
+    void applyRequest(RequestMediaType type, const Finished &finished);
+    void cameraOn(const SessionDone &done);
+    void cameraOff(const SessionDone &done);
     void onCameraTimeout();
     void onSubscriberCheck();
     void startCameraTimers();
