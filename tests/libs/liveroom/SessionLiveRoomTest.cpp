@@ -83,7 +83,7 @@ protected:
     {
         for (const auto &message : catcher.messages()) {
             for (const QString &secret : secrets)
-                EXPECT_FALSE(message.text.contains(secret)) << "a log line carries a room credential";
+                EXPECT_FALSE(message.text.contains(secret)) << "a log line carries a room's token or URL";
         }
     }
 
@@ -91,6 +91,8 @@ protected:
     {
         if (token)
             secrets << *token;
+        if (url)
+            secrets << *url;
         std::optional<Result<Unit>> outcome;
         room->connectRoom(token, url, [&](const Result<Unit> &result) { outcome = result; });
         EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
