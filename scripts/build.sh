@@ -6,7 +6,7 @@
 #                   out of a first configuration)
 #   build.sh --run  only the program build/bin/exam and what it loads; a
 #                   first configuration then leaves out the tests, the
-#                   benchmarks, the live-room library and the Windows leg
+#                   benchmarks and the Windows leg
 # EXAM_BUILD_JOBS sets the parallel jobs (default: every processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

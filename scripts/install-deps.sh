@@ -45,10 +45,11 @@ if ((${#missing[@]})); then
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm packages: running needs the local exam service, the fonts and the phone
-# stand-in; the tests also need the other peers under tools/.
+# npm packages: running needs the local exam service, the fake LiveKit
+# server it hands rooms on, the fonts and the phone stand-in; the tests also
+# need the other peers under tools/.
 if [[ $mode == run ]]; then
-  bash "$root/scripts/npm-ci.sh" tools/exam-service tools/fonts tools/phone-standin
+  bash "$root/scripts/npm-ci.sh" tools/exam-service tools/fake-livekit tools/fonts tools/phone-standin
 else
   mapfile -t locks < <(find "$root" -name package-lock.json -not -path '*/node_modules/*' -not -path "$root/build*")
   bash "$root/scripts/npm-ci.sh" "${locks[@]%/package-lock.json}"

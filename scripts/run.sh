@@ -5,6 +5,10 @@
 # The service prints the demo identifier and every one-time code it "sends";
 # it stops when the client exits. Set EXAM_API_BASE_URL to use another exam
 # service instead.
+# The exam's live rooms are on the fake LiveKit server (tools/fake-livekit),
+# started on 127.0.0.1 beside the service with a secret made for this run; its
+# log (joins, published tracks) goes to build/fake-livekit.log, or to
+# EXAM_FAKE_LIVEKIT_LOG.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" run
@@ -15,15 +19,34 @@ if [[ -n "${EXAM_API_BASE_URL:-}" ]]; then
 fi
 
 state=$(mktemp -d)
-node "$root/tools/exam-service/server.js" --host 127.0.0.1 --port "${EXAM_SERVICE_PORT:-0}" \
-  --port-file "$state/service.json" &
-service_pid=$!
+service_pid='' fake_pid=''
 cleanup() {
-  kill "$service_pid" 2>/dev/null || true
-  wait "$service_pid" 2>/dev/null || true
+  for pid in $service_pid $fake_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$state"
 }
 trap cleanup EXIT INT TERM
+
+# Both sides of the room tokens share a secret that lives as long as this run.
+# Only the two servers get it, not the client.
+secret=$(node -e 'console.log(require("crypto").randomBytes(32).toString("hex"))')
+fake_log=${EXAM_FAKE_LIVEKIT_LOG:-$root/build/fake-livekit.log}
+LIVEKIT_API_SECRET=$secret FAKE_VERBOSE=1 node "$root/tools/fake-livekit/server.mjs" --host 127.0.0.1 --port 0 \
+  --port-file "$state/livekit.port" --rtc-ip 127.0.0.1 >"$fake_log" 2>&1 &
+fake_pid=$!
+for _ in $(seq 100); do
+  [[ -s "$state/livekit.port" ]] && break
+  kill -0 "$fake_pid" 2>/dev/null || { echo "run: the fake LiveKit server did not start; see $fake_log" >&2; exit 1; }
+  sleep 0.1
+done
+livekit_url="ws://127.0.0.1:$(cat "$state/livekit.port")"
+echo "run: live rooms on $livekit_url; their log is $fake_log"
+
+LIVEKIT_API_SECRET=$secret LIVEKIT_URL=$livekit_url node "$root/tools/exam-service/server.js" --host 127.0.0.1 --port "${EXAM_SERVICE_PORT:-0}" \
+  --port-file "$state/service.json" &
+service_pid=$!
 
 for _ in $(seq 100); do
   [[ -s "$state/service.json" ]] && break

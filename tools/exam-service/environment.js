@@ -9,6 +9,8 @@
 'use strict';
 
 const crypto = require('crypto');
+const livekit = require('./livekit');
+const users = require('./users');
 
 function stateOf(world) {
   if (!world.environment) {
@@ -51,9 +53,18 @@ function defaultKeys(examId) {
   };
 }
 
-function roomCredentials(examId, who) {
-  return { token: 'lk-' + crypto.randomBytes(12).toString('hex'), url: 'ws://127.0.0.1:7880',
-    roomName: `exam-${examId}-${who}`, participantIdentity: `${who}`, expiresAt: Date.now() + 3600 * 1000 };
+// The user's id as the service's records carry it (the profile's integer).
+function profileId(user) {
+  return users.profileIdOf(user.identifier) ?? numericId(user);
+}
+
+// Each examinee has a private room per exam, which proctors join too.
+function privateRoomName(examId, studentId) {
+  return `exam-${examId}-${studentId}`;
+}
+
+function displayName(user) {
+  return [user.firstName, user.lastName].filter(Boolean).join(' ');
 }
 
 function emitToWorld(service, world, event, payload) {
@@ -81,16 +92,25 @@ function handle(service, world, method, route, query, headers, body, entry) {
   if (method === 'GET' && (m = /^\/environment\/user\/gen-keys\/(\d+)$/.exec(route)))
     return { status: 200, body: state.genKeys || defaultKeys(Number(m[1])) };
   if (method === 'GET' && (m = /^\/environment\/stream-exam\/(\d+)$/.exec(route)))
-    return { status: 200, body: { publicRoom: roomCredentials(m[1], 'public'), privateRoom: roomCredentials(m[1], user.id) } };
+    return { status: 200, body: {
+      publicRoom: livekit.roomCredentials(`exam-${m[1]}-public`, String(profileId(user)), displayName(user)),
+      privateRoom: livekit.roomCredentials(privateRoomName(m[1], profileId(user)), String(profileId(user)),
+        displayName(user)),
+    } };
   if (method === 'POST' && route === '/environment/room-verify-exam') {
     const now = new Date().toISOString();
     return { status: 201, body: { id: 'v-' + crypto.randomBytes(6).toString('hex'), type: 'room', status: 'pending',
       mediaType: 'video', details: {}, createdAt: now, updatedAt: now } };
   }
   if (method === 'GET' && (m = /^\/environment\/admin\/connect\/(\d+)\/(\d+)$/.exec(route)))
-    return { status: 200, body: roomCredentials(m[1], `proctor-${m[2]}`) };
+    return { status: 200, body: livekit.roomCredentials(privateRoomName(m[1], m[2]), `proctor-${profileId(user)}`,
+      displayName(user)) };
   if (method === 'POST' && route === '/environment/admin/request-media') {
-    emitToWorld(service, world, 'request_media', { type: json.type });
+    // Only the examinee named in the request hears it.
+    for (const socket of service.io.of('/environment').sockets.values()) {
+      if (socket.data.world === world && profileId(socket.data.user) === Number(json.studentId))
+        socket.emit('request_media', { type: json.type });
+    }
     return { status: 201 };
   }
   if (method === 'GET' && (m = /^\/environment\/admin\/exam\/(\d+)\/reports$/.exec(route))) {

@@ -141,4 +141,9 @@ function handle(world, method, route, query, ctx) {
   return null;
 }
 
-module.exports = { seed, handle, png, profileOf, profileById };
+// The profile id of a sign-in identifier, or undefined for an unknown one.
+function profileIdOf(identifier) {
+  return PROFILES[identifier]?.id;
+}
+
+module.exports = { seed, handle, png, profileOf, profileById, profileIdOf };

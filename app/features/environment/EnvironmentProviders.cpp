@@ -6,7 +6,7 @@
 #include "features/environment/data/EnvironmentRepositoryImpl.h"
 #include "features/environment/data/SocketEnvironmentRepositoryImpl.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
-#include "features/environment/domain/MediaRequestTarget.h"
+#include "features/environment/domain/liveroom/RoomLivekitProvider.h"
 #include "features/environment/domain/ports/SessionCamera.h"
 #include "features/environment/domain/ports/SessionFaceModels.h"
 #include "features/environment/domain/ports/SessionFaceScanner.h"
@@ -27,10 +27,6 @@ const Provider<EnvironmentRepository> environmentRepositoryProvider{
         return new EnvironmentRepositoryImpl(new EnvironmentApi(client));
     }};
 
-const Provider<MediaRequestTarget> privateRoomMediaTargetProvider{
-    "privateRoomMediaTargetProvider", Lifetime::AutoDispose,
-    [](ProviderRef &) -> MediaRequestTarget * { return new UnavailableMediaRequestTarget; }};
-
 const Provider<EnvironmentSocketService> environmentSocketServiceProvider{
     "environmentSocketServiceProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
         QPointer<ExamProvider> exams = ref.read(examProviderProvider);
@@ -39,7 +35,7 @@ const Provider<EnvironmentSocketService> environmentSocketServiceProvider{
         };
         return new EnvironmentSocketService(
             ref.acquire(environment::socketRepositoryProvider), ref.acquire(environmentRepositoryProvider),
-            ref.acquire(privateRoomMediaTargetProvider), selectedExam, ref.read(clockProvider));
+            ref.acquire(roomLivekitProviderProvider), selectedExam, ref.read(clockProvider));
     }};
 
 const BindableProvider<SessionCamera> cameraServiceProvider{"cameraServiceProvider", Lifetime::KeepAlive,
@@ -53,8 +49,16 @@ const BindableProvider<SessionFaceModels> faceVerifyProviderProvider{
 const BindableProvider<SessionVoiceDetector> voiceVadProviderProvider{
     "voiceVadProviderProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new SessionVoiceDetector; }};
 
-const Provider<SessionLiveRoom> roomLivekitProviderProvider{"roomLivekitProviderProvider", Lifetime::AutoDispose,
-                                                            [](ProviderRef &) { return new SessionLiveRoom; }};
+const Provider<SessionLiveRoom> roomLivekitProviderProvider{
+    "roomLivekitProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) -> SessionLiveRoom * {
+        return new RoomLivekitProvider(RoomType::Private, ref.acquire(cameraServiceProvider), ref.read(clockProvider));
+    }};
+
+const Provider<SessionLiveRoom> &roomLivekitProviderFor(RoomType type)
+{
+    Q_UNUSED(type)
+    return roomLivekitProviderProvider;
+}
 
 namespace environment {
 

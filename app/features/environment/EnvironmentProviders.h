@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/providers/Provider.h"
+#include "features/environment/domain/liveroom/RoomType.h"
 
 namespace exam {
 
 class EnvironmentRepository;
 class EnvironmentSocketService;
-class MediaRequestTarget;
 class SessionCamera;
 class SessionFaceModels;
 class SessionFaceScanner;
@@ -24,8 +24,6 @@ class SocketEnvironmentRepository;
 // The environment endpoints. Creating it raises the shared client's send
 // time-out to 120 s for the rest of that client's life (long uploads).
 extern const Provider<EnvironmentRepository> environmentRepositoryProvider;
-// The private live room's handler of media requests.
-extern const Provider<MediaRequestTarget> privateRoomMediaTargetProvider;
 // The session's real-time state over the environment socket.
 extern const Provider<EnvironmentSocketService> environmentSocketServiceProvider;
 
@@ -39,8 +37,11 @@ extern const BindableProvider<SessionFaceScanner> faceScannerServiceProvider;
 extern const BindableProvider<SessionRoomScanner> roomScannerServiceProvider;
 extern const BindableProvider<SessionFaceModels> faceVerifyProviderProvider;
 extern const BindableProvider<SessionVoiceDetector> voiceVadProviderProvider;
-// The exam's private live room.
+// The exam's private live room (a RoomLivekitProvider); disposing it leaves
+// the room. The socket's media requests go to it.
 extern const Provider<SessionLiveRoom> roomLivekitProviderProvider;
+// The live room of each room type: the private room is the only one.
+const Provider<SessionLiveRoom> &roomLivekitProviderFor(RoomType type);
 
 namespace environment {
 // The "/environment" socket; disposing it disconnects the socket.

@@ -42,10 +42,10 @@ void LiveParticipant::setInfo(const Info &info)
     emit infoChanged();
 }
 
-void LiveParticipant::setSpeaking(bool speaking, double level)
+void LiveParticipant::setSpeaking(bool speaking, double level, const QDateTime &at)
 {
     if (speaking)
-        _lastSpokeAt = QDateTime::currentDateTimeUtc();
+        _lastSpokeAt = at;
     if (!qFuzzyCompare(_audioLevel + 1, level + 1)) {
         _audioLevel = level;
         emit audioLevelChanged(level);

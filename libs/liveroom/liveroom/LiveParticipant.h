@@ -53,7 +53,8 @@ public:
     bool hasVideo() const { return !videoPublications().isEmpty(); }
 
     void setInfo(const Info &info);
-    void setSpeaking(bool speaking, double level);
+    // `at` is when a speaking participant last spoke (now, unless a test says otherwise).
+    void setSpeaking(bool speaking, double level, const QDateTime &at = QDateTime::currentDateTimeUtc());
     void addPublication(LiveTrackPublication *publication);
     void removePublication(LiveTrackPublication *publication);
 

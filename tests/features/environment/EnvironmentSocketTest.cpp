@@ -3,8 +3,10 @@
 
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/data/ClockTimerFactory.h"
+#include "features/environment/domain/EnvironmentRepository.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/environment/domain/SocketEnvironmentRepository.h"
+#include "features/environment/domain/ports/SessionLiveRoom.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "shared/http/DeviceHeaders.h"
@@ -22,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class RecordingMediaTarget : public MediaRequestTarget
+class RecordingMediaTarget : public SessionLiveRoom
 {
 public:
     void handleMediaRequest(const RequestMediaModel &request) override { requests->append(request.type); }
@@ -42,7 +44,7 @@ protected:
         env = std::make_unique<TestContainer>(service);
         accessToken = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
         env->tokens->write(TokenStore::accessTokenKey, accessToken, {});
-        env->container.overrideWith(privateRoomMediaTargetProvider, media);
+        env->container.overrideWith(roomLivekitProviderProvider, media);
         ExamModel exam;
         exam.id = 42;
         env->container.read(examProviderProvider)->selectExam(exam);
@@ -475,4 +477,26 @@ TEST_F(EnvironmentSocketTest, ASocketAfterDisconnectGetsItsOwnHandlers)
     ASSERT_TRUE(waitUntil([&] { return socket->state().warnings.size() == 1; }));
     ASSERT_TRUE(drainEvents());
     EXPECT_EQ(socket->state().warnings.size(), 1) << "the handlers are registered once on the new socket";
+}
+
+TEST_F(EnvironmentSocketTest, AProctorsMediaRequestReachesOnlyTheExamineeItNames)
+{
+    EnvironmentSocketService *socket = socketService();
+    socket->connect(u"42"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    ProviderSubscription held = env->container.watch(environmentRepositoryProvider);
+    auto *api = held.get<EnvironmentRepository>();
+    // 102 is another examinee, 101 the one signed in here.
+    const std::pair<qint64, RequestMediaType> requests[] = {{102, RequestMediaType::CAMERA},
+                                                            {101, RequestMediaType::MIC}};
+    for (const auto &[student, type] : requests) {
+        std::optional<Result<Unit>> sent;
+        api->requestMedia(42, student, type, [&](const Result<Unit> &answer) { sent = answer; });
+        ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+        ASSERT_TRUE(sent->isRight());
+    }
+    ASSERT_TRUE(waitUntil([&] { return !media->requests->isEmpty(); }));
+    emitEvent(u"ping"_s, {});
+    ASSERT_TRUE(waitUntil([&] { return socket->state().pingCount == 1; }));
+    EXPECT_EQ(*media->requests, QList<RequestMediaType>{RequestMediaType::MIC});
 }

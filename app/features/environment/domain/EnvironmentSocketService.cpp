@@ -76,19 +76,14 @@ QString EnvSocketState::toString() const
            + u", warningsReceived: %1)"_s.arg(warningsReceived);
 }
 
-void UnavailableMediaRequestTarget::handleMediaRequest(const RequestMediaModel &request)
-{
-    logger().warning(u"No live room to carry out the media request "_s + enumWire(request.type));
-}
-
 EnvironmentSocketService::EnvironmentSocketService(Acquire<environment::SocketEnvironmentRepository> socket,
                                                    Acquire<EnvironmentRepository> environment,
-                                                   Acquire<MediaRequestTarget> mediaTarget, SelectedExam selectedExam,
+                                                   Acquire<SessionLiveRoom> liveRoom, SelectedExam selectedExam,
                                                    Clock *clock, QObject *parent)
     : Notifier(parent)
     , _acquireSocket(std::move(socket))
     , _environment(std::move(environment))
-    , _mediaTarget(std::move(mediaTarget))
+    , _liveRoom(std::move(liveRoom))
     , _selectedExam(std::move(selectedExam))
     , _clock(clock)
     , _statusTimer(clock->createTimer(this))
@@ -223,8 +218,8 @@ void EnvironmentSocketService::registerHandlers()
             logger().warning(u"Media request ignored: this client is not an examinee's"_s);
             return;
         }
-        if (std::shared_ptr<MediaRequestTarget> target = self->_mediaTarget())
-            target->handleMediaRequest(request);
+        if (std::shared_ptr<SessionLiveRoom> room = self->_liveRoom())
+            room->handleMediaRequest(request);
     });
     repo->onUserError([self](const QString &error) {
         if (!self)

@@ -4,8 +4,8 @@
 #include "core/providers/Notifier.h"
 #include "features/environment/domain/EnvSocketState.h"
 #include "features/environment/domain/EnvironmentRepository.h"
-#include "features/environment/domain/MediaRequestTarget.h"
 #include "features/environment/domain/SocketEnvironmentRepository.h"
+#include "features/environment/domain/ports/SessionLiveRoom.h"
 #include "features/exam/data/ExamModel.h"
 
 #include <QPointer>
@@ -32,9 +32,10 @@ public:
     using SelectedExam = std::function<std::optional<ExamModel>()>;
 
     // The socket is held from the first connect() until disposal, the REST
-    // repository for each status check, the media target for each request.
+    // repository for each status check, the private live room for each media
+    // request.
     EnvironmentSocketService(Acquire<environment::SocketEnvironmentRepository> socket,
-                             Acquire<EnvironmentRepository> environment, Acquire<MediaRequestTarget> mediaTarget,
+                             Acquire<EnvironmentRepository> environment, Acquire<SessionLiveRoom> liveRoom,
                              SelectedExam selectedExam, Clock *clock, QObject *parent = nullptr);
     ~EnvironmentSocketService() override;
 
@@ -65,7 +66,7 @@ private:
 
     Acquire<environment::SocketEnvironmentRepository> _acquireSocket;
     Acquire<EnvironmentRepository> _environment;
-    Acquire<MediaRequestTarget> _mediaTarget;
+    Acquire<SessionLiveRoom> _liveRoom;
     SelectedExam _selectedExam;
     QPointer<Clock> _clock;
     std::shared_ptr<environment::SocketEnvironmentRepository> _socket;
