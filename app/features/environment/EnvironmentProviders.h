@@ -5,6 +5,7 @@
 namespace exam {
 
 class EnvironmentRepository;
+class EnvironmentService;
 class EnvironmentSocketService;
 class MediaRequestTarget;
 class SessionCamera;
@@ -41,6 +42,10 @@ extern const BindableProvider<SessionFaceModels> faceVerifyProviderProvider;
 extern const BindableProvider<SessionVoiceDetector> voiceVadProviderProvider;
 // The exam's private live room.
 extern const Provider<SessionLiveRoom> roomLivekitProviderProvider;
+
+// The examinee's proctoring session (reports, next step, room upload, live
+// room, safe exit), while anything watches it.
+extern const Provider<EnvironmentService> environmentServiceProvider;
 
 namespace environment {
 // The "/environment" socket; disposing it disconnects the socket.

@@ -22,7 +22,8 @@ extern const Provider<ExamRepository> examRepositoryProvider;
 extern const Provider<ExamProvider> examProviderProvider;
 // The catalogue's rows, while a catalogue screen shows them.
 extern const Provider<ExamCatalogueRows> examCatalogueRowsProvider;
-// What the exam pages ask of the proctoring session.
-extern const Provider<ExamSessionHooks> examSessionHooksProvider;
+// What the exam pages ask of the proctoring session, which binds its own
+// implementation when it registers (the exam feature cannot name it).
+extern const BindableProvider<ExamSessionHooks> examSessionHooksProvider;
 
 } // namespace exam
