@@ -16,6 +16,7 @@
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ExamSessionHooks.h"
+#include "features/exam/domain/NarrowExamSession.h"
 #include "shared/http/DeviceHeaders.h"
 
 #include <QBuffer>
@@ -622,4 +623,23 @@ TEST_F(EnvironmentServiceTest, QuestionPageSwitchesTheCameraOnWhenTheRoomIsConne
     EXPECT_EQ(room->cameraOn, 2);
     room->setConnected(true);
     EXPECT_EQ(room->cameraOn, 3);
+}
+
+TEST_F(EnvironmentServiceTest, OpenQuestionPageFollowsTheRoomUntilItIsLeft)
+{
+    fakeEveryPort();
+    QList<ExamQuestion> bank = QuestionBank::narrowFresh();
+    NarrowExamSession session;
+    session.setClock(env->clock);
+    session.setHooks(env->container.read(examSessionHooksProvider));
+    session.setBank(&bank);
+    session.open(7, 2);
+    room->setConnected(true);
+    EXPECT_EQ(room->cameraOn, 1);
+
+    session.leave();
+    ASSERT_TRUE(drainEvents());
+    room->setConnected(false);
+    room->setConnected(true);
+    EXPECT_EQ(room->cameraOn, 1);
 }

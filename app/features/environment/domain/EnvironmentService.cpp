@@ -186,26 +186,26 @@ void EnvironmentService::createUserReport(CreateDeviceReportDto report, Reply<Re
     }
     report.examId = *examId;
     setStatus(ResponseStatus::LOADING);
-    repo->createUserReport(report,
-                           [self = QPointer<EnvironmentService>(this), reply](const Result<ReportModel> &answer) {
-                               if (self && !self->_disposed) {
-                                   if (answer.isLeft()) {
-                                       self->setStatus(ResponseStatus::ERROR, answer.left());
-                                   } else {
-                                       EnvironmentState next = self->_state;
-                                       // The socket's echo of this report may have come first.
-                                       if (!next.reports.contains(answer.right())) {
-                                           while (next.reports.size() >= EnvironmentState::maxReports)
-                                               next.reports.removeFirst();
-                                           next.reports.append(answer.right());
-                                       }
-                                       next.status = ResponseStatus::SUCCESS;
-                                       self->publish(std::move(next));
-                                   }
-                               }
-                               if (reply)
-                                   reply(answer);
-                           });
+    repo->createUserReport(report, [self = QPointer<EnvironmentService>(this),
+                                    reply = std::move(reply)](const Result<ReportModel> &answer) {
+        if (self && !self->_disposed) {
+            if (answer.isLeft()) {
+                self->setStatus(ResponseStatus::ERROR, answer.left());
+            } else {
+                EnvironmentState next = self->_state;
+                // The socket's echo of this report may have come first.
+                if (!next.reports.contains(answer.right())) {
+                    while (next.reports.size() >= EnvironmentState::maxReports)
+                        next.reports.removeFirst();
+                    next.reports.append(answer.right());
+                }
+                next.status = ResponseStatus::SUCCESS;
+                self->publish(std::move(next));
+            }
+        }
+        if (reply)
+            reply(answer);
+    });
 }
 
 bool EnvironmentService::isKeyUsable(const std::optional<GenKeyModel> &key, const QDateTime &serverNow)
@@ -218,7 +218,7 @@ bool EnvironmentService::isKeyUsable(const std::optional<GenKeyModel> &key, cons
 void EnvironmentService::nextRouterManage(std::function<void()> done)
 {
     const QPointer<Router> router = _wiring.router;
-    auto finish = [done] {
+    auto finish = [done = std::move(done)] {
         if (done)
             done();
     };
@@ -263,7 +263,7 @@ void EnvironmentService::nextRouterManage(std::function<void()> done)
 void EnvironmentService::safeExitExam(std::function<void()> done)
 {
     QPointer<EnvironmentService> self(this);
-    SessionSafeExit::start(_wiring.existing, _wiring.vpn, _wiring.restoreSystemUi, [self, done] {
+    SessionSafeExit::start(_wiring.existing, _wiring.vpn, _wiring.restoreSystemUi, [self, done = std::move(done)] {
         // The room has been left: this service no longer holds it.
         if (self)
             self->_heldRoom.reset();
@@ -275,7 +275,7 @@ void EnvironmentService::safeExitExam(std::function<void()> done)
 void EnvironmentService::leaveOnExpulsion(std::function<void()> done)
 {
     const QPointer<Router> router = _wiring.router;
-    safeExitExam([router, done] {
+    safeExitExam([router, done = std::move(done)] {
         if (router)
             router->goNamed(u"home"_s);
         if (done)
@@ -283,7 +283,7 @@ void EnvironmentService::leaveOnExpulsion(std::function<void()> done)
     });
 }
 
-void EnvironmentService::roomVerifyExam(CancelToken *cancelToken, EnvironmentRepository::Progress onSendProgress,
+void EnvironmentService::roomVerifyExam(CancelToken *cancelToken, const EnvironmentRepository::Progress &onSendProgress,
                                         Reply<FaceVerifyResponseModel> reply)
 {
     auto fail = [this, &reply](const QString &text) {
@@ -350,17 +350,18 @@ void EnvironmentService::uploadRoom(qint64 examId, const QList<RoomVerifyFile> &
     }
     const QDateTime start = _wiring.clock ? _wiring.clock->nowUtc() : QDateTime::currentDateTimeUtc();
     const QDateTime end = start.addSecs(roomVerifySpanSeconds);
-    repo->roomVerifyExam(examId, start, end, files, cancelToken, onSendProgress,
-                         [self = QPointer<EnvironmentService>(this), reply, keep](const auto &answer) {
-                             if (self) {
-                                 if (answer.isLeft())
-                                     self->setStatus(ResponseStatus::ERROR, answer.left());
-                                 else
-                                     self->setStatus(ResponseStatus::SUCCESS);
-                             }
-                             if (reply)
-                                 reply(answer);
-                         });
+    repo->roomVerifyExam(
+        examId, start, end, files, cancelToken, onSendProgress,
+        [self = QPointer<EnvironmentService>(this), reply = std::move(reply), keep](const auto &answer) {
+            if (self) {
+                if (answer.isLeft())
+                    self->setStatus(ResponseStatus::ERROR, answer.left());
+                else
+                    self->setStatus(ResponseStatus::SUCCESS);
+            }
+            if (reply)
+                reply(answer);
+        });
 }
 
 void EnvironmentService::initializeSocket()
@@ -384,7 +385,7 @@ void EnvironmentService::getStreamExam(StreamReply reply)
         return;
     }
     repo->getStreamExam(*examId, [self = QPointer<EnvironmentService>(this),
-                                  reply](const Either<ErrorModel, StreamExamResponse> &answer) {
+                                  reply = std::move(reply)](const Either<ErrorModel, StreamExamResponse> &answer) {
         if (self) {
             if (answer.isLeft()) {
                 self->setStatus(ResponseStatus::ERROR, answer.left().message.value_or(QString()));
@@ -446,16 +447,17 @@ void EnvironmentService::getRoomLiveKitTokens(qint64 userId, Reply<StreamTokenEx
             reply(failure<StreamTokenExamResponse>(currentExamNull));
         return;
     }
-    repo->connectToExamStream(*examId, userId, [self = QPointer<EnvironmentService>(this), reply](const auto &answer) {
-        if (self) {
-            if (answer.isLeft())
-                self->setStatus(ResponseStatus::ERROR, answer.left());
-            else
-                self->setStatus(ResponseStatus::SUCCESS);
-        }
-        if (reply)
-            reply(answer);
-    });
+    repo->connectToExamStream(
+        *examId, userId, [self = QPointer<EnvironmentService>(this), reply = std::move(reply)](const auto &answer) {
+            if (self) {
+                if (answer.isLeft())
+                    self->setStatus(ResponseStatus::ERROR, answer.left());
+                else
+                    self->setStatus(ResponseStatus::SUCCESS);
+            }
+            if (reply)
+                reply(answer);
+        });
 }
 
 void EnvironmentService::requestMedia(qint64 examId, qint64 studentId, RequestMediaType type, Reply<Unit> reply)
@@ -464,20 +466,21 @@ void EnvironmentService::requestMedia(qint64 examId, qint64 studentId, RequestMe
     EnvironmentRepository *repo = repository();
     if (!repo)
         return;
-    repo->requestMedia(examId, studentId, type, [self = QPointer<EnvironmentService>(this), reply](const auto &answer) {
-        if (self) {
-            EnvironmentState next = self->_state;
-            if (answer.isLeft()) {
-                next.status = ResponseStatus::ERROR;
-                next.message = answer.left();
-            } else {
-                next.status = ResponseStatus::SUCCESS;
-            }
-            self->publish(std::move(next));
-        }
-        if (reply)
-            reply(answer);
-    });
+    repo->requestMedia(examId, studentId, type,
+                       [self = QPointer<EnvironmentService>(this), reply = std::move(reply)](const auto &answer) {
+                           if (self) {
+                               EnvironmentState next = self->_state;
+                               if (answer.isLeft()) {
+                                   next.status = ResponseStatus::ERROR;
+                                   next.message = answer.left();
+                               } else {
+                                   next.status = ResponseStatus::SUCCESS;
+                               }
+                               self->publish(std::move(next));
+                           }
+                           if (reply)
+                               reply(answer);
+                       });
 }
 
 } // namespace exam

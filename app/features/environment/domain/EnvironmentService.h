@@ -79,7 +79,7 @@ public:
     // An expelled examinee leaves: the safe exit first, then home.
     void leaveOnExpulsion(std::function<void()> done = {});
     // Uploads the room video (or the checkpoints' images as one grid).
-    void roomVerifyExam(CancelToken *cancelToken, EnvironmentRepository::Progress onSendProgress,
+    void roomVerifyExam(CancelToken *cancelToken, const EnvironmentRepository::Progress &onSendProgress,
                         Reply<FaceVerifyResponseModel> reply);
     void initializeSocket();
     void getStreamExam(StreamReply reply);
