@@ -643,3 +643,36 @@ TEST_F(EnvironmentServiceTest, OpenQuestionPageFollowsTheRoomUntilItIsLeft)
     room->setConnected(true);
     EXPECT_EQ(room->cameraOn, 1);
 }
+
+TEST_F(EnvironmentServiceTest, ProctorCallsKeepTheirFailuresApart)
+{
+    selectExam(std::nullopt);
+    std::optional<Result<StreamTokenExamResponse>> tokens;
+    environment()->getRoomLiveKitTokens(9, [&tokens](const auto &result) { tokens = result; });
+    ASSERT_TRUE(tokens.has_value() && tokens->isLeft());
+    EXPECT_EQ(tokens->left(), u"current exam is null"_s);
+    EXPECT_EQ(environment()->state().error, u"current exam is null"_s);
+    EXPECT_TRUE(service.requestsTo(u"/environment/admin/connect"_s).isEmpty());
+
+    selectExam(42);
+    tokens.reset();
+    environment()->getRoomLiveKitTokens(9, [&tokens](const auto &result) { tokens = result; });
+    ASSERT_TRUE(waitUntil([&] { return tokens.has_value(); }));
+    ASSERT_TRUE(tokens->isRight()) << tokens->left().toStdString();
+    EXPECT_EQ(service.requestsTo(u"/environment/admin/connect/42/9"_s).size(), 1);
+    EXPECT_EQ(environment()->state().status, ResponseStatus::SUCCESS);
+    // A success leaves the last failure text, as every operation does.
+    EXPECT_EQ(environment()->state().error, u"current exam is null"_s);
+
+    // A media request's failure goes to `message`; `error` keeps its text.
+    service.addScenario({{u"path"_s, u"/environment/admin/request-media"_s},
+                         {u"status"_s, 500},
+                         {u"body"_s, QJsonObject{{u"message"_s, u"down"_s}}}});
+    std::optional<Result<Unit>> media;
+    environment()->requestMedia(42, 9, RequestMediaType::CAMERA, [&media](const auto &result) { media = result; });
+    ASSERT_TRUE(waitUntil([&] { return media.has_value(); }));
+    ASSERT_TRUE(media->isLeft());
+    EXPECT_EQ(environment()->state().status, ResponseStatus::ERROR);
+    EXPECT_EQ(environment()->state().message, media->left());
+    EXPECT_EQ(environment()->state().error, u"current exam is null"_s);
+}
