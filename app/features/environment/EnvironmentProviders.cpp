@@ -1,10 +1,12 @@
 #include "features/environment/EnvironmentProviders.h"
 
+#include "core/router/RouterProvider.h"
 #include "core/storage/TokenStoreProvider.h"
 #include "core/time/ClockProviders.h"
 #include "features/environment/data/ClockTimerFactory.h"
 #include "features/environment/data/EnvironmentRepositoryImpl.h"
 #include "features/environment/data/SocketEnvironmentRepositoryImpl.h"
+#include "features/environment/domain/EnvironmentService.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/environment/domain/liveroom/RoomLivekitProvider.h"
 #include "features/environment/domain/ports/SessionCamera.h"
@@ -17,8 +19,26 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "shared/http/ApiConfig.h"
 #include "shared/http/HttpProviders.h"
+#include "shared/vpn/VpnProviders.h"
+#include "shared/vpn/VpnService.h"
 
 namespace exam {
+
+namespace {
+
+// The service when its provider exists, held for as long as the answer
+// lives; null, creating nothing, when it does not.
+template<typename T>
+SessionServices::Existing<T> existingOnly(ProviderContainer &owner, const Provider<T> &provider)
+{
+    return [container = QPointer<ProviderContainer>(&owner), &provider]() -> std::shared_ptr<T> {
+        if (!container || !container->exists(provider))
+            return nullptr;
+        return acquire(*container, provider)();
+    };
+}
+
+} // namespace
 
 const Provider<EnvironmentRepository> environmentRepositoryProvider{
     "environmentRepositoryProvider", Lifetime::AutoDispose, [](ProviderRef &ref) -> EnvironmentRepository * {
@@ -59,6 +79,31 @@ const Provider<SessionLiveRoom> &roomLivekitProviderFor(RoomType type)
     Q_UNUSED(type)
     return roomLivekitProviderProvider;
 }
+
+const Provider<EnvironmentService> environmentServiceProvider{
+    "environmentServiceProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+        QPointer<ExamProvider> exams = ref.read(examProviderProvider);
+        EnvironmentService::Wiring wiring;
+        wiring.selectedExam = [exams]() -> std::optional<ExamModel> {
+            return exams ? exams->state().selectedExam : std::nullopt;
+        };
+        wiring.repository = ref.listener(environmentRepositoryProvider);
+        wiring.socket = ref.listener(environmentSocketServiceProvider);
+        wiring.roomScanner = ref.acquire(roomScannerServiceProvider);
+        wiring.liveRoom = ref.acquire(roomLivekitProviderProvider);
+        ProviderContainer &container = ref.container();
+        wiring.existing = SessionServices{
+            existingOnly(container, cameraServiceProvider),       existingOnly(container, faceScannerServiceProvider),
+            existingOnly(container, roomScannerServiceProvider),  existingOnly(container, faceVerifyProviderProvider),
+            existingOnly(container, roomLivekitProviderProvider), existingOnly(container, voiceVadProviderProvider)};
+        wiring.router = ref.read(routerProvider);
+        wiring.serverClock = ref.read(serverClockProvider);
+        wiring.clock = ref.read(clockProvider);
+        wiring.vpn = ref.read(vpnServiceProvider);
+        // A desktop window has no system bars to bring back.
+        wiring.restoreSystemUi = [] {};
+        return new EnvironmentService(std::move(wiring));
+    }};
 
 namespace environment {
 

@@ -6,6 +6,7 @@
 namespace exam {
 
 class EnvironmentRepository;
+class EnvironmentService;
 class EnvironmentSocketService;
 class SessionCamera;
 class SessionFaceModels;
@@ -42,6 +43,10 @@ extern const BindableProvider<SessionVoiceDetector> voiceVadProviderProvider;
 extern const Provider<SessionLiveRoom> roomLivekitProviderProvider;
 // The live room of each room type: the private room is the only one.
 const Provider<SessionLiveRoom> &roomLivekitProviderFor(RoomType type);
+
+// The examinee's proctoring session (reports, next step, room upload, live
+// room, safe exit), while anything watches it.
+extern const Provider<EnvironmentService> environmentServiceProvider;
 
 namespace environment {
 // The "/environment" socket; disposing it disconnects the socket.

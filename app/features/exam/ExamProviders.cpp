@@ -42,7 +42,7 @@ const Provider<ExamCatalogueRows> examCatalogueRowsProvider{
     "examCatalogueRowsProvider", Lifetime::AutoDispose,
     [](ProviderRef &ref) { return new ExamCatalogueRows(ref.watch(examProviderProvider), ref.read(clockProvider)); }};
 
-const Provider<ExamSessionHooks> examSessionHooksProvider{
+const BindableProvider<ExamSessionHooks> examSessionHooksProvider{
     "examSessionHooksProvider", Lifetime::KeepAlive,
     [](ProviderRef &ref) -> ExamSessionHooks * { return new StandInExamSessionHooks(ref.read(routerProvider)); }};
 

@@ -22,8 +22,9 @@ extern const Provider<ExamRepository> examRepositoryProvider;
 extern const Provider<ExamProvider> examProviderProvider;
 // The catalogue's rows, while a catalogue screen shows them.
 extern const Provider<ExamCatalogueRows> examCatalogueRowsProvider;
-// What the exam pages ask of the proctoring session.
-extern const Provider<ExamSessionHooks> examSessionHooksProvider;
+// What the exam pages ask of the proctoring session, which binds its own
+// implementation when it registers (the exam feature cannot name it).
+extern const BindableProvider<ExamSessionHooks> examSessionHooksProvider;
 // What the wide and the narrow catalogue keep running while they are shown
 // (the phone pairing's desktop and phone sides); bound by the feature that
 // owns it, nothing until then.

@@ -20,8 +20,8 @@ namespace exam {
 //
 // The two lists keep only their newest entries (maxReports, maxWarnings), so
 // that a server that floods them cannot fill the memory; a list that is full
-// keeps its size as entries arrive, and `warningsReceived` tells a new
-// warning apart.
+// keeps its size as entries arrive, and `warningsReceived` and `reportsReceived`
+// tell new entries apart.
 struct EnvSocketState
 {
     // A session sees a handful of warnings; a hundred is far more than a
@@ -50,6 +50,8 @@ struct EnvSocketState
     bool isPinging = false;
     // Warnings and expulsions received in all, those dropped from the list included.
     qint64 warningsReceived = 0;
+    // Live reports received in all, those dropped or cleared from the list included.
+    qint64 reportsReceived = 0;
 
     QString toString() const;
     bool operator==(const EnvSocketState &) const = default;

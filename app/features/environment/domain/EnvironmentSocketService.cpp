@@ -73,7 +73,7 @@ QString EnvSocketState::toString() const
                .arg(pongCount)
                .arg(listText(warnings), optText(lastPingTime), optText(lastPongTime),
                     isPinging ? u"true"_s : u"false"_s)
-           + u", warningsReceived: %1)"_s.arg(warningsReceived);
+           + u", warningsReceived: %1, reportsReceived: %2)"_s.arg(warningsReceived).arg(reportsReceived);
 }
 
 EnvironmentSocketService::EnvironmentSocketService(Acquire<environment::SocketEnvironmentRepository> socket,
@@ -118,6 +118,7 @@ void EnvironmentSocketService::appendWarning(const SendExpulsionWarningResponseM
 void EnvironmentSocketService::appendReport(const ReportModel &report)
 {
     appendBounded(_state.report, report, EnvSocketState::maxReports);
+    ++_state.reportsReceived;
     emit stateChanged();
 }
 

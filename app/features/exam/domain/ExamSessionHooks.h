@@ -11,7 +11,8 @@ namespace exam {
 
 // What the narrow question page asks of the proctoring session: the
 // exam-completed report, the live-room credentials, the safe exit and the
-// next step. The environment service implements it; until then a stand-in.
+// next step. The proctoring session binds its implementation when it
+// registers; a program without it gets a stand-in.
 class ExamSessionHooks : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,11 @@ public:
     virtual void logStreamExam() = 0;
     virtual void safeExitExam(Done done) = 0;
     Q_INVOKABLE virtual void nextRouterManage() = 0;
+    // The question page is shown for as long as `page` lives: the session's
+    // services stay alive with it, the live room's camera is switched on
+    // when the private room is or becomes connected, and an expulsion ends
+    // the session.
+    virtual void attachPage(QObject *page) { Q_UNUSED(page) }
 };
 
 } // namespace exam

@@ -75,6 +75,10 @@ void NarrowExamSession::open(const QVariant &userId, const QVariant &durationMin
     if (!_openTimer || _opened || _drawn || _left)
         return;
     _opened = true;
+    if (ExamSessionHooks *h = hooks()) {
+        _pageContext = new QObject(this);
+        h->attachPage(_pageContext);
+    }
     const bool hasUser = userId.isValid() && !userId.isNull();
     const qint64 id = userId.toLongLong();
     const qint64 duration = durationMinutes.isValid() && !durationMinutes.isNull() ? durationMinutes.toLongLong() : 0;
@@ -175,6 +179,9 @@ void NarrowExamSession::leave()
     for (Timer *timer : {_openTimer, _ticker, _retryTimer})
         if (timer)
             timer->stop();
+    if (_pageContext)
+        _pageContext->deleteLater();
+    _pageContext = nullptr;
 }
 
 } // namespace exam

@@ -45,7 +45,8 @@ public:
     void setBank(QList<ExamQuestion> *bank) { _bank = bank; }
 
     // Waits 500 ms, then draws and starts the timer; without a user id
-    // nothing is drawn and nothing is timed.
+    // nothing is drawn and nothing is timed. The proctoring session follows
+    // the page from here on (its live room's camera).
     Q_INVOKABLE void open(const QVariant &userId, const QVariant &durationMinutes);
     // Submits once: by the button, or by the timer at the limit.
     Q_INVOKABLE void submitExam();
@@ -78,6 +79,9 @@ private:
     ExamSessionHooks *hooks();
 
     QPointer<ExamSessionHooks> _hooks;
+    // Lives while the page is open; the session's hooks hang what the page
+    // keeps alive on it.
+    QPointer<QObject> _pageContext;
     QList<ExamQuestion> *_bank = nullptr;
     // Made with the clock, owned by the session.
     Timer *_openTimer = nullptr;

@@ -8,7 +8,8 @@ namespace exam {
 
 class Router;
 
-// Stands in for the environment service until it exists: the report is
+// Stands in for the proctoring session where it is not registered (a
+// program that registers no features): the report is
 // logged and accepted, the safe exit has nothing to release, and the next
 // step follows the narrow order: letter to permissions, detail to the
 // waiting step, question page to home.

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace exam {
+
+// Binds the proctoring session into the exam pages.
+void registerEnvironmentFeature();
+
+} // namespace exam
