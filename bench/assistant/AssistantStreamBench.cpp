@@ -9,6 +9,8 @@
 //   longest_stall_ms       the longest the event loop was held by one task
 //   row_changes            the model's row changes while the answer streamed
 //   model_resets           model resets meanwhile (the list is never reset per piece)
+//   idle_longest_stall_ms  the same measure over as long with nothing to do: what
+//                          the machine itself adds (a busy machine stalls every process)
 //
 //   assistant_bench [--pieces N] [--service-dir DIR]
 // Needs node and tools/exam-service's packages.
@@ -110,12 +112,17 @@ int main(int argc, char **argv)
         fail("the answer never completed");
     if (messages->at(1).text.size() != pieces)
         fail("the answer's text is not the pieces joined");
+    // The same span again with nothing to do, for comparison.
+    monitor.start();
+    waitFor([] { return false; }, int(appliedMs) + 1);
+    const double idleStallMs = monitor.stop();
     std::printf("pieces: %d\n", pieces);
     std::printf("answer_applied_ms: %.1f\n", appliedMs);
     std::printf("pieces_per_second: %.0f\n", pieces / (appliedMs / 1000.0));
     std::printf("longest_stall_ms: %.1f\n", stallMs);
     std::printf("row_changes: %d\n", rowChanges);
     std::printf("model_resets: %d\n", resets);
+    std::printf("idle_longest_stall_ms: %.1f\n", idleStallMs);
     std::fflush(stdout);
     chatHeld.release();
     socketHeld.release();

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "features/assistant/domain/AssistantBotsProvider.h"
 #include "features/assistant/domain/AssistantService.h"
 
 #include <QAbstractItemModelTester>
@@ -124,4 +125,95 @@ TEST_F(AssistantConversationTest, NothingIsShownOrSentWithoutABot)
     EXPECT_EQ(chat.state().status, AssistantStateStatus::typing);
     EXPECT_EQ(chat.messages()->count(), 0);
     EXPECT_FALSE(chat.hasBot());
+}
+
+namespace {
+
+// Answers each query with the next of its prepared answers, and records the paths.
+class ScriptedBots : public AssistantRepository
+{
+public:
+    void getAssistantBots(const std::optional<QString> &path,
+                          std::function<void(const Result<AssistantBotsResponseModel> &)> done) override
+    {
+        paths.append(path);
+        done(answers.takeFirst());
+    }
+    QList<Result<AssistantBotsResponseModel>> answers;
+    QList<std::optional<QString>> paths;
+};
+
+AssistantBotsResponseModel botsPage(int count)
+{
+    AssistantBotsResponseModel page;
+    page.data = QList<AssistantBotModel>();
+    for (int i = 0; i < count; ++i) {
+        AssistantBotModel bot;
+        bot.id = u"b%1"_s.arg(i);
+        page.data->append(bot);
+    }
+    page.total = count;
+    return page;
+}
+
+} // namespace
+
+TEST(AssistantBotsProviderTest, PagesPileUpPerBatchAndFailuresKeepThem)
+{
+    ScriptedBots repository;
+    repository.answers = {success(botsPage(10)), success(botsPage(9)), failure<AssistantBotsResponseModel>(u"down"_s),
+                          success(AssistantBotsResponseModel{})};
+    AssistantBotsProvider bots(&repository);
+    QList<ResponseStatus> seen;
+    QObject::connect(&bots, &Notifier::stateChanged, [&] { seen.append(bots.state().status); });
+
+    const QString key = u"-/chatWebRoute-all-all-all-assistant-bots"_s;
+    EXPECT_EQ(AssistantBotsProvider::batchKey(u"/chatWebRoute"_s), key);
+    EXPECT_EQ(AssistantBotsProvider::batchKey(std::nullopt), u"- -all-all-all-assistant-bots"_s);
+
+    bots.getAssistantBots(u"/chatWebRoute"_s);
+    EXPECT_EQ(bots.state().hasMoreData, true);
+    EXPECT_EQ(bots.state().batchId, key);
+    bots.getAssistantBots(u"/chatWebRoute"_s);
+    EXPECT_EQ(seen, (QList<ResponseStatus>{ResponseStatus::LOADING, ResponseStatus::SUCCESS,
+                                           ResponseStatus::LOADING_MORE, ResponseStatus::SUCCESS}));
+    EXPECT_EQ(bots.state().assistantBots.last().page, 1);
+    EXPECT_EQ(bots.state().hasMoreData, false);
+    EXPECT_EQ(bots.state().fetch().size(), 19);
+
+    bots.getAssistantBots(u"/chatWebRoute"_s);
+    EXPECT_EQ(bots.state().status, ResponseStatus::ERROR);
+    EXPECT_EQ(bots.state().message, u"down"_s);
+    EXPECT_EQ(bots.state().fetch().size(), 19);
+
+    // An answer without "data" is an empty page of a batch of its own.
+    bots.getAssistantBots(std::nullopt);
+    EXPECT_EQ(bots.state().status, ResponseStatus::SUCCESS);
+    EXPECT_TRUE(bots.state().fetch().isEmpty());
+    EXPECT_EQ(repository.paths, (QList<std::optional<QString>>{u"/chatWebRoute"_s, u"/chatWebRoute"_s,
+                                                               u"/chatWebRoute"_s, std::nullopt}));
+}
+
+TEST(AssistantToggleTest, ABotIsChosenOncePerPathAndNoBotAsksAgain)
+{
+    ScriptedBots repository;
+    repository.answers = {success(AssistantBotsResponseModel{}), success(botsPage(2))};
+    AssistantBotsProvider bots(&repository);
+    AssistantService chat(
+        {}, [&bots] { return std::shared_ptr<AssistantBotsProvider>(&bots, [](auto *) {}); }, {},
+        [] { return u"/chatWebRoute"_s; });
+    const QString conversation = chat.state().conversationId;
+    QList<bool> answers;
+    const auto record = [&answers](bool ready) { answers.append(ready); };
+
+    chat.toggleAssistant(record); // no bot: nothing changes
+    EXPECT_FALSE(chat.state().isOpen);
+    chat.toggleAssistant(record); // asks again, finds two
+    chat.toggleAssistant(record); // the same path: not asked again
+    EXPECT_EQ(answers, (QList<bool>{false, true, true}));
+    EXPECT_EQ(repository.paths.size(), 2);
+    EXPECT_EQ(chat.state().assistantBotId, u"b0"_s);
+    EXPECT_EQ(chat.state().aiName, u"/chatWebRoute"_s);
+    EXPECT_TRUE(chat.state().isOpen);
+    EXPECT_NE(chat.state().conversationId, conversation);
 }

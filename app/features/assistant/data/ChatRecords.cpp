@@ -202,7 +202,7 @@ Result<UserStatusModel> UserStatusModel::fromJson(const QJsonObject &json)
     UserStatusModel model;
     model.userId = read.integer(u"userId"_s);
     model.status = read.enumeration<StatusType>(u"status"_s);
-    return read.result(std::move(model));
+    return read.result(model);
 }
 
 OrderedJson UserStatusModel::toJson() const
@@ -224,7 +224,7 @@ Result<UserTypingModel> UserTypingModel::fromJson(const QJsonObject &json)
     model.userId = read.integer(u"userId"_s);
     model.groupId = read.integer(u"groupId"_s);
     model.isTyping = read.boolean(u"isTyping"_s);
-    return read.result(std::move(model));
+    return read.result(model);
 }
 
 OrderedJson UserTypingModel::toJson() const

@@ -20,8 +20,8 @@ void AssistantBotsProvider::publish(AssistantBotsState next)
     replaceState(_state, std::move(next));
 }
 
-void AssistantBotsProvider::getAssistantBots(const std::optional<QString> &path,
-                                             std::function<void(const Result<AssistantBotsResponseModel> &)> done)
+void AssistantBotsProvider::getAssistantBots(
+    const std::optional<QString> &path, const std::function<void(const Result<AssistantBotsResponseModel> &)> &done)
 {
     const QString key = batchKey(path);
     const int pages = FetchItemsEntityExtension::page(_state.assistantBots, key);

@@ -26,7 +26,7 @@ public:
     // Loads the bots of the path and folds them into the state; `done` gets
     // the repository's answer after the state changed.
     void getAssistantBots(const std::optional<QString> &path,
-                          std::function<void(const Result<AssistantBotsResponseModel> &)> done = {});
+                          const std::function<void(const Result<AssistantBotsResponseModel> &)> &done = {});
 
 private:
     void publish(AssistantBotsState next);

@@ -49,7 +49,7 @@ bool AssistantService::uploading() const
     return false;
 }
 
-void AssistantService::toggleAssistant(std::function<void(bool)> done)
+void AssistantService::toggleAssistant(const std::function<void(bool)> &done)
 {
     const QString path = _currentPath ? _currentPath() : QString();
     if (path == _state.aiName) {
@@ -124,7 +124,7 @@ void AssistantService::sendMessage(const QString &text)
         socket->sendMessage(*_state.assistantBotId, attachmentIds, text, newUuid());
 }
 
-void AssistantService::addAttachment(FilePicker &picker, std::function<void()> done)
+void AssistantService::addAttachment(FilePicker &picker, const std::function<void()> &done)
 {
     if (!_storage && _acquireStorage)
         _storage = _acquireStorage();

@@ -48,12 +48,12 @@ public:
 
     // Chooses the bot of the screen on top (once per path) and opens; `done`
     // gets whether a bot is ready.
-    void toggleAssistant(std::function<void(bool)> done = {});
+    void toggleAssistant(const std::function<void(bool)> &done = {});
     // Shows the message (after a file message when files are attached) and
     // sends it with a new pId, which keys its answer.
     Q_INVOKABLE void sendMessage(const QString &text);
     // Lets the user pick images and uploads them; nothing while any transfer runs.
-    void addAttachment(FilePicker &picker, std::function<void()> done = {});
+    void addAttachment(FilePicker &picker, const std::function<void()> &done = {});
     // Takes a picked file out of its upload task; its uploaded copy is not
     // sent with the next message.
     Q_INVOKABLE void removeAttachment(const QString &taskId, const QString &fileName);
