@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, StartsRightToLeftInPersian)
 TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscape)
 {
     const QSet<QString> builtScreens{u"/commitmentRoute"_s, u"/examDetailRoute"_s, u"/examQuestionRoute"_s,
-                                     u"/modelInitializationRoute"_s};
+                                     u"/modelInitializationRoute"_s, u"/chatWebRoute"_s};
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto openOnHome = [&](const RouteDef &route) {
