@@ -235,7 +235,8 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
                                      u"/verifyMobileRoute"_s,
                                      u"/confirmationWithMobileDesktopRoute"_s,
                                      u"/preStartExamRoute"_s,
-                                     u"/ticketRoute"_s};
+                                     u"/ticketRoute"_s,
+                                     u"/chatWebRoute"_s};
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto openOnHome = [&](const RouteDef &route) {

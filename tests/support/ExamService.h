@@ -63,6 +63,13 @@ public:
         return call(method, QStringLiteral("sessions/%1/environment/%2").arg(_id, what), body);
     }
 
+    // The assistant's admin paths ("assistant/<what>"): socket log, emit,
+    // answer (how the next answers stream), bots, drop, reject-auth.
+    QJsonValue assistant(const QByteArray &method, const QString &what, const QJsonObject &body = {}) const
+    {
+        return call(method, QStringLiteral("sessions/%1/assistant/%2").arg(_id, what), body);
+    }
+
     static QStringList headerValues(const QJsonObject &entry, const QString &name);
 
 private:

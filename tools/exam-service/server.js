@@ -19,6 +19,7 @@ const { Server: SocketServer } = require('socket.io');
 const exams = require('./exams');
 const storage = require('./storage');
 const environment = require('./environment');
+const assistant = require('./assistant');
 const users = require('./users');
 const faults = require('./faults');
 const tickets = require('./tickets');
@@ -70,6 +71,7 @@ class World {
     this.exams = exams.createState();
     this.environment = null; // the proctoring session's state (environment.js)
     this.tickets = tickets.createState();
+    this.assistant = null;   // the assistant chat's state (assistant.js)
     users.seed(this);
   }
 
@@ -204,7 +206,8 @@ function handleApi(service, world, method, route, query, headers, body, entry) {
         })
         || exams.handle(world, method, route, bearerUser(world, headers))
         || tickets.handle(world, method, route, query, body, bearerUser(world, headers), headers)
-        || environment.handle(service, world, method, route, query, headers, body, entry);
+        || environment.handle(service, world, method, route, query, headers, body, entry)
+        || assistant.handle(world, method, route, query, bearerUser(world, headers));
       if (answer) return answer;
       return httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);
     }
@@ -227,6 +230,9 @@ function handleAdmin(service, method, parts, body) {
   const json = body && typeof body === 'object' ? body : {};
   if (what.startsWith('environment/'))
     return environment.admin(service, world, method, what.slice('environment/'.length), json)
+      || httpError(404, 'unknown admin path');
+  if (what.startsWith('assistant/'))
+    return assistant.admin(service, world, method, what.slice('assistant/'.length), json)
       || httpError(404, 'unknown admin path');
   switch (`${method} ${what}`) {
     case 'DELETE ':
@@ -336,6 +342,7 @@ function createService() {
   // attach to this server.
   service.io = new SocketServer(service.server, { cors: { origin: '*' } });
   environment.attach(service);
+  assistant.attach(service);
   return service;
 }
 
