@@ -227,8 +227,8 @@ TEST_F(MainWindowTest, StartsRightToLeftInPersian)
 // routes with screens of their own are the ones listed.
 TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscape)
 {
-    const QSet<QString> builtScreens{u"/commitmentRoute"_s, u"/examDetailRoute"_s, u"/examQuestionRoute"_s,
-                                     u"/modelInitializationRoute"_s};
+    const QSet<QString> builtScreens{u"/commitmentRoute"_s,          u"/examDetailRoute"_s, u"/examQuestionRoute"_s,
+                                     u"/modelInitializationRoute"_s, u"task-manager"_s,     u"/appUsageTestRoute"_s};
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto openOnHome = [&](const RouteDef &route) {
