@@ -7,6 +7,7 @@
 #include "features/app_control/AppControlProviders.h"
 #include "features/app_control/domain/AppUsageService.h"
 #include "features/app_control/domain/SecurityChecker.h"
+#include "features/app_control/screens/AppUsageTestModel.h"
 #include "features/windows_manager/WindowsManagerProviders.h"
 #include "features/windows_manager/data/IconImage.h"
 #include "features/windows_manager/data/NativeTaskManager.h"
@@ -14,6 +15,7 @@
 #include "features/windows_manager/domain/DeviceTools.h"
 #include "features/windows_manager/screens/TaskManagerHomeModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -258,6 +260,9 @@ TEST_F(DeviceToolsScreensTest, SecurityScreensShowNothingUntilACheckThenTheVerdi
     }
     EXPECT_EQ(tasks->listings.load(), 0);
 
+    // The process rows stay a well-formed model as checks replace them.
+    AppUsageTestModel rows;
+    QAbstractItemModelTester tester(rows.taskRows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     for (const Case c : {Case{1280, "appUsageTestDesktop"}, Case{600, "appUsageTestMobile"}}) {
         SCOPED_TRACE(c.width);
         ASSERT_NE(open(securityPage, c.width), nullptr);
@@ -283,6 +288,7 @@ TEST_F(DeviceToolsScreensTest, SecurityScreensShowNothingUntilACheckThenTheVerdi
             EXPECT_NE(find(QStringLiteral("taskCard_100")), nullptr);
         EXPECT_NE(find(QStringLiteral("debugVerdict")), nullptr);
         EXPECT_EQ(debugValue("debugTasks"), QStringLiteral("4"));
+        EXPECT_EQ(rows.taskRows()->count(), 4);
         EXPECT_NE(find(QStringLiteral("lastUpdateLabel")), nullptr);
     }
     EXPECT_EQ(messages.warnings(), QStringList());

@@ -3,6 +3,7 @@
 #include "features/windows_manager/data/LinuxTaskManager.h"
 #include "features/windows_manager/screens/TaskManagerHomeModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -126,6 +127,8 @@ TEST(TaskManagerHomeModel, HeadersSortTheShownTasksAndPressedAgainReverse)
 {
     QObject owner;
     TaskManagerHomeModel model(TaskManager(nullptr), nullptr, &owner);
+    // The rows stay a well-formed model from empty through every reorder.
+    QAbstractItemModelTester tester(model.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.showTasks({Task{{}, QStringLiteral("chrome.exe"), 30, QStringLiteral("b")},
                      Task{{}, QStringLiteral("Zoom.exe"), 20, QStringLiteral("c")},
                      Task{{}, QStringLiteral("code.exe"), 10, QStringLiteral("a")}},
