@@ -266,10 +266,11 @@ TEST_F(DeviceToolsScreensTest, SecurityScreensShowNothingUntilACheckThenTheVerdi
     for (const Case c : {Case{1280, "appUsageTestDesktop"}, Case{600, "appUsageTestMobile"}}) {
         SCOPED_TRACE(c.width);
         ASSERT_NE(open(securityPage, c.width), nullptr);
-        const int before = tasks->listings.load();
+        // Each control runs one check, whose result replaces the shown one.
+        QSignalSpy checked(&rows, &AppUsageTestModel::stateChanged);
         click(QStringLiteral("forceCheckButton"));
-        ASSERT_TRUE(waitUntil([&] { return findVisible(window.contentItem(), QStringLiteral("securityStatus")); }));
-        EXPECT_GT(tasks->listings.load(), before);
+        ASSERT_TRUE(waitUntil([&] { return checked.count() > 0; }));
+        ASSERT_NE(find(QStringLiteral("securityStatus")), nullptr);
         // chrome.exe: browser and remote access; cmd.exe: blocked; obs64.exe:
         // recording, camera, screen recording.
         EXPECT_NE(find(QStringLiteral("insecureIcon")), nullptr);
@@ -289,6 +290,12 @@ TEST_F(DeviceToolsScreensTest, SecurityScreensShowNothingUntilACheckThenTheVerdi
         EXPECT_NE(find(QStringLiteral("debugVerdict")), nullptr);
         EXPECT_EQ(debugValue("debugTasks"), QStringLiteral("4"));
         EXPECT_EQ(rows.taskRows()->count(), 4);
+        for (const char *control :
+             {"startMonitoringAction", "refreshAction", "startMonitoringButton", "secondCheckButton"}) {
+            const int before = tasks->listings.load();
+            click(QString::fromLatin1(control));
+            EXPECT_TRUE(waitUntil([&] { return tasks->listings.load() > before; })) << control;
+        }
         EXPECT_NE(find(QStringLiteral("lastUpdateLabel")), nullptr);
     }
     EXPECT_EQ(messages.warnings(), QStringList());
