@@ -11,7 +11,7 @@ namespace exam {
 namespace {
 
 // Room for a few hundred decoded 32 x 32 icons (4 KiB each).
-constexpr qsizetype kStoreBytes = 2 * 1024 * 1024;
+constexpr qsizetype kStoreBytes = qsizetype{2} * 1024 * 1024;
 
 struct IconStore
 {
