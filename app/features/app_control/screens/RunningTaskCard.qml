@@ -9,7 +9,7 @@ import Exam.Util
 Frame {
     id: card
     required property string name
-    required property int pid
+    required property real pid
     required property string description
     required property string iconSource
     property color badgeTint: Theme.colors.primary

@@ -166,7 +166,7 @@ Page {
     Dialog {
         id: endDialog
         objectName: "endTaskDialog"
-        property int pid: -1
+        property real pid: -1
         property string name
         function ask(taskPid, taskName) {
             pid = taskPid

@@ -8,7 +8,7 @@ import Exam.Util
 Item {
     id: row
     required property string name
-    required property int pid
+    required property real pid
     required property string description
     required property string iconSource
     property bool selected: false
