@@ -6,6 +6,7 @@
 #include "core/providers/ProviderContainer.h"
 #include "core/router/ScreenRegistry.h"
 #include "features/setting/SettingProviders.h"
+#include "features/windows_manager/screens/TaskIconImageProvider.h"
 #include "shared/widgets/BlurHash.h"
 #include "util/fonts/FontLoader.h"
 
@@ -42,6 +43,8 @@ void Application::configureEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!engine.imageProvider(BlurHash::providerId))
         engine.addImageProvider(BlurHash::providerId, new BlurHashImageProvider);
+    if (!engine.imageProvider(TaskIconImageProvider::providerId))
+        engine.addImageProvider(TaskIconImageProvider::providerId, new TaskIconImageProvider);
 }
 
 void Application::prepareRoot(QQmlApplicationEngine &engine)

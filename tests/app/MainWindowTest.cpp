@@ -236,7 +236,9 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
                                      u"/confirmationWithMobileDesktopRoute"_s,
                                      u"/preStartExamRoute"_s,
                                      u"/ticketRoute"_s,
-                                     u"/chatWebRoute"_s};
+                                     u"/chatWebRoute"_s,
+                                     u"task-manager"_s,
+                                     u"/appUsageTestRoute"_s};
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto openOnHome = [&](const RouteDef &route) {

@@ -82,10 +82,15 @@ protected:
     QStringList latin() { return latinSentences(window->contentItem(), literal); }
 
     // Texts the service's contract gives literally.
-    const QStringList literal{u"user not found"_s, u"code is null"_s, u"identifier is null"_s,
-                              u"countDown more than 0"_s, u"No refresh token found"_s,
-                              // The chat composer's hint, as its design gives it.
-                              u"Type a message..."_s};
+    const QStringList literal{
+        u"user not found"_s, u"code is null"_s, u"identifier is null"_s, u"countDown more than 0"_s,
+        u"No refresh token found"_s,
+        // The chat composer's hint, as its design gives it.
+        u"Type a message..."_s,
+        // The task manager and the security test screens are English by design.
+        u"Type a name or PID to search"_s,
+        u"Monitoring is stopped. Click \"Start Monitoring\" to begin continuous security checks."_s,
+        u"No running apps detected"_s, u"Start monitoring to see running applications"_s};
     ExamService service;
     MemoryTokenStore *tokens = new MemoryTokenStore;
     ProviderContainer container;

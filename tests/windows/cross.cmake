@@ -53,3 +53,9 @@ foreach(child task_manager_child task_manager_child_de)
 endforeach()
 exam_windows_test(win32_task_manager_test SOURCES ${_tests}/Win32TaskManagerTest.cpp LIBS exam_task_manager)
 add_dependencies(win32_task_manager_test task_manager_child task_manager_child_de)
+
+# The monitor probe: the portable Win32 part of the task manager screen.
+add_library(exam_monitor_probe STATIC ${_task_manager}/Win32MonitorProbe.cpp ${_task_manager}/MonitorProbe.cpp)
+target_include_directories(exam_monitor_probe PUBLIC ${EXAM_ROOT}/app)
+target_link_libraries(exam_monitor_probe PUBLIC user32 dxva2)
+exam_windows_test(win32_monitor_probe_test SOURCES ${_tests}/Win32MonitorProbeTest.cpp LIBS exam_monitor_probe)

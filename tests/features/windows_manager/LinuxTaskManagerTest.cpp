@@ -183,10 +183,11 @@ TEST(LinuxTaskManager, RunsAProgramWithoutAShellAndRefusesUnknownCommands)
     EXPECT_TRUE(manager.runAsync(script).result());
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(marker); }));
 
-    for (const QString &command : {QString(), QStringLiteral("   "), QStringLiteral("no-such-program-for-exam"),
-                                   dir.filePath(QStringLiteral("missing.sh")),
-                                   // A whole command line is one program name, never split or parsed.
-                                   QStringLiteral("touch ") + dir.filePath(QStringLiteral("injected"))}) {
+    for (const QString &command :
+         {QString(), QStringLiteral("   "), QStringLiteral("no-such-program-for-exam"),
+          dir.filePath(QStringLiteral("missing.sh")),
+          // Only the first word names the program; no shell reads the rest.
+          QStringLiteral("no-such-program-for-exam; touch ") + dir.filePath(QStringLiteral("injected"))}) {
         EXPECT_FALSE(manager.run(command)) << command.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("injected"))));

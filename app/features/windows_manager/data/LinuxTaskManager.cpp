@@ -264,15 +264,28 @@ bool LinuxTaskManager::run(const std::u16string &command) const
     const QString text = QString::fromStdU16String(command);
     if (text.trimmed().isEmpty())
         return false;
-    const QFileInfo file(text);
-    if (file.isAbsolute() ? (file.isFile() && file.isExecutable()) : !text.contains(u'/')) {
-        const QString program = file.isAbsolute() ? text : QStandardPaths::findExecutable(text);
+    const QFileInfo whole(text);
+    // An executable's full path may hold spaces: it runs as it is.
+    if (whole.isAbsolute() && whole.isFile() && whole.isExecutable())
+        return QProcess::startDetached(text, {});
+    // Otherwise the first word names the program and the others are its
+    // arguments, split as QProcess::splitCommand() does (double quotes keep
+    // spaces together). No shell ever reads the text.
+    const QStringList words = QProcess::splitCommand(text);
+    if (!words.isEmpty()) {
+        const QString &name = words.first();
+        const QFileInfo file(name);
+        QString program;
+        if (file.isAbsolute())
+            program = file.isFile() && file.isExecutable() ? name : QString();
+        else if (!name.contains(u'/'))
+            program = QStandardPaths::findExecutable(name);
         if (!program.isEmpty())
-            return QProcess::startDetached(program, {});
+            return QProcess::startDetached(program, words.mid(1));
     }
     const QUrl url(text, QUrl::StrictMode);
     const bool isAddress = url.isValid() && url.scheme().size() > 1;
-    if (!file.exists() && !isAddress)
+    if (!whole.exists() && !isAddress)
         return false;
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     return !opener.isEmpty() && QProcess::startDetached(opener, {text});

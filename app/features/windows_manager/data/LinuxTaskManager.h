@@ -25,9 +25,9 @@ public:
     // Reads no desktop entry and no icon.
     std::optional<std::vector<std::u16string>> names() const override;
     bool terminate(std::uint32_t pid) const override;
-    // Starts an executable found on the search path or by its path, with no
-    // arguments and no shell; a document or an address is handed to the
-    // desktop's opener.
+    // Starts an executable found on the search path or by its path, with the
+    // words after its name as arguments and no shell; a document or an
+    // address is handed to the desktop's opener.
     bool run(const std::u16string &command) const override;
 
     static QStringList defaultApplicationDirs();

@@ -1,0 +1,35 @@
+#pragma once
+
+// What this feature shows to QML (see core/CoreQmlTypes.h for why the
+// declarations live here).
+
+#include "features/app_control/domain/AppUsageState.h"
+#include "features/app_control/domain/SecurityStatusModel.h"
+#include "features/app_control/screens/AppUsageTestModel.h"
+
+#include <QQmlEngine>
+
+namespace exam::qml {
+
+struct AppUsageStateForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::AppUsageState)
+    QML_VALUE_TYPE(appUsageState)
+};
+
+struct SecurityStatusModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::SecurityStatusModel)
+    QML_VALUE_TYPE(securityStatusModel)
+};
+
+struct AppUsageTestModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::AppUsageTestModel)
+    QML_NAMED_ELEMENT(AppUsageTestModel)
+};
+
+} // namespace exam::qml
