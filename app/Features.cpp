@@ -5,6 +5,7 @@
 #include "features/auth/AuthFeature.h"
 #include "features/exam/ExamFeature.h"
 #include "features/home/HomeFeature.h"
+#include "features/inference/InferenceFeature.h"
 #include "features/launcher/LauncherFeature.h"
 #include "features/media_manager/MediaManagerFeature.h"
 #include "features/ticket/TicketFeature.h"
@@ -28,6 +29,7 @@ void registerFeatures()
         registerWindowsManagerFeature();
         registerAssistantFeature();
         registerTicketFeature();
+        registerInferenceFeature();
         return true;
     }();
     Q_UNUSED(registered)
