@@ -11,7 +11,6 @@ namespace exam {
 PcmResampler::PcmResampler(const QAudioFormat &input, int outputRate)
     : _input(input)
     , _outputRate(outputRate)
-    , _step(double(input.sampleRate()) / double(outputRate))
 {
 }
 
@@ -60,32 +59,41 @@ QByteArray PcmResampler::process(QByteArrayView bytes)
     }
     _partialFrame.remove(0, frames * frameBytes);
 
+    // Output sample n begins at input frame n * in / out, kept as exact
+    // integers so that the stream does not depend on how it was cut.
     std::vector<qint16> out;
-    const auto pending = double(_pending.size());
+    const qint64 in = _input.sampleRate();
+    const qint64 outRate = _outputRate;
+    const qint64 available = _dropped + qint64(_pending.size());
+    const auto at = [this](qint64 frame) { return _pending[std::size_t(frame - _dropped)]; };
     const auto toPcm = [](float value) {
         return qint16(std::lround(std::clamp(value, -1.0F, 32767.0F / 32768.0F) * 32768.0F));
     };
-    if (_step >= 1.0) {
-        while (_next + _step <= pending) {
-            const auto first = std::size_t(_next);
-            const auto last = std::max(first + 1, std::size_t(_next + _step));
+    if (in >= outRate) {
+        for (;;) {
+            const qint64 first = _produced * in / outRate;
+            const qint64 last = (_produced + 1) * in / outRate;
+            if (last > available)
+                break;
             float sum = 0;
-            for (std::size_t k = first; k < last; ++k)
-                sum += _pending[k];
+            for (qint64 k = first; k < last; ++k)
+                sum += at(k);
             out.push_back(toPcm(sum / float(last - first)));
-            _next += _step;
+            ++_produced;
         }
     } else {
-        while (_next + 1 < pending) {
-            const auto index = std::size_t(_next);
-            const auto fraction = float(_next - double(index));
-            out.push_back(toPcm(_pending[index] * (1 - fraction) + _pending[index + 1] * fraction));
-            _next += _step;
+        for (;;) {
+            const qint64 index = _produced * in / outRate;
+            if (index + 1 >= available)
+                break;
+            const float fraction = float(_produced * in % outRate) / float(outRate);
+            out.push_back(toPcm(at(index) * (1 - fraction) + at(index + 1) * fraction));
+            ++_produced;
         }
     }
-    const auto consumed = std::min(std::size_t(_next), _pending.size());
-    _pending.erase(_pending.begin(), _pending.begin() + std::ptrdiff_t(consumed));
-    _next -= double(consumed);
+    const qint64 keepFrom = std::min(_produced * in / outRate, available);
+    _pending.erase(_pending.begin(), _pending.begin() + std::ptrdiff_t(keepFrom - _dropped));
+    _dropped = keepFrom;
 
     QByteArray result(qsizetype(out.size()) * 2, Qt::Uninitialized);
     for (std::size_t k = 0; k < out.size(); ++k)

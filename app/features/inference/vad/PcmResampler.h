@@ -27,10 +27,12 @@ private:
 
     QAudioFormat _input;
     int _outputRate;
-    double _step;
     QByteArray _partialFrame;
+    // Mono input frames not yet used up, the first being frame `_dropped`.
     std::vector<float> _pending;
-    double _next = 0;
+    qint64 _dropped = 0;
+    // Output samples made so far.
+    qint64 _produced = 0;
 };
 
 } // namespace exam
