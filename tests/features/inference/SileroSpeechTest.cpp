@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace exam;
 using namespace exam::testing;
 using namespace Qt::StringLiterals;
@@ -43,8 +45,8 @@ QByteArray spokenSentence(const QString &folder, QString *error)
         }
         return true;
     };
-    if (!run(u"espeak-ng"_s, {u"-v"_s, u"en"_s, u"-s"_s, u"150"_s, u"-w"_s, wav,
-                              u"The examinee is reading the questions aloud."_s}))
+    if (!run(u"espeak-ng"_s,
+             {u"-v"_s, u"en"_s, u"-s"_s, u"150"_s, u"-w"_s, wav, u"The examinee is reading the questions aloud."_s}))
         return {};
     if (!run(u"sox"_s, {wav, u"-r"_s, u"16000"_s, u"-c"_s, u"1"_s, u"-b"_s, u"16"_s, u"-e"_s, u"signed-integer"_s,
                         u"-t"_s, u"raw"_s, raw, u"pad"_s, QString::number(leadSeconds), QString::number(tailSeconds)}))
@@ -53,19 +55,74 @@ QByteArray spokenSentence(const QString &folder, QString *error)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class SileroSpeechTest : public ::testing::Test
+// Voiced, vowel-like sound made here (glottal pulses through three formant
+// resonators, a new vowel every 250 ms, a wandering pitch), between the same
+// silences: speech-like enough for the model, with no tool needed.
+QByteArray synthesizedVowels()
+{
+    constexpr double seconds = 3.2;
+    constexpr double formants[5][3] = {
+        {700, 1220, 2600}, {300, 2300, 3000}, {300, 870, 2240}, {500, 1700, 2500}, {600, 1000, 2400}};
+    constexpr double bandwidths[3] = {80, 100, 120};
+    const auto count = std::size_t(seconds * sampleRate);
+    const auto syllable = std::size_t(sampleRate / 4);
+    std::vector<double> pulses(count, 0.0);
+    double phase = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+        const double t = double(n) / sampleRate;
+        phase += (130 + 20 * std::sin(2 * M_PI * 0.7 * t)) / sampleRate;
+        if (phase >= 1) {
+            phase -= 1;
+            pulses[n] = 1;
+        }
+    }
+    std::vector<double> voice(count, 0.0);
+    for (std::size_t start = 0; start < count; start += syllable) {
+        const std::size_t end = std::min(count, start + syllable);
+        const double *vowel = formants[(start / syllable) % 5];
+        for (int f = 0; f < 3; ++f) {
+            const double r = std::exp(-M_PI * bandwidths[f] / sampleRate);
+            const double a1 = -2 * r * std::cos(2 * M_PI * vowel[f] / sampleRate);
+            const double a2 = r * r;
+            double y1 = 0;
+            double y2 = 0;
+            for (std::size_t n = start; n < end; ++n) {
+                const double y = pulses[n] - a1 * y1 - a2 * y2;
+                y2 = y1;
+                y1 = y;
+                voice[n] += y * std::sqrt(std::sin(M_PI * double(n - start) / double(end - start)));
+            }
+        }
+    }
+    double peak = 0;
+    for (double v : voice)
+        peak = std::max(peak, std::abs(v));
+    QByteArray pcm(qsizetype((leadSeconds + seconds + tailSeconds) * sampleRate) * 2, '\0');
+    const auto lead = qsizetype(leadSeconds * sampleRate);
+    for (std::size_t n = 0; n < count; ++n)
+        qToLittleEndian(qint16(std::lround(0.5 * voice[n] / peak * 32767)), pcm.data() + 2 * (lead + qsizetype(n)));
+    return pcm;
+}
+
+enum class Source { Espeak, Synthesized };
+
+class SileroSpeechTest : public ::testing::TestWithParam<Source>
 {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(u"espeak-ng"_s).isEmpty()
-            || QStandardPaths::findExecutable(u"sox"_s).isEmpty())
-            GTEST_SKIP() << "espeak-ng and sox make the speech (scripts/apt-packages-test.txt)";
         ASSERT_TRUE(service.isReady());
         ASSERT_TRUE(folder.isValid());
-        QString error;
-        pcm = spokenSentence(folder.path(), &error);
-        ASSERT_FALSE(pcm.isEmpty()) << error.toStdString();
+        if (GetParam() == Source::Synthesized) {
+            pcm = synthesizedVowels();
+        } else {
+            if (QStandardPaths::findExecutable(u"espeak-ng"_s).isEmpty()
+                || QStandardPaths::findExecutable(u"sox"_s).isEmpty())
+                GTEST_SKIP() << "espeak-ng and sox make the speech (scripts/apt-packages-test.txt)";
+            QString error;
+            pcm = spokenSentence(folder.path(), &error);
+            ASSERT_FALSE(pcm.isEmpty()) << error.toStdString();
+        }
         speechEnd = double(pcm.size() / 2) / sampleRate - tailSeconds;
     }
 
@@ -84,7 +141,7 @@ protected:
 
 } // namespace
 
-TEST_F(SileroSpeechTest, SpeechBetweenSilencesIsDetectedOnlyInsideAndReportedOnce)
+TEST_P(SileroSpeechTest, SpeechBetweenSilencesIsDetectedOnlyInsideAndReportedOnce)
 {
     TestContainer env(service);
     const QJsonObject tokens = service.issueTokens(ExamService::demoIdentifier);
@@ -132,7 +189,7 @@ TEST_F(SileroSpeechTest, SpeechBetweenSilencesIsDetectedOnlyInsideAndReportedOnc
     EXPECT_FALSE(body.contains(u"metadata"_s));
 }
 
-TEST_F(SileroSpeechTest, TheModelHearsSpeechAndNotSilence)
+TEST_P(SileroSpeechTest, TheModelHearsSpeechAndNotSilence)
 {
     auto runtime = OnnxRuntimeEngine::create();
     ASSERT_TRUE(runtime.isRight());
@@ -161,3 +218,8 @@ TEST_F(SileroSpeechTest, TheModelHearsSpeechAndNotSilence)
     EXPECT_GE(vad.segmentCount(), 1);
     EXPECT_FALSE(vad.isDetected());
 }
+
+INSTANTIATE_TEST_SUITE_P(Speech, SileroSpeechTest, ::testing::Values(Source::Espeak, Source::Synthesized),
+                         [](const ::testing::TestParamInfo<Source> &info) {
+                             return info.param == Source::Espeak ? "SpokenByEspeak" : "SynthesizedVowels";
+                         });
