@@ -23,6 +23,10 @@ class Timer;
 //
 // A detection counts only when the previous chunk was not one, so continuous
 // speech counts every second chunk: about one report every five seconds.
+//
+// The detector runs on the UI thread: a 512-sample window (32 ms of audio)
+// costs about 0.1 ms on one core (bench/inference), well below what a
+// hand-off to another thread would be worth.
 class VoiceVadProvider : public SessionVoiceDetector
 {
     Q_OBJECT
