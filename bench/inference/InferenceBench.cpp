@@ -106,7 +106,7 @@ double bareVadCpuMs(const QByteArray &model, const std::vector<float> &audio)
     Ort::Session session(env, model.constData(), std::size_t(model.size()), options);
     const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
     std::vector<float> input(context + window, 0.0F);
-    std::vector<float> state(2 * 128, 0.0F);
+    std::vector<float> state(std::size_t{2} * 128, 0.0F);
     std::int64_t rate = sampleRate;
     const std::array<std::int64_t, 2> inputShape{1, context + window};
     const std::array<std::int64_t, 3> stateShape{2, 1, 128};
@@ -124,7 +124,7 @@ double bareVadCpuMs(const QByteArray &model, const std::vector<float> &audio)
         auto outputs = session.Run(Ort::RunOptions{nullptr}, inputNames.data(), values.data(), values.size(),
                                    outputNames.data(), outputNames.size());
         sink += outputs[0].GetTensorData<float>()[0];
-        const float *next = outputs[1].GetTensorData<float>();
+        const auto *next = outputs[1].GetTensorData<float>();
         std::copy_n(next, state.size(), state.begin());
     }
     const double spent = threadCpuMs() - start;
@@ -133,11 +133,8 @@ double bareVadCpuMs(const QByteArray &model, const std::vector<float> &audio)
     return spent;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(QCoreApplication &app)
 {
-    QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({u"seconds"_s, u"Seconds of audio for voice detection"_s, u"seconds"_s, u"60"_s});
     parser.addOption({u"rounds"_s, u"Rounds of each measurement"_s, u"rounds"_s, u"5"_s});
@@ -219,4 +216,19 @@ int main(int argc, char **argv)
     print("face_bare_ort_resident_growth_mb", median(bareMemory));
     print("face_resident_total_mb", bench::statusMegabytes("VmRSS:"));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run(app);
+    } catch (const Ort::Exception &error) {
+        // The bare runtime's calls throw; the client's own never do.
+        std::fputs(error.what(), stderr);
+        std::fputc('\n', stderr);
+        return 1;
+    }
 }

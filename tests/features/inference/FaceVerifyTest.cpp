@@ -201,7 +201,7 @@ TEST_F(FaceVerifyTest, ServedModelsLoadAndReleaseInOrder)
 
     // The sessions work: the recognition model gives a 512-wide embedding.
     auto embedding = provider->state().faceRecognitionSession->run(
-        {InferenceTensor::ofFloats("input.1", {1, 3, 112, 112}, std::vector<float>(3 * 112 * 112, 0.5F))},
+        {InferenceTensor::ofFloats("input.1", {1, 3, 112, 112}, std::vector<float>(std::size_t{3} * 112 * 112, 0.5F))},
         {"embedding"});
     ASSERT_TRUE(embedding.isRight()) << embedding.left().toStdString();
     EXPECT_EQ(embedding.right().front().floats.size(), 512U);

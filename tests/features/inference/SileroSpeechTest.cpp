@@ -123,7 +123,7 @@ protected:
             pcm = spokenSentence(folder.path(), &error);
             ASSERT_FALSE(pcm.isEmpty()) << error.toStdString();
         }
-        speechEnd = double(pcm.size() / 2) / sampleRate - tailSeconds;
+        speechEnd = double(pcm.size()) / 2.0 / sampleRate - tailSeconds;
     }
 
     ModelLocator locator() const
@@ -163,11 +163,11 @@ TEST_P(SileroSpeechTest, SpeechBetweenSilencesIsDetectedOnlyInsideAndReportedOnc
     ASSERT_TRUE(started && started->isRight()) << (started ? started->left().toStdString() : "no answer");
 
     // The recording in 100 ms chunks, the clock moving with the audio.
-    constexpr qsizetype chunkBytes = sampleRate / 10 * 2;
+    constexpr qsizetype chunkBytes = qsizetype{sampleRate} / 10 * 2;
     QList<double> detections;
     for (qsizetype at = 0; at < pcm.size(); at += chunkBytes) {
         emit microphone->chunkReady(pcm.mid(at, chunkBytes));
-        const double end = double(std::min(at + chunkBytes, pcm.size()) / 2) / sampleRate;
+        const double end = double(std::min(at + chunkBytes, pcm.size())) / 2.0 / sampleRate;
         if (provider.state().isSpeaking)
             detections << end;
         env.clock->advance(100);

@@ -126,7 +126,7 @@ TEST(PcmResamplerTest, AnyCaptureFormatBecomes16kMonoInWholeOrInPieces)
         const QByteArray input = constant(c.input, c.frames, 0.25F);
         PcmResampler whole(c.input, 16'000);
         const QByteArray once = whole.process(input);
-        EXPECT_NEAR(once.size() / 2, c.expectedSamples, 1) << c.what;
+        EXPECT_NEAR(double(once.size()) / 2.0, c.expectedSamples, 1) << c.what;
         std::vector<float> samples = voice::convertBytesToFloat32(once);
         for (float sample : samples)
             ASSERT_NEAR(sample, 0.25F, 0.01F) << c.what;

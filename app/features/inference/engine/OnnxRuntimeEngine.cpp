@@ -68,11 +68,11 @@ public:
                 const Ort::TensorTypeAndShapeInfo info = results[i].GetTensorTypeAndShapeInfo();
                 const std::size_t count = info.GetElementCount();
                 if (info.GetElementType() == ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT) {
-                    const float *data = results[i].GetTensorData<float>();
+                    const auto *data = results[i].GetTensorData<float>();
                     outputs.push_back(
                         InferenceTensor::ofFloats(outputNames[i], info.GetShape(), std::vector(data, data + count)));
                 } else if (info.GetElementType() == ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64) {
-                    const std::int64_t *data = results[i].GetTensorData<std::int64_t>();
+                    const auto *data = results[i].GetTensorData<std::int64_t>();
                     outputs.push_back(
                         InferenceTensor::ofInts(outputNames[i], info.GetShape(), std::vector(data, data + count)));
                 } else {

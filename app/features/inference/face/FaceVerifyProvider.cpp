@@ -63,17 +63,18 @@ void FaceVerifyProvider::init(Done done)
     });
 }
 
-void FaceVerifyProvider::loadYoloFace(SessionDoneFn done)
+void FaceVerifyProvider::loadYoloFace(const SessionDoneFn &done)
 {
-    load(detectionModel, &FaceVerifyState::faceDetectionSession, std::move(done));
+    load(detectionModel, &FaceVerifyState::faceDetectionSession, done);
 }
 
-void FaceVerifyProvider::loadModel(SessionDoneFn done)
+void FaceVerifyProvider::loadModel(const SessionDoneFn &done)
 {
-    load(recognitionModel, &FaceVerifyState::faceRecognitionSession, std::move(done));
+    load(recognitionModel, &FaceVerifyState::faceRecognitionSession, done);
 }
 
-void FaceVerifyProvider::load(const QString &name, FaceVerifyState::Session FaceVerifyState::*slot, SessionDoneFn done)
+void FaceVerifyProvider::load(const QString &name, FaceVerifyState::Session FaceVerifyState::*slot,
+                              const SessionDoneFn &done)
 {
     using Made = FaceVerifyState::Session;
     const quint64 generation = _generation;

@@ -34,8 +34,8 @@ public:
     // detection, then the recognition model. The first failure ends it; a
     // release while it loads ends it with nothing loaded.
     void init(Done done = {});
-    void loadYoloFace(SessionDoneFn done);
-    void loadModel(SessionDoneFn done);
+    void loadYoloFace(const SessionDoneFn &done);
+    void loadModel(const SessionDoneFn &done);
 
     // The sessions in slot order, then the environment.
     void release();
@@ -50,7 +50,7 @@ public:
     static SessionSettings sessionSettings();
 
 private:
-    void load(const QString &name, FaceVerifyState::Session FaceVerifyState::*slot, SessionDoneFn done);
+    void load(const QString &name, FaceVerifyState::Session FaceVerifyState::*slot, const SessionDoneFn &done);
     void releaseSlot(FaceVerifyState::Session FaceVerifyState::*slot);
 
     RuntimeFactory _createRuntime;

@@ -12,7 +12,7 @@ namespace {
 
 enum Input { Audio, State, Rate };
 
-constexpr std::int64_t stateSize = 2 * 1 * 128;
+constexpr std::int64_t stateSize = std::int64_t{2} * 1 * 128;
 
 } // namespace
 

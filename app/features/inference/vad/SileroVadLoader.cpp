@@ -12,7 +12,7 @@ VoiceVadProvider::DetectorFactory sileroDetectorFactory(ModelLocator locate, Run
                                                         const VadConfig &config)
 {
     return [locate = std::move(locate), createRuntime = std::move(createRuntime),
-            config](VoiceVadProvider::DetectorDone done) {
+            config](const VoiceVadProvider::DetectorDone &done) {
         using Made = std::shared_ptr<VoiceDetector>;
         locate(sileroModelName, [createRuntime, config, done](const Result<QString> &path) {
             if (path.isLeft())
