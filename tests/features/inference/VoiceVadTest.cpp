@@ -342,9 +342,25 @@ TEST(SileroVadLoaderTest, MissingOrCorruptModelFilesFailWithoutACrash)
         return made.value_or(failure<std::shared_ptr<VoiceDetector>>(u"no answer"_s));
     };
 
+    // Through the voice detector: the caller hears the failure, nothing
+    // records, and the next start tries again.
+    const auto startWith = [&] {
+        auto *microphone = new FakeMicrophone;
+        ManualClock clock;
+        VoiceVadProvider provider(microphone, voice::sileroDetectorFactory(locate, OnnxRuntimeEngine::factory()), {},
+                                  &clock);
+        std::optional<Result<Unit>> started;
+        provider.startRecord([&started](const Result<Unit> &r) { started = r; });
+        EXPECT_TRUE(started && started->isLeft());
+        EXPECT_FALSE(provider.state().isInitialized);
+        EXPECT_EQ(microphone->streamsStarted, 0);
+        return started.value_or(success(Unit{}));
+    };
+
     const auto missing = tryLoad();
     ASSERT_TRUE(missing.isLeft());
     EXPECT_EQ(missing.left(), u"FilePickerException: Model file not found"_s);
+    EXPECT_EQ(startWith(), failure<Unit>(u"FilePickerException: Model file not found"_s));
 
     for (const QByteArray &corrupt : {QByteArray("not a model at all"), QByteArray(4096, '\xff'), QByteArray()}) {
         QFile file(models.filePath(voice::sileroModelName));
@@ -354,5 +370,6 @@ TEST(SileroVadLoaderTest, MissingOrCorruptModelFilesFailWithoutACrash)
         const auto broken = tryLoad();
         ASSERT_TRUE(broken.isLeft());
         EXPECT_FALSE(broken.left().isEmpty());
+        EXPECT_TRUE(startWith().isLeft());
     }
 }
