@@ -160,6 +160,7 @@ TEST_P(SileroSpeechTest, SpeechBetweenSilencesIsDetectedOnlyInsideAndReportedOnc
                               env.clock);
     std::optional<Result<Unit>> started;
     provider.startRecord([&started](const Result<Unit> &r) { started = r; });
+    ASSERT_TRUE(waitUntil([&started] { return started.has_value(); }));
     ASSERT_TRUE(started && started->isRight()) << (started ? started->left().toStdString() : "no answer");
 
     // The recording in 100 ms chunks, the clock moving with the audio.

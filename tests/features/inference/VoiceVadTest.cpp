@@ -148,6 +148,8 @@ protected:
         detector = std::make_shared<ScriptedDetector>();
         auto factory = [this](const VoiceVadProvider::DetectorDone &done) {
             ++detectorsCreated;
+            if (deferDetector)
+                return deferred.append(done);
             if (detectorFailure)
                 return done(failure<std::shared_ptr<VoiceDetector>>(*detectorFailure));
             done(success<std::shared_ptr<VoiceDetector>>(detector));
@@ -182,6 +184,8 @@ protected:
     std::shared_ptr<ScriptedDetector> detector;
     std::optional<QString> detectorFailure;
     int detectorsCreated = 0;
+    bool deferDetector = false;
+    QList<VoiceVadProvider::DetectorDone> deferred;
     QList<CreateDeviceReportDto> sent;
     QList<qint64> sentAt;
     std::unique_ptr<VoiceVadProvider> provider;
@@ -338,7 +342,7 @@ TEST(SileroVadLoaderTest, MissingOrCorruptModelFilesFailWithoutACrash)
         std::optional<Result<std::shared_ptr<VoiceDetector>>> made;
         voice::sileroDetectorFactory(locate, OnnxRuntimeEngine::factory())(
             [&made](const Result<std::shared_ptr<VoiceDetector>> &r) { made = r; });
-        EXPECT_TRUE(made.has_value());
+        EXPECT_TRUE(waitUntil([&made] { return made.has_value(); }));
         return made.value_or(failure<std::shared_ptr<VoiceDetector>>(u"no answer"_s));
     };
 
@@ -351,6 +355,7 @@ TEST(SileroVadLoaderTest, MissingOrCorruptModelFilesFailWithoutACrash)
                                   &clock);
         std::optional<Result<Unit>> started;
         provider.startRecord([&started](const Result<Unit> &r) { started = r; });
+        EXPECT_TRUE(waitUntil([&started] { return started.has_value(); }));
         EXPECT_TRUE(started && started->isLeft());
         EXPECT_FALSE(provider.state().isInitialized);
         EXPECT_EQ(microphone->streamsStarted, 0);
@@ -372,4 +377,19 @@ TEST(SileroVadLoaderTest, MissingOrCorruptModelFilesFailWithoutACrash)
         EXPECT_FALSE(broken.left().isEmpty());
         EXPECT_TRUE(startWith().isLeft());
     }
+}
+
+TEST_F(VoiceVadProviderTest, StartsWhileTheDetectorLoadsWaitForTheSameDetector)
+{
+    deferDetector = true;
+    int answered = 0;
+    provider->startRecord([&answered](const Result<Unit> &r) { answered += r.isRight() ? 1 : 0; });
+    provider->startRecord([&answered](const Result<Unit> &r) { answered += r.isRight() ? 1 : 0; });
+    ASSERT_EQ(deferred.size(), 1);
+    EXPECT_EQ(answered, 0);
+    deferred.takeFirst()(success<std::shared_ptr<VoiceDetector>>(detector));
+    EXPECT_EQ(answered, 2);
+    EXPECT_EQ(detectorsCreated, 1);
+    EXPECT_EQ(provider->state().vad, detector);
+    EXPECT_EQ(microphone->streamsStarted, 1);
 }

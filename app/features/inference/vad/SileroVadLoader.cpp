@@ -1,7 +1,9 @@
 #include "features/inference/vad/SileroVadLoader.h"
 
+#include "core/threads/Background.h"
 #include "features/inference/vad/SileroVad.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -17,18 +19,25 @@ VoiceVadProvider::DetectorFactory sileroDetectorFactory(ModelLocator locate, Run
         locate(sileroModelName, [createRuntime, config, done](const Result<QString> &path) {
             if (path.isLeft())
                 return done(failure<Made>(path.left()));
-            QFile file(path.right());
-            if (!file.open(QIODevice::ReadOnly))
-                return done(failure<Made>(u"%1: %2"_s.arg(sileroModelName, file.errorString())));
-            auto runtime = createRuntime();
-            if (runtime.isLeft())
-                return done(failure<Made>(runtime.left()));
-            auto vad = SileroVad::create(*runtime.right(), file.readAll(), config);
-            // The detector's session keeps what it needs of the environment.
-            runtime.right()->release();
-            if (vad.isLeft())
-                return done(failure<Made>(vad.left()));
-            done(success<Made>(vad.right()));
+            // Reading the model and building its session take tens of
+            // milliseconds: the thread pool does it, the answer comes back
+            // on the UI thread.
+            whenFinished(QtConcurrent::run([createRuntime, config, file = path.right()]() -> Result<Made> {
+                             QFile model(file);
+                             if (!model.open(QIODevice::ReadOnly))
+                                 return failure<Made>(u"%1: %2"_s.arg(sileroModelName, model.errorString()));
+                             auto runtime = createRuntime();
+                             if (runtime.isLeft())
+                                 return failure<Made>(runtime.left());
+                             auto vad = SileroVad::create(*runtime.right(), model.readAll(), config);
+                             // The detector's session keeps what it needs of the environment.
+                             runtime.right()->release();
+                             if (vad.isLeft())
+                                 return failure<Made>(vad.left());
+                             return success<Made>(vad.right());
+                         }),
+                         QCoreApplication::instance(),
+                         [done](const QFuture<Result<Made>> &finished) { done(finished.result()); });
         });
     };
 }

@@ -11,8 +11,8 @@ namespace exam::voice {
 inline const QString sileroModelName = QStringLiteral("silero_vad.onnx");
 
 // Creates the Silero detector from the model file `locate` finds, on a new
-// runtime environment: a missing or unreadable file, or one the runtime
-// cannot load, is the failure.
+// runtime environment, on the thread pool: a missing or unreadable file, or
+// one the runtime cannot load, is the failure. Answers on the UI thread.
 VoiceVadProvider::DetectorFactory sileroDetectorFactory(ModelLocator locate, RuntimeFactory createRuntime,
                                                         const VadConfig &config = {});
 
