@@ -6,6 +6,7 @@
 #include "features/environment/EnvironmentFeature.h"
 #include "features/exam/ExamFeature.h"
 #include "features/home/HomeFeature.h"
+#include "features/inference/InferenceFeature.h"
 #include "features/launcher/LauncherFeature.h"
 #include "features/media_manager/MediaManagerFeature.h"
 #include "features/ticket/TicketFeature.h"
@@ -30,6 +31,7 @@ void registerFeatures()
         registerWindowsManagerFeature();
         registerAssistantFeature();
         registerTicketFeature();
+        registerInferenceFeature();
         return true;
     }();
     Q_UNUSED(registered)

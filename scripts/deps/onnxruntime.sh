@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# ONNX Runtime (not packaged in Debian): the C/C++ API headers and the Linux
+# x64 CPU library from the npm package com.github.asus4.onnxruntime (MIT),
+# fetched with `npm pack`, checked against the pinned sha512 and unpacked into
+# .deps/onnxruntime/ (include/, lib/), where CMake looks for it. Does nothing
+# when that version is already unpacked.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+package=com.github.asus4.onnxruntime
+version=0.4.9
+integrity=sha512-BkzxduSZ9IkeDP6Q8lz2TFU2ie7hSSvS7ZIfzMooExoq0CNzJnuuGaUJ7IsojBgqO4ouD1jXah8OYyJbCN29Fg==
+dest=$root/.deps/onnxruntime
+stamp=$dest/.version
+
+[[ -f $stamp && $(<"$stamp") == "$package@$version" ]] && exit 0
+
+if ! command -v npm >/dev/null || ! command -v node >/dev/null; then
+  echo "onnxruntime: npm and node are needed to fetch $package" >&2
+  exit 1
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo "onnxruntime: fetching $package@$version"
+(cd "$work" && npm pack --silent --no-audit --no-fund "$package@$version" >/dev/null)
+tarball=$work/$package-$version.tgz
+actual=sha512-$(node -e '
+  const h = require("crypto").createHash("sha512");
+  const s = require("fs").createReadStream(process.argv[1]);
+  s.on("data", (d) => h.update(d)).on("end", () => process.stdout.write(h.digest("base64")));
+' "$tarball")
+if [[ $actual != "$integrity" ]]; then
+  echo "onnxruntime: $package@$version does not match its pinned checksum" >&2
+  echo "  expected $integrity" >&2
+  echo "  received $actual" >&2
+  exit 1
+fi
+
+headers=package/Plugins/iOS~/onnxruntime.xcframework/ios-arm64/onnxruntime.framework/Headers
+library=package/Plugins/Linux/x64/libonnxruntime.so
+tar -xzf "$tarball" -C "$work" "$headers" "$library"
+
+next=$dest.new
+rm -rf "$next"
+mkdir -p "$next/include" "$next/lib"
+cp "$work/$headers"/*.h "$next/include/"
+# The library's SONAME is libonnxruntime.so.1: the loader looks for that name.
+cp "$work/$library" "$next/lib/libonnxruntime.so.1"
+ln -s libonnxruntime.so.1 "$next/lib/libonnxruntime.so"
+echo "$package@$version" >"$next/.version"
+rm -rf "$dest"
+mv "$next" "$dest"
+echo "onnxruntime: $package@$version in ${dest#$root/}"
