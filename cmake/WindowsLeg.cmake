@@ -37,6 +37,21 @@ ExternalProject_Add(windows_leg
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
 
+# The Qt Quick application for Windows, built with the prebuilt Qt for
+# Windows (qt-cmake) into build/windows-app. The archive comes from the
+# shared toolchain folder and is unpacked into build/toolchains (checksum
+# checked, scripts/deps/qt-windows.sh); without it this part is skipped.
+set(EXAM_WINDOWS_TOOLCHAINS ${CMAKE_SOURCE_DIR}/../shared/toolchains CACHE PATH
+  "Folder holding the prebuilt Qt for Windows archive (qt-6.4.2-mingw-w64-x86_64.tar.xz)")
+execute_process(
+  COMMAND bash ${_win_root}/scripts/deps/qt-windows.sh ${EXAM_WINDOWS_TOOLCHAINS} ${CMAKE_BINARY_DIR}
+  OUTPUT_VARIABLE _qt_win_said OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+set(EXAM_QT_WINDOWS ${CMAKE_BINARY_DIR}/toolchains/qt-6.4.2-mingw-w64-x86_64)
+if(NOT EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
+  message(STATUS "${_qt_win_said}")
+endif()
+
 include(${_win_root}/tests/windows/WindowsTests.cmake)
 
 add_test(NAME windows_wine_session_start
