@@ -1,0 +1,34 @@
+# Deployment of the Windows program (no deployment tool is built when Qt is
+# cross-compiled): Qt's DLLs, the plugins and QML imports the client loads,
+# and the MinGW runtime, which Qt and the client link dynamically, go beside
+# the program in bin/. Runs after every build of the program; copying only
+# what changed.
+set(_qt ${QT6_INSTALL_PREFIX})
+set(_bin ${CMAKE_BINARY_DIR}/bin)
+set(_runtime)
+foreach(_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
+    OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT EXISTS ${_path})
+    message(FATAL_ERROR "The MinGW runtime ${_dll} is missing (looked for ${_path})")
+  endif()
+  list(APPEND _runtime ${_path})
+endforeach()
+file(GLOB _qt_dlls ${_qt}/bin/*.dll)
+
+set(_deploy_commands
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_runtime} ${_qt_dlls} ${_bin}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${_qt}/qml ${_bin}/qml)
+# Qt's own plugins, without the development-only ones (QML tooling, lint).
+foreach(_kind platforms imageformats iconengines multimedia tls generic)
+  if(IS_DIRECTORY ${_qt}/plugins/${_kind})
+    list(APPEND _deploy_commands
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${_qt}/plugins/${_kind} ${_bin}/${_kind})
+  endif()
+endforeach()
+# Qt would otherwise look for plugins and imports in folders named after
+# its own install layout.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/qt.conf "[Paths]\nPrefix=.\nPlugins=.\nQmlImports=qml\n")
+list(APPEND _deploy_commands
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_BINARY_DIR}/qt.conf ${_bin}/qt.conf)
+add_custom_command(TARGET exam POST_BUILD ${_deploy_commands} VERBATIM)
