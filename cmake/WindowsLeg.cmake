@@ -48,7 +48,39 @@ execute_process(
   OUTPUT_VARIABLE _qt_win_said OUTPUT_STRIP_TRAILING_WHITESPACE
   COMMAND_ERROR_IS_FATAL ANY)
 set(EXAM_QT_WINDOWS ${CMAKE_BINARY_DIR}/toolchains/qt-6.4.2-mingw-w64-x86_64)
-if(NOT EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
+if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
+  set(_win_app_build ${CMAKE_BINARY_DIR}/windows-app)
+  ExternalProject_Add(windows_app
+    SOURCE_DIR ${_win_root}
+    BINARY_DIR ${_win_app_build}
+    CMAKE_COMMAND ${EXAM_QT_WINDOWS}/bin/qt-cmake
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS
+      -DCMAKE_BUILD_TYPE=Release
+      -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
+      -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+      -DEXAM_TESTS=OFF
+      -DEXAM_WINDOWS_LEG=OFF
+      -DEXAM_WINDOWS_APP_TESTS=ON
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+  # One cross build at a time: both at once would run twice the jobs asked for.
+  add_dependencies(windows_app windows_leg)
+  # The client under Wine, to its launcher (label windowsapp).
+  add_test(NAME windowsapp_launch
+    COMMAND ${_win_root}/scripts/wine/app-launch-test.sh ${_win_state}
+            ${_win_app_build}/bin/exam.exe ${_win_app_build}/artefacts/launch)
+  set_tests_properties(windowsapp_launch PROPERTIES
+    FIXTURES_REQUIRED wine_session LABELS "windows;windowsapp" TIMEOUT 400
+    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+  # Its Windows branches: device identifier, credential store, process list.
+  add_test(NAME windowsapp_platform
+    COMMAND ${_win_root}/scripts/wine/run-test.sh ${_win_state} ${_win_app_build}/bin/windows_platform_test.exe)
+  set_tests_properties(windowsapp_platform PROPERTIES
+    FIXTURES_REQUIRED wine_session LABELS "windows;windowsapp" TIMEOUT 300
+    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+else()
   message(STATUS "${_qt_win_said}")
 endif()
 
