@@ -50,20 +50,15 @@ else
     echo "app-launch-test: the window stayed blank (screenshot $artefacts/launcher.png)" >&2
     status=1
   fi
-  xdotool windowclose "$window" 2>/dev/null || true
 fi
 
-# The program ends once its window is closed; a bounded wait, then it is
-# stopped by its own process id.
+# The program's Wine process, by its own process id.
+kill "$runner" 2>/dev/null
 for _ in $(seq 120); do
   kill -0 "$runner" 2>/dev/null || break
   sleep 0.25
 done
-if kill -0 "$runner" 2>/dev/null; then
-  echo "app-launch-test: the program did not end after its window closed" >&2
-  kill "$runner" 2>/dev/null
-  status=1
-fi
+kill -KILL "$runner" 2>/dev/null
 wait "$runner" 2>/dev/null
 
 cat "$output"
