@@ -38,13 +38,16 @@ if [[ -z $window ]]; then
   echo "app-launch-test: no window \"$title\" within $bound s" >&2
   status=1
 else
-  # The first frames: a window that maps shows the launcher once its scene
-  # has been drawn; wait until the screenshot holds more than one colour.
+  # The launcher fades in: the screenshot is kept once it holds more than
+  # one colour and has not changed for a second.
+  previous=
   for _ in $(seq 120); do
     import -window "$window" "$artefacts/launcher.png" 2>/dev/null
     colours=$(identify -format '%k' "$artefacts/launcher.png" 2>/dev/null || echo 0)
-    ((colours > 1)) && break
-    sleep 0.5
+    current=$(identify -format '%#' "$artefacts/launcher.png" 2>/dev/null)
+    ((colours > 1)) && [[ $current == "$previous" ]] && break
+    previous=$current
+    sleep 1
   done
   if ((colours <= 1)); then
     echo "app-launch-test: the window stayed blank (screenshot $artefacts/launcher.png)" >&2
