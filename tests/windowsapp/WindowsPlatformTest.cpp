@@ -1,7 +1,9 @@
 // The client's Windows branches, run under Wine: the device identifier from
 // the registry's MachineGuid, tokens in the Windows credential store, and the
-// process list through the task manager.
+// process list through the task manager, and the manufacturer query through
+// the command shell.
 #include "core/storage/KeychainTokenStore.h"
+#include "features/app_control/data/ManufacturerQuery.h"
 #include "features/windows_manager/domain/TaskManager.h"
 #include "shared/http/DeviceHeaders.h"
 
@@ -21,6 +23,7 @@
 using namespace Qt::StringLiterals;
 using exam::DeviceHeaders;
 using exam::KeychainTokenStore;
+using exam::ManufacturerQuery;
 using exam::TaskManager;
 
 namespace {
@@ -150,6 +153,15 @@ TEST(WindowsPlatformTest, TaskManagerListsAStartedChild)
     EXPECT_TRUE(listed);
     EXPECT_TRUE(tasks.terminate(pid));
     EXPECT_TRUE(child.waitForFinished(30000));
+}
+
+// Wine's own wmic answers as Windows' does (UTF-16 through a pipe).
+TEST(WindowsPlatformTest, ManufacturerComesFromWmicThroughTheShell)
+{
+    const auto answer = ManufacturerQuery::platform()();
+    ASSERT_TRUE(answer.isRight()) << answer.left().toStdString();
+    EXPECT_TRUE(answer.right().contains(u"Manufacturer"_s)) << answer.right().toStdString();
+    EXPECT_TRUE(answer.right().contains(u"Wine"_s)) << answer.right().toStdString();
 }
 
 int main(int argc, char *argv[])
