@@ -38,7 +38,7 @@ ExternalProject_Add(windows_leg
   USES_TERMINAL_BUILD ON)
 
 # The Qt Quick application for Windows, built with the prebuilt Qt for
-# Windows (qt-cmake) into build/windows-app. The archive comes from the
+# Windows (its qt-cmake toolchain) into build/windows-app. The archive comes from the
 # shared toolchain folder and is unpacked into build/toolchains (checksum
 # checked, scripts/deps/qt-windows.sh); without it this part is skipped.
 set(EXAM_WINDOWS_TOOLCHAINS ${CMAKE_SOURCE_DIR}/../shared/toolchains CACHE PATH
@@ -53,9 +53,11 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   ExternalProject_Add(windows_app
     SOURCE_DIR ${_win_root}
     BINARY_DIR ${_win_app_build}
-    CMAKE_COMMAND ${EXAM_QT_WINDOWS}/bin/qt-cmake
     CMAKE_GENERATOR Ninja
     CMAKE_ARGS
+      # What the archive's qt-cmake passes (it only configures, so the
+      # build step could not go through it).
+      -DCMAKE_TOOLCHAIN_FILE=${EXAM_QT_WINDOWS}/lib/cmake/Qt6/qt.toolchain.cmake
       -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
       -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
