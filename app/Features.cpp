@@ -3,6 +3,7 @@
 #include "features/app_control/AppControlFeature.h"
 #include "features/assistant/AssistantFeature.h"
 #include "features/auth/AuthFeature.h"
+#include "features/camera/CameraFeature.h"
 #include "features/exam/ExamFeature.h"
 #include "features/home/HomeFeature.h"
 #include "features/launcher/LauncherFeature.h"
@@ -22,6 +23,7 @@ void registerFeatures()
         registerAuthFeature();
         registerHomeFeature();
         registerExamFeature();
+        registerCameraFeature();
         registerVerifyFeature();
         registerAppControlFeature();
         registerMediaManagerFeature();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/providers/Provider.h"
+
+namespace exam {
+
+class CameraBackend;
+class DevicePermissions;
+
+// The machine's cameras (Qt Multimedia); tests put a scripted camera here.
+extern const Provider<CameraBackend> cameraBackendProvider;
+// The camera and microphone permissions.
+extern const Provider<DevicePermissions> devicePermissionsProvider;
+
+} // namespace exam
