@@ -227,8 +227,9 @@ TEST_F(MainWindowTest, StartsRightToLeftInPersian)
 // routes with screens of their own are the ones listed.
 TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscape)
 {
-    const QSet<QString> builtScreens{u"/commitmentRoute"_s, u"/examDetailRoute"_s, u"/examQuestionRoute"_s,
-                                     u"/modelInitializationRoute"_s};
+    const QSet<QString> builtScreens{
+        u"/commitmentRoute"_s,    u"/examDetailRoute"_s,        u"/examQuestionRoute"_s, u"/modelInitializationRoute"_s,
+        u"/verifyDesktopRoute"_s, u"/verifyfaceDesktopRoute"_s, u"/verifyfaceRoute"_s};
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto openOnHome = [&](const RouteDef &route) {

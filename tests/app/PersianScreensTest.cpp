@@ -81,9 +81,25 @@ protected:
 
     QStringList latin() { return latinSentences(window->contentItem(), literal); }
 
-    // Texts the service's contract gives literally.
-    const QStringList literal{u"user not found"_s, u"code is null"_s, u"identifier is null"_s,
-                              u"countDown more than 0"_s, u"No refresh token found"_s};
+    // Texts the service's contract gives literally, and the desktop face
+    // page's permission texts, which are English in every language.
+    const QStringList literal{u"user not found"_s,
+                              u"code is null"_s,
+                              u"identifier is null"_s,
+                              u"countDown more than 0"_s,
+                              u"No refresh token found"_s,
+                              u"Face Detection"_s,
+                              u"Camera permission required"_s,
+                              u"Grant Camera Permission"_s,
+                              u"Use Sample Confirmed Face"_s,
+                              u"Camera Permission Required"_s,
+                              u"This app needs camera access to detect your face for verification."_s,
+                              u"Grant Permission"_s,
+                              u"Camera Permission Denied"_s,
+                              u"Camera permission has been permanently denied. Please enable it in app settings."_s,
+                              u"Open Settings"_s,
+                              u"Cancel"_s,
+                              u"No face detected"_s};
     ExamService service;
     MemoryTokenStore *tokens = new MemoryTokenStore;
     ProviderContainer container;

@@ -13,6 +13,7 @@
 #include "features/environment/EnvironmentProviders.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -191,5 +192,28 @@ TEST_F(CameraScreensTest, FaceScanPageWithoutACameraKeepsPreparing)
     auto *camera = qobject_cast<CameraService *>(container.read(cameraServiceProvider));
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(waitUntil([camera] { return camera->state().errorMessage == u"No cameras found"_s; }));
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+TEST_F(CameraScreensTest, CameraFrameShowsAMessageOnlyWhenGiven)
+{
+    show("/home/verifyDesktopRoute", 600);
+    QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Exam/Camera/screens/CameraFrame.qml"_s));
+    ASSERT_EQ(component.status(), QQmlComponent::Ready) << component.errorString().toStdString();
+    for (const QString &message : {QString(), u"Camera not available"_s}) {
+        SCOPED_TRACE(message.toStdString());
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({{u"side"_s, 240}, {u"message"_s, message}}));
+        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+        auto *frame = qobject_cast<QQuickItem *>(object.get());
+        frame->setParentItem(window->contentItem());
+        EXPECT_EQ(findVisible(frame, u"frameMessage"_s) != nullptr, !message.isEmpty());
+        EXPECT_NE(findVisible(frame, u"frameOverlay"_s), nullptr);
+        EXPECT_NE(findVisible(frame, u"scanLine"_s), nullptr);
+        if (message.isEmpty())
+            EXPECT_EQ(frame->implicitHeight(), 240);
+        else
+            EXPECT_GT(frame->implicitHeight(), 240 + 24);
+    }
     EXPECT_EQ(qmlWarnings(), QStringList());
 }

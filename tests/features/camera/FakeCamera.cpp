@@ -94,10 +94,10 @@ void FakeCameraController::stopVideoRecording(FileDone done)
     done(CameraResult<QString>::right(path));
 }
 
-void FakeCameraController::stopImageStream(CameraDone done)
+void FakeCameraController::stopImageStream(const CameraDone &done)
 {
     events.append(isStreamingImages() ? u"stopStream"_s : u"stopIdleStream"_s);
-    CameraController::stopImageStream(std::move(done));
+    CameraController::stopImageStream(done);
 }
 
 void FakeCameraController::failRecording(const CameraError &error)

@@ -31,7 +31,7 @@ public:
     void takePicture(FileDone done) override;
     void startVideoRecording(CameraDone done) override;
     void stopVideoRecording(FileDone done) override;
-    void stopImageStream(CameraDone done) override;
+    void stopImageStream(const CameraDone &done) override;
 
     // One frame from the "device".
     void feed(const QImage &frame) { deliverFrame(frame); }

@@ -87,6 +87,9 @@ QtCameraController::QtCameraController(const CameraDescription &camera, const Ca
 
 QtCameraController::~QtCameraController()
 {
+    // An open still waiting must still end, or whoever waits for it hangs.
+    if (CameraDone done = std::exchange(_opening, nullptr))
+        done(CameraResult<Unit>::left({u"CameraReleased"_s, u"The camera was let go while it opened"_s}));
     tearDown();
 }
 

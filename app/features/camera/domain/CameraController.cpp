@@ -23,7 +23,7 @@ void CameraController::initialize(CameraDone done)
     });
 }
 
-void CameraController::startImageStream(FrameHandler handler, CameraDone done)
+void CameraController::startImageStream(FrameHandler handler, const CameraDone &done)
 {
     if (!_initialized) {
         done(CameraResult<Unit>::left({u"CameraNotInitialized"_s, u"The camera is not open"_s}));
@@ -33,7 +33,7 @@ void CameraController::startImageStream(FrameHandler handler, CameraDone done)
     done(CameraResult<Unit>::right({}));
 }
 
-void CameraController::stopImageStream(CameraDone done)
+void CameraController::stopImageStream(const CameraDone &done)
 {
     _handler = nullptr;
     done(CameraResult<Unit>::right({}));

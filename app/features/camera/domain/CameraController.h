@@ -36,8 +36,8 @@ public:
     // Opens the device; `done` reports a camera error when it cannot.
     void initialize(CameraDone done);
     // Frames go to `handler` from now on, until stopImageStream().
-    void startImageStream(FrameHandler handler, CameraDone done);
-    virtual void stopImageStream(CameraDone done);
+    void startImageStream(FrameHandler handler, const CameraDone &done);
+    virtual void stopImageStream(const CameraDone &done);
     // Lets go of the device; the controller is no longer initialised.
     void release(CameraDone done);
 

@@ -127,7 +127,7 @@ void CameraService::disposeCamera(std::function<void()> done)
     releaseHeld(std::move(done));
 }
 
-void CameraService::releaseHeld(std::function<void()> done)
+void CameraService::releaseHeld(const std::function<void()> &done)
 {
     QPointer<CameraController> controller = _state.cameraController;
     QPointer<CameraService> self(this);
@@ -178,7 +178,7 @@ void CameraService::takePicture(CameraController::FileDone done)
     _state.cameraController->takePicture(std::move(done));
 }
 
-void CameraService::startRecording(CameraDone done)
+void CameraService::startRecording(const CameraDone &done)
 {
     if (!_state.previewReady()) {
         done(CameraResult<Unit>::left(notOpen()));
@@ -195,7 +195,7 @@ void CameraService::startRecording(CameraDone done)
     });
 }
 
-void CameraService::stopRecording(CameraController::FileDone done)
+void CameraService::stopRecording(const CameraController::FileDone &done)
 {
     if (!_state.cameraController || !_state.isRecording) {
         done(CameraResult<QString>::left(notOpen()));

@@ -37,8 +37,8 @@ public:
 
     // Capture and recording with the open camera.
     void takePicture(CameraController::FileDone done);
-    void startRecording(CameraDone done);
-    void stopRecording(CameraController::FileDone done);
+    void startRecording(const CameraDone &done);
+    void stopRecording(const CameraController::FileDone &done);
 
     // The settings every controller is created with, by the camera's lens.
     static CaptureSettings settingsFor(LensDirection lens);
@@ -47,7 +47,7 @@ private:
     void setState(CameraState next) { replaceState(_state, std::move(next)); }
     // Logs the error as the table says and shows its message.
     void showCameraError(const CameraError &error);
-    void releaseHeld(std::function<void()> done);
+    void releaseHeld(const std::function<void()> &done);
 
     QPointer<CameraBackend> _backend;
     CameraState _state;

@@ -92,7 +92,7 @@ void FaceScannerService::startLiveFeed()
     });
 }
 
-void FaceScannerService::startStream(Mode mode, std::function<void(const QString &)> done)
+void FaceScannerService::startStream(Mode mode, const std::function<void(const QString &)> &done)
 {
     QPointer<CameraController> controller = _state.cameraController;
     if (!controller || !controller->isInitialized()) {

@@ -51,7 +51,7 @@ private:
 
     void setState(FaceScannerState next) { replaceState(_state, std::move(next)); }
     void cameraChanged();
-    void startStream(Mode mode, std::function<void(const QString &error)> done);
+    void startStream(Mode mode, const std::function<void(const QString &error)> &done);
     void onFrame(Mode mode, const QImage &frame);
     void runDetection(const QImage &frame);
     void dropDetector(bool close);

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Exam.Util
+import Exam.Camera
 
 // The square scanning frame: corner marks, a scan line moving up and down,
 // and inside either the scanner's view or a faint outline; a message below.
@@ -52,18 +53,18 @@ Item {
             delegate: Item {
                 id: corner
                 required property int index
-                readonly property bool right: index === 1 || index === 3
-                readonly property bool bottom: index >= 2
+                readonly property bool atRight: index === 1 || index === 3
+                readonly property bool atBottom: index >= 2
                 width: frame.cornerLength
                 height: frame.cornerLength
-                x: right ? square.width - width : 0
-                y: bottom ? square.height - height : 0
+                x: atRight ? square.width - width : 0
+                y: atBottom ? square.height - height : 0
                 clip: true
                 Rectangle {
                     width: frame.cornerLength * 2
                     height: frame.cornerLength * 2
-                    x: corner.right ? -frame.cornerLength : 0
-                    y: corner.bottom ? -frame.cornerLength : 0
+                    x: corner.atRight ? -frame.cornerLength : 0
+                    y: corner.atBottom ? -frame.cornerLength : 0
                     radius: frame.cornerRadius
                     color: "transparent"
                     border.width: frame.cornerWidth

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Controls.Material as M
 import Exam.Core
 import Exam.Util
 import Exam.Widgets
@@ -148,6 +149,11 @@ ScreenCard {
                 objectName: "scanButton"
                 Layout.alignment: Qt.AlignHCenter
                 highlighted: true
+                // Faint while scanning, greyed while there is no face to scan;
+                // it stays pressable either way.
+                M.Material.background: page.scan === FaceCheckModel.Scaning
+                    ? Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.2)
+                    : face.faceCount === 0 && page.scan !== FaceCheckModel.Scaned ? Theme.colors.outline : Theme.colors.primary
                 text: page.scan === FaceCheckModel.Scaning ? "در حال تایید " + face.progressPercent + "%"
                     : page.scan === FaceCheckModel.DontScan ? "تلاش مجدد"
                     : page.scan === FaceCheckModel.Scaned ? "ادامه" : "ثبت چهره"
