@@ -4,6 +4,7 @@
 #include "core/time/ClockProviders.h"
 #include "features/camera/data/DesktopDevicePermissions.h"
 #include "features/camera/data/QtCameraBackend.h"
+#include "features/camera/data/QtMicrophoneLevel.h"
 
 namespace exam {
 
@@ -13,5 +14,8 @@ const Provider<CameraBackend> cameraBackendProvider{"cameraBackendProvider", Lif
 
 const Provider<DevicePermissions> devicePermissionsProvider{"devicePermissionsProvider", Lifetime::KeepAlive,
                                                             [](ProviderRef &) { return new DesktopDevicePermissions; }};
+
+const Provider<MicrophoneLevel> microphoneLevelProvider{"microphoneLevelProvider", Lifetime::AutoDispose,
+                                                        [](ProviderRef &) { return new QtMicrophoneLevel; }};
 
 } // namespace exam

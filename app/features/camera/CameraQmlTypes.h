@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/providers/ProviderWatch.h"
+#include "features/camera/CameraProviders.h"
 #include "features/camera/domain/CameraService.h"
 #include "features/camera/domain/FaceScannerService.h"
+#include "features/camera/domain/MicrophoneLevel.h"
 #include "features/camera/screens/CameraPreview.h"
 #include "features/camera/screens/DevicePermissionsModel.h"
 #include "features/camera/screens/FaceCheckModel.h"
@@ -99,6 +101,28 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(exam::PermissionStatusEnum)
 QML_NAMED_ELEMENT(PermissionStatus)
 } // namespace qml::PermissionStatusForeign
+
+struct MicrophoneLevelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::MicrophoneLevel)
+    QML_NAMED_ELEMENT(MicrophoneLevel)
+    QML_UNCREATABLE("Reached through MicrophoneLevelWatch")
+};
+
+// The default microphone's live level, read while the watch lives.
+class MicrophoneLevelWatch : public exam::ProviderWatch
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(exam::MicrophoneLevel *notifier READ notifier NOTIFY notifierChanged)
+public:
+    explicit MicrophoneLevelWatch(QObject *parent = nullptr)
+        : ProviderWatch(microphoneLevelProvider, parent)
+    {
+    }
+    MicrophoneLevel *notifier() const { return notifierAs<MicrophoneLevel>(); }
+};
 
 // The camera holder; null while the session's plain stand-in is bound.
 class CameraWatch : public exam::ProviderWatch

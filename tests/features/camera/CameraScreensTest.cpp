@@ -10,12 +10,14 @@
 #include "features/camera/CameraProviders.h"
 #include "features/camera/domain/CameraService.h"
 #include "features/camera/domain/DevicePermissions.h"
+#include "features/camera/domain/MicrophoneLevel.h"
 #include "features/environment/EnvironmentProviders.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,23 @@ TEST_F(CameraScreensTest, CameraAndMicrophonePageAtBothWidths)
         ASSERT_NE(next, nullptr);
         EXPECT_TRUE(waitUntil([&] { return next->property("enabled").toBool(); }));
     }
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+TEST_F(CameraScreensTest, MicrophoneRowShowsTheLiveLevel)
+{
+    auto *microphone = new MicrophoneLevel;
+    container.overrideWith(microphoneLevelProvider, microphone);
+    show("/home/verifyDesktopRoute", 1280);
+    QQuickItem *level = find(u"microphoneLevel"_s);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->property("value").toReal(), 0);
+    constexpr qsizetype samples = 512;
+    QByteArray loud(samples * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(i % 2 ? -3277 : 3277, loud.data() + 2 * i);
+    microphone->feedPcm(loud);
+    EXPECT_NEAR(level->property("value").toReal(), 2.0 / 3.0, 0.01);
     EXPECT_EQ(qmlWarnings(), QStringList());
 }
 

@@ -119,12 +119,12 @@ void CameraService::initializeCameraController(const CameraDescription &camera, 
     });
 }
 
-void CameraService::disposeCamera(std::function<void()> done)
+void CameraService::disposeCamera(const std::function<void()> &done)
 {
     CameraState next = _state;
     next.isCameraInitialized = false;
     setState(next);
-    releaseHeld(std::move(done));
+    releaseHeld(done);
 }
 
 void CameraService::releaseHeld(const std::function<void()> &done)

@@ -28,7 +28,7 @@ public:
     // Releases a controller still held, then creates, publishes and
     // initialises one for `camera`; `done` gets the camera's answer.
     void initializeCameraController(const CameraDescription &camera, CameraDone done = {});
-    void disposeCamera(std::function<void()> done);
+    void disposeCamera(const std::function<void()> &done);
 
     // The front camera; camera failures show in the state, so `done` always
     // reports success.

@@ -19,6 +19,7 @@ ScreenCard {
         onMessage: (text, offersSettings, durationMs) => snack.show(text, offersSettings, durationMs)
     }
     Component.onCompleted: permissions.load()
+    MicrophoneLevelWatch { id: microphone }
 
     component DeviceRow: Frame {
         id: row
@@ -82,6 +83,14 @@ ScreenCard {
                 present: permissions.microphonePresent
                 serviceAvailable: permissions.serviceAvailable
                 onTapped: permissions.request(PermissionStatus.Microphone)
+            }
+            // What the microphone hears, live.
+            ProgressBar {
+                objectName: "microphoneLevel"
+                Layout.preferredWidth: 420
+                Layout.alignment: Qt.AlignHCenter
+                visible: permissions.microphonePresent
+                value: microphone.notifier ? microphone.notifier.level : 0
             }
             Button {
                 id: continueButton
