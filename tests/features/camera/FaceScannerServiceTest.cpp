@@ -9,6 +9,7 @@
 #include "features/camera/domain/CameraService.h"
 #include "features/camera/domain/FaceScannerService.h"
 #include "features/camera/domain/UnavailableFaceDetector.h"
+#include "features/camera/screens/FaceScanPageModel.h"
 #include "features/environment/EnvironmentProviders.h"
 
 #include <gtest/gtest.h>
@@ -272,4 +273,35 @@ TEST(FaceScannerOnTheDesktop, NeverFindsAFace)
     EXPECT_TRUE(messages.contains(u"Face detection is not supported"_s));
     EXPECT_EQ(scanner->state().detectedFaceCount(), 0);
     EXPECT_FALSE(scanner->state().verifyImageEntity.isComplete());
+}
+
+// The face scan page: the camera opens when the page starts, goes (through
+// the scanner) when the application becomes inactive and opens again when
+// it comes back with targets left.
+TEST(FaceScanPage, FollowsTheApplicationGoingAwayAndComingBack)
+{
+    MessageCatcher messages;
+    ProviderContainer container;
+    auto *clock = new ManualClock;
+    container.overrideWith(clockProvider, clock);
+    auto *backend = new FakeCameraBackend;
+    backend->cameras = {FakeCameraBackend::camera(u"front"_s, LensDirection::Front)};
+    container.overrideWith(cameraBackendProvider, backend);
+    FaceScanPageModel page(&container, nullptr);
+    ASSERT_NE(page.camera(), nullptr);
+    ASSERT_NE(page.scanner(), nullptr);
+
+    page.start();
+    ASSERT_TRUE(waitUntil([&page] { return page.camera()->state().previewReady(); }));
+    EXPECT_EQ(page.scanner()->state().cameraController, page.camera()->state().controller());
+
+    page.applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_NE(page.camera()->state().controller(), nullptr);
+    clock->advance(FaceScannerService::restartPauseMs);
+    ASSERT_TRUE(waitUntil([&page] { return page.camera()->state().controller() == nullptr; }));
+    EXPECT_EQ(page.scanner()->state().faceDetector, nullptr);
+
+    page.applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(waitUntil([&page] { return page.camera()->state().previewReady(); }));
+    EXPECT_EQ(backend->created.size(), 2);
 }
