@@ -8,6 +8,7 @@
 #include "features/camera/screens/CameraPreview.h"
 #include "features/camera/screens/DevicePermissionsModel.h"
 #include "features/camera/screens/FaceCheckModel.h"
+#include "features/camera/screens/FaceFeed.h"
 #include "features/camera/screens/FaceScanPageModel.h"
 #include "features/camera/screens/FrameOverlayPainter.h"
 #include "features/environment/EnvironmentProviders.h"
@@ -80,6 +81,13 @@ struct FaceCheckModelForeign
     Q_GADGET
     QML_FOREIGN(exam::FaceCheckModel)
     QML_NAMED_ELEMENT(FaceCheckModel)
+};
+
+struct FaceFeedForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::FaceFeed)
+    QML_NAMED_ELEMENT(FaceFeed)
 };
 
 struct FaceScanPageModelForeign

@@ -9,6 +9,7 @@
 #include "features/camera/domain/CameraService.h"
 #include "features/camera/domain/FaceScannerService.h"
 #include "features/camera/domain/UnavailableFaceDetector.h"
+#include "features/camera/screens/FaceFeed.h"
 #include "features/camera/screens/FaceScanPageModel.h"
 #include "features/environment/EnvironmentProviders.h"
 
@@ -304,4 +305,51 @@ TEST(FaceScanPage, FollowsTheApplicationGoingAwayAndComingBack)
     page.applicationStateChanged(Qt::ApplicationActive);
     ASSERT_TRUE(waitUntil([&page] { return page.camera()->state().previewReady(); }));
     EXPECT_EQ(backend->created.size(), 2);
+}
+
+namespace {
+
+// A view whose start holds the busy flag until the test lets it end.
+class HeldFeed : public FaceFeed
+{
+public:
+    using FaceFeed::FaceFeed;
+    std::function<void()> pending;
+
+protected:
+    void startCamera(std::function<void()> done) override { pending = std::move(done); }
+};
+
+} // namespace
+
+TEST(FaceFeed, AStopWaitsForAnotherViewsStartAtMostTwoSeconds)
+{
+    ManualClock clock;
+    FaceFeed plain(&clock, nullptr);
+    plain.start();
+    EXPECT_FALSE(FaceFeed::isBusy());
+
+    HeldFeed starting(&clock, nullptr);
+    FaceFeed stopping(&clock, nullptr);
+    bool stopped = false;
+    starting.start();
+    ASSERT_TRUE(FaceFeed::isBusy());
+    stopping.stop([&stopped] { stopped = true; });
+    clock.advance(1000);
+    EXPECT_FALSE(stopped);
+    // The start ends: the stop follows at its next check.
+    std::exchange(starting.pending, nullptr)();
+    clock.advance(FaceFeed::pollMs);
+    EXPECT_TRUE(stopped);
+
+    // A start that never ends holds a stop for two seconds only.
+    stopped = false;
+    starting.start();
+    stopping.stop([&stopped] { stopped = true; });
+    clock.advance(FaceFeed::longestWaitMs - 20);
+    EXPECT_FALSE(stopped);
+    clock.advance(FaceFeed::pollMs);
+    EXPECT_TRUE(stopped);
+    std::exchange(starting.pending, nullptr)();
+    EXPECT_FALSE(FaceFeed::isBusy());
 }
