@@ -317,7 +317,7 @@ public:
     std::function<void()> pending;
 
 protected:
-    void startCamera(std::function<void()> done) override { pending = std::move(done); }
+    void startCamera(const std::function<void()> &done) override { pending = done; }
 };
 
 } // namespace

@@ -33,7 +33,7 @@ public:
 
 protected:
     // The camera work of a start; `done` runs when it is over.
-    virtual void startCamera(std::function<void()> done) { done(); }
+    virtual void startCamera(const std::function<void()> &done) { done(); }
 
 private:
     QPointer<Clock> _clock;
