@@ -4,6 +4,7 @@
 #include "features/assistant/AssistantFeature.h"
 #include "features/auth/AuthFeature.h"
 #include "features/environment/EnvironmentFeature.h"
+#include "features/camera/CameraFeature.h"
 #include "features/exam/ExamFeature.h"
 #include "features/home/HomeFeature.h"
 #include "features/inference/InferenceFeature.h"
@@ -25,6 +26,7 @@ void registerFeatures()
         registerHomeFeature();
         registerExamFeature();
         registerEnvironmentFeature();
+        registerCameraFeature();
         registerVerifyFeature();
         registerAppControlFeature();
         registerMediaManagerFeature();

@@ -238,7 +238,10 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
                                      u"/ticketRoute"_s,
                                      u"/chatWebRoute"_s,
                                      u"task-manager"_s,
-                                     u"/appUsageTestRoute"_s};
+                                     u"/appUsageTestRoute"_s,
+                                     u"/verifyDesktopRoute"_s,
+                                     u"/verifyfaceDesktopRoute"_s,
+                                     u"/verifyfaceRoute"_s};
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto openOnHome = [&](const RouteDef &route) {

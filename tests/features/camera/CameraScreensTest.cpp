@@ -1,0 +1,238 @@
+#include "Application.h"
+#include "FakeCamera.h"
+#include "TestSupport.h"
+#include "Wait.h"
+
+#include "core/localization/Translator.h"
+#include "core/router/RouterProvider.h"
+#include "core/storage/MemoryTokenStore.h"
+#include "core/storage/TokenStoreProvider.h"
+#include "features/camera/CameraProviders.h"
+#include "features/camera/domain/CameraService.h"
+#include "features/camera/domain/DevicePermissions.h"
+#include "features/camera/domain/MicrophoneLevel.h"
+#include "features/environment/EnvironmentProviders.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using exam::testing::findVisible;
+using exam::testing::waitUntil;
+
+using namespace exam;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Permissions as a test sets them; a request answers `requested`.
+class ScriptedPermissions : public DevicePermissions
+{
+public:
+    bool available = true;
+    PermissionStatus camera = PermissionStatus::Granted;
+    PermissionStatus microphone = PermissionStatus::Granted;
+    std::optional<PermissionStatus> requested;
+    int settingsOpened = 0;
+
+    bool isAvailable() const override { return available; }
+    void status(PermissionDevice device, Answer done) override
+    {
+        done(device == PermissionDevice::Camera ? camera : microphone);
+    }
+    void request(PermissionDevice device, Answer done) override
+    {
+        if (requested)
+            (device == PermissionDevice::Camera ? camera : microphone) = *requested;
+        status(device, std::move(done));
+    }
+    void openSettings() override { ++settingsOpened; }
+};
+
+class CameraScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProviderContainer::setCurrent(&container);
+        container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
+        permissions = new ScriptedPermissions;
+        container.overrideWith(devicePermissionsProvider, permissions);
+        Translator::instance().initialise();
+        ASSERT_TRUE(
+            exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey, u"token"_s));
+    }
+
+    // A fresh page of `location` in a window `width` wide.
+    void show(const char *location, int width)
+    {
+        if (!window) {
+            Application::loadRoot(engine);
+            ASSERT_EQ(engine.rootObjects().size(), 1);
+            window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        }
+        container.read(routerProvider)->go(u"/home"_s);
+        window->resize(width, 800);
+        ASSERT_TRUE(waitUntil([&] { return window->width() == width; }));
+        container.read(routerProvider)->go(QString::fromUtf8(location));
+    }
+
+    QQuickItem *find(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        waitUntil([&] { return (found = findVisible(window->contentItem(), name)) != nullptr; });
+        return found;
+    }
+    QString textOf(const QString &name) { return find(name) ? find(name)->property("text").toString() : QString(); }
+    // What QML itself complained about (the services' own error lines aside).
+    QStringList qmlWarnings() const { return messages.warnings().filter(u"qml"_s, Qt::CaseInsensitive); }
+    void click(QQuickItem *item) { ASSERT_TRUE(item && QMetaObject::invokeMethod(item, "clicked")); }
+
+    exam::testing::MessageCatcher messages;
+    ProviderContainer container;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    ScriptedPermissions *permissions = nullptr;
+};
+
+} // namespace
+
+TEST_F(CameraScreensTest, CameraAndMicrophonePageAtBothWidths)
+{
+    for (int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        show("/home/verifyDesktopRoute", width);
+        ASSERT_NE(find(u"verifyDesktop"_s), nullptr);
+        // Both granted at entry: continuing is allowed at once.
+        QQuickItem *next = find(u"continueButton"_s);
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return next->property("enabled").toBool(); }));
+    }
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+TEST_F(CameraScreensTest, MicrophoneRowShowsTheLiveLevel)
+{
+    auto *microphone = new MicrophoneLevel;
+    container.overrideWith(microphoneLevelProvider, microphone);
+    show("/home/verifyDesktopRoute", 1280);
+    QQuickItem *level = find(u"microphoneLevel"_s);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->property("value").toReal(), 0);
+    constexpr qsizetype samples = 512;
+    QByteArray loud(samples * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(i % 2 ? -3277 : 3277, loud.data() + 2 * i);
+    microphone->feedPcm(loud);
+    EXPECT_NEAR(level->property("value").toReal(), 2.0 / 3.0, 0.01);
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+TEST_F(CameraScreensTest, AnAbsentCameraSaysSoAndBlocksContinuing)
+{
+    permissions->camera = PermissionStatus::PermanentlyDenied;
+    show("/home/verifyDesktopRoute", 1280);
+    QQuickItem *next = find(u"continueButton"_s);
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->property("enabled").toBool());
+    QMetaObject::invokeMethod(find(u"cameraRow"_s), "tapped");
+    EXPECT_EQ(textOf(u"snackText"_s), u"هیچ دوربینای شناسایی نشد"_s);
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+TEST_F(CameraScreensTest, FacePageConfirmsWithTheSampleAndNeverScansWithoutAFace)
+{
+    permissions->camera = PermissionStatus::Denied;
+    for (int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        show("/home/verifyfaceDesktopRoute", width);
+        ASSERT_NE(find(u"verifyFaceDesktop"_s), nullptr);
+        // Asked on entry and refused: the permission dialog.
+        EXPECT_NE(find(u"permissionDialogText"_s), nullptr);
+    }
+
+    permissions->camera = PermissionStatus::Denied;
+    show("/home/verifyfaceDesktopRoute", 1280);
+    click(find(u"sampleButton"_s));
+    permissions->requested = PermissionStatus::Granted;
+    click(find(u"grantButton"_s));
+    EXPECT_EQ(textOf(u"scanButton"_s), u"ادامه"_s);
+    EXPECT_EQ(textOf(u"progressText"_s), u"100%"_s);
+    EXPECT_EQ(textOf(u"screenCardTitle"_s), u"هویت شما تایید شد"_s);
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+TEST_F(CameraScreensTest, FacePageWithoutAFaceKeepsItsScanButtonIdle)
+{
+    show("/home/verifyfaceDesktopRoute", 1280);
+    ASSERT_NE(find(u"scanButton"_s), nullptr);
+    EXPECT_EQ(textOf(u"faceOverlay"_s), u"No face detected"_s);
+    click(find(u"scanButton"_s));
+    EXPECT_EQ(textOf(u"scanButton"_s), u"ثبت چهره"_s);
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+TEST_F(CameraScreensTest, FaceScanPageShowsThePreviewAndWaitsForAFace)
+{
+    auto *backend = new exam::testing::FakeCameraBackend;
+    backend->cameras = {exam::testing::FakeCameraBackend::camera(u"front"_s, LensDirection::Front)};
+    container.overrideWith(cameraBackendProvider, backend);
+    for (int width : {600, 1280}) {
+        SCOPED_TRACE(width);
+        show("/home/verifyfaceRoute", width);
+        ASSERT_NE(find(u"cameraFaceTest"_s), nullptr);
+        ASSERT_NE(find(u"cameraPreview"_s), nullptr);
+        auto *controller = qobject_cast<exam::testing::FakeCameraController *>(backend->created.last());
+        ASSERT_NE(controller, nullptr);
+        QImage frame(320, 240, QImage::Format_RGB32);
+        frame.fill(Qt::darkCyan);
+        controller->feed(frame);
+        QQuickItem *button = find(u"scanButton"_s);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->property("text").toString(),
+                  Translator::instance().t(u"face_scan.waiting_for_face_detection"_s));
+        EXPECT_FALSE(button->property("enabled").toBool());
+        EXPECT_NE(find(u"guidanceBar"_s), nullptr);
+        EXPECT_NE(find(u"progressSegment5"_s), nullptr);
+    }
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+TEST_F(CameraScreensTest, FaceScanPageWithoutACameraKeepsPreparing)
+{
+    container.overrideWith(cameraBackendProvider, new exam::testing::FakeCameraBackend);
+    show("/home/verifyfaceRoute", 600);
+    ASSERT_NE(find(u"cameraPlaceholder"_s), nullptr);
+    EXPECT_EQ(textOf(u"placeholderText"_s), u"درآماده سازی دوربین"_s);
+    auto *camera = qobject_cast<CameraService *>(container.read(cameraServiceProvider));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(waitUntil([camera] { return camera->state().errorMessage == u"No cameras found"_s; }));
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+TEST_F(CameraScreensTest, CameraFrameShowsAMessageOnlyWhenGiven)
+{
+    show("/home/verifyDesktopRoute", 600);
+    QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Exam/Camera/screens/CameraFrame.qml"_s));
+    ASSERT_EQ(component.status(), QQmlComponent::Ready) << component.errorString().toStdString();
+    for (const QString &message : {QString(), u"Camera not available"_s}) {
+        SCOPED_TRACE(message.toStdString());
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({{u"side"_s, 240}, {u"message"_s, message}}));
+        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+        auto *frame = qobject_cast<QQuickItem *>(object.get());
+        frame->setParentItem(window->contentItem());
+        EXPECT_EQ(findVisible(frame, u"frameMessage"_s) != nullptr, !message.isEmpty());
+        EXPECT_NE(findVisible(frame, u"frameOverlay"_s), nullptr);
+        EXPECT_NE(findVisible(frame, u"scanLine"_s), nullptr);
+        if (message.isEmpty())
+            EXPECT_EQ(frame->implicitHeight(), 240);
+        else
+            EXPECT_GT(frame->implicitHeight(), 240 + 24);
+    }
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
