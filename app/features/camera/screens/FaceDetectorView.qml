@@ -10,11 +10,17 @@ Item {
 
     default property alias content: holder.data
 
+    // A stop asked for by stopLiveFeed() (or by the view going) has happened.
+    signal liveFeedStopped()
+
     function stopLiveFeed() {
         feed.stopLiveFeed()
     }
 
-    FaceFeed { id: feed }
+    FaceFeed {
+        id: feed
+        onStopped: view.liveFeedStopped()
+    }
     Component.onCompleted: feed.start()
     Component.onDestruction: feed.stopLiveFeed()
 

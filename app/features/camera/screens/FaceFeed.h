@@ -25,11 +25,21 @@ public:
     FaceFeed(Clock *clock, QObject *parent);
 
     Q_INVOKABLE void start();
-    Q_INVOKABLE void stopLiveFeed() { stop({}); }
+    // Raises stopped() once the stop has happened.
+    Q_INVOKABLE void stopLiveFeed()
+    {
+        stop([self = QPointer(this)] {
+            if (self)
+                emit self->stopped();
+        });
+    }
     // `done` runs once the stop has happened.
     void stop(std::function<void()> done);
 
     static bool isBusy() { return s_busy; }
+
+signals:
+    void stopped();
 
 protected:
     // The camera work of a start; `done` runs when it is over.

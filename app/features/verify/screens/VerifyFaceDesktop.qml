@@ -6,6 +6,7 @@ import Exam.Core
 import Exam.Util
 import Exam.Widgets
 import Exam.Camera
+import Exam.Verify
 
 // The desktop face page: the camera permission, then the face scan area and
 // its button.
@@ -24,13 +25,27 @@ ScreenCard {
         : scan === FaceCheckModel.DontScan ? "تایید هویت شما انجام نشد. لطفا دوباره تلاش کنید."
         : scan === FaceCheckModel.Scaned ? "ادامه دهید" : "صورت خود را در کادر قرار دهید و دکمه اسکن را فشار دهید"
 
+    // The scan's state is recorded in the verification flow, which this page
+    // keeps alive while it shows.
+    VerifyWatch { id: flow }
+    // The position of the flow's scaning, dontScan and scaned.
+    readonly property int flowPosition: scan === FaceCheckModel.Scaning ? 0
+        : scan === FaceCheckModel.DontScan ? 1
+        : scan === FaceCheckModel.Scaned ? 2 : -1
+    onFlowPositionChanged: if (flowPosition >= 0 && flow.notifier) flow.notifier.changeScanFacePosition(flowPosition)
+    // The room check comes next once the camera view's feed has stopped.
+    property bool stepAfterStop: false
+
     FaceCheckModel {
         id: face
         onPermissionDialogWanted: permissionDialog.open()
         onSettingsDialogWanted: settingsDialog.open()
         onPulseStarted: pulse.start()
         onPulseStopped: { pulse.stop(); pulseTarget.scale = 1 }
-        onFaceStepDone: faceView.stopLiveFeed()
+        onFaceStepDone: {
+            page.stepAfterStop = true
+            faceView.stopLiveFeed()
+        }
     }
     Component.onCompleted: face.enter()
     Component.onDestruction: faceView.stopLiveFeed()
@@ -94,6 +109,12 @@ ScreenCard {
             FaceDetectorView {
                 id: faceView
                 objectName: "faceDetectorView"
+                onLiveFeedStopped: {
+                    if (page.stepAfterStop && flow.notifier) {
+                        page.stepAfterStop = false
+                        flow.notifier.setStepVerification()
+                    }
+                }
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: page.width * 0.6
                 Layout.preferredHeight: 240
