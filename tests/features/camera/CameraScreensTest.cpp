@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ExamService.h"
 #include "FakeCamera.h"
 #include "TestSupport.h"
 #include "Wait.h"
@@ -12,7 +13,12 @@
 #include "features/camera/domain/DevicePermissions.h"
 #include "features/camera/domain/MicrophoneLevel.h"
 #include "features/environment/EnvironmentProviders.h"
+#include "features/environment/domain/ports/SessionFaceModels.h"
+#include "features/verify/VerifyProviders.h"
+#include "features/verify/domain/VerifyProvider.h"
+#include "shared/http/ApiConfig.h"
 
+#include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -21,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+using exam::testing::ExamService;
 using exam::testing::findVisible;
 using exam::testing::waitUntil;
 
@@ -53,18 +62,41 @@ public:
     void openSettings() override { ++settingsOpened; }
 };
 
+// Face models that load as a test says: at once (the default), or only when
+// the test answers the held request.
+class ScriptedFaceModels : public SessionFaceModels
+{
+public:
+    int prepared = 0;
+    bool hold = false;
+    SessionDone held;
+
+    void prepareModels(const SessionDone &done) override
+    {
+        ++prepared;
+        if (hold)
+            held = done;
+        else
+            done(success(Unit{}));
+    }
+};
+
 class CameraScreensTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(service.isReady());
+        qputenv(ApiConfig::environmentVariable, service.baseUrl().toUtf8());
         ProviderContainer::setCurrent(&container);
         container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
         permissions = new ScriptedPermissions;
         container.overrideWith(devicePermissionsProvider, permissions);
+        models = new ScriptedFaceModels;
+        container.overrideWith(faceVerifyProviderProvider, models);
         Translator::instance().initialise();
-        ASSERT_TRUE(
-            exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey, u"token"_s));
+        const QString token = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
+        ASSERT_TRUE(exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey, token));
     }
 
     // A fresh page of `location` in a window `width` wide.
@@ -93,10 +125,12 @@ protected:
     void click(QQuickItem *item) { ASSERT_TRUE(item && QMetaObject::invokeMethod(item, "clicked")); }
 
     exam::testing::MessageCatcher messages;
+    ExamService service;
     ProviderContainer container;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
     ScriptedPermissions *permissions = nullptr;
+    ScriptedFaceModels *models = nullptr;
 };
 
 } // namespace
@@ -157,12 +191,24 @@ TEST_F(CameraScreensTest, FacePageConfirmsWithTheSampleAndNeverScansWithoutAFace
 
     permissions->camera = PermissionStatus::Denied;
     show("/home/verifyfaceDesktopRoute", 1280);
+    VerifyProvider *flow = container.read(verifyProviderProvider);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->state().scanFaceState, std::nullopt);
     click(find(u"sampleButton"_s));
+    // The confirmed scan is the flow's, not only the page's.
+    EXPECT_EQ(flow->state().scanFaceState, ScanFaceState::scaned);
+    EXPECT_EQ(flow->state().verificationStep, VerificationStep::scanQrCode);
     permissions->requested = PermissionStatus::Granted;
     click(find(u"grantButton"_s));
     EXPECT_EQ(textOf(u"scanButton"_s), u"ادامه"_s);
     EXPECT_EQ(textOf(u"progressText"_s), u"100%"_s);
     EXPECT_EQ(textOf(u"screenCardTitle"_s), u"هویت شما تایید شد"_s);
+    // "Continue" moves the flow on to the room check, keeping the face state,
+    // and stays on the page.
+    click(find(u"scanButton"_s));
+    EXPECT_TRUE(waitUntil([flow] { return flow->state().verificationStep == VerificationStep::scanEnvironment; }));
+    EXPECT_EQ(flow->state().scanFaceState, ScanFaceState::scaned);
+    EXPECT_NE(find(u"verifyFaceDesktop"_s), nullptr);
     EXPECT_EQ(qmlWarnings(), QStringList());
 }
 
@@ -198,6 +244,40 @@ TEST_F(CameraScreensTest, FaceScanPageShowsThePreviewAndWaitsForAFace)
         EXPECT_FALSE(button->property("enabled").toBool());
         EXPECT_NE(find(u"guidanceBar"_s), nullptr);
         EXPECT_NE(find(u"progressSegment5"_s), nullptr);
+    }
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+// The start in order: the models, then the user's face templates from the
+// service, then the front camera; a failed model load ends it there.
+TEST_F(CameraScreensTest, FaceScanPageLoadsModelsThenTemplatesThenOpensTheCamera)
+{
+    auto *backend = new exam::testing::FakeCameraBackend;
+    backend->cameras = {exam::testing::FakeCameraBackend::camera(u"front"_s, LensDirection::Front)};
+    container.overrideWith(cameraBackendProvider, backend);
+    for (bool loads : {false, true}) {
+        SCOPED_TRACE(loads);
+        models->prepared = 0;
+        models->hold = true;
+        show("/home/verifyfaceRoute", 600);
+        ASSERT_NE(find(u"cameraFaceTest"_s), nullptr);
+        ASSERT_TRUE(waitUntil([this] { return models->prepared == 1; }));
+        EXPECT_TRUE(service.requestsTo(u"/users/my-face-embeddings"_s).isEmpty());
+        EXPECT_TRUE(backend->created.isEmpty());
+
+        std::exchange(models->held, {})(loads ? success(Unit{}) : failure<Unit>(u"Model file not found"_s));
+        if (loads) {
+            EXPECT_TRUE(waitUntil([&] { return !backend->created.isEmpty(); }));
+            EXPECT_EQ(service.requestsTo(u"/users/my-face-embeddings"_s).size(), 1);
+            EXPECT_NE(find(u"cameraPreview"_s), nullptr);
+        } else {
+            // The step after the models would have been taken right away.
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(service.requestsTo(u"/users/my-face-embeddings"_s).isEmpty());
+            EXPECT_TRUE(backend->created.isEmpty());
+            EXPECT_EQ(textOf(u"placeholderText"_s), u"درآماده سازی دوربین"_s);
+        }
+        EXPECT_EQ(models->prepared, 1);
     }
     EXPECT_EQ(qmlWarnings(), QStringList());
 }

@@ -1,6 +1,10 @@
 #include "features/camera/screens/FaceScanPageModel.h"
 
 #include "features/environment/EnvironmentProviders.h"
+#include "features/environment/domain/EnvironmentService.h"
+#include "features/environment/domain/ports/SessionFaceModels.h"
+#include "features/user/UserProviders.h"
+#include "features/user/domain/UserProvider.h"
 
 #include <QGuiApplication>
 
@@ -13,8 +17,11 @@ FaceScanPageModel::FaceScanPageModel(QObject *parent)
 
 FaceScanPageModel::FaceScanPageModel(ProviderContainer *container, QObject *parent)
     : QObject(parent)
+    , _container(container)
 {
     if (container) {
+        _modelsHold = container->watch(faceVerifyProviderProvider);
+        _userHold = container->watch(userProviderProvider);
         _cameraHold = container->watch(cameraServiceProvider);
         _scannerHold = container->listen(faceScannerServiceProvider, [this] { scannerChanged(); });
         _camera = qobject_cast<CameraService *>(container->readObject(cameraServiceProvider));
@@ -25,8 +32,25 @@ FaceScanPageModel::FaceScanPageModel(ProviderContainer *container, QObject *pare
 
 void FaceScanPageModel::start()
 {
-    if (_camera)
-        _camera->initializeCamera(LensDirection::Front);
+    SessionFaceModels *models = _container ? _container->read(faceVerifyProviderProvider) : nullptr;
+    if (!models)
+        return;
+    models->prepareModels([self = QPointer(this)](const Result<Unit> &loaded) {
+        if (self && loaded.isRight())
+            self->fetchTemplates();
+    });
+}
+
+void FaceScanPageModel::fetchTemplates()
+{
+    UserProvider *user = _container ? _container->read(userProviderProvider) : nullptr;
+    if (!user)
+        return;
+    // The answer is not examined: without templates the camera still opens.
+    user->getMyFaceEmbeddings([self = QPointer(this)](const Result<QList<FaceEmbeddingModel>> &) {
+        if (self && self->_camera)
+            self->_camera->initializeCamera(LensDirection::Front);
+    });
 }
 
 void FaceScanPageModel::startScan()
@@ -39,9 +63,22 @@ void FaceScanPageModel::scannerChanged()
 {
     if (!_scanner || !_scanner->state().verifyImageEntity.isComplete())
         return;
+    if (_container && !_environmentHold.isActive())
+        _environmentHold = _container->listen(environmentServiceProvider, [this] { environmentChanged(); });
+    environmentChanged();
     _scanner->stopLiveFeed();
     if (_camera)
         _camera->disposeCamera(std::function<void()>([] {}));
+}
+
+void FaceScanPageModel::environmentChanged()
+{
+    EnvironmentService *environment = _container ? _container->read(environmentServiceProvider) : nullptr;
+    const bool processing = environment && environment->status() == ResponseStatus::LOADING;
+    if (processing == _processing)
+        return;
+    _processing = processing;
+    emit processingChanged();
 }
 
 void FaceScanPageModel::applicationStateChanged(Qt::ApplicationState state)

@@ -183,12 +183,13 @@ Item {
                 }
                 onClicked: scan.startScan()
             }
-            Button {
+            FillButton {
                 objectName: "processingButton"
                 Layout.alignment: Qt.AlignHCenter
                 visible: page.complete
-                highlighted: true
                 text: I18n.t("face_scan.processing")
+                loading: scan.processing
+                dotColor: Theme.colors.onPrimary
             }
         }
     }
