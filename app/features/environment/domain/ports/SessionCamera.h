@@ -17,9 +17,9 @@ public:
     using Notifier::Notifier;
 
     // Lets go of the camera device; `done` runs once it is free.
-    virtual void disposeCamera(SessionDone done) { done(success(Unit{})); }
+    virtual void disposeCamera(SessionDone done) { std::move(done)(success(Unit{})); }
     // Opens the front camera again (or the first one); `done` runs once open.
-    virtual void initializeCamera(SessionDone done) { done(success(Unit{})); }
+    virtual void initializeCamera(SessionDone done) { std::move(done)(success(Unit{})); }
 };
 
 } // namespace exam

@@ -13,7 +13,7 @@ class SessionFaceScanner : public exam::Notifier
 public:
     using Notifier::Notifier;
 
-    virtual void releaseScanner(SessionDone done) { done(success(Unit{})); }
+    virtual void releaseScanner(SessionDone done) { std::move(done)(success(Unit{})); }
 };
 
 } // namespace exam

@@ -27,11 +27,11 @@ public:
     {
         Q_UNUSED(token)
         Q_UNUSED(url)
-        done(failure<Unit>(QStringLiteral("no live room")));
+        std::move(done)(failure<Unit>(QStringLiteral("no live room")));
     }
-    virtual void disconnectRoom(SessionDone done) { done(success(Unit{})); }
+    virtual void disconnectRoom(SessionDone done) { std::move(done)(success(Unit{})); }
     // Publishes the camera (taking the device from the camera holder first).
-    virtual void enableCamera(SessionDone done) { done(failure<Unit>(QStringLiteral("no live room"))); }
+    virtual void enableCamera(SessionDone done) { std::move(done)(failure<Unit>(QStringLiteral("no live room"))); }
     // Runs on without being awaited; failures are handled inside.
     virtual void handleMediaRequest(const RequestMediaModel &request) { Q_UNUSED(request) }
 };

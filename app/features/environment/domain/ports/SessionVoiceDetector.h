@@ -14,7 +14,7 @@ class SessionVoiceDetector : public exam::Notifier
 public:
     using Notifier::Notifier;
 
-    virtual void stopDetector(SessionDone done) { done(success(Unit{})); }
+    virtual void stopDetector(SessionDone done) { std::move(done)(success(Unit{})); }
 };
 
 } // namespace exam
