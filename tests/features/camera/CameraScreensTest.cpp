@@ -275,22 +275,26 @@ TEST_F(CameraScreensTest, FaceScanPageLoadsModelsThenTemplatesThenOpensTheCamera
             QCoreApplication::processEvents();
             EXPECT_TRUE(service.requestsTo(u"/users/my-face-embeddings"_s).isEmpty());
             EXPECT_TRUE(backend->created.isEmpty());
-            EXPECT_EQ(textOf(u"placeholderText"_s), u"درآماده سازی دوربین"_s);
+            // The page says why instead of preparing for ever.
+            const QString why = Translator::instance().t(u"face_scan.models_failed"_s);
+            EXPECT_TRUE(waitUntil([&] { return textOf(u"placeholderText"_s) == why; }));
         }
         EXPECT_EQ(models->prepared, 1);
     }
     EXPECT_EQ(qmlWarnings(), QStringList());
 }
 
-TEST_F(CameraScreensTest, FaceScanPageWithoutACameraKeepsPreparing)
+// Without a camera the page says so instead of preparing for ever.
+TEST_F(CameraScreensTest, FaceScanPageWithoutACameraSaysSo)
 {
     container.overrideWith(cameraBackendProvider, new exam::testing::FakeCameraBackend);
     show("/home/verifyfaceRoute", 600);
     ASSERT_NE(find(u"cameraPlaceholder"_s), nullptr);
-    EXPECT_EQ(textOf(u"placeholderText"_s), u"درآماده سازی دوربین"_s);
     auto *camera = qobject_cast<CameraService *>(container.read(cameraServiceProvider));
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(waitUntil([camera] { return camera->state().errorMessage == u"No cameras found"_s; }));
+    EXPECT_TRUE(waitUntil([&] { return textOf(u"placeholderText"_s) == u"No cameras found"_s; }));
+    EXPECT_EQ(findVisible(window->contentItem(), u"cameraPlaceholderBusy"_s), nullptr);
     EXPECT_EQ(qmlWarnings(), QStringList());
 }
 

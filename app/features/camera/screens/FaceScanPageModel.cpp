@@ -1,5 +1,7 @@
 #include "features/camera/screens/FaceScanPageModel.h"
 
+#include "core/localization/Translator.h"
+#include "core/logging/Logger.h"
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentService.h"
 #include "features/environment/domain/ports/SessionFaceModels.h"
@@ -7,6 +9,8 @@
 #include "features/user/domain/UserProvider.h"
 
 #include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
 
 namespace exam {
 
@@ -36,8 +40,15 @@ void FaceScanPageModel::start()
     if (!models)
         return;
     models->prepareModels([self = QPointer(this)](const Result<Unit> &loaded) {
-        if (self && loaded.isRight())
+        if (!self)
+            return;
+        if (loaded.isRight()) {
             self->fetchTemplates();
+            return;
+        }
+        logger().warning(u"Face models did not load: "_s + loaded.left());
+        self->_failure = Translator::instance().t(u"face_scan.models_failed"_s);
+        emit self->failureChanged();
     });
 }
 

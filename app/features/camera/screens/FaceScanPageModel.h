@@ -22,6 +22,7 @@ class FaceScanPageModel : public QObject
     Q_PROPERTY(exam::CameraService *camera READ camera CONSTANT)
     Q_PROPERTY(exam::FaceScannerService *scanner READ scanner CONSTANT)
     Q_PROPERTY(bool processing READ processing NOTIFY processingChanged)
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
 public:
     explicit FaceScanPageModel(QObject *parent = nullptr);
     FaceScanPageModel(ProviderContainer *container, QObject *parent);
@@ -30,6 +31,8 @@ public:
     FaceScannerService *scanner() const { return _scanner; }
     // Whether the proctoring session is busy.
     bool processing() const { return _processing; }
+    // Why the page cannot go on (the face models did not load); empty until then.
+    QString failure() const { return _failure; }
 
     // The page's start, once after its first frame. A failed model load ends
     // it: no templates are fetched and the camera stays closed.
@@ -39,6 +42,7 @@ public:
 
 signals:
     void processingChanged();
+    void failureChanged();
 
 private:
     void scannerChanged();
@@ -54,6 +58,7 @@ private:
     QPointer<CameraService> _camera;
     QPointer<FaceScannerService> _scanner;
     bool _processing = false;
+    QString _failure;
 };
 
 } // namespace exam

@@ -20,6 +20,10 @@ Item {
     readonly property CameraService camera: scan.camera
     readonly property FaceScannerService scanner: scan.scanner
     readonly property bool previewReady: camera ? camera.state.previewReady : false
+    // Why the page cannot go on: the face models did not load, or the camera
+    // could not open ("No cameras found", ...); empty while it may still.
+    readonly property string cameraError: scan.failure !== "" ? scan.failure
+                                          : camera ? camera.state.errorMessage : ""
     readonly property bool complete: scanner ? scanner.state.verifyImageEntity.isComplete : false
     readonly property bool scanning: scanner ? scanner.state.isScanningStarted : false
     readonly property int faces: scanner ? scanner.state.detectedFaceCount : 0
@@ -146,20 +150,22 @@ Item {
                         ColumnLayout {
                             spacing: 12
                             BusyIndicator {
+                                objectName: "cameraPlaceholderBusy"
                                 Layout.alignment: Qt.AlignHCenter
-                                visible: !page.complete
+                                visible: !page.complete && page.cameraError === ""
                                 running: visible
                             }
                             Icon {
                                 Layout.alignment: Qt.AlignHCenter
-                                visible: page.complete
-                                name: "face"
+                                visible: page.complete || page.cameraError !== ""
+                                name: page.complete ? "face" : "videocam_off"
                                 size: 48
                             }
                             Label {
                                 objectName: "placeholderText"
                                 Layout.alignment: Qt.AlignHCenter
-                                text: page.complete ? "شروع احراز هویت" : "درآماده سازی دوربین"
+                                text: page.complete ? "شروع احراز هویت"
+                                                    : page.cameraError !== "" ? page.cameraError : "درآماده سازی دوربین"
                             }
                         }
                     }
