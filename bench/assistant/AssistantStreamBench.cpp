@@ -67,15 +67,12 @@ int main(int argc, char **argv)
     LocalExamService service;
     if (!stateDir.isValid() || !service.start(parser.value(u"service-dir"_s), stateDir.path()))
         fail("the exam service did not start");
-    const QJsonObject world = service.call("POST", u"sessions"_s).toObject();
-    const QString id = world.value(u"id"_s).toString();
-    const QString token = service.call("POST", u"sessions/%1/tokens"_s.arg(id), {{u"identifier"_s, u"1234567890"_s}})
-                              .toObject()
-                              .value(u"accessToken"_s)
-                              .toString();
+    const LocalExamService::SignedInWorld world = service.signedInWorld(u"1234567890"_s);
+    const QString &id = world.id;
+    const QString &token = world.accessToken;
     if (id.isEmpty() || token.isEmpty())
         fail("the exam service gave no world or token");
-    qputenv(exam::ApiConfig::environmentVariable, world.value(u"baseUrl"_s).toString().toUtf8());
+    qputenv(exam::ApiConfig::environmentVariable, world.baseUrl.toUtf8());
     exam::registerFeatures();
 
     exam::ProviderContainer container;
