@@ -64,17 +64,21 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
       -DEXAM_TESTS=OFF
       -DEXAM_WINDOWS_LEG=OFF
       -DEXAM_WINDOWS_APP_TESTS=ON
+      -DEXAM_WINDOWS_HOST_BIN=${_win_bin}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)
   # One cross build at a time: both at once would run twice the jobs asked for.
   add_dependencies(windows_app windows_leg)
-  # The client under Wine, to its launcher (label windowsapp).
-  add_test(NAME windowsapp_launch
-    COMMAND ${_win_root}/scripts/wine/app-launch-test.sh ${_win_state}
-            ${_win_app_build}/bin/exam.exe ${_win_app_build}/artefacts/launch)
-  set_tests_properties(windowsapp_launch PROPERTIES
-    FIXTURES_REQUIRED wine_session LABELS "windows;windowsapp" TIMEOUT 400
+  # The Windows program under Wine against the local exam service: launcher,
+  # model download, sign-in, catalogue, and a second start on the stored
+  # sign-in (label windowsapp).
+  add_test(NAME windowsapp_client
+    COMMAND ${_win_root}/scripts/wine/app-flow-test.sh ${_win_state}
+            ${_win_app_build}/bin/exam.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
+            ${_win_app_build}/artefacts/client)
+  set_tests_properties(windowsapp_client PROPERTIES
+    FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp" TIMEOUT 600
     RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
   # Its Windows branches: device identifier, credential store, process list.
   add_test(NAME windowsapp_platform

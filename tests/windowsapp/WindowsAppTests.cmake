@@ -6,3 +6,6 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 add_executable(windows_platform_test ${CMAKE_CURRENT_LIST_DIR}/WindowsPlatformTest.cpp)
 target_link_libraries(windows_platform_test PRIVATE app GTest::gtest)
 set_target_properties(windows_platform_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# The start-up benchmark, to set the client's start-up under Wine beside the
+# Linux program's (bench/startup/run-windows.sh).
+add_subdirectory(${PROJECT_SOURCE_DIR}/bench/startup ${CMAKE_BINARY_DIR}/bench/startup)
