@@ -45,15 +45,14 @@ double sinceStartMs()
     return double(ticks(now) - ticks(created)) / 10000.0;
 }
 
-// The working set (what the process has in memory now, shared pages
-// included) and the private bytes (what it alone adds to the machine).
+// The working set: what the process has in memory now, shared pages
+// included (Wine answers no private-bytes figure).
 void printMemory()
 {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&counters), sizeof(counters));
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
     std::printf("launcher_working_set_mb: %.1f\n", double(counters.WorkingSetSize) / 1048576.0);
-    std::printf("launcher_private_mb: %.1f\n", double(counters.PrivateUsage) / 1048576.0);
 }
 #else
 

@@ -7,5 +7,5 @@ add_executable(windows_platform_test ${CMAKE_CURRENT_LIST_DIR}/WindowsPlatformTe
 target_link_libraries(windows_platform_test PRIVATE app GTest::gtest)
 set_target_properties(windows_platform_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # The start-up benchmark, to set the client's start-up under Wine beside the
-# Linux program's (bench/startup/run-windows.sh).
-add_subdirectory(${PROJECT_SOURCE_DIR}/bench/startup ${CMAKE_BINARY_DIR}/bench/startup)
+# Linux program's; built only when bench/startup/run-windows.sh asks for it.
+add_subdirectory(${PROJECT_SOURCE_DIR}/bench/startup ${CMAKE_BINARY_DIR}/bench/startup EXCLUDE_FROM_ALL)
