@@ -50,7 +50,6 @@ void EngineHost::start(EmbedderEngineState *engine, int argc, const char **argv)
                        reinterpret_cast<LPCWSTR>(&EngineHost::start), &self);
 
     host = new EngineHost();
-    host->_engine = engine;
     host->_view = viewWindow(engine);
     // Qt takes the program's name first; the engine passes only what follows it.
     host->_arguments.emplace_back("exam");
@@ -73,7 +72,12 @@ void EngineHost::start(EmbedderEngineState *engine, int argc, const char **argv)
             // message, so the client follows once it is done.
             if (host && host->_app && (message == WM_SIZE || message == WM_DPICHANGED))
                 QMetaObject::invokeMethod(
-                    host->_app.get(), [] { host->fitToView(); }, Qt::QueuedConnection);
+                    host->_app.get(),
+                    [] {
+                        if (host)
+                            host->fitToView();
+                    },
+                    Qt::QueuedConnection);
             return FALSE;
         },
         nullptr);

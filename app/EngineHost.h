@@ -34,7 +34,6 @@ private:
     void run();
     void engineGone();
 
-    EmbedderEngineState *_engine = nullptr;
     void *_view = nullptr; // the view's HWND
     bool _engineGone = false;
     bool _running = false;
