@@ -64,8 +64,19 @@ void Application::loadRoot(QQmlApplicationEngine &engine)
     engine.load(mainUrl());
 }
 
+void Application::choosePlatform()
+{
+#ifdef Q_OS_WIN
+    // The client's fonts are WOFF files, which only the FreeType engine reads
+    // (the system's engines take TrueType and OpenType alone).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
+}
+
 int Application::run(int argc, char *argv[])
 {
+    choosePlatform();
     QGuiApplication app(argc, argv);
     prepare();
     // The container outlives the engine: screens release their providers

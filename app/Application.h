@@ -13,7 +13,10 @@ class Application
 public:
     static int run(int argc, char *argv[]);
 
-    // The steps of run(), for programs that measure start-up.
+    // The steps of run(), for programs that measure start-up and for the
+    // Windows host program's entry. Before the application object exists.
+    static void choosePlatform();
+    // After it exists.
     static void prepare();
     // During the wait: configures the engine and compiles the main window's
     // and the launcher's QML, so that only building them is left after it.

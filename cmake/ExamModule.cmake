@@ -27,6 +27,23 @@ function(exam_add_module target)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB_RECURSE _qml RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
+  # A QML file in a folder named "windows" takes the place of its namesake
+  # one folder up in the Windows build, where a module the original imports
+  # has no Windows build here; other builds leave it out.
+  set(_kept)
+  foreach(_file IN LISTS _qml)
+    get_filename_component(_dir "${_file}" DIRECTORY)
+    get_filename_component(_name "${_file}" NAME)
+    get_filename_component(_dir_name "${_dir}" NAME)
+    if(_dir_name STREQUAL "windows")
+      if(WIN32)
+        list(APPEND _kept ${_file})
+      endif()
+    elseif(NOT (WIN32 AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/windows/${_name}))
+      list(APPEND _kept ${_file})
+    endif()
+  endforeach()
+  set(_qml ${_kept})
   file(GLOB_RECURSE _assets RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/assets/*)
 

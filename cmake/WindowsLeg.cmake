@@ -37,6 +37,59 @@ ExternalProject_Add(windows_leg
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
 
+# The Qt Quick application for Windows, built with the prebuilt Qt for
+# Windows (its qt-cmake toolchain) into build/windows-app. The archive comes from the
+# shared toolchain folder and is unpacked into build/toolchains (checksum
+# checked, scripts/deps/qt-windows.sh); without it this part is skipped.
+set(EXAM_WINDOWS_TOOLCHAINS ${CMAKE_SOURCE_DIR}/../shared/toolchains CACHE PATH
+  "Folder holding the prebuilt Qt for Windows archive (qt-6.4.2-mingw-w64-x86_64.tar.xz)")
+execute_process(
+  COMMAND bash ${_win_root}/scripts/deps/qt-windows.sh ${EXAM_WINDOWS_TOOLCHAINS} ${CMAKE_BINARY_DIR}
+  OUTPUT_VARIABLE _qt_win_said OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+set(EXAM_QT_WINDOWS ${CMAKE_BINARY_DIR}/toolchains/qt-6.4.2-mingw-w64-x86_64)
+if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
+  set(_win_app_build ${CMAKE_BINARY_DIR}/windows-app)
+  ExternalProject_Add(windows_app
+    SOURCE_DIR ${_win_root}
+    BINARY_DIR ${_win_app_build}
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS
+      # What the archive's qt-cmake passes (it only configures, so the
+      # build step could not go through it).
+      -DCMAKE_TOOLCHAIN_FILE=${EXAM_QT_WINDOWS}/lib/cmake/Qt6/qt.toolchain.cmake
+      -DCMAKE_BUILD_TYPE=Release
+      -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
+      -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+      -DEXAM_TESTS=OFF
+      -DEXAM_WINDOWS_LEG=OFF
+      -DEXAM_WINDOWS_APP_TESTS=ON
+      -DEXAM_WINDOWS_HOST_BIN=${_win_bin}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+  # One cross build at a time: both at once would run twice the jobs asked for.
+  add_dependencies(windows_app windows_leg)
+  # The Windows program under Wine against the local exam service: launcher,
+  # model download, sign-in, catalogue, and a second start on the stored
+  # sign-in (label windowsapp).
+  add_test(NAME windowsapp_client
+    COMMAND ${_win_root}/scripts/wine/app-flow-test.sh ${_win_state}
+            ${_win_app_build}/bin/exam.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
+            ${_win_app_build}/artefacts/client)
+  set_tests_properties(windowsapp_client PROPERTIES
+    FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp" TIMEOUT 600
+    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+  # Its Windows branches: device identifier, credential store, process list.
+  add_test(NAME windowsapp_platform
+    COMMAND ${_win_root}/scripts/wine/run-test.sh ${_win_state} ${_win_app_build}/bin/windows_platform_test.exe)
+  set_tests_properties(windowsapp_platform PROPERTIES
+    FIXTURES_REQUIRED wine_session LABELS "windows;windowsapp" TIMEOUT 300
+    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+else()
+  message(STATUS "${_qt_win_said}")
+endif()
+
 include(${_win_root}/tests/windows/WindowsTests.cmake)
 
 add_test(NAME windows_wine_session_start

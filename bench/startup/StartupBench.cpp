@@ -21,9 +21,40 @@
 #include <QTimer>
 
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
+
+#ifdef Q_OS_WIN
+// Milliseconds since this process was created.
+double sinceStartMs()
+{
+    FILETIME created, exited, kernel, user, now;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME &time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return double(ticks(now) - ticks(created)) / 10000.0;
+}
+
+// The working set: what the process has in memory now, shared pages
+// included (Wine answers no private-bytes figure).
+void printMemory()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    std::printf("launcher_working_set_mb: %.1f\n", double(counters.WorkingSetSize) / 1048576.0);
+}
+#else
 
 // Seconds since boot at which this process started, from /proc.
 double processStartSeconds()
@@ -58,6 +89,23 @@ double megabytes(const QString &path, const QList<QByteArray> &keys)
     return kilobytes / 1024.0;
 }
 
+double sinceStartMs()
+{
+    return (uptimeSeconds() - processStartSeconds()) * 1000.0;
+}
+
+void printMemory()
+{
+    const QString rollup = QStringLiteral("/proc/self/smaps_rollup");
+    std::printf("launcher_rss_mb: %.1f\n", megabytes(QStringLiteral("/proc/self/status"), {"VmRSS"}));
+    std::printf("launcher_pss_mb: %.1f\n", megabytes(rollup, {"Pss"}));
+    std::printf("launcher_private_mb: %.1f\n", megabytes(rollup, {"Private_Clean", "Private_Dirty"}));
+    // The heap and other anonymous memory, the part of private
+    // memory that is not a file's pages.
+    std::printf("launcher_anonymous_mb: %.1f\n", megabytes(rollup, {"Pss_Anon"}));
+}
+#endif
+
 const char *graphicsApiName(QSGRendererInterface::GraphicsApi api)
 {
     switch (api) {
@@ -77,13 +125,19 @@ const char *graphicsApiName(QSGRendererInterface::GraphicsApi api)
 int main(int argc, char *argv[])
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+#ifdef Q_OS_WIN
+    const bool noDisplay = false;
+#else
+    const bool noDisplay = platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")
+                           && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#endif
     if (platform.startsWith("offscreen") || platform.startsWith("minimal") || qgetenv("QT_QUICK_BACKEND") == "software"
-        || (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")
-            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))) {
+        || noDisplay) {
         std::fprintf(stderr, "startup_bench measures a real window: run it on a display with OpenGL "
                              "(bench/startup/run.sh starts one under Xvfb)\n");
         return 2;
     }
+    exam::Application::choosePlatform();
     QGuiApplication app(argc, argv);
     exam::Application::prepare();
     exam::ProviderContainer container;
@@ -91,9 +145,9 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     // Where the time goes: before the wait (the platform, the fonts, the
     // translations) and after it (building the screens, the first frame).
-    const double waitStartMs = (uptimeSeconds() - processStartSeconds()) * 1000.0;
+    const double waitStartMs = sinceStartMs();
     QTimer::singleShot(exam::Application::startDelayMs, &engine, [&engine, waitStartMs] {
-        const double waitEndMs = (uptimeSeconds() - processStartSeconds()) * 1000.0;
+        const double waitEndMs = sinceStartMs();
         exam::Application::loadRoot(engine);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         if (!window) {
@@ -104,19 +158,13 @@ int main(int argc, char *argv[])
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &engine,
             [window, waitStartMs, waitEndMs] {
-                const double elapsedMs = (uptimeSeconds() - processStartSeconds()) * 1000.0;
-                const QString rollup = QStringLiteral("/proc/self/smaps_rollup");
+                const double elapsedMs = sinceStartMs();
                 std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
                 std::printf("scene_graph: %s\n", graphicsApiName(window->rendererInterface()->graphicsApi()));
                 std::printf("startup_overhead_ms: %.0f\n", elapsedMs - exam::Application::startDelayMs);
                 std::printf("startup_before_wait_ms: %.0f\n", waitStartMs);
                 std::printf("startup_after_wait_ms: %.0f\n", elapsedMs - waitEndMs);
-                std::printf("launcher_rss_mb: %.1f\n", megabytes(QStringLiteral("/proc/self/status"), {"VmRSS"}));
-                std::printf("launcher_pss_mb: %.1f\n", megabytes(rollup, {"Pss"}));
-                std::printf("launcher_private_mb: %.1f\n", megabytes(rollup, {"Private_Clean", "Private_Dirty"}));
-                // The heap and other anonymous memory, the part of private
-                // memory that is not a file's pages.
-                std::printf("launcher_anonymous_mb: %.1f\n", megabytes(rollup, {"Pss_Anon"}));
+                printMemory();
                 QCoreApplication::quit();
             },
             Qt::SingleShotConnection);

@@ -201,4 +201,10 @@ uint64_t EmbedderGetFrameCount(EmbedderEngineRef engine)
     return engine ? Engine::from(engine)->frameCount() : 0;
 }
 
+HWND EmbedderGetEngineViewWindow(EmbedderEngineRef engine)
+{
+    View *view = engine ? Engine::from(engine)->view() : nullptr;
+    return view ? view->window() : nullptr;
+}
+
 } // extern "C"

@@ -44,6 +44,7 @@ public:
 
     void run();
     void attachView(View *view) { _view = view; }
+    View *view() const { return _view; }
 
     EmbedderPluginRegistrarState *registrar(const std::string &name);
     bool offerWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT *result);

@@ -38,8 +38,8 @@ View *View::create(int width, int height)
     view->_parking = CreateWindowExW(0, parkingClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
     if (view->_parking) {
-        view->_window = CreateWindowExW(0, viewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, view->_parking,
-                                        nullptr, GetModuleHandleW(nullptr), view);
+        view->_window = CreateWindowExW(0, viewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height,
+                                        view->_parking, nullptr, GetModuleHandleW(nullptr), view);
     }
     if (!view->_window) {
         delete view;
@@ -133,6 +133,14 @@ LRESULT CALLBACK View::windowProc(HWND window, UINT message, WPARAM wparam, LPAR
             return 0;
         case WM_ERASEBKGND:
             return 1;
+        case WM_SETFOCUS:
+            // An application drawing its own window into the view gets the
+            // keyboard with the view.
+            if (HWND content = GetWindow(window, GW_CHILD)) {
+                SetFocus(content);
+                return 0;
+            }
+            break;
         case WM_SIZE:
             if (view->_frameDc)
                 view->drawFrame();

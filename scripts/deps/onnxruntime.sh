@@ -2,7 +2,8 @@
 # ONNX Runtime (not packaged in Debian): the C/C++ API headers and the Linux
 # x64 CPU library from the npm package com.github.asus4.onnxruntime (MIT),
 # fetched with `npm pack`, checked against the pinned sha512 and unpacked into
-# .deps/onnxruntime/ (include/, lib/), where CMake looks for it. Does nothing
+# .deps/onnxruntime/ (include/, lib/), where CMake looks for it; the package's
+# Windows x64 DLLs go to windows/ there for the Windows application. Does nothing
 # when that version is already unpacked.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -11,8 +12,10 @@ version=0.4.9
 integrity=sha512-BkzxduSZ9IkeDP6Q8lz2TFU2ie7hSSvS7ZIfzMooExoq0CNzJnuuGaUJ7IsojBgqO4ouD1jXah8OYyJbCN29Fg==
 dest=$root/.deps/onnxruntime
 stamp=$dest/.version
+# Bumped when the unpacked layout changes, so older unpacks are refreshed.
+layout=2
 
-[[ -f $stamp && $(<"$stamp") == "$package@$version" ]] && exit 0
+[[ -f $stamp && $(<"$stamp") == "$package@$version/$layout" ]] && exit 0
 
 if ! command -v npm >/dev/null || ! command -v node >/dev/null; then
   echo "onnxruntime: npm and node are needed to fetch $package" >&2
@@ -37,7 +40,8 @@ fi
 
 headers=package/Plugins/iOS~/onnxruntime.xcframework/ios-arm64/onnxruntime.framework/Headers
 library=package/Plugins/Linux/x64/libonnxruntime.so
-tar -xzf "$tarball" -C "$work" "$headers" "$library"
+windows=package/Plugins/Windows/x64
+tar -xzf "$tarball" -C "$work" "$headers" "$library" "$windows/onnxruntime.dll" "$windows/onnxruntime_providers_shared.dll"
 
 next=$dest.new
 rm -rf "$next"
@@ -46,7 +50,9 @@ cp "$work/$headers"/*.h "$next/include/"
 # The library's SONAME is libonnxruntime.so.1: the loader looks for that name.
 cp "$work/$library" "$next/lib/libonnxruntime.so.1"
 ln -s libonnxruntime.so.1 "$next/lib/libonnxruntime.so"
-echo "$package@$version" >"$next/.version"
+mkdir -p "$next/windows"
+cp "$work/$windows"/*.dll "$next/windows/"
+echo "$package@$version/$layout" >"$next/.version"
 rm -rf "$dest"
 mv "$next" "$dest"
 echo "onnxruntime: $package@$version in ${dest#$root/}"

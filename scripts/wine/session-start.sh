@@ -59,4 +59,12 @@ setsid -w wineserver -p </dev/null >>"$log" 2>&1
 # program that opens a window waits ten seconds for it.
 setsid -w wine wineboot </dev/null >>"$log" 2>&1
 wine regedit /S "$(winepath -w "$here/settings.reg")" </dev/null >>"$log" 2>&1
+# Wine links the user's Documents, Desktop and the like to the home folder:
+# what Windows programs keep there stays in the prefix instead.
+for link in "$WINEPREFIX"/drive_c/users/*/*; do
+  if [[ -L $link ]]; then
+    rm "$link"
+    mkdir "$link"
+  fi
+done
 echo "windows: Wine session on display $DISPLAY, prefix $WINEPREFIX" >&2

@@ -127,6 +127,10 @@ EMBEDDER_EXPORT void EmbedderHoldFrames(EmbedderEngineRef engine, BOOL hold);
 EMBEDDER_EXPORT const char *EmbedderGetChannelName(EmbedderEngineRef engine, size_t index);
 // Frames drawn so far.
 EMBEDDER_EXPORT uint64_t EmbedderGetFrameCount(EmbedderEngineRef engine);
+// The child window of the engine's view, for an application that draws its
+// own windows into it; null before the view exists (it does by the time the
+// application's entry runs).
+EMBEDDER_EXPORT HWND EmbedderGetEngineViewWindow(EmbedderEngineRef engine);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,6 @@
-// Stand-in for the application library on Windows. The Qt Quick application
-// cannot be built for Windows on this machine, so the host program runs this
-// small library instead. It is driven by environment variables:
+// Stand-in for the application library, for the host program's tests: it
+// reports what the engine handed it, which the client itself does not. It
+// is driven by environment variables:
 //   EXAM_STANDIN_REPORT      file to write what the application saw: its
 //                            arguments, the channels registered before it
 //                            ran, and the "quillonet" version answer;

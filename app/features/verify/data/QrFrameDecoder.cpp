@@ -1,6 +1,8 @@
 #include "features/verify/data/QrFrameDecoder.h"
 
+#ifdef EXAM_QR_CODES
 #include <ZXing/ReadBarcode.h>
+#endif
 
 namespace exam {
 
@@ -8,6 +10,7 @@ std::optional<QString> QrFrameDecoder::decode(const QImage &image)
 {
     if (image.isNull())
         return std::nullopt;
+#ifdef EXAM_QR_CODES
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 int(grey.bytesPerLine()));
@@ -18,6 +21,10 @@ std::optional<QString> QrFrameDecoder::decode(const QImage &image)
     if (!result.isValid())
         return std::nullopt;
     return QString::fromStdWString(result.text());
+#else
+    // This build has no QR reader (zxing-cpp has no Windows build here).
+    return std::nullopt;
+#endif
 }
 
 } // namespace exam

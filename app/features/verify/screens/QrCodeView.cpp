@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#ifdef EXAM_QR_CODES
 #include <qrencode.h>
+#endif
 
 #include <memory>
 
@@ -18,6 +20,7 @@ QImage QrCodeView::encode(const QString &text)
 {
     if (text.isEmpty())
         return {};
+#ifdef EXAM_QR_CODES
     const QByteArray utf8 = text.toUtf8();
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
         QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
@@ -30,6 +33,10 @@ QImage QrCodeView::encode(const QString &text)
             line[x] = (code->data[y * code->width + x] & 1) != 0 ? 0 : 255;
     }
     return modules;
+#else
+    // This build has no QR encoder (libqrencode has no Windows build here).
+    return {};
+#endif
 }
 
 void QrCodeView::setText(const QString &text)

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The Windows program under the Wine session against the local exam service
+# (running on Linux, reached at 127.0.0.1), as a user meets it: the launcher,
+# the first-run model download, sign-in with the one-time code typed in, the
+# catalogue; then a second start that needs no sign-in, since the tokens are
+# in the Windows credential store, and no plain copy of them anywhere in the
+# Wine prefix. Qt Quick's software back end on the session's display: under
+# Wine, Direct3D draws nothing and OpenGL nothing in a child window, which the
+# client's window is inside the host's. Screenshots and the
+# program's output are kept in <artefacts>; any QML warning fails the test.
+# Usage: app-flow-test.sh <state> <program> <service.json> <artefacts>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+state=$(cd "$1" && pwd)
+program=$2
+service_info=$3
+artefacts=$(mkdir -p "$4" && cd "$4" && pwd)
+source "$here/env.sh" "$state"
+# The host program's main window, which holds the client.
+title="Velqo"
+bound=180
+identifier=1234567890
+
+fail() {
+  echo "app-flow-test: $*" >&2
+  status=1
+}
+
+# Wine hands Windows programs no variable beginning with QT_: Qt reads the
+# WINEQT_ spelling under Wine.
+export WINEQT_FORCE_STDERR_LOGGING=1
+export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
+export WINEQT_QUICK_BACKEND=software
+rm -f "$artefacts"/*.png "$artefacts"/*.txt
+
+# A world of its own in the exam service, gone at the end.
+admin=$(jq -r .adminUrl "$service_info")
+session=$(curl -sf -X POST "${admin}sessions") || { echo "app-flow-test: the exam service did not answer" >&2; exit 1; }
+world=$(jq -r .id <<<"$session")
+export EXAM_API_BASE_URL=$(jq -r .baseUrl <<<"$session")
+service_log() { curl -sf "${admin}sessions/$world/log"; }
+# The model files the service lists (small ONNX models that load for real).
+models=$(curl -sf "${EXAM_API_BASE_URL}storage/models" | jq length)
+
+# A first start: no settings, models or stored sign-in from earlier runs.
+wine reg delete 'HKCU\Software\Exam' /f >/dev/null 2>&1
+wine reg delete 'HKCU\Software\Wine\Credential Manager' /f >/dev/null 2>&1
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/{Roaming,Local}/Exam
+# The model files (the session keeps Documents inside the prefix; a link
+# out of it is left alone).
+for documents in "$WINEPREFIX"/drive_c/users/*/Documents; do
+  [[ -L $documents ]] || rm -rf "$documents/models"
+done
+
+runner= window=
+start_program() { # <output>
+  "$here/run.sh" "$state" "$program" >"$1" 2>&1 &
+  runner=$!
+  window=
+  for _ in $(seq $((bound * 4))); do
+    window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
+    [[ -n $window ]] && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.25
+  done
+  [[ -n $window ]] || fail "no window \"$title\" within $bound s"
+  [[ -n $window ]]
+}
+
+stop_program() {
+  # The program's Wine process, by its own process id.
+  kill "$runner" 2>/dev/null
+  for _ in $(seq 120); do
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.25
+  done
+  kill -KILL "$runner" 2>/dev/null
+  wait "$runner" 2>/dev/null
+}
+
+# Keeps a screenshot once it holds more than one colour and has not changed
+# for a second (screens fade and slide in).
+settled_screenshot() { # <name>
+  local previous= current= colours=0
+  for _ in $(seq 60); do
+    import -window "$window" "$artefacts/$1.png" 2>/dev/null
+    colours=$(identify -format '%k' "$artefacts/$1.png" 2>/dev/null || echo 0)
+    current=$(identify -format '%#' "$artefacts/$1.png" 2>/dev/null)
+    ((colours > 1)) && [[ $current == "$previous" ]] && return 0
+    previous=$current
+    sleep 1
+  done
+  ((colours > 1)) || fail "the window stayed blank ($artefacts/$1.png)"
+}
+
+# Waits until the service's log has an entry that the jq filter selects.
+wait_for_request() { # <what> <jq filter> [seconds]
+  for _ in $(seq $((${3:-120} * 2))); do
+    [[ -n $(service_log | jq -c "[.[] | select($2)] | .[0] // empty") ]] && return 0
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.5
+  done
+  fail "no $1 within ${3:-120} s"
+  return 1
+}
+
+typed() { # <text>
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool type --delay 80 "$1"
+}
+
+catalogue='.method == "GET" and .path == "/exam" and .status == 200'
+status=0
+if start_program "$artefacts/output.txt"; then
+  # The launcher's download view asks for the model list (the first ask in
+  # the log was ours). The launcher shows for a second or two, so it is
+  # taken as it is.
+  if wait_for_request "model list request" '.seq > 1 and .path == "/storage/models"' 60; then
+    import -window "$window" "$artefacts/launcher.png" 2>/dev/null
+    (($(identify -format '%k' "$artefacts/launcher.png" 2>/dev/null || echo 0) > 1)) ||
+      fail "the launcher was blank ($artefacts/launcher.png)"
+  fi
+  # The first run downloads the model files, checks them and goes on to sign-in.
+  fetched=0
+  for _ in $(seq 240); do
+    fetched=$(service_log | jq '[.[] | select(.method == "GET" and (.path | startswith("/storage/models/")) and .status == 200) | .path] | unique | length')
+    ((fetched >= models)) && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.5
+  done
+  if ((fetched < models)); then
+    fail "$fetched of $models model files downloaded"
+  else
+    sleep 3
+    settled_screenshot signin
+    typed "$identifier"
+    xdotool key Return
+    if wait_for_request "one-time code" '.code != null' 60; then
+      code=$(service_log | jq -r '[.[] | select(.code != null)] | last | .code')
+      sleep 2
+      typed "$code"
+      xdotool key Return
+      if wait_for_request "catalogue request" "$catalogue" 60; then
+        sleep 2
+        settled_screenshot catalogue
+      fi
+    fi
+  fi
+  stop_program
+fi
+
+# Model files: every one the service lists was fetched.
+# Tokens: the catalogue request carried the access token; the token is in
+# no file of the prefix in the clear (the registry files included).
+token=$(service_log | jq -r "[.[] | select($catalogue)] | last | .headers // [] | map(select(.[0] | ascii_downcase == \"authorization\")) | .[0][1] // empty" | sed 's/^Bearer //')
+if [[ -z $token ]]; then
+  fail "the catalogue request carried no access token"
+elif grep -rqsF -- "$token" "$WINEPREFIX"; then
+  fail "the access token is stored in the clear in the Wine prefix"
+fi
+
+# A second start goes from the launcher to the catalogue with the stored
+# sign-in: no new one-time code is asked for.
+if ((status == 0)); then
+  curl -sf -X DELETE "${admin}sessions/$world/log" >/dev/null
+  codes_before=$(service_log | jq '[.[] | select(.code != null)] | length')
+  if start_program "$artefacts/output-second.txt"; then
+    if wait_for_request "catalogue request on the second start" "$catalogue" 90; then
+      codes_after=$(service_log | jq '[.[] | select(.code != null)] | length')
+      ((codes_after == codes_before)) || fail "the second start asked for a new one-time code"
+    fi
+    stop_program
+  fi
+fi
+
+curl -sf -X DELETE "${admin}sessions/$world" >/dev/null
+for output in "$artefacts"/output*.txt; do
+  cat "$output"
+  # QML reports its warnings with the file they come from first.
+  if grep -E -q '^(qrc|file):' "$output"; then
+    fail "QML warnings (above, $output)"
+  fi
+done
+echo "app-flow-test: screenshots in $artefacts"
+exit $status

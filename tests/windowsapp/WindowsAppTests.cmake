@@ -1,0 +1,11 @@
+# The Windows application build's own tests (cross-built with the client,
+# run under Wine by the Linux tree, label windowsapp). Not a CMakeLists.txt,
+# so that the Linux tree's test folders leave it out.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_executable(windows_platform_test ${CMAKE_CURRENT_LIST_DIR}/WindowsPlatformTest.cpp)
+target_link_libraries(windows_platform_test PRIVATE app GTest::gtest)
+set_target_properties(windows_platform_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# The start-up benchmark, to set the client's start-up under Wine beside the
+# Linux program's; built only when bench/startup/run-windows.sh asks for it.
+add_subdirectory(${PROJECT_SOURCE_DIR}/bench/startup ${CMAKE_BINARY_DIR}/bench/startup EXCLUDE_FROM_ALL)

@@ -1,0 +1,172 @@
+// The client's Windows branches, run under Wine: the device identifier from
+// the registry's MachineGuid, tokens in the Windows credential store, and the
+// process list through the task manager, and the manufacturer query through
+// the command shell.
+#include "core/storage/KeychainTokenStore.h"
+#include "features/app_control/data/ManufacturerQuery.h"
+#include "features/windows_manager/domain/TaskManager.h"
+#include "shared/http/DeviceHeaders.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using exam::DeviceHeaders;
+using exam::KeychainTokenStore;
+using exam::ManufacturerQuery;
+using exam::TaskManager;
+
+namespace {
+
+const wchar_t *const cryptographyKey = L"SOFTWARE\\Microsoft\\Cryptography";
+
+// Sets MachineGuid for one test and puts the earlier value back afterwards.
+class MachineGuid
+{
+public:
+    explicit MachineGuid(const std::wstring &value)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, cryptographyKey, 0, KEY_READ | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS) {
+            wchar_t buffer[128];
+            DWORD size = sizeof(buffer);
+            if (RegQueryValueExW(key, L"MachineGuid", nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &size)
+                == ERROR_SUCCESS)
+                _previous = std::wstring(buffer, size / sizeof(wchar_t) - 1);
+            RegCloseKey(key);
+        }
+        set(value);
+    }
+    ~MachineGuid()
+    {
+        if (_previous)
+            set(*_previous);
+    }
+    MachineGuid(const MachineGuid &) = delete;
+    MachineGuid &operator=(const MachineGuid &) = delete;
+
+    static bool set(const std::wstring &value)
+    {
+        return RegSetKeyValueW(HKEY_LOCAL_MACHINE, cryptographyKey, L"MachineGuid", REG_SZ, value.c_str(),
+                               static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)))
+               == ERROR_SUCCESS;
+    }
+
+private:
+    std::optional<std::wstring> _previous;
+};
+
+template<typename Done>
+bool processEventsUntil(const Done &done)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+} // namespace
+
+// The registry keeps the GUID as UTF-16LE with its terminating zero: 74 bytes
+// for 36 characters, of which the text keeps 73, one character per byte.
+TEST(WindowsPlatformTest, DeviceHeadersHashTheMachineGuidByTheByteRule)
+{
+    const MachineGuid guid(L"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+
+    const auto text = DeviceHeaders::deviceIdentifierText();
+    ASSERT_TRUE(text.has_value());
+    ASSERT_EQ(text->size(), 73);
+    EXPECT_EQ(text->at(0), u'0');
+    EXPECT_EQ(text->at(1), QChar(0));
+    EXPECT_EQ(text->at(70), u'0');
+    EXPECT_EQ(text->at(71), QChar(0));
+    EXPECT_EQ(text->at(72), QChar(0));
+
+    const auto headers = DeviceHeaders::agentHeaders();
+    ASSERT_TRUE(headers.has_value());
+    ASSERT_FALSE(headers->isEmpty());
+    EXPECT_EQ(headers->at(0).first, QByteArray("user-agent"));
+    EXPECT_EQ(headers->at(0).second, QByteArray("d9524fbf948d26aac79d6b4c07cfc315f96d712e"));
+}
+
+TEST(WindowsPlatformTest, TokensGoToTheCredentialStoreAndNowhereElse)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString preferencesFile = home.filePath(u"preferences.ini"_s);
+    QSettings preferences(preferencesFile, QSettings::IniFormat);
+    KeychainTokenStore store(u"ExamClientWineTest"_s, &preferences);
+    const QString token = u"wine-token-5f2c9a"_s;
+
+    std::optional<std::optional<QString>> written;
+    store.write(KeychainTokenStore::accessTokenKey, token, [&](std::optional<QString> error) { written = error; });
+    ASSERT_TRUE(processEventsUntil([&] { return written.has_value(); }));
+    ASSERT_FALSE(written->has_value()) << written->value_or(QString()).toStdString();
+
+    std::optional<std::optional<QString>> read;
+    store.read(KeychainTokenStore::accessTokenKey, [&](std::optional<QString> value) { read = value; });
+    ASSERT_TRUE(processEventsUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(read->value_or(QString()), token);
+
+    preferences.sync();
+    QFile plain(preferencesFile);
+    if (plain.open(QIODevice::ReadOnly))
+        EXPECT_FALSE(plain.readAll().contains(token.toUtf8()));
+
+    std::optional<std::optional<QString>> removed;
+    store.remove(KeychainTokenStore::accessTokenKey, [&](std::optional<QString> error) { removed = error; });
+    ASSERT_TRUE(processEventsUntil([&] { return removed.has_value(); }));
+    EXPECT_FALSE(removed->has_value());
+}
+
+TEST(WindowsPlatformTest, TaskManagerListsAStartedChild)
+{
+    QProcess child;
+    child.setProgram(QDir(qEnvironmentVariable("SystemRoot", u"C:\\Windows"_s)).filePath(u"System32/ping.exe"_s));
+    child.setArguments({u"-n"_s, u"60"_s, u"127.0.0.1"_s});
+    child.start();
+    ASSERT_TRUE(child.waitForStarted(30000));
+    const auto pid = static_cast<quint32>(child.processId());
+
+    const TaskManager tasks = TaskManager::platform();
+    bool listed = false;
+    const QDeadlineTimer deadline(30000);
+    while (!listed && !deadline.hasExpired()) {
+        const auto all = tasks.tasks();
+        ASSERT_TRUE(all.has_value());
+        for (const auto &task : *all)
+            listed = listed || (task.pid == pid && task.name.compare(u"ping.exe"_s, Qt::CaseInsensitive) == 0);
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(tasks.terminate(pid));
+    EXPECT_TRUE(child.waitForFinished(30000));
+}
+
+// Wine's own wmic answers as Windows' does (UTF-16 through a pipe).
+TEST(WindowsPlatformTest, ManufacturerComesFromWmicThroughTheShell)
+{
+    const auto answer = ManufacturerQuery::platform()();
+    ASSERT_TRUE(answer.isRight()) << answer.left().toStdString();
+    EXPECT_TRUE(answer.right().contains(u"Manufacturer"_s)) << answer.right().toStdString();
+    EXPECT_TRUE(answer.right().contains(u"Wine"_s)) << answer.right().toStdString();
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
