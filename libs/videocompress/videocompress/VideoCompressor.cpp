@@ -12,6 +12,7 @@ extern "C" {
 #include <memory>
 #include <random>
 #include <system_error>
+#include <thread>
 
 namespace videocompress {
 
@@ -24,12 +25,15 @@ struct Preset
     int crf;            // x264's constant quality; higher is smaller
     int mpeg4Quantiser; // the same look for the MPEG-4 Part 2 fallback
     const char *x264Speed;
+    // Frames the encoder keeps in flight; they bound its memory.
+    int bFrames;
+    int lookahead;
 };
 
 // Preset 1: a room sweep at 2 frames per second needs the walls and the desk to
 // be recognisable, not fine detail, and is uploaded over whatever network the
 // examinee has.
-constexpr Preset roomPreset{1280, 720, 28, 6, "veryfast"};
+constexpr Preset roomPreset{1280, 720, 28, 6, "veryfast", 1, 5};
 
 struct InputCloser
 {
@@ -184,7 +188,9 @@ private:
         if (const int code = avcodec_parameters_to_context(_decoder.get(), stream->codecpar); code < 0)
             return "cannot set up the video decoder: " + avError(code);
         _decoder->pkt_timebase = stream->time_base;
-        _decoder->thread_count = 0;
+        // Decoding every input frame is most of the work; each decoding thread
+        // holds a few more frames, so their number is capped.
+        _decoder->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
         _decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         // Frames that no other frame refers to are mostly dropped anyway when a
         // 30 fps recording becomes 2 fps; not decoding them saves a third of the
@@ -349,10 +355,15 @@ private:
         _encoder->framerate = AVRational{_fps, 1};
         _encoder->sample_aspect_ratio = first->sample_aspect_ratio;
         _encoder->gop_size = 10 * _fps;
-        _encoder->thread_count = 0;
+        // Only one input frame in fifteen reaches the encoder: two threads
+        // keep up, and each more would hold its own frames (x264 on its own
+        // takes 12 threads and 100 MB more on an 8-core machine).
+        _encoder->thread_count = 2;
+        _encoder->max_b_frames = preset.bFrames;
         if (x264) {
             av_opt_set(_encoder->priv_data, "preset", preset.x264Speed, 0);
             av_opt_set_int(_encoder->priv_data, "crf", preset.crf, 0);
+            av_opt_set_int(_encoder->priv_data, "rc-lookahead", preset.lookahead, 0);
         } else {
             _encoder->flags |= AV_CODEC_FLAG_QSCALE;
             _encoder->global_quality = FF_QP2LAMBDA * preset.mpeg4Quantiser;
