@@ -9,7 +9,10 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -122,6 +125,9 @@ public:
         , _cancel(cancel)
     {
     }
+    ~Compression() { stopEncoding(true); }
+    Compression(const Compression &) = delete;
+    Compression &operator=(const Compression &) = delete;
 
     Result run()
     {
@@ -154,6 +160,7 @@ private:
 
     void discardOutput()
     {
+        stopEncoding(true);
         _muxer.reset();
         if (!_temporary.empty()) {
             std::error_code ignored;
@@ -233,6 +240,8 @@ private:
             return _input.string() + " has no video frame that can be decoded";
         if (std::string error = finishSlots(); !error.empty())
             return error;
+        if (std::string error = stopEncoding(false); !error.empty())
+            return error;
         if (std::string error = encode(nullptr); !error.empty())
             return error;
         if (const int code = av_write_trailer(_muxer.get()); code < 0)
@@ -309,21 +318,82 @@ private:
         return {};
     }
 
+    // Hands the held frame, stamped with its slot, to the encoding thread;
+    // waits while that thread has two frames to do.
     std::string emitHeld()
     {
         if (!_encoder) {
             if (std::string error = openOutput(_held.get()); !error.empty())
                 return error;
+            _encoding = std::thread([this] { encodeQueued(); });
         }
-        _scaler.reset(sws_getCachedContext(_scaler.release(), _held->width, _held->height, AVPixelFormat(_held->format),
+        FramePtr frame(av_frame_clone(_held.get()));
+        if (!frame)
+            return "out of memory";
+        frame->pts = _nextSlot++;
+        std::unique_lock lock(_queueMutex);
+        _queueChanged.wait(lock, [this] { return _queue.size() < 2 || !_encodeError.empty(); });
+        if (!_encodeError.empty())
+            return _encodeError;
+        _queue.push_back(std::move(frame));
+        _queueChanged.notify_all();
+        return {};
+    }
+
+    // The encoding thread: scales and encodes the queued frames, so encoding
+    // one frame overlaps with decoding the next ones.
+    void encodeQueued()
+    {
+        for (;;) {
+            FramePtr frame;
+            {
+                std::unique_lock lock(_queueMutex);
+                _queueChanged.wait(lock, [this] { return !_queue.empty() || _noMoreFrames; });
+                if (_queue.empty())
+                    return;
+                frame = std::move(_queue.front());
+                _queue.pop_front();
+                _queueChanged.notify_all();
+            }
+            std::string error = scaleAndEncode(frame.get());
+            if (!error.empty()) {
+                const std::lock_guard lock(_queueMutex);
+                _encodeError = std::move(error);
+                _queue.clear();
+                _queueChanged.notify_all();
+                return;
+            }
+        }
+    }
+
+    // Ends the encoding thread once the queue is done (or at once when
+    // `drop`); afterwards the encoder belongs to this thread again.
+    std::string stopEncoding(bool drop)
+    {
+        if (!_encoding.joinable())
+            return {};
+        {
+            const std::lock_guard lock(_queueMutex);
+            if (drop)
+                _queue.clear();
+            _noMoreFrames = true;
+            _queueChanged.notify_all();
+        }
+        _encoding.join();
+        return _encodeError;
+    }
+
+    std::string scaleAndEncode(const AVFrame *frame)
+    {
+        _scaler.reset(sws_getCachedContext(_scaler.release(), frame->width, frame->height, AVPixelFormat(frame->format),
                                            _scaled->width, _scaled->height, AVPixelFormat(_scaled->format),
                                            SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!_scaler)
             return "cannot convert the video's frames";
         if (const int code = av_frame_make_writable(_scaled.get()); code < 0)
             return "out of memory: " + avError(code);
-        sws_scale(_scaler.get(), _held->data, _held->linesize, 0, _held->height, _scaled->data, _scaled->linesize);
-        _scaled->pts = _nextSlot++;
+        sws_scale(_scaler.get(), frame->data, frame->linesize, 0, frame->height, _scaled->data, _scaled->linesize);
+        _scaled->pts = frame->pts;
         return encode(_scaled.get());
     }
 
@@ -457,6 +527,15 @@ private:
     CodecPtr _encoder;
     ScalerPtr _scaler;
     FramePtr _scaled;
+
+    // The encoding thread and its queue of frames to encode. Declared last, so
+    // the thread has ended before anything it uses goes.
+    std::mutex _queueMutex;
+    std::condition_variable _queueChanged;
+    std::deque<FramePtr> _queue;
+    bool _noMoreFrames = false;
+    std::string _encodeError;
+    std::thread _encoding;
 };
 
 } // namespace
