@@ -36,8 +36,8 @@ struct Run
 
 double cpuMsOf(const rusage &usage)
 {
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 Run spawn(const std::vector<std::string> &args)
@@ -58,7 +58,7 @@ Run spawn(const std::vector<std::string> &args)
     Run run;
     run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     run.cpuMs = cpuMsOf(usage);
-    run.peakMb = usage.ru_maxrss / 1024.0;
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
@@ -153,9 +153,9 @@ bool bench(const std::string &name, const fs::path &dir, const std::vector<std::
         theirCpu.push_back(other.cpuMs);
         theirPeak.push_back(other.peakMb);
     }
-    std::printf("%s_input_mb: %.1f\n", name.c_str(), fs::file_size(clip) / 1048576.0);
-    std::printf("%s_output_kb: %.0f\n", name.c_str(), fs::file_size(ours) / 1024.0);
-    std::printf("%s_ffmpeg_output_kb: %.0f\n", name.c_str(), fs::file_size(theirs) / 1024.0);
+    std::printf("%s_input_mb: %.1f\n", name.c_str(), double(fs::file_size(clip)) / 1048576.0);
+    std::printf("%s_output_kb: %.0f\n", name.c_str(), double(fs::file_size(ours)) / 1024.0);
+    std::printf("%s_ffmpeg_output_kb: %.0f\n", name.c_str(), double(fs::file_size(theirs)) / 1024.0);
     std::printf("%s_wall_ms: %.0f\n", name.c_str(), median(ourWall));
     std::printf("%s_ffmpeg_wall_ms: %.0f\n", name.c_str(), median(theirWall));
     std::printf("%s_wall_ratio: %.2f\n", name.c_str(), median(theirWall) / median(ourWall));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -144,7 +145,7 @@ TEST_F(VideoCompressorTest, KeepsTwoFramesPerSecondAndTheDurationWithoutAudio)
         EXPECT_EQ(after["streams.stream.0.avg_frame_rate"], "2/1");
         EXPECT_EQ(after["streams.stream.0.width"], std::to_string(c.width));
         EXPECT_EQ(after["streams.stream.0.height"], std::to_string(c.height));
-        EXPECT_EQ(after["streams.stream.0.nb_read_frames"], std::to_string(int(c.seconds * 2 + 0.5)));
+        EXPECT_EQ(after["streams.stream.0.nb_read_frames"], std::to_string(std::lround(c.seconds * 2)));
         EXPECT_NEAR(std::stod(after["format.duration"]), c.seconds, 0.5);
         EXPECT_EQ(after["streams.stream.0.side_data_list.side_data.0.rotation"], c.rotation);
         EXPECT_EQ(filesIn(_dir), (std::set<std::string>{"input.mp4", "room.mp4"})) << "no temporary file left";
