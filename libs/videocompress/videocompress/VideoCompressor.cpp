@@ -171,8 +171,14 @@ private:
     std::string openInput()
     {
         AVFormatContext *context = nullptr;
-        if (const int code = avformat_open_input(&context, _input.string().c_str(), nullptr, nullptr); code < 0)
-            return "cannot open " + _input.string() + ": " + avError(code);
+        // Only the local file: a playlist-like input must not make the
+        // demuxer open other files or reach the network.
+        AVDictionary *options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        const int opened = avformat_open_input(&context, _input.string().c_str(), nullptr, &options);
+        av_dict_free(&options);
+        if (opened < 0)
+            return "cannot open " + _input.string() + ": " + avError(opened);
         _demuxer.reset(context);
         if (const int code = avformat_find_stream_info(context, nullptr); code < 0)
             return "cannot read the streams of " + _input.string() + ": " + avError(code);
