@@ -4,18 +4,17 @@
 // same encoder settings. Two clips: one with B-frames (x264's default) and one
 // without (as phone and webcam encoders write them). Prints the medians of the
 // wall and processor times, their ratios (above 1: the compressor is faster)
-// and the peak resident memory of each.
+// and the peak resident memory of each, both run as child processes.
 #include "videocompress/VideoCompressor.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -63,35 +62,30 @@ Run spawn(const std::vector<std::string> &args)
     return run;
 }
 
-double statusMb(const std::string &field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;
-    }
-    return -1;
-}
-
+// In a child process of its own, like ffmpeg, so that both peaks start from a
+// fresh process.
 Run compressHere(const fs::path &input, const fs::path &output)
 {
-    // Lets the kernel count the peak resident size afresh from now.
-    std::ofstream("/proc/self/clear_refs") << "5";
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
-    const std::atomic_bool cancel{false};
-    const videocompress::Result result = videocompress::compress(input, output, {}, cancel);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        const std::atomic_bool cancel{false};
+        const videocompress::Result result = videocompress::compress(input, output, {}, cancel);
+        if (result.status != videocompress::Result::Status::Done)
+            std::fprintf(stderr, "compression failed: %s\n", result.error.c_str());
+        _exit(result.status == videocompress::Result::Status::Done ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return {};
     Run run;
     run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    run.cpuMs = cpuMsOf(after) - cpuMsOf(before);
-    run.peakMb = statusMb("VmHWM:");
-    run.ok = result.status == videocompress::Result::Status::Done;
-    if (!run.ok)
-        std::fprintf(stderr, "compression failed: %s\n", result.error.c_str());
+    run.cpuMs = cpuMsOf(usage);
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
