@@ -9,8 +9,12 @@ namespace videocompress {
 struct Settings
 {
     int framesPerSecond = 2;
+    // Keeping the audio is not supported: a room recording never carries its sound.
     bool keepAudio = false;
-    // 1 is the smallest file that still shows the room clearly.
+    // 1 is the smallest file that still shows the room clearly: H.264 (MPEG-4
+    // Part 2 where libavcodec has no libx264) in MP4, at most 1280 × 720 (either
+    // orientation, never enlarged), constant quality 28, x264's "veryfast"
+    // preset. No other preset exists.
     int qualityPreset = 1;
 };
 
@@ -22,7 +26,10 @@ struct Result
 };
 
 // Blocking: call it off the UI thread. `cancel` is checked between frames.
-// A cancelled or failed run leaves no file at `output`.
+// The video is written beside `output` under a temporary name and renamed at
+// the end, so a cancelled or failed run creates no file at `output` and leaves
+// nothing behind (a file already at `output` is replaced only by a success). The output keeps the input's
+// duration and rotation; memory stays bounded whatever the input's length.
 Result compress(const std::filesystem::path &input, const std::filesystem::path &output, const Settings &settings,
                 const std::atomic_bool &cancel);
 

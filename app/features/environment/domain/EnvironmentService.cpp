@@ -7,10 +7,10 @@
 #include "core/time/Clock.h"
 #include "core/time/ServerClock.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
-#include "features/environment/domain/RoomImageGrid.h"
 #include "features/environment/domain/SessionSafeExit.h"
 #include "features/environment/domain/ports/SessionLiveRoom.h"
 #include "features/environment/domain/ports/SessionRoomScanner.h"
+#include "util/image/ImageStitchingUtil.h"
 
 #include <QDebug>
 #include <QDir>
@@ -321,7 +321,7 @@ void EnvironmentService::roomVerifyExam(CancelToken *cancelToken, const Environm
         return;
     }
     const int side = int(std::ceil(std::sqrt(double(images.size()))));
-    const std::optional<QByteArray> grid = RoomImageGrid::stitch(side, images, side);
+    const std::optional<QByteArray> grid = ImageStitchingUtil::createGridStitchedImage(side, images, side);
     if (!grid) {
         fail(stitchFailed);
         return;
