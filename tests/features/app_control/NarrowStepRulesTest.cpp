@@ -75,16 +75,23 @@ TEST(WaitingStepRules, LabelAndPressFollowTheKeys)
 TEST(ForbiddenAppRules, AgeOfTheLastCheckInWholeUnits)
 {
     const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    constexpr qint64 minute = 60;
+    constexpr qint64 hour = 60 * minute;
+    constexpr qint64 day = 24 * hour;
     struct Row
     {
         qint64 secondsAgo;
         ForbiddenAppRules::Age age;
     };
     const QList<Row> table{
-        {0, {u"justNow"_s, 0}},         {59, {u"justNow"_s, 0}},
-        {60, {u"minutesAgo"_s, 1}},     {59 * 60 + 59, {u"minutesAgo"_s, 59}},
-        {90 * 60, {u"hoursAgo"_s, 1}},  {24 * 3600 - 1, {u"hoursAgo"_s, 23}},
-        {24 * 3600, {u"daysAgo"_s, 1}}, {10 * 24 * 3600, {u"daysAgo"_s, 10}},
+        {0, {u"justNow"_s, 0}},
+        {59, {u"justNow"_s, 0}},
+        {minute, {u"minutesAgo"_s, 1}},
+        {hour - 1, {u"minutesAgo"_s, 59}},
+        {90 * minute, {u"hoursAgo"_s, 1}},
+        {day - 1, {u"hoursAgo"_s, 23}},
+        {day, {u"daysAgo"_s, 1}},
+        {10 * day, {u"daysAgo"_s, 10}},
     };
     for (const Row &row : table) {
         SCOPED_TRACE(row.secondsAgo);

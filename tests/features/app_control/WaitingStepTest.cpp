@@ -223,7 +223,7 @@ protected:
     QJsonArray startedReports() const
     {
         QJsonArray found;
-        for (const QJsonValue &entry : service.requestsTo(u"/environment/user/reports"_s)) {
+        for (const auto &entry : service.requestsTo(u"/environment/user/reports"_s)) {
             if (entry[u"body"_s][u"type"_s] == u"exam_started"_s)
                 found.append(entry);
         }

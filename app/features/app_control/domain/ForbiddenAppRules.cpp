@@ -26,14 +26,17 @@ ForbiddenAppRules::Tap ForbiddenAppRules::tap(const AppUsageState &state)
 
 ForbiddenAppRules::Age ForbiddenAppRules::age(const QDateTime &lastUpdate, const QDateTime &now)
 {
+    constexpr qint64 minute = 60;
+    constexpr qint64 hour = 60 * minute;
+    constexpr qint64 day = 24 * hour;
     const qint64 seconds = lastUpdate.secsTo(now);
-    if (seconds < 60)
+    if (seconds < minute)
         return {u"justNow"_s, 0};
-    if (seconds < 3600)
-        return {u"minutesAgo"_s, seconds / 60};
-    if (seconds < 24 * 3600)
-        return {u"hoursAgo"_s, seconds / 3600};
-    return {u"daysAgo"_s, seconds / (24 * 3600)};
+    if (seconds < hour)
+        return {u"minutesAgo"_s, seconds / minute};
+    if (seconds < day)
+        return {u"hoursAgo"_s, seconds / hour};
+    return {u"daysAgo"_s, seconds / day};
 }
 
 QList<ForbiddenAppRules::Section> ForbiddenAppRules::sections(const SecurityStatusModel &verdict)

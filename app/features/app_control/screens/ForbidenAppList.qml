@@ -13,6 +13,7 @@ import Exam.AppControl
 Page {
     id: page
     objectName: "forbiddenAppList"
+    property string screenName: "ForbidenAppList"
 
     ForbiddenAppStep { id: step }
 

@@ -10,6 +10,7 @@ import Exam.AppControl
 Page {
     id: page
     objectName: "waitingPageMobile"
+    property string screenName: "WaitingPageMobile"
 
     WaitingStep {
         id: step
