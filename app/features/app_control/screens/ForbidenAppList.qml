@@ -48,15 +48,18 @@ Page {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     spacing: 8
-                    RowLayout {
+                    Row {
+                        id: figures
                         Layout.fillWidth: true
                         Figure {
+                            width: figures.width / 2
                             icon: "apps"
                             title: I18n.t("forbiddenApps.openApps")
                             value: String(step.appCount)
                             valueName: "appCount"
                         }
                         Figure {
+                            width: figures.width / 2
                             icon: step.secure ? "shield" : "warning"
                             tint: step.secure ? Theme.featureColors.greenColor : Theme.colors.error
                             title: I18n.t("forbiddenApps.securityStatus")
@@ -152,7 +155,6 @@ Page {
         property string title
         property string value
         property string valueName
-        Layout.fillWidth: true
         spacing: 4
         Icon { name: figure.icon; color: figure.tint; Layout.alignment: Qt.AlignHCenter }
         Label { text: figure.title; color: Theme.colors.onSurfaceVariant; Layout.alignment: Qt.AlignHCenter }

@@ -89,6 +89,7 @@ Page {
         modal: false
         width: page.width
         height: trialText.implicitHeight + 48
+        background: SheetBackground { }
         Label {
             id: trialText
             objectName: "trialLimitText"
@@ -106,6 +107,7 @@ Page {
         modal: true
         width: page.width
         height: refusedText.implicitHeight + 48
+        background: SheetBackground { }
         Label {
             id: refusedText
             objectName: "startRefusedText"
@@ -114,6 +116,11 @@ Page {
             wrapMode: Text.Wrap
             text: I18n.t("waitingStep.startRefused")
         }
+    }
+
+    component SheetBackground: Rectangle {
+        color: Theme.colors.surfaceContainerLow
+        radius: Theme.shapes.cardRadius
     }
 
     // One key: its title, what is known of it and its mark.
