@@ -241,7 +241,9 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
                                      u"/appUsageTestRoute"_s,
                                      u"/verifyDesktopRoute"_s,
                                      u"/verifyfaceDesktopRoute"_s,
-                                     u"/verifyfaceRoute"_s};
+                                     u"/verifyfaceRoute"_s,
+                                     u"/appAnalyzerRoute"_s,
+                                     u"/waitingPageMobileRoute"_s};
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto openOnHome = [&](const RouteDef &route) {

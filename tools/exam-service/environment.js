@@ -19,7 +19,9 @@ function stateOf(world) {
       socketLog: [],        // {type: 'connect'|'event'|'disconnect', ...}
       rejectAuth: 0,        // handshakes still to be refused
       holdConnected: false, // true: "client_connected" only when a test emits it
-      genKeys: null,        // answer of gen-keys; null: the default below
+      genKeys: null,        // answer of gen-keys; null: the key script or the default below
+      keyScript: null,      // how the keys follow the room uploads (POST key-script); null: the default
+      roomUploads: 0,       // room videos uploaded since the world (or its key script) began
       warnings: [],
     };
   }
@@ -43,14 +45,35 @@ function newReport(fields) {
     acknowledged: false, resolved: false, ...fields };
 }
 
-function defaultKeys(examId) {
+// A key as a key script describes it: {status, suggestions?, trialCount?, expiresInSeconds?}; null stays
+// null. The trial count is the number of room uploads unless the script fixes it; a negative
+// expiresInSeconds gives a key that has already expired.
+function scriptedKey(spec, type, examId, uploads) {
+  if (!spec) return null;
   const now = Date.now();
-  return {
-    faceKey: { key: 'fk-' + crypto.randomBytes(8).toString('hex'), examId, taskId: 't-face', type: 'face',
-      status: 'success', suggestions: null, trialCount: 1, createdAt: new Date(now).toISOString(),
-      expiredAt: new Date(now + 3600 * 1000).toISOString() },
-    roomKey: null,
-  };
+  const ttl = Number(spec.expiresInSeconds ?? 3600);
+  return { key: (type === 'face' ? 'fk-' : 'rk-') + crypto.randomBytes(8).toString('hex'), examId,
+    taskId: 't-' + type, type, status: spec.status ?? 'success', suggestions: spec.suggestions ?? null,
+    trialCount: spec.trialCount ?? uploads, createdAt: new Date(now).toISOString(),
+    expiredAt: new Date(now + ttl * 1000).toISOString() };
+}
+
+// The keys a world answers. A key script {face?, room?, roomAfterUpload?}: the face key (a successful
+// one when the script leaves it out), the room key before any room upload (none when left out), and
+// after the n-th upload the n-th entry of roomAfterUpload (a list; its last entry repeats; one key
+// stands for a list of one; a successful key when left out). Without a script: a successful face key,
+// no room key until a room video is uploaded, then a successful one.
+function keysOf(state, examId) {
+  const script = state.keyScript || {};
+  const uploads = state.roomUploads;
+  const face = 'face' in script ? script.face : { status: 'success', trialCount: 1 };
+  let room = script.room ?? null;
+  if (uploads > 0) {
+    const after = 'roomAfterUpload' in script ? script.roomAfterUpload : { status: 'success' };
+    const list = Array.isArray(after) ? after : [after];
+    room = list.length ? list[Math.min(uploads, list.length) - 1] : null;
+  }
+  return { faceKey: scriptedKey(face, 'face', examId, uploads), roomKey: scriptedKey(room, 'room', examId, uploads) };
 }
 
 // The user's id as the service's records carry it (the profile's integer).
@@ -90,7 +113,7 @@ function handle(service, world, method, route, query, headers, body, entry) {
     return { status: 201, body: report };
   }
   if (method === 'GET' && (m = /^\/environment\/user\/gen-keys\/(\d+)$/.exec(route)))
-    return { status: 200, body: state.genKeys || defaultKeys(Number(m[1])) };
+    return { status: 200, body: state.genKeys || keysOf(state, Number(m[1])) };
   if (method === 'GET' && (m = /^\/environment\/stream-exam\/(\d+)$/.exec(route)))
     return { status: 200, body: {
       publicRoom: livekit.roomCredentials(`exam-${m[1]}-public`, String(profileId(user)), displayName(user)),
@@ -98,6 +121,7 @@ function handle(service, world, method, route, query, headers, body, entry) {
         displayName(user)),
     } };
   if (method === 'POST' && route === '/environment/room-verify-exam') {
+    state.roomUploads++;
     const now = new Date().toISOString();
     return { status: 201, body: { id: 'v-' + crypto.randomBytes(6).toString('hex'), type: 'room', status: 'pending',
       mediaType: 'video', details: {}, createdAt: now, updatedAt: now } };
@@ -239,6 +263,11 @@ function admin(service, world, method, what, json) {
       return { status: 201 };
     case 'POST gen-keys':
       state.genKeys = json;
+      return { status: 201 };
+    case 'POST key-script':
+      // A new script starts counting the room uploads again (keysOf above).
+      state.keyScript = json;
+      state.roomUploads = 0;
       return { status: 201 };
     case 'POST reports':
       state.reports.push(newReport(json));

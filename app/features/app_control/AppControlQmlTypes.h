@@ -4,8 +4,11 @@
 // declarations live here).
 
 #include "features/app_control/domain/AppUsageState.h"
+#include "features/app_control/domain/KeyMark.h"
 #include "features/app_control/domain/SecurityStatusModel.h"
 #include "features/app_control/screens/AppUsageTestModel.h"
+#include "features/app_control/screens/ForbiddenAppStep.h"
+#include "features/app_control/screens/WaitingStep.h"
 
 #include <QQmlEngine>
 
@@ -31,5 +34,25 @@ struct AppUsageTestModelForeign
     QML_FOREIGN(exam::AppUsageTestModel)
     QML_NAMED_ELEMENT(AppUsageTestModel)
 };
+
+struct ForbiddenAppStepForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::ForbiddenAppStep)
+    QML_NAMED_ELEMENT(ForbiddenAppStep)
+};
+
+struct WaitingStepForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::WaitingStep)
+    QML_NAMED_ELEMENT(WaitingStep)
+};
+
+namespace KeyMarkForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(exam::KeyMarkEnum)
+QML_NAMED_ELEMENT(KeyMark)
+} // namespace KeyMarkForeign
 
 } // namespace exam::qml

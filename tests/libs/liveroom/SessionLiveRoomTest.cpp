@@ -7,11 +7,15 @@
 #include "TestContainer.h"
 #include "TestSupport.h"
 
+#include "features/app_control/screens/WaitingStep.h"
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentRepository.h"
 #include "features/environment/domain/EnvironmentService.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/environment/domain/liveroom/RoomLivekitProvider.h"
+#include "features/environment/domain/ports/SessionFaceModels.h"
+#include "features/environment/domain/ports/SessionFaceScanner.h"
+#include "features/environment/domain/ports/SessionVoiceDetector.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "liveroom/LiveRoom.h"
@@ -361,3 +365,26 @@ TEST_F(SessionLiveRoomTest, AProctorsRequestsOverTheSocketSwitchTheExamineesCame
 }
 
 } // namespace
+
+// The narrow waiting step's start-up is what joins the exam's private room:
+// its first step asks the service for the credentials and connects.
+TEST_F(SessionLiveRoomTest, TheWaitingStepJoinsTheExamsPrivateRoom)
+{
+    env->tokens->write(TokenStore::accessTokenKey,
+                       service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString(), {});
+    ExamModel exam;
+    exam.id = 101;
+    env->container.read(examProviderProvider)->selectExam(exam);
+    // Only the room is real here: no face models, detector or microphone.
+    env->container.overrideWith(faceScannerServiceProvider, new SessionFaceScanner);
+    env->container.overrideWith(faceVerifyProviderProvider, new SessionFaceModels);
+    env->container.overrideWith(voiceVadProviderProvider, new SessionVoiceDetector);
+    ProviderContainer::setCurrent(&env->container);
+    auto step = std::make_unique<WaitingStep>();
+    step->start();
+    ASSERT_TRUE(waitUntil([&] { return step->isPolling(); }));
+    ASSERT_TRUE(room->isConnected());
+    EXPECT_EQ(fake.events(u"join"_s, u"101"_s).last().toObject().value(u"room"_s).toString(), u"exam-101-101"_s);
+    step.reset();
+    ProviderContainer::setCurrent(nullptr);
+}

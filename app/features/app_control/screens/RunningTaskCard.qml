@@ -13,6 +13,8 @@ Frame {
     required property string description
     required property string iconSource
     property color badgeTint: Theme.colors.primary
+    property int iconSize: 32
+    property int descriptionLines: 1
 
     objectName: "taskCard_" + pid
     RowLayout {
@@ -21,16 +23,16 @@ Frame {
         spacing: 10
         Image {
             id: icon
-            Layout.preferredWidth: 32
-            Layout.preferredHeight: 32
+            Layout.preferredWidth: card.iconSize
+            Layout.preferredHeight: card.iconSize
             visible: card.iconSource.length > 0 && status !== Image.Error
             source: card.iconSource
-            sourceSize.width: 32
-            sourceSize.height: 32
+            sourceSize.width: card.iconSize
+            sourceSize.height: card.iconSize
             fillMode: Image.PreserveAspectFit
             asynchronous: true
         }
-        Icon { visible: !icon.visible; name: "desktop_windows"; size: 32 }
+        Icon { visible: !icon.visible; name: "desktop_windows"; size: card.iconSize }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
@@ -40,7 +42,8 @@ Frame {
                 Layout.fillWidth: true
                 text: card.description
                 textFormat: Text.PlainText
-                maximumLineCount: 1
+                maximumLineCount: card.descriptionLines
+                wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 color: Theme.colors.onSurfaceVariant
             }

@@ -214,6 +214,11 @@ void FaceScannerService::dropDetector(bool close)
     setState(next);
 }
 
+void FaceScannerService::startDetection(SessionDone done)
+{
+    startFaceDetectionOnly([done = std::move(done)] { done(success(Unit{})); });
+}
+
 void FaceScannerService::releaseScanner(SessionDone done)
 {
     FaceScannerState next = _state;

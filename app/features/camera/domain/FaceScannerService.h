@@ -44,6 +44,7 @@ public:
     Q_INVOKABLE void stopLiveFeed();
     // Stops scanning, drops the detector and lets the camera go.
     void releaseScanner(SessionDone done) override;
+    void startDetection(SessionDone done) override;
     void onDispose() override;
 
 private:

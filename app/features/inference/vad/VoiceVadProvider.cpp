@@ -162,6 +162,11 @@ void VoiceVadProvider::stopDetector(SessionDone done)
     });
 }
 
+void VoiceVadProvider::startDetector(SessionDone done)
+{
+    startRecord(std::move(done));
+}
+
 void VoiceVadProvider::onDispose()
 {
     if (_disposed)

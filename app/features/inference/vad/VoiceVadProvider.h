@@ -56,6 +56,7 @@ public:
     // Stops the recorder; the detector and the tick stay.
     void stop(std::function<void()> done = {});
     void stopDetector(SessionDone done) override;
+    void startDetector(SessionDone done) override;
     void onDispose() override;
 
 private:

@@ -16,6 +16,9 @@ public:
     // Implementations keep the callback for later, hence taken by value.
     // NOLINTBEGIN(performance-unnecessary-value-param)
     virtual void releaseScanner(SessionDone done) { done(success(Unit{})); }
+    // Watches the open front camera for a face (at most one frame a second);
+    // `done` runs once that runs or could not start.
+    virtual void startDetection(SessionDone done) { done(success(Unit{})); }
     // NOLINTEND(performance-unnecessary-value-param)
 };
 

@@ -17,6 +17,9 @@ public:
     // Implementations keep the callback for later, hence taken by value.
     // NOLINTBEGIN(performance-unnecessary-value-param)
     virtual void stopDetector(SessionDone done) { done(success(Unit{})); }
+    // Starts listening to the microphone; fails when the detector cannot be
+    // made.
+    virtual void startDetector(SessionDone done) { done(success(Unit{})); }
     // NOLINTEND(performance-unnecessary-value-param)
 };
 
