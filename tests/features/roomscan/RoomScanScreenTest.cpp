@@ -20,6 +20,7 @@
 #include "features/roomscan/RoomscanProviders.h"
 #include "features/roomscan/domain/ImuSensorService.h"
 #include "features/roomscan/domain/RoomScannerService.h"
+#include "shared/connectivity/ConnectivityProvider.h"
 #include "shared/http/ApiConfig.h"
 
 #include <QDir>
@@ -112,6 +113,20 @@ protected:
     void click(QQuickItem *item) { ASSERT_TRUE(item && QMetaObject::invokeMethod(item, "clicked")); }
     QStringList qmlWarnings() const { return messages.warnings().filter(u"qml"_s, Qt::CaseInsensitive); }
 
+    // Moves virtual time on in one-second steps, letting each reachability
+    // probe that starts on the way get its real answer before time moves on
+    // (else the client would count itself offline and hold the upload).
+    void advance(int ms)
+    {
+        for (int left = ms; left > 0; left -= 1000) {
+            clock->advance(std::min(left, 1000));
+            waitUntil([this] {
+                return !container.exists(connectivityProviderProvider)
+                       || !container.read(connectivityProviderProvider)->isProbing();
+            });
+        }
+    }
+
     // From the page's opening to a compressed video ready to send.
     void scanToSend()
     {
@@ -121,7 +136,7 @@ protected:
         // half a second later; until then the start does nothing.
         ASSERT_TRUE(waitUntil([&] { return clock->activeIntervals().contains(500); }));
         EXPECT_TRUE(start->property("loading").toBool());
-        clock->advance(500);
+        advance(500);
         ASSERT_TRUE(waitUntil([&] { return !start->property("loading").toBool(); }));
         EXPECT_EQ(backend->created.last()->description().id, u"back"_s);
         EXPECT_EQ(textOf(u"countdown"_s), u"00:15"_s);
@@ -132,13 +147,13 @@ protected:
         EXPECT_NE(find(u"turnArrow"_s), nullptr);
         // Without sensors the page says so, and the recording goes on.
         EXPECT_EQ(textOf(u"sensorProblem"_s), Translator::instance().t(u"roomScan.noMotionSensors"_s));
-        clock->advance(10000);
+        advance(10000);
         EXPECT_EQ(textOf(u"countdown"_s), u"00:05"_s);
-        clock->advance(5000);
+        advance(5000);
         EXPECT_EQ(textOf(u"countdown"_s), u"00:00"_s);
         EXPECT_FALSE(compressor->isRunning());
         // The scan stops one tick later and compresses.
-        clock->advance(1000);
+        advance(1000);
         ASSERT_TRUE(waitUntil([&] { return compressor->isRunning(); }));
         EXPECT_EQ(textOf(u"compressionText"_s), u"در حال فشرده‌سازی"_s);
         EXPECT_TRUE(shown(u"rescanButton"_s));
@@ -174,9 +189,10 @@ TEST_F(RoomScanScreenTest, ScanCompressSendAndGoOn)
     ASSERT_NE(find(u"roomScanner"_s), nullptr);
     scanToSend();
     click(find(u"sendButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(u"/environment/room-verify-exam"_s).size() == 1; }));
     Router *router = container.read(routerProvider);
-    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/verifyfaceRoute"_s; }));
-    EXPECT_EQ(service.requestsTo(u"/environment/room-verify-exam"_s).size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/verifyfaceRoute"_s; }))
+        << router->currentRouteName().toStdString() << " " << router->location().toStdString();
     EXPECT_TRUE(QDir(videos.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(qmlWarnings(), QStringList());
 }

@@ -13,6 +13,7 @@
 #include "features/roomscan/RoomscanProviders.h"
 #include "features/roomscan/domain/ImuSensorService.h"
 #include "features/roomscan/domain/RoomScannerService.h"
+#include "shared/connectivity/ConnectivityProvider.h"
 #include "shared/http/DeviceHeaders.h"
 
 #include <QDir>
@@ -141,11 +142,22 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return compressor->isRunning(); }));
     }
 
+    // Moves virtual time on, letting a reachability probe that started on
+    // the way get its real answer (else the client counts itself offline).
+    void advance(int ms)
+    {
+        env->clock->advance(ms);
+        ProviderContainer &c = env->container;
+        waitUntil([&c] {
+            return !c.exists(connectivityProviderProvider) || !c.read(connectivityProviderProvider)->isProbing();
+        });
+    }
+
     // One gyroscope reading 200 ms after the last, turning by `degrees`
     // about the device's y axis.
     void turn(double degrees)
     {
-        env->clock->advance(200);
+        advance(200);
         source->send(Sensor::Gyroscope, 0.001, degrees * std::numbers::pi / 180.0 / 0.2, 0);
     }
 
@@ -196,7 +208,7 @@ TEST_F(RoomScannerServiceTest, ScanTicksCheckpointsCompressesAndUploads)
     EXPECT_EQ(scanner->state().requiredImages[0].status, ImageVerifyStatus::Processing);
     for (int step = 0; step < 40; ++step)
         turn(10); // 100.1°, 200.1°, 300.1°, 400.1° on the way
-    env->clock->advance(300);
+    advance(300);
     EXPECT_TRUE(scanner->state().allCompleted());
     EXPECT_EQ(scanner->state().recordedDuration, (200 * 41 + 300) / 1000);
 
@@ -236,7 +248,7 @@ TEST_F(RoomScannerServiceTest, ResetDuringCompressionCancelsAndLeavesNoFile)
 {
     start();
     turn(0.1);
-    env->clock->advance(300);
+    advance(300);
     ASSERT_EQ(scanner->state().completedCount(), 1);
     bool stopped = false;
     stop(stopped);

@@ -38,9 +38,15 @@ void LibavRoomVideoCompressor::compress(const QString &input, const QString &out
             }
             return outcome;
         },
-        [this, cancelled, done = std::move(done)](const Outcome &outcome) {
+        [this, cancelled, output, done = std::move(done)](Outcome outcome) {
             if (_running == cancelled)
                 _running.reset();
+            // A cancel that came after the worker's last look at the flag
+            // still leaves no file.
+            if (cancelled->load() && outcome.status != Outcome::Status::Cancelled) {
+                QFile::remove(output);
+                outcome = {Outcome::Status::Cancelled, {}};
+            }
             if (done)
                 done(outcome);
         });

@@ -170,7 +170,7 @@ void ImuSensorService::filterStep()
 
 double ImuSensorService::calibrationProgress() const
 {
-    const double filled = double(_accelerometerSamples.size() + _magnetometerSamples.size());
+    const auto filled = double(_accelerometerSamples.size() + _magnetometerSamples.size());
     return std::clamp(filled / (2.0 * calibrationSamples), 0.0, 1.0);
 }
 

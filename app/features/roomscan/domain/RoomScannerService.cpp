@@ -278,7 +278,7 @@ void RoomScannerService::stopVideoRecording(std::function<void()> done)
             done();
             return;
         }
-        const QString recorded = file.right();
+        const QString &recorded = file.right();
         self->_files.append(recorded);
         if (!QFileInfo::exists(recorded)) {
             logger().error(u"Video file does not exist: "_s + recorded);
@@ -357,7 +357,7 @@ void RoomScannerService::stopRoomScanning(std::function<void()> done)
     }
 }
 
-void RoomScannerService::resetRoomScanning(std::function<void()> done)
+void RoomScannerService::resetRoomScanning(const std::function<void()> &done)
 {
     logger().info(u"Resetting room scanning..."_s);
     ++_scan;

@@ -55,7 +55,7 @@ public:
     // Each runs `done` once it has finished, however it ended.
     void startRoomScanning(std::function<void()> done = {});
     void stopRoomScanning(std::function<void()> done = {});
-    void resetRoomScanning(std::function<void()> done = {});
+    void resetRoomScanning(const std::function<void()> &done = {});
     void startVideoRecording(std::function<void()> done = {});
     void stopVideoRecording(std::function<void()> done = {});
     // Removes every video of this scan from the disk (after its upload).

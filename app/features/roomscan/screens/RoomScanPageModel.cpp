@@ -112,7 +112,7 @@ void RoomScanPageModel::rescan()
 
 void RoomScanPageModel::send()
 {
-    EnvironmentService *environment = _environmentHold.get<EnvironmentService>();
+    auto *environment = _environmentHold.get<EnvironmentService>();
     if (!environment || _sendInFlight || _sending || !finished())
         return;
     _sendInFlight = true;
@@ -154,7 +154,7 @@ void RoomScanPageModel::cancelSend()
 
 void RoomScanPageModel::environmentChanged()
 {
-    EnvironmentService *environment = _environmentHold.get<EnvironmentService>();
+    auto *environment = _environmentHold.get<EnvironmentService>();
     const bool sending = environment && environment->status() == ResponseStatus::LOADING;
     if (sending == _sending)
         return;
