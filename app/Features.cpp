@@ -10,6 +10,7 @@
 #include "features/inference/InferenceFeature.h"
 #include "features/launcher/LauncherFeature.h"
 #include "features/media_manager/MediaManagerFeature.h"
+#include "features/roomscan/RoomscanFeature.h"
 #include "features/ticket/TicketFeature.h"
 #include "features/verify/VerifyFeature.h"
 #include "features/windows_manager/WindowsManagerFeature.h"
@@ -27,6 +28,7 @@ void registerFeatures()
         registerExamFeature();
         registerEnvironmentFeature();
         registerCameraFeature();
+        registerRoomscanFeature();
         registerVerifyFeature();
         registerAppControlFeature();
         registerMediaManagerFeature();

@@ -233,6 +233,7 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
                                      u"/modelInitializationRoute"_s,
                                      u"/scanQrRoute"_s,
                                      u"/verifyMobileRoute"_s,
+                                     u"/roomScannerRoute"_s,
                                      u"/confirmationWithMobileDesktopRoute"_s,
                                      u"/preStartExamRoute"_s,
                                      u"/ticketRoute"_s,

@@ -16,7 +16,6 @@ void registerVerifyFeature()
     ScreenRegistry &screens = ScreenRegistry::instance();
     screens.setRouteScreen(u"/home/scanQrRoute"_s, u"ScanQr"_s);
     screens.setRouteScreen(u"/home/verifyMobileRoute"_s, u"VerifyMobile"_s);
-    screens.setRouteScreen(u"/home/roomScannerRoute"_s, u"RoomScanner"_s);
     screens.setRouteScreen(u"/home/verifyDesktopRoute"_s, u"VerifyDesktop"_s);
     screens.setRouteScreen(u"/home/verifyfaceDesktopRoute"_s, u"VerifyFaceDesktop"_s);
     screens.setRouteScreen(u"/home/confirmationWithMobileDesktopRoute"_s, u"QrcodeDesktopSyncPage"_s);

@@ -1,6 +1,0 @@
-import QtQuick
-import Exam.Shared
-
-PlaceholderPage {
-    screenName: "RoomScanner"
-}

@@ -1,0 +1,228 @@
+#include "Application.h"
+#include "ControlledCompressor.h"
+#include "ExamService.h"
+#include "FakeCamera.h"
+#include "ManualClock.h"
+#include "ScriptedMotionSource.h"
+#include "TestSupport.h"
+#include "Wait.h"
+
+#include "core/localization/Translator.h"
+#include "core/router/RouterProvider.h"
+#include "core/storage/MemoryTokenStore.h"
+#include "core/storage/TokenStoreProvider.h"
+#include "core/time/ClockProviders.h"
+#include "features/camera/CameraProviders.h"
+#include "features/camera/domain/CameraService.h"
+#include "features/environment/EnvironmentProviders.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/roomscan/RoomscanProviders.h"
+#include "features/roomscan/domain/ImuSensorService.h"
+#include "features/roomscan/domain/RoomScannerService.h"
+#include "shared/connectivity/ConnectivityProvider.h"
+#include "shared/http/ApiConfig.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+using exam::testing::ControlledCompressor;
+using exam::testing::ExamService;
+using exam::testing::FakeCameraBackend;
+using exam::testing::findVisible;
+using exam::testing::ManualClock;
+using exam::testing::ScriptedMotionSource;
+using exam::testing::waitUntil;
+
+using namespace exam;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Sensor = MotionSource::Sensor;
+
+class RoomScanScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        ASSERT_TRUE(videos.isValid());
+        qputenv(ApiConfig::environmentVariable, service.baseUrl().toUtf8());
+        ProviderContainer::setCurrent(&container);
+        container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
+        container.overrideWith(clockProvider, clock);
+        Translator::instance().initialise();
+        const QString token = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
+        ASSERT_TRUE(exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey, token));
+
+        clip.open();
+        clip.write("recording with the room's sound");
+        clip.flush();
+        backend = new FakeCameraBackend;
+        backend->cameras = {FakeCameraBackend::camera(u"front"_s, LensDirection::Front),
+                            FakeCameraBackend::camera(u"back"_s, LensDirection::Back)};
+        backend->clipPath = clip.fileName();
+        container.overrideWith(cameraBackendProvider, backend);
+        // A desktop: no motion sensor at all.
+        source = new ScriptedMotionSource;
+        source->missing = {Sensor::Accelerometer, Sensor::Gyroscope, Sensor::Magnetometer};
+        container.overrideWith(motionSourceProvider, source);
+        container.overrideWith(roomVideoCompressorProvider, compressor = new ControlledCompressor);
+        motionHold = container.watch(imuSensorServiceProvider);
+        RoomScannerService::Wiring wiring;
+        wiring.camera = qobject_cast<CameraService *>(container.read(cameraServiceProvider));
+        wiring.motion = container.read(imuSensorServiceProvider);
+        wiring.compressor = compressor;
+        wiring.clock = clock;
+        wiring.videoFolder = videos.path();
+        container.overrideWith(roomScannerServiceProvider, new RoomScannerService(wiring));
+    }
+
+    void selectExam(std::optional<qint64> id)
+    {
+        ExamModel exam;
+        exam.id = id;
+        container.read(examProviderProvider)->selectExam(exam);
+    }
+
+    void show(int width)
+    {
+        Application::loadRoot(engine);
+        ASSERT_EQ(engine.rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        window->resize(width, 900);
+        ASSERT_TRUE(waitUntil([&] { return window->width() == width; }));
+        container.read(routerProvider)->go(u"/home/roomScannerRoute"_s);
+    }
+
+    QQuickItem *find(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        waitUntil([&] { return (found = findVisible(window->contentItem(), name)) != nullptr; });
+        return found;
+    }
+    bool shown(const QString &name) const { return findVisible(window->contentItem(), name) != nullptr; }
+    QString textOf(const QString &name) { return find(name) ? find(name)->property("text").toString() : QString(); }
+    void click(QQuickItem *item) { ASSERT_TRUE(item && QMetaObject::invokeMethod(item, "clicked")); }
+    QStringList qmlWarnings() const { return messages.warnings().filter(u"qml"_s, Qt::CaseInsensitive); }
+
+    // Moves virtual time on in one-second steps, letting each reachability
+    // probe that starts on the way get its real answer before time moves on
+    // (else the client would count itself offline and hold the upload).
+    void advance(int ms)
+    {
+        for (int left = ms; left > 0; left -= 1000) {
+            clock->advance(std::min(left, 1000));
+            waitUntil([this] {
+                return !container.exists(connectivityProviderProvider)
+                       || !container.read(connectivityProviderProvider)->isProbing();
+            });
+        }
+    }
+
+    // From the page's opening to a compressed video ready to send.
+    void scanToSend()
+    {
+        QQuickItem *start = find(u"startButton"_s);
+        ASSERT_NE(start, nullptr);
+        // The page lets go of the camera it finds, and opens the back camera
+        // half a second later; until then the start does nothing.
+        ASSERT_TRUE(waitUntil([&] { return clock->activeIntervals().contains(500); }));
+        EXPECT_TRUE(start->property("loading").toBool());
+        advance(500);
+        ASSERT_TRUE(waitUntil([&] { return !start->property("loading").toBool(); }));
+        EXPECT_EQ(backend->created.last()->description().id, u"back"_s);
+        EXPECT_EQ(textOf(u"countdown"_s), u"00:15"_s);
+        EXPECT_EQ(start->property("text").toString(), u"شروع اسکن محیط"_s);
+
+        click(start);
+        EXPECT_EQ(start->property("text").toString(), u"در حال اسکن محیط"_s);
+        EXPECT_NE(find(u"turnArrow"_s), nullptr);
+        // Without sensors the page says so, and the recording goes on.
+        EXPECT_EQ(textOf(u"sensorProblem"_s), Translator::instance().t(u"roomScan.noMotionSensors"_s));
+        advance(10000);
+        EXPECT_EQ(textOf(u"countdown"_s), u"00:05"_s);
+        advance(5000);
+        EXPECT_EQ(textOf(u"countdown"_s), u"00:00"_s);
+        EXPECT_FALSE(compressor->isRunning());
+        // The scan stops one tick later and compresses.
+        advance(1000);
+        ASSERT_TRUE(waitUntil([&] { return compressor->isRunning(); }));
+        EXPECT_EQ(textOf(u"compressionText"_s), u"در حال فشرده‌سازی"_s);
+        EXPECT_TRUE(shown(u"rescanButton"_s));
+        EXPECT_FALSE(shown(u"sendButton"_s));
+        compressor->finish();
+        EXPECT_EQ(textOf(u"compressionText"_s), u"فشرده‌سازی کامل شد"_s);
+        ASSERT_NE(find(u"sendButton"_s), nullptr);
+    }
+
+    exam::testing::MessageCatcher messages;
+    ExamService service;
+    QTemporaryDir videos;
+    QTemporaryFile clip;
+    ProviderContainer container;
+    ManualClock *clock = new ManualClock;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    FakeCameraBackend *backend = nullptr;
+    ScriptedMotionSource *source = nullptr;
+    ControlledCompressor *compressor = nullptr;
+    ProviderSubscription motionHold;
+};
+
+} // namespace
+
+// The whole page at 600 pixels on a desktop without motion sensors: the
+// countdown, the compression, the send, and on to the next step; the sent
+// video leaves the disk.
+TEST_F(RoomScanScreenTest, ScanCompressSendAndGoOn)
+{
+    selectExam(42);
+    show(600);
+    ASSERT_NE(find(u"roomScanner"_s), nullptr);
+    scanToSend();
+    click(find(u"sendButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(u"/environment/room-verify-exam"_s).size() == 1; }));
+    Router *router = container.read(routerProvider);
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/verifyfaceRoute"_s; }))
+        << router->currentRouteName().toStdString() << " " << router->location().toStdString();
+    EXPECT_TRUE(QDir(videos.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+// A failed send shows its text and keeps the video for another try; the
+// rescan brings the start back.
+TEST_F(RoomScanScreenTest, FailedSendShowsItsTextAndRescanStartsAgain)
+{
+    selectExam(std::nullopt);
+    show(600);
+    scanToSend();
+    click(find(u"sendButton"_s));
+    EXPECT_EQ(textOf(u"snackText"_s), u"Exam ID is not set."_s);
+    EXPECT_TRUE(shown(u"sendButton"_s));
+    EXPECT_TRUE(service.requestsTo(u"/environment/room-verify-exam"_s).isEmpty());
+
+    click(find(u"rescanButton"_s));
+    EXPECT_EQ(textOf(u"countdown"_s), u"00:15"_s);
+    EXPECT_NE(find(u"startButton"_s), nullptr);
+    EXPECT_FALSE(shown(u"sendButton"_s));
+    EXPECT_TRUE(QDir(videos.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+// The application's registration binds the session's room scanner to the
+// room scan feature's own.
+TEST(RoomScanBindingTest, SessionRoomScannerIsTheRoomScanner)
+{
+    ProviderContainer container;
+    container.overrideWith(motionSourceProvider, new ScriptedMotionSource);
+    ProviderSubscription held = container.watch(roomScannerServiceProvider);
+    EXPECT_NE(qobject_cast<RoomScannerService *>(held.object()), nullptr);
+}
