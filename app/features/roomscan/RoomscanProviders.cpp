@@ -4,6 +4,7 @@
 #include "core/time/ClockProviders.h"
 #include "features/roomscan/data/LibavRoomVideoCompressor.h"
 #include "features/roomscan/data/QtMotionSource.h"
+#include "features/roomscan/data/UnavailableMotionSource.h"
 #include "features/roomscan/domain/ImuSensorService.h"
 
 #include <QStandardPaths>
@@ -13,7 +14,13 @@ using namespace Qt::StringLiterals;
 namespace exam {
 
 const Provider<MotionSource> motionSourceProvider{"motionSourceProvider", Lifetime::AutoDispose,
-                                                  [](ProviderRef &) { return new QtMotionSource; }};
+                                                  [](ProviderRef &) -> MotionSource * {
+#ifdef EXAM_MOTION_SENSORS
+                                                      return new QtMotionSource;
+#else
+                                                      return new UnavailableMotionSource;
+#endif
+                                                  }};
 
 const Provider<ImuSensorService> imuSensorServiceProvider{
     "imuSensorServiceProvider", Lifetime::AutoDispose,

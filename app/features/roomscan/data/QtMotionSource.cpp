@@ -1,5 +1,7 @@
 #include "features/roomscan/data/QtMotionSource.h"
 
+#ifdef EXAM_MOTION_SENSORS
+
 #include <QAccelerometer>
 #include <QGyroscope>
 #include <QMagnetometer>
@@ -92,3 +94,5 @@ void QtMotionSource::forward(Sensor sensor, QSensor *device)
 }
 
 } // namespace exam
+
+#endif // EXAM_MOTION_SENSORS

@@ -1,5 +1,7 @@
 #pragma once
 
+#ifdef EXAM_MOTION_SENSORS
+
 #include "features/roomscan/domain/MotionSource.h"
 
 #include <QHash>
@@ -29,3 +31,5 @@ private:
 };
 
 } // namespace exam
+
+#endif // EXAM_MOTION_SENSORS
