@@ -4,8 +4,11 @@
 // declarations live here).
 
 #include "features/app_control/domain/AppUsageState.h"
+#include "features/app_control/domain/PermissionCard.h"
 #include "features/app_control/domain/SecurityStatusModel.h"
 #include "features/app_control/screens/AppUsageTestModel.h"
+#include "features/app_control/screens/PermissionCardList.h"
+#include "features/app_control/screens/PermissionStepModel.h"
 
 #include <QQmlEngine>
 
@@ -31,5 +34,26 @@ struct AppUsageTestModelForeign
     QML_FOREIGN(exam::AppUsageTestModel)
     QML_NAMED_ELEMENT(AppUsageTestModel)
 };
+
+struct PermissionStepModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::PermissionStepModel)
+    QML_NAMED_ELEMENT(PermissionStepModel)
+};
+
+struct PermissionCardListForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::PermissionCardList)
+    QML_NAMED_ELEMENT(PermissionCardList)
+    QML_UNCREATABLE("Reached through PermissionStepModel")
+};
+
+namespace PermissionCardForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(exam::PermissionCardEnum)
+QML_NAMED_ELEMENT(PermissionCard)
+} // namespace PermissionCardForeign
 
 } // namespace exam::qml
