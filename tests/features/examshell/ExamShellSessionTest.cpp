@@ -79,6 +79,13 @@ protected:
                    : nullptr;
     }
 
+    // The session has the answer to its entered report.
+    bool entryAnswered() const
+    {
+        return env->container.exists(environmentServiceProvider)
+               && env->container.read(environmentServiceProvider)->status() == ResponseStatus::SUCCESS;
+    }
+
     bool socketConnected() const { return socket() && socket()->state().socketState == EnvSocketStateEnum::connected; }
 
     // The types of the device reports the world received, in order.
@@ -121,7 +128,7 @@ TEST_F(ExamShellSessionTest, StartsTheSocketThenReportsEntryThenHidesTheBars)
     ASSERT_NE(socket(), nullptr);
     EXPECT_TRUE(reportTypes().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return reportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
-    ASSERT_TRUE(waitUntil([&] { return socketConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return socketConnected() && entryAnswered(); }));
     ASSERT_TRUE(drainEvents());
     EXPECT_TRUE(journal.isEmpty()) << "the full-screen request waits for its half second";
 
@@ -158,7 +165,7 @@ TEST_F(ExamShellSessionTest, OneEntryAcrossWidthChangesAndSteps)
 {
     // Narrow: the shell shows; wide: it goes; narrow again; then a step.
     session->attach();
-    ASSERT_TRUE(waitUntil([&] { return socketConnected() && reportTypes().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return socketConnected() && entryAnswered(); }));
     session->detach();
     session->attach();
     goTo(u"/appAnalyzerRoute"_s);
