@@ -99,9 +99,8 @@ protected:
     }
 
     // Opens the exit sheet by the back action and waits until it has slid in.
-    void openExitSheet(QQuickItem *shell)
+    void openExitSheet()
     {
-        shell->forceActiveFocus();
         QTest::keyClick(window, Qt::Key_Escape);
         auto *sheet = window->findChild<QObject *>(u"exitExamSheet"_s);
         ASSERT_NE(sheet, nullptr);
@@ -189,14 +188,14 @@ TEST_F(ExamShellScreensTest, TheBackActionAsksAndYesLeavesEvenWhenTheVpnStopFail
     ASSERT_NE(shell, nullptr);
     ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 1; }));
 
-    openExitSheet(shell);
+    openExitSheet();
     QQuickItem *no = find(u"exitExamNo"_s);
     ASSERT_NE(no, nullptr);
     click(no);
     ASSERT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), u"exitExamNo"_s) == nullptr; }));
     EXPECT_EQ(router->currentRouteName(), u"/permissionRoute"_s);
 
-    openExitSheet(shell);
+    openExitSheet();
     QQuickItem *yes = find(u"exitExamYes"_s);
     ASSERT_NE(yes, nullptr);
     click(yes);

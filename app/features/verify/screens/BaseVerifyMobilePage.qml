@@ -73,6 +73,8 @@ Page {
         router: shell.router
     }
 
+    // Back and Escape reach the shell from whatever inside it has the focus.
+    Component.onCompleted: shell.forceActiveFocus()
     Keys.onBackPressed: event => { event.accepted = true; exitSheet.open() }
     Keys.onEscapePressed: event => { event.accepted = true; exitSheet.open() }
 
