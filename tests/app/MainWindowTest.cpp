@@ -7,6 +7,8 @@
 #include "core/router/RouterProvider.h"
 #include "core/storage/MemoryTokenStore.h"
 #include "core/storage/TokenStoreProvider.h"
+#include "features/verify/VerifyProviders.h"
+#include "features/verify/domain/ExamShellSession.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -76,6 +78,8 @@ protected:
     {
         ProviderContainer::setCurrent(&container);
         container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
+        // The narrow exam shell runs no proctoring session here.
+        container.overrideWith(examShellSessionProvider, new ExamShellSession({}));
         Translator::instance().initialise();
         ASSERT_TRUE(exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey,
                                               QStringLiteral("token")));
@@ -236,6 +240,7 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
                                      u"/roomScannerRoute"_s,
                                      u"/confirmationWithMobileDesktopRoute"_s,
                                      u"/preStartExamRoute"_s,
+                                     u"/permissionRoute"_s,
                                      u"/ticketRoute"_s,
                                      u"/chatWebRoute"_s,
                                      u"task-manager"_s,

@@ -88,9 +88,14 @@ ProviderContainer::ProviderContainer(QObject *parent)
 ProviderContainer::~ProviderContainer()
 {
     _destroying = true;
-    // Dependents first, so that nothing outlives what it was built from.
+    // Dependents first, so that nothing outlives what it was built from; and
+    // among them the ones nobody holds, so that a holder lets go of what it
+    // acquired while that is still there.
     while (!_entries.isEmpty()) {
-        auto it = std::find_if(_entries.begin(), _entries.end(), [](const Entry &e) { return e.dependents.isEmpty(); });
+        auto it = std::find_if(_entries.begin(), _entries.end(),
+                               [](const Entry &e) { return e.dependents.isEmpty() && e.listeners.isEmpty(); });
+        if (it == _entries.end())
+            it = std::find_if(_entries.begin(), _entries.end(), [](const Entry &e) { return e.dependents.isEmpty(); });
         if (it == _entries.end())
             it = _entries.begin();
         const ProviderBase *provider = it.key();

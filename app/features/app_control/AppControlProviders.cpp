@@ -2,8 +2,11 @@
 
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
+#include "features/app_control/data/DesktopPermissionPlatform.h"
 #include "features/app_control/domain/AppUsageService.h"
 #include "features/app_control/domain/SecurityChecker.h"
+#include "features/camera/CameraProviders.h"
+#include "features/camera/domain/DevicePermissions.h"
 
 namespace exam {
 
@@ -18,5 +21,9 @@ const Provider<AppUsageService> appUsageServiceProvider{
                                        return Translator::instance().t(key, {{QStringLiteral("error"), error}});
                                    });
     }};
+
+const Provider<PermissionPlatform> permissionPlatformProvider{
+    "permissionPlatformProvider", Lifetime::KeepAlive,
+    [](ProviderRef &ref) { return new DesktopPermissionPlatform(ref.read(devicePermissionsProvider)); }};
 
 } // namespace exam

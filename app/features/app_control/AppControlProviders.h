@@ -5,6 +5,7 @@
 namespace exam {
 
 class AppUsageService;
+class PermissionPlatform;
 class SecurityChecker;
 
 // The device check's providers; their factories (AppControlProviders.cpp)
@@ -14,5 +15,8 @@ class SecurityChecker;
 extern const Provider<SecurityChecker> examRiskLevelProviderProvider;
 // The device check for the screens and its last result.
 extern const Provider<AppUsageService> appUsageServiceProvider;
+// What the platform grants the permission step; tests put one here that
+// grants everything.
+extern const Provider<PermissionPlatform> permissionPlatformProvider;
 
 } // namespace exam

@@ -4,6 +4,7 @@
 
 namespace exam {
 
+class ExamShellSession;
 class QrCamera;
 class VerifyProvider;
 class WebSocketClient;
@@ -21,5 +22,8 @@ extern const Provider<WebSocketClient> webSocketClientProvider;
 extern const Provider<VerifyProvider> verifyProviderProvider;
 // The camera the phone-side scan page reads QR codes from, while it shows.
 extern const Provider<QrCamera> qrCameraProvider;
+// The examinee's session in the narrow-window exam shell, for the run; it
+// holds the session's services only while it runs.
+extern const Provider<ExamShellSession> examShellSessionProvider;
 
 } // namespace exam

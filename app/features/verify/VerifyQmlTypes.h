@@ -5,11 +5,13 @@
 
 #include "core/providers/ProviderWatch.h"
 #include "features/verify/VerifyProviders.h"
+#include "features/verify/domain/ExamShellWarning.h"
 #include "features/verify/domain/QrcodeSocketState.h"
 #include "features/verify/domain/VerifyProvider.h"
 #include "features/verify/domain/VerifyState.h"
 #include "features/verify/domain/WebSocketClient.h"
 #include "features/verify/domain/WebSocketServer.h"
+#include "features/verify/screens/ExamShellModel.h"
 #include "features/verify/screens/QrCodeView.h"
 #include "features/verify/screens/QrScanModel.h"
 
@@ -67,6 +69,20 @@ struct QrScanModelForeign
     Q_GADGET
     QML_FOREIGN(exam::QrScanModel)
     QML_NAMED_ELEMENT(QrScanModel)
+};
+
+struct ExamShellModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::ExamShellModel)
+    QML_NAMED_ELEMENT(ExamShellModel)
+};
+
+struct ExamShellWarningForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::ExamShellWarning)
+    QML_VALUE_TYPE(examShellWarning)
 };
 
 // The watches name their base with its namespace: Qt's type registration

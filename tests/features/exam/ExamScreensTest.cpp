@@ -13,6 +13,8 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/ExamUserSource.h"
+#include "features/verify/VerifyProviders.h"
+#include "features/verify/domain/ExamShellSession.h"
 #include "util/fonts/FontLoader.h"
 
 #include <QPointer>
@@ -57,6 +59,8 @@ protected:
     {
         ProviderContainer::setCurrent(&container);
         container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
+        // The narrow exam shell runs no proctoring session here.
+        container.overrideWith(examShellSessionProvider, new ExamShellSession({}));
         hooks = new RecordingHooks;
         container.overrideWith(examSessionHooksProvider, hooks);
         provider = new ExamProvider({}, std::make_shared<ServerClock>(&deviceClock));

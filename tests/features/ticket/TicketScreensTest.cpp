@@ -9,6 +9,8 @@
 #include "features/media_manager/screens/FirstRunPreference.h"
 #include "features/ticket/TicketProviders.h"
 #include "features/ticket/domain/TicketProvider.h"
+#include "features/verify/VerifyProviders.h"
+#include "features/verify/domain/ExamShellSession.h"
 
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
@@ -85,6 +87,8 @@ protected:
         TearDown();
         env = std::make_unique<TestContainer>(service);
         ProviderContainer::setCurrent(&env->container);
+        // The narrow exam shell runs no proctoring session here.
+        env->container.overrideWith(examShellSessionProvider, new ExamShellSession({}));
         const QJsonObject tokens = service.issueTokens(identifier);
         ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
         ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));

@@ -18,6 +18,7 @@
 #include "features/verify/VerifyProviders.h"
 #include "features/verify/data/PairingKey.h"
 #include "features/verify/data/QrFrameDecoder.h"
+#include "features/verify/domain/ExamShellSession.h"
 #include "features/verify/domain/QrCamera.h"
 #include "features/verify/domain/WebSocketServer.h"
 
@@ -55,6 +56,8 @@ protected:
     {
         ProviderContainer::setCurrent(&container);
         container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
+        // The narrow exam shell runs no proctoring session here.
+        container.overrideWith(examShellSessionProvider, new ExamShellSession({}));
         exams = new ExamProvider({}, std::make_shared<ServerClock>(&deviceClock));
         container.overrideWith(examProviderProvider, exams);
         profile = new ProfileProvider(&users, &clock);

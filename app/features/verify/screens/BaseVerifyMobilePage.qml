@@ -1,15 +1,94 @@
 import QtQuick
-import Exam.Shared
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam.Core
+import Exam.Util
+import Exam.Verify
 import Exam.Widgets
 
-// The narrow exam shell: the app bar (title by route, support) over the
-// nested page.
-PlaceholderFrame {
+// The narrow-window exam shell: the top strip (server clock, connection),
+// the app bar and the nested step below. The shell cannot be left by going
+// back: the back action opens the exit sheet. Proctors' warnings show in a
+// snack bar.
+Page {
     id: shell
-    screenName: "BaseVerifyMobilePage"
-    header: AppBarWidget {
+    objectName: "examShell"
+
+    property Router router
+    property string screenName: "BaseVerifyMobilePage"
+    property string routeName
+    property routePage page
+
+    background: null
+    focus: true
+
+    ExamShellModel {
+        id: model
+        onWarningArrived: snack.show()
+    }
+
+    header: ColumnLayout {
+        spacing: 0
+
+        RowLayout {
+            objectName: "examShellTopStrip"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 35
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            spacing: 6
+
+            Label {
+                objectName: "examShellClock"
+                text: model.clockText
+                font.pixelSize: Theme.typography.labelLarge
+            }
+            Item { Layout.fillWidth: true }
+            Label {
+                objectName: "examShellOffline"
+                visible: !model.connected
+                text: I18n.t("examShell.no_internet")
+                color: Theme.featureColors.redColor
+                font.pixelSize: Theme.typography.labelMedium
+            }
+            Icon {
+                objectName: "examShellConnection"
+                name: model.connected ? "wifi" : "wifi_off"
+                color: model.connected ? Theme.colors.onSurface : Theme.featureColors.redColor
+                size: 18
+            }
+        }
+        AppBarWidget {
+            Layout.fillWidth: true
+            router: shell.router
+            showModelDownload: false
+            showExit: false
+        }
+    }
+
+    FrameContent {
+        objectName: "frameChild"
+        anchors.fill: parent
+        page: shell.page
         router: shell.router
-        showModelDownload: false
-        showExit: false
+    }
+
+    // Back and Escape reach the shell from whatever inside it has the focus.
+    Component.onCompleted: shell.forceActiveFocus()
+    Keys.onBackPressed: event => { event.accepted = true; exitSheet.open() }
+    Keys.onEscapePressed: event => { event.accepted = true; exitSheet.open() }
+
+    ExitExamBottomSheet {
+        id: exitSheet
+        busy: model.exiting
+        onConfirmed: model.exitExam()
+    }
+
+    ExamWarningSnackBar {
+        id: snack
+        warning: model.warning
+        x: (shell.width - width) / 2
+        y: shell.height - height - 16
+        width: shell.width - 32
     }
 }

@@ -1,0 +1,136 @@
+#include "features/verify/domain/ExamShellSession.h"
+
+#include "core/logging/Logger.h"
+#include "core/router/Router.h"
+#include "core/time/Clock.h"
+#include "features/environment/domain/EnvironmentService.h"
+#include "features/environment/domain/ReportHelper.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace exam {
+
+ExamShellSession::ExamShellSession(Wiring wiring, QObject *parent)
+    : QObject(parent)
+    , _wiring(std::move(wiring))
+{
+    if (_wiring.router)
+        connect(_wiring.router, &Router::stateChanged, this, &ExamShellSession::onRouterChanged);
+    // The services go before the container that made them: released while
+    // the container is torn down, some would reach what is already gone.
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (_running)
+                end();
+        });
+}
+
+ExamShellSession::~ExamShellSession() = default;
+
+void ExamShellSession::attach()
+{
+    ++_attached;
+    if (!_running)
+        start();
+}
+
+void ExamShellSession::detach()
+{
+    _attached = std::max(0, _attached - 1);
+}
+
+void ExamShellSession::start()
+{
+    _running = true;
+    _paused = false;
+    const quint64 generation = ++_generation;
+    _service = _wiring.environment ? _wiring.environment() : nullptr;
+    for (const auto &hold : std::as_const(_wiring.services))
+        _held.append(hold());
+    if (!_service)
+        return;
+    _expulsion = connect(_service.get(), &EnvironmentService::expulsionReceived, this, &ExamShellSession::onExpulsion);
+
+    _service->initializeSocket();
+    // Without a selected exam the report is refused and nothing is sent; the
+    // start goes on all the same.
+    _service->createUserReport(
+        ReportHelper::createExamEnteredReport(), [self = QPointer(this), generation](const Result<ReportModel> &) {
+            if (!self || !self->stillRunning(generation) || !self->_wiring.clock)
+                return;
+            self->_wiring.clock->callAfter(settleMs, self, [self, generation] {
+                if (self && self->stillRunning(generation) && self->_attached > 0 && self->_wiring.hideSystemBars)
+                    self->_wiring.hideSystemBars();
+            });
+        });
+}
+
+void ExamShellSession::end()
+{
+    _running = false;
+    ++_generation;
+    disconnect(_expulsion);
+    _held.clear();
+    _service.reset();
+}
+
+void ExamShellSession::onRouterChanged()
+{
+    if (!_running || !_wiring.router)
+        return;
+    const QList<RoutePage> &stack = _wiring.router->stack();
+    const bool inShell = std::any_of(stack.begin(), stack.end(), [](const RoutePage &page) {
+        return page.isShell() && page.shell == RouteFrame::HomeShell;
+    });
+    if (!inShell)
+        end();
+}
+
+void ExamShellSession::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (!_running || !_service)
+        return;
+    if (state == Qt::ApplicationInactive && !_paused) {
+        _paused = true;
+        _service->createUserReport(ReportHelper::createExamPausedReport(), {});
+    } else if (state == Qt::ApplicationActive && _paused) {
+        _paused = false;
+        _service->createUserReport(ReportHelper::createExamResumedReport(), {});
+    }
+}
+
+void ExamShellSession::exitExam(std::function<void()> done)
+{
+    const QPointer<Router> router = _wiring.router;
+    auto leave = [router, done = std::move(done)] {
+        if (router)
+            router->goNamed(u"home"_s);
+        if (done)
+            done();
+    };
+    if (!_service) {
+        leave();
+        return;
+    }
+    // The service stays held until the navigation ends the session.
+    _service->safeExitExam(std::move(leave));
+}
+
+void ExamShellSession::onExpulsion()
+{
+    const quint64 generation = _generation;
+    if (!_wiring.clock)
+        return;
+    _wiring.clock->callAfter(settleMs, this, [this, generation] {
+        if (!stillRunning(generation) || !_service)
+            return;
+        logger().info(u"Expelled by a proctor: leaving the exam"_s);
+        _service->leaveOnExpulsion();
+    });
+}
+
+} // namespace exam

@@ -1,0 +1,105 @@
+#include "features/verify/screens/ExamShellModel.h"
+
+#include "features/environment/EnvironmentProviders.h"
+#include "features/environment/domain/EnvironmentSocketService.h"
+#include "features/setting/SettingProviders.h"
+#include "features/setting/domain/ClockService.h"
+#include "features/verify/VerifyProviders.h"
+#include "features/verify/domain/ExamShellSession.h"
+#include "shared/connectivity/ConnectivityProvider.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace exam {
+
+ExamShellModel::ExamShellModel(QObject *parent)
+    : ExamShellModel(ProviderContainer::current(), parent)
+{
+}
+
+ExamShellModel::ExamShellModel(ProviderContainer *container, QObject *parent)
+    : QObject(parent)
+{
+    if (!container)
+        return;
+    _sessionHold = container->watch(examShellSessionProvider);
+    _session = _sessionHold.get<ExamShellSession>();
+    if (_session)
+        _session->attach();
+    // Only warnings that arrive while this shell shows are shown.
+    _socket = container->listen(environmentSocketServiceProvider, [this] { onSocket(); });
+    if (auto *socket = _socket.get<EnvironmentSocketService>())
+        _warningsSeen = socket->state().warningsReceived;
+    _clock = container->listen(clockServiceProvider, [this] { onClock(); });
+    _connectivity = container->listen(connectivityProviderProvider, [this] { onConnectivity(); });
+    onClock();
+    onConnectivity();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &ExamShellModel::applicationStateChanged);
+}
+
+ExamShellModel::~ExamShellModel()
+{
+    if (_session)
+        _session->detach();
+}
+
+void ExamShellModel::exitExam()
+{
+    if (_exiting)
+        return;
+    _exiting = true;
+    emit exitingChanged();
+    if (_session)
+        _session->exitExam();
+}
+
+void ExamShellModel::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (_session)
+        _session->applicationStateChanged(state);
+}
+
+void ExamShellModel::onClock()
+{
+    auto *clock = _clock.get<ClockService>();
+    const QString text = clock && clock->state().isValid() ? clock->state().toString(u"hh:mm"_s) : QString();
+    if (text == _clockText)
+        return;
+    _clockText = text;
+    emit clockTextChanged();
+}
+
+void ExamShellModel::onConnectivity()
+{
+    auto *connectivity = _connectivity.get<ConnectivityProvider>();
+    const bool connected = connectivity && connectivity->state().status == ConnectivityStatus::connected;
+    if (connected == _connected)
+        return;
+    _connected = connected;
+    emit connectedChanged();
+}
+
+void ExamShellModel::onSocket()
+{
+    auto *socket = _socket.get<EnvironmentSocketService>();
+    if (!socket)
+        return;
+    const EnvSocketState &state = socket->state();
+    // A socket built afresh counts from zero again.
+    if (state.warningsReceived < _warningsSeen)
+        _warningsSeen = 0;
+    if (state.warningsReceived == _warningsSeen || state.warnings.isEmpty()) {
+        _warningsSeen = state.warningsReceived;
+        return;
+    }
+    _warningsSeen = state.warningsReceived;
+    const SendExpulsionWarningResponseModel &last = state.warnings.last();
+    qDebug().noquote() << "Exam warning:" << (last.actionType ? enumText(*last.actionType) : u"null"_s);
+    _warning = ExamShellWarning::from(last);
+    emit warningArrived();
+}
+
+} // namespace exam

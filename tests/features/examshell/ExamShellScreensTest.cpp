@@ -1,0 +1,216 @@
+#include "Application.h"
+#include "LeaveTheShell.h"
+#include "TestContainer.h"
+#include "TestSupport.h"
+
+#include "core/localization/Translator.h"
+#include "core/router/Router.h"
+#include "core/router/RouterProvider.h"
+#include "features/app_control/AppControlProviders.h"
+#include "features/app_control/domain/PermissionPlatform.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/launcher/screens/LauncherModel.h"
+#include "shared/vpn/VpnProviders.h"
+#include "shared/vpn/VpnService.h"
+
+#include <QJsonDocument>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Grants everything, as a phone whose examinee said yes to every question.
+class GrantingPlatform : public PermissionPlatform
+{
+public:
+    void status(StepPermission, StatusAnswer done) override { done(PermissionStatus::Granted); }
+    void request(StepPermission, StatusAnswer done) override { done(PermissionStatus::Granted); }
+    void openAppSettings() override {}
+    void queryUsage(const QDateTime &, const QDateTime &, Answer<int> done) override { done(success(3)); }
+    void dndAccess(Answer<bool> done) override { done(success(true)); }
+    void dndEnabled(Answer<bool> done) override { done(success(true)); }
+    void setDndTotalSilence(Answer<Unit> done) override { done(success(Unit{})); }
+    void openDndSettings(Answer<Unit> done) override { done(success(Unit{})); }
+};
+
+// The exam shell and its permission step in the Persian interface, in a
+// 600 by 900 window, against the local exam service.
+class ExamShellScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        QSettings().setValue(LauncherModel::downloadedKey, true);
+        env = std::make_unique<TestContainer>(service);
+        ProviderContainer &container = env->container;
+        ProviderContainer::setCurrent(&container);
+        const QString token = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, token));
+        ExamModel exam;
+        exam.id = 42;
+        container.read(examProviderProvider)->selectExam(exam);
+        container.overrideWith(permissionPlatformProvider, new GrantingPlatform);
+        container.read(vpnServiceProvider)->setNativeHandler([this](const QString &method) {
+            vpnCalls.append(method);
+            // The VPN runs, but stopping it fails, as on a desktop.
+            return method == u"stopVpn"_s ? std::optional<Result<QVariant>>(failure<QVariant>(u"no channel"_s))
+                                          : std::optional<Result<QVariant>>(success(QVariant(true)));
+        });
+        ASSERT_TRUE(Translator::instance().setLocale(u"fa_IR"_s));
+
+        Application::loadRoot(engine);
+        ASSERT_EQ(engine.rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        ASSERT_NE(window, nullptr);
+        router = container.read(routerProvider);
+        ASSERT_TRUE(waitUntil([&] { return router->location() != u"/"_s; }));
+    }
+
+    void TearDown() override
+    {
+        leaveTheShell(env->container, router);
+        Translator::instance().setLocale(u"en_US"_s);
+        ProviderContainer::setCurrent(nullptr);
+    }
+
+    void resize(QSize size)
+    {
+        window->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return window->size() == size; }));
+    }
+
+    QQuickItem *find(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (found = findVisible(window->contentItem(), name)) != nullptr; }))
+            << name.toStdString();
+        return found;
+    }
+
+    // Opens the exit sheet by the back action and waits until it has slid in.
+    void openExitSheet()
+    {
+        QTest::keyClick(window, Qt::Key_Escape);
+        auto *sheet = window->findChild<QObject *>(u"exitExamSheet"_s);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+    }
+
+    void click(QQuickItem *item)
+    {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    QStringList reportTypes() const
+    {
+        QStringList types;
+        for (const QJsonValue request : service.requestsTo(u"/environment/user/reports"_s)) {
+            const QByteArray body = QByteArray::fromBase64(request[u"rawBody"_s].toString().toLatin1());
+            types.append(QJsonDocument::fromJson(body)[u"type"_s].toString().toUpper());
+        }
+        return types;
+    }
+
+    int socketConnects() const
+    {
+        int count = 0;
+        for (const QJsonValue entry : service.environment("GET", u"socket-log"_s).toArray())
+            count += entry[u"type"_s] == u"connect"_s;
+        return count;
+    }
+
+    MessageCatcher messages;
+    ExamService service;
+    std::unique_ptr<TestContainer> env;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    Router *router = nullptr;
+    QStringList vpnCalls;
+};
+
+TEST_F(ExamShellScreensTest, NarrowWindowWalksThePermissionStepInsideTheShell)
+{
+    resize({600, 900});
+    router->goNamed(u"/permissionRoute"_s);
+    QQuickItem *shell = find(u"examShell"_s);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_NE(find(u"examShellTopStrip"_s), nullptr);
+    EXPECT_NE(find(u"appBarTitle"_s), nullptr);
+    EXPECT_NE(find(u"permissionStepPage"_s), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return reportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
+
+    // The usage card's button, then continue, leads to the forbidden-app step.
+    QQuickItem *cont = find(u"permissionContinue"_s);
+    ASSERT_NE(cont, nullptr);
+    EXPECT_FALSE(cont->isEnabled());
+    QQuickItem *usage = find(u"permissionCard5"_s);
+    ASSERT_NE(usage, nullptr);
+    QQuickItem *usageButton = findVisible(usage, u"permissionAction"_s);
+    ASSERT_NE(usageButton, nullptr);
+    click(usageButton);
+    ASSERT_TRUE(waitUntil([&] { return cont->isEnabled(); }));
+    EXPECT_EQ(latinSentences(window->contentItem()).join(u" | "_s).toStdString(), "");
+    click(cont);
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/appAnalyzerRoute"_s; }));
+    EXPECT_NE(find(u"examShell"_s), nullptr);
+
+    // Wider than the breakpoint the desktop frame takes over; narrow again,
+    // the shell is back. Still one entry, one socket.
+    resize({1000, 900});
+    ASSERT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), u"examShell"_s) == nullptr; }));
+    resize({600, 900});
+    EXPECT_NE(find(u"examShell"_s), nullptr);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(reportTypes(), QStringList{u"EXAM_ENTERED"_s});
+    EXPECT_EQ(socketConnects(), 1);
+
+    EXPECT_EQ(messages.warnings().join(u"\n"_s).toStdString(), "");
+}
+
+TEST_F(ExamShellScreensTest, TheBackActionAsksAndYesLeavesEvenWhenTheVpnStopFails)
+{
+    resize({600, 900});
+    router->goNamed(u"/permissionRoute"_s);
+    QQuickItem *shell = find(u"examShell"_s);
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 1; }));
+
+    openExitSheet();
+    QQuickItem *no = find(u"exitExamNo"_s);
+    ASSERT_NE(no, nullptr);
+    click(no);
+    ASSERT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), u"exitExamNo"_s) == nullptr; }));
+    EXPECT_EQ(router->currentRouteName(), u"/permissionRoute"_s);
+
+    openExitSheet();
+    QQuickItem *yes = find(u"exitExamYes"_s);
+    ASSERT_NE(yes, nullptr);
+    click(yes);
+    // The exit's releases wait on the test's clock.
+    for (int step = 0; step < 30 && router->currentRouteName() != u"home"_s; ++step) {
+        env->advance(1'000);
+        ASSERT_TRUE(drainEvents());
+    }
+    ASSERT_EQ(router->currentRouteName(), u"home"_s);
+    EXPECT_EQ(vpnCalls.count(u"stopVpn"_s), 2) << "the permission step's stop, then the safe exit's";
+    ASSERT_TRUE(drainEvents());
+    QStringList warnings = messages.warnings();
+    // The failed VPN stop is logged; nothing else warns.
+    warnings.removeIf([](const QString &line) { return line.contains(u"stopping the VPN failed"_s); });
+    EXPECT_EQ(warnings.join(u"\n"_s).toStdString(), "");
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+#include "LeaveTheShell.h"
+#include "TestContainer.h"
+#include "TestSupport.h"
+
+#include "core/router/Router.h"
+#include "core/router/RouterProvider.h"
+#include "features/environment/EnvironmentProviders.h"
+#include "features/environment/domain/EnvironmentService.h"
+#include "features/environment/domain/EnvironmentSocketService.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/verify/VerifyProviders.h"
+#include "features/verify/domain/ExamShellSession.h"
+#include "features/verify/screens/ExamShellModel.h"
+#include "shared/vpn/VpnProviders.h"
+#include "shared/vpn/VpnService.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The exam shell's session against one world of the local exam service, on
+// virtual time. The session is built as the application builds it, with the
+// full-screen request counted instead of made.
+class ExamShellSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        env = std::make_unique<TestContainer>(service);
+        ProviderContainer &container = env->container;
+        const QString token = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, token));
+        ExamModel exam;
+        exam.id = 42;
+        container.read(examProviderProvider)->selectExam(exam);
+        router = container.read(routerProvider);
+        goTo(u"/permissionRoute"_s);
+
+        // What the safe exit asks of the VPN channel, which fails as on a
+        // desktop.
+        container.read(vpnServiceProvider)->setNativeHandler([this](const QString &method) {
+            vpnCalls.append(method);
+            return std::optional<Result<QVariant>>(failure<QVariant>(u"no VPN here"_s));
+        });
+
+        ExamShellSession::Wiring wiring;
+        wiring.environment = acquire(container, environmentServiceProvider);
+        wiring.services = {
+            [acquireSocket = acquire(container, environmentSocketServiceProvider)]() -> std::shared_ptr<void> {
+                return acquireSocket();
+            }};
+        wiring.router = router;
+        wiring.clock = env->clock;
+        wiring.hideSystemBars = [this] { journal.append(u"bars hidden"_s); };
+        session = new ExamShellSession(std::move(wiring));
+        container.overrideWith(examShellSessionProvider, session);
+    }
+
+    void TearDown() override { leaveTheShell(env->container, router); }
+
+    void goTo(const QString &name)
+    {
+        router->goNamed(name);
+        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == name; }));
+    }
+
+    EnvironmentSocketService *socket() const
+    {
+        return env->container.exists(environmentSocketServiceProvider)
+                   ? env->container.read(environmentSocketServiceProvider)
+                   : nullptr;
+    }
+
+    // The session has the answer to its entered report.
+    bool entryAnswered() const
+    {
+        return env->container.exists(environmentServiceProvider)
+               && env->container.read(environmentServiceProvider)->status() == ResponseStatus::SUCCESS;
+    }
+
+    bool socketConnected() const { return socket() && socket()->state().socketState == EnvSocketStateEnum::connected; }
+
+    // The types of the device reports the world received, in order.
+    QStringList reportTypes() const
+    {
+        QStringList types;
+        for (const QJsonValue request : service.requestsTo(u"/environment/user/reports"_s)) {
+            const QByteArray body = QByteArray::fromBase64(request[u"rawBody"_s].toString().toLatin1());
+            types.append(QJsonDocument::fromJson(body)[u"type"_s].toString().toUpper());
+        }
+        return types;
+    }
+
+    int socketConnects() const
+    {
+        int count = 0;
+        for (const QJsonValue entry : service.environment("GET", u"socket-log"_s).toArray())
+            count += entry[u"type"_s] == u"connect"_s;
+        return count;
+    }
+
+    void emitEvent(const QString &event, const QJsonObject &payload)
+    {
+        service.environment("POST", u"emit"_s, {{u"event"_s, event}, {u"args"_s, QJsonArray{payload}}});
+    }
+
+    ExamService service;
+    std::unique_ptr<TestContainer> env;
+    MessageCatcher messages;
+    Router *router = nullptr;
+    ExamShellSession *session = nullptr;
+    QStringList journal;
+    QStringList vpnCalls;
+};
+
+TEST_F(ExamShellSessionTest, StartsTheSocketThenReportsEntryThenHidesTheBars)
+{
+    session->attach();
+    // The socket is asked for at once, before the entered report is answered.
+    ASSERT_NE(socket(), nullptr);
+    EXPECT_TRUE(reportTypes().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return reportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
+    ASSERT_TRUE(waitUntil([&] { return socketConnected() && entryAnswered(); }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_TRUE(journal.isEmpty()) << "the full-screen request waits for its half second";
+
+    env->advance(ExamShellSession::settleMs - 1);
+    EXPECT_TRUE(journal.isEmpty());
+    env->advance(1);
+    EXPECT_EQ(journal, QStringList{u"bars hidden"_s});
+    env->advance(10'000);
+    EXPECT_EQ(journal, QStringList{u"bars hidden"_s});
+}
+
+TEST_F(ExamShellSessionTest, NothingRunsOnceTheExamShellIsLeft)
+{
+    session->attach();
+    // Home leaves the nested routes before the entered report is answered:
+    // the session lets go of its services, and the report goes with them.
+    goTo(u"home"_s);
+    EXPECT_FALSE(session->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(environmentServiceProvider); }));
+    env->advance(5'000);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_TRUE(journal.isEmpty());
+
+    // The lifecycle is over too.
+    session->applicationStateChanged(Qt::ApplicationInactive);
+    session->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_LE(reportTypes().size(), 1);
+    EXPECT_FALSE(reportTypes().contains(u"EXAM_PAUSED"_s));
+    EXPECT_FALSE(reportTypes().contains(u"EXAM_RESUMED"_s));
+}
+
+TEST_F(ExamShellSessionTest, OneEntryAcrossWidthChangesAndSteps)
+{
+    // Narrow: the shell shows; wide: it goes; narrow again; then a step.
+    session->attach();
+    ASSERT_TRUE(waitUntil([&] { return socketConnected() && entryAnswered(); }));
+    session->detach();
+    session->attach();
+    goTo(u"/appAnalyzerRoute"_s);
+    session->detach(); // each step's shell is a new one
+    session->attach();
+    env->advance(2'000);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(reportTypes(), QStringList{u"EXAM_ENTERED"_s});
+    EXPECT_EQ(socketConnects(), 1);
+    EXPECT_EQ(journal.size(), 1);
+
+    // Leaving and coming back is a new entry.
+    goTo(u"home"_s);
+    goTo(u"/permissionRoute"_s);
+    session->attach();
+    ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 2; }));
+    EXPECT_EQ(reportTypes().last(), u"EXAM_ENTERED"_s);
+}
+
+TEST_F(ExamShellSessionTest, InactiveThenResumedSendsOnePausedAndOneResumed)
+{
+    session->attach();
+    ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 1; }));
+    // The first activation of a desktop window is no return.
+    session->applicationStateChanged(Qt::ApplicationActive);
+    session->applicationStateChanged(Qt::ApplicationInactive);
+    session->applicationStateChanged(Qt::ApplicationInactive);
+    session->applicationStateChanged(Qt::ApplicationHidden);
+    session->applicationStateChanged(Qt::ApplicationActive);
+    session->applicationStateChanged(Qt::ApplicationActive);
+    const QStringList expected{u"EXAM_ENTERED"_s, u"EXAM_PAUSED"_s, u"EXAM_RESUMED"_s};
+    ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 3; }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(reportTypes(), expected);
+}
+
+TEST_F(ExamShellSessionTest, WarningsShowAndExpulsionsRunTheSafeExitAndGoHome)
+{
+    struct Case
+    {
+        QString event;
+        QString actionType;
+        QString severity;
+        QString title;
+        QString icon;
+        bool critical;
+        bool leaves;
+    };
+    const QString warningTitle = u"Warning from the proctor"_s;
+    const QString expulsionTitle = u"You have been expelled from the exam"_s;
+    const QList<Case> cases{
+        {u"examWarning"_s, u"warning"_s, u"low"_s, warningTitle, u"warning"_s, false, false},
+        {u"examWarning"_s, u"warning"_s, u"critical"_s, warningTitle, u"error"_s, true, false},
+        {u"examExpulsion"_s, u"expulsion"_s, u"medium"_s, expulsionTitle, u"warning"_s, false, true},
+        {u"examExpulsion"_s, u"expulsion"_s, u"critical"_s, expulsionTitle, u"error"_s, true, true},
+        {u"examWarning"_s, u"both"_s, u"high"_s, warningTitle, u"warning"_s, false, true},
+        {u"examWarning"_s, u"both"_s, u"critical"_s, warningTitle, u"error"_s, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.actionType + u" "_s + c.severity).toStdString());
+        if (router->currentRouteName() != u"/permissionRoute"_s)
+            goTo(u"/permissionRoute"_s);
+        vpnCalls.clear();
+        ExamShellModel shell(&env->container);
+        ASSERT_TRUE(waitUntil([&] { return socketConnected(); }));
+        int shown = 0;
+        QObject::connect(&shell, &ExamShellModel::warningArrived, [&shown] { ++shown; });
+
+        emitEvent(c.event, {{u"actionType"_s, c.actionType}, {u"severity"_s, c.severity}, {u"message"_s, u"eyes"_s}});
+        ASSERT_TRUE(waitUntil([&] { return shown == 1; }));
+        EXPECT_EQ(shell.warning().title, c.title);
+        EXPECT_EQ(shell.warning().iconName, c.icon);
+        EXPECT_EQ(shell.warning().critical, c.critical);
+        EXPECT_EQ(shell.warning().message, u"eyes"_s);
+
+        // Nothing happens before the half second.
+        env->advance(ExamShellSession::settleMs - 1);
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(router->currentRouteName(), u"/permissionRoute"_s);
+        env->advance(1);
+        if (c.leaves) {
+            ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"home"_s; }));
+            EXPECT_EQ(vpnCalls, QStringList{u"stopVpn"_s}) << "the safe exit ran";
+        } else {
+            env->advance(2'000);
+            ASSERT_TRUE(drainEvents());
+            EXPECT_EQ(router->currentRouteName(), u"/permissionRoute"_s);
+            EXPECT_TRUE(vpnCalls.isEmpty());
+        }
+    }
+}
+
+TEST_F(ExamShellSessionTest, WarningWithoutMessageShowsAnEmptyText)
+{
+    ExamShellModel shell(&env->container);
+    ASSERT_TRUE(waitUntil([&] { return socketConnected(); }));
+    emitEvent(u"examWarning"_s, {{u"actionType"_s, u"warning"_s}, {u"severity"_s, u"low"_s}});
+    ASSERT_TRUE(waitUntil([&] { return !shell.warning().title.isEmpty(); }));
+    EXPECT_TRUE(shell.warning().message.isEmpty());
+}
+
+TEST_F(ExamShellSessionTest, ExitCompletesHomeWhenTheVpnStopFails)
+{
+    ExamShellModel shell(&env->container);
+    ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 1; }));
+    shell.exitExam();
+    EXPECT_TRUE(shell.exiting());
+    shell.exitExam(); // a second press while the exit runs
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"home"_s; }));
+    EXPECT_EQ(vpnCalls, QStringList{u"stopVpn"_s});
+    EXPECT_TRUE(shell.exiting());
+    EXPECT_TRUE(messages.contains(u"no VPN here"_s)) << "the VPN's failure is logged";
+    EXPECT_FALSE(session->isRunning());
+}
+
+} // namespace
