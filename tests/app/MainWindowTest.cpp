@@ -231,24 +231,15 @@ TEST_F(MainWindowTest, StartsRightToLeftInPersian)
 // routes with screens of their own are the ones listed.
 TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscape)
 {
-    const QSet<QString> builtScreens{u"/commitmentRoute"_s,
-                                     u"/examDetailRoute"_s,
-                                     u"/examQuestionRoute"_s,
-                                     u"/modelInitializationRoute"_s,
-                                     u"/scanQrRoute"_s,
-                                     u"/verifyMobileRoute"_s,
-                                     u"/roomScannerRoute"_s,
-                                     u"/confirmationWithMobileDesktopRoute"_s,
-                                     u"/preStartExamRoute"_s,
-                                     u"/permissionRoute"_s,
-                                     u"/ticketRoute"_s,
-                                     u"/chatWebRoute"_s,
-                                     u"task-manager"_s,
-                                     u"/appUsageTestRoute"_s,
-                                     u"/verifyDesktopRoute"_s,
-                                     u"/verifyfaceDesktopRoute"_s,
-                                     u"/verifyfaceRoute"_s,
-                                     u"/appAnalyzerRoute"_s,
+    const QSet<QString> builtScreens{u"/commitmentRoute"_s,       u"/examDetailRoute"_s,
+                                     u"/examQuestionRoute"_s,     u"/modelInitializationRoute"_s,
+                                     u"/scanQrRoute"_s,           u"/verifyMobileRoute"_s,
+                                     u"/roomScannerRoute"_s,      u"/confirmationWithMobileDesktopRoute"_s,
+                                     u"/preStartExamRoute"_s,     u"/permissionRoute"_s,
+                                     u"/ticketRoute"_s,           u"/chatWebRoute"_s,
+                                     u"task-manager"_s,           u"/appUsageTestRoute"_s,
+                                     u"/verifyDesktopRoute"_s,    u"/verifyfaceDesktopRoute"_s,
+                                     u"/verifyfaceRoute"_s,       u"/appAnalyzerRoute"_s,
                                      u"/waitingPageMobileRoute"_s};
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -262,10 +253,12 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
     for (const int width : {1280, 600}) {
         resize(width, 900);
         int placeholders = 0;
+        int unbuilt = 0;
         for (const RouteDef &route : RouteTable::instance().routes()) {
             const bool pushable = route.frame == RouteFrame::HomeShell || route.path == u"/chatWebRoute"_s;
             if (route.name.isEmpty() || !pushable || builtScreens.contains(route.name))
                 continue;
+            ++unbuilt;
             SCOPED_TRACE(route.path.toStdString() + " at " + std::to_string(width));
             ASSERT_TRUE(openOnHome(route));
             QQuickItem *back = nullptr;
@@ -286,9 +279,9 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
                               back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
             EXPECT_TRUE(exam::testing::waitUntil([&] { return router->location() == u"/home"_s; }));
         }
-        // Screens get built one by one; while any route is still a
-        // placeholder, the walk must have reached it.
-        EXPECT_GT(placeholders, 0);
+        // Screens get built one by one; every route still a placeholder
+        // must have been reached by the walk.
+        EXPECT_EQ(placeholders, unbuilt);
     }
     EXPECT_EQ(messages.warnings(), QStringList());
 }

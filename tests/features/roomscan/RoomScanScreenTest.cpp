@@ -20,6 +20,8 @@
 #include "features/roomscan/RoomscanProviders.h"
 #include "features/roomscan/domain/ImuSensorService.h"
 #include "features/roomscan/domain/RoomScannerService.h"
+#include "features/verify/VerifyProviders.h"
+#include "features/verify/domain/ExamShellSession.h"
 #include "shared/connectivity/ConnectivityProvider.h"
 #include "shared/http/ApiConfig.h"
 
@@ -58,6 +60,8 @@ protected:
         ProviderContainer::setCurrent(&container);
         container.overrideWith(tokenStoreProvider, new MemoryTokenStore);
         container.overrideWith(clockProvider, clock);
+        // The shell around the page starts no exam session of its own here.
+        container.overrideWith(examShellSessionProvider, new ExamShellSession({}));
         Translator::instance().initialise();
         const QString token = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
         ASSERT_TRUE(exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey, token));
