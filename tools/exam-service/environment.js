@@ -43,6 +43,22 @@ function newReport(fields) {
     acknowledged: false, resolved: false, ...fields };
 }
 
+// A page of `list`: "page" from 1 and "pageSize" (default 10) of the query.
+function pageOf(list, params) {
+  const size = Math.max(1, Number(params.get('pageSize')) || 10);
+  const page = Math.max(1, Number(params.get('page')) || 1);
+  return list.slice((page - 1) * size, page * size);
+}
+
+// The exam's reports the admin query asks for, newest first.
+function filteredReports(state, examId, params) {
+  let reports = state.reports.filter(r => r.examId === examId);
+  if (params.has('studentId')) reports = reports.filter(r => r.studentId === Number(params.get('studentId')));
+  const severities = params.getAll('severity');
+  if (severities.length) reports = reports.filter(r => severities.includes(r.severity));
+  return reports.slice().reverse();
+}
+
 function defaultKeys(examId) {
   const now = Date.now();
   return {
@@ -84,7 +100,8 @@ function handle(service, world, method, route, query, headers, body, entry) {
   let m;
 
   if (method === 'POST' && route === '/environment/user/reports') {
-    const report = newReport({ ...json, studentId: numericId(user), source: 'manual' });
+    // Filed under the examinee's profile id, as the proctor console asks for it.
+    const report = newReport({ ...json, studentId: profileId(user), source: 'manual' });
     state.reports.push(report);
     emitToWorld(service, world, 'exam_node_report', report);
     return { status: 201, body: report };
@@ -114,18 +131,22 @@ function handle(service, world, method, route, query, headers, body, entry) {
     return { status: 201 };
   }
   if (method === 'GET' && (m = /^\/environment\/admin\/exam\/(\d+)\/reports$/.exec(route))) {
-    const reports = state.reports.filter(r => r.examId === Number(m[1]));
-    return { status: 200, body: { total: reports.length, data: reports } };
+    // Filtered by student and severities (repeated), paged, newest first.
+    const params = new URLSearchParams(entry.rawQuery || '');
+    const reports = filteredReports(state, Number(m[1]), params);
+    return { status: 200, body: { total: reports.length, data: pageOf(reports, params) } };
   }
   if (method === 'GET' && (m = /^\/environment\/admin\/exam\/(\d+)\/reports\/grouped$/.exec(route))) {
+    const params = new URLSearchParams(entry.rawQuery || '');
+    params.delete('severity');
     const groups = new Map();
-    for (const r of state.reports.filter(r => r.examId === Number(m[1]))) {
+    for (const r of filteredReports(state, Number(m[1]), params)) {
       const key = String(r[query.groupBy] ?? 'other');
       if (!groups.has(key)) groups.set(key, []);
       groups.get(key).push(r);
     }
     const data = [...groups].map(([key, reports]) => ({ key, label: key, count: reports.length, reports }));
-    return { status: 200, body: { total: data.length, data } };
+    return { status: 200, body: { total: data.length, data: pageOf(data, params) } };
   }
   if (method === 'PATCH' && (m = /^\/environment\/admin\/reports\/([^/]+)\/acknowledge$/.exec(route))) {
     const report = state.reports.find(r => r.id === decodeURIComponent(m[1]));
@@ -240,9 +261,19 @@ function admin(service, world, method, what, json) {
     case 'POST gen-keys':
       state.genKeys = json;
       return { status: 201 };
-    case 'POST reports':
-      state.reports.push(newReport(json));
-      return { status: 201 };
+    case 'POST reports': {
+      const report = newReport(json);
+      state.reports.push(report);
+      return { status: 201, body: report };
+    }
+    case 'POST live-report': {
+      // A report as an examinee's client would send it: stored, and sent
+      // to the world's sockets as the live event.
+      const report = newReport(json);
+      state.reports.push(report);
+      emitToWorld(service, world, 'exam_node_report', report);
+      return { status: 201, body: report };
+    }
     default:
       return null;
   }

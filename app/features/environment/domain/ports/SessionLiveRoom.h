@@ -22,6 +22,9 @@ public:
     using Notifier::Notifier;
 
     virtual bool isConnected() const { return false; }
+    // The callbacks are taken by value for the overriders, which keep them
+    // until the room answers.
+    // NOLINTBEGIN(performance-unnecessary-value-param)
     // Joins the room; a join with the credentials already in use does nothing.
     virtual void connectRoom(const std::optional<QString> &token, const std::optional<QString> &url, SessionDone done)
     {
@@ -32,6 +35,7 @@ public:
     virtual void disconnectRoom(SessionDone done) { done(success(Unit{})); }
     // Publishes the camera (taking the device from the camera holder first).
     virtual void enableCamera(SessionDone done) { done(failure<Unit>(QStringLiteral("no live room"))); }
+    // NOLINTEND(performance-unnecessary-value-param)
     // Runs on without being awaited; failures are handled inside.
     virtual void handleMediaRequest(const RequestMediaModel &request) { Q_UNUSED(request) }
 };

@@ -1,0 +1,22 @@
+#include "features/console/ConsoleProviders.h"
+
+#include "core/time/ClockProviders.h"
+#include "features/console/domain/AdminExamManagerService.h"
+#include "features/environment/EnvironmentProviders.h"
+#include "features/exam/ExamProviders.h"
+#include "features/user/UserProviders.h"
+
+namespace exam {
+
+const Provider<AdminExamManagerService> adminExamManagerServiceProvider{
+    "adminExamManagerServiceProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+        AdminExamManagerService::Wiring wiring;
+        wiring.repository = ref.watch(environmentRepositoryProvider);
+        wiring.socket = ref.listener(environmentSocketServiceProvider);
+        wiring.exams = ref.listener(examProviderProvider);
+        wiring.users = ref.listener(userProviderProvider);
+        wiring.clock = ref.read(clockProvider);
+        return new AdminExamManagerService(std::move(wiring));
+    }};
+
+} // namespace exam
