@@ -15,7 +15,7 @@ const users = require('./users');
 function stateOf(world) {
   if (!world.environment) {
     world.environment = {
-      reports: [],
+      reports: demoReports(Date.now()),
       socketLog: [],        // {type: 'connect'|'event'|'disconnect', ...}
       rejectAuth: 0,        // handshakes still to be refused
       holdConnected: false, // true: "client_connected" only when a test emits it
@@ -41,6 +41,49 @@ function newReport(fields) {
   const now = new Date().toISOString();
   return { id: 'r-' + crypto.randomBytes(6).toString('hex'), createdAt: now, updatedAt: now,
     acknowledged: false, resolved: false, ...fields };
+}
+
+// The proctor console's demo: the examinees of the active demo exam (its
+// group's members, users.js) with reports of several types and severities,
+// some of them acknowledged, from the steps before the exam to alerts during
+// it. Grouped answers are made from these.
+const DEMO_EXAM_ID = 101;
+
+function demoReports(now) {
+  const MINUTE = 60 * 1000;
+  const list = [];
+  let seq = 0;
+  const add = (studentId, minutesAgo, type, severity, details, extra = {}) => {
+    const at = new Date(now - minutesAgo * MINUTE).toISOString();
+    list.push({ id: `demo-${studentId}-${++seq}`, examId: DEMO_EXAM_ID, studentId, type, severity, details,
+      source: extra.source || 'behavior_analysis', acknowledged: false, resolved: false, evidence: extra.evidence || {},
+      createdAt: at, updatedAt: at, ...(extra.acknowledged ? { acknowledged: true, acknowledgedBy: 103,
+        acknowledgedAt: at } : {}), ...(extra.count ? { count: extra.count } : {}) });
+  };
+  // 101: passed every step, then a few alerts during the exam.
+  add(101, 29, 'exam_entered', 'low', 'آزمون‌دهنده وارد آزمون شد', { source: 'manual' });
+  add(101, 28, 'room_verification_started', 'low', 'بررسی محیط آغاز شد', { source: 'room_monitoring' });
+  add(101, 27, 'room_verification_passed', 'low', 'محیط آزمون تایید شد', { source: 'room_monitoring' });
+  add(101, 26, 'face_verification_success', 'low', 'چهره تایید شد', { source: 'face_verification' });
+  add(101, 25, 'exam_started', 'low', 'آزمون آغاز شد', { source: 'manual' });
+  add(101, 20, 'tab_switch', 'medium', 'خروج از صفحهٔ آزمون', { count: 2 });
+  add(101, 16, 'multiple_faces_detected', 'critical', 'بیش از یک چهره در تصویر دیده شد',
+    { source: 'face_verification', evidence: { results: [{ embeddingId: 10 }, { embeddingId: 20 }, { embeddingId: 10 }] } });
+  add(101, 12, 'room_too_noisy', 'medium', 'صدای محیط بلند است', { source: 'room_monitoring', acknowledged: true });
+  add(101, 8, 'face_not_detected', 'high', 'چهره در تصویر نیست', { source: 'face_verification' });
+  add(101, 5, 'unauthorized_application', 'high', 'برنامهٔ غیرمجاز باز شد', { acknowledged: true });
+  add(101, 2, 'suspicious_behavior', 'critical', 'رفتار مشکوک', {});
+  // 102: the room check failed (acknowledged by a proctor), face check failed.
+  add(102, 27, 'exam_entered', 'low', 'آزمون‌دهنده وارد آزمون شد', { source: 'manual' });
+  add(102, 26, 'room_verification_started', 'low', 'بررسی محیط آغاز شد', { source: 'room_monitoring' });
+  add(102, 25, 'room_verification_failed', 'high', 'محیط آزمون تایید نشد',
+    { source: 'room_monitoring', acknowledged: true });
+  add(102, 24, 'face_verification_failed', 'high', 'چهره تایید نشد', { source: 'face_verification' });
+  add(102, 10, 'window_switch', 'medium', 'جابه‌جایی پنجره', { count: 3 });
+  add(102, 4, 'room_too_dark', 'low', 'نور محیط کم است', { source: 'room_monitoring' });
+  // 104: only entered so far.
+  add(104, 3, 'exam_entered', 'low', 'آزمون‌دهنده وارد آزمون شد', { source: 'manual' });
+  return list;
 }
 
 // A page of `list`: "page" from 1 and "pageSize" (default 10) of the query.
