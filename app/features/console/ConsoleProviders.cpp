@@ -2,6 +2,7 @@
 
 #include "core/time/ClockProviders.h"
 #include "features/console/domain/AdminExamManagerService.h"
+#include "features/console/domain/ExamineeGrid.h"
 #include "features/environment/EnvironmentProviders.h"
 #include "features/exam/ExamProviders.h"
 #include "features/user/UserProviders.h"
@@ -18,5 +19,14 @@ const Provider<AdminExamManagerService> adminExamManagerServiceProvider{
         wiring.clock = ref.read(clockProvider);
         return new AdminExamManagerService(std::move(wiring));
     }};
+
+const Provider<ExamineeGrid> examineeGridProvider{"examineeGridProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+                                                      ExamineeGrid::Wiring wiring;
+                                                      wiring.users = ref.listener(userProviderProvider);
+                                                      wiring.exams = ref.listener(examProviderProvider);
+                                                      wiring.socket = ref.listener(environmentSocketServiceProvider);
+                                                      wiring.console = ref.listener(adminExamManagerServiceProvider);
+                                                      return new ExamineeGrid(std::move(wiring));
+                                                  }};
 
 } // namespace exam

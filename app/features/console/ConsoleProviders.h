@@ -5,10 +5,14 @@
 namespace exam {
 
 class AdminExamManagerService;
+class ExamineeGrid;
 
 // The proctor console of the selected exam, while a screen or provider
 // listens to it; it follows the socket's reports, the selected exam and the
 // selected examinee, and keeps their providers alive meanwhile.
 extern const Provider<AdminExamManagerService> adminExamManagerServiceProvider;
+// The console's page: the examinee tiles and the selection; it keeps the
+// console and the exam's live reports alive while a screen shows it.
+extern const Provider<ExamineeGrid> examineeGridProvider;
 
 } // namespace exam
