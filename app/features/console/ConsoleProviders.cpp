@@ -26,7 +26,7 @@ const Provider<ExamineeGrid> examineeGridProvider{"examineeGridProvider", Lifeti
                                                       wiring.exams = ref.listener(examProviderProvider);
                                                       wiring.socket = ref.listener(environmentSocketServiceProvider);
                                                       wiring.console = ref.listener(adminExamManagerServiceProvider);
-                                                      return new ExamineeGrid(std::move(wiring));
+                                                      return new ExamineeGrid(wiring);
                                                   }};
 
 } // namespace exam

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace exam {
 
-ExamineeGrid::ExamineeGrid(Wiring wiring, QObject *parent)
+ExamineeGrid::ExamineeGrid(const Wiring &wiring, QObject *parent)
     : Notifier(parent)
     , _examinees([](const ExamineeRow &row) { return row.key; }, this)
 {

@@ -33,7 +33,7 @@ public:
         Listen console;
     };
 
-    explicit ExamineeGrid(Wiring wiring, QObject *parent = nullptr);
+    explicit ExamineeGrid(const Wiring &wiring, QObject *parent = nullptr);
 
     QString examTitle() const;
     bool hasSelection() const;
