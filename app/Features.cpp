@@ -3,6 +3,7 @@
 #include "features/app_control/AppControlFeature.h"
 #include "features/assistant/AssistantFeature.h"
 #include "features/auth/AuthFeature.h"
+#include "features/camera/CameraFeature.h"
 #include "features/environment/EnvironmentFeature.h"
 #include "features/exam/ExamFeature.h"
 #include "features/home/HomeFeature.h"
@@ -25,6 +26,7 @@ void registerFeatures()
         registerHomeFeature();
         registerExamFeature();
         registerEnvironmentFeature();
+        registerCameraFeature();
         registerVerifyFeature();
         registerAppControlFeature();
         registerMediaManagerFeature();

@@ -14,29 +14,26 @@
 //
 //   assistant_bench [--pieces N] [--service-dir DIR]
 // Needs node and tools/exam-service's packages.
-#include "Features.h"
 #include "LocalExamService.h"
+#include "SignedInClient.h"
 #include "StallMonitor.h"
 
 #include "core/providers/ProviderContainer.h"
-#include "core/storage/MemoryTokenStore.h"
-#include "core/storage/TokenStoreProvider.h"
 #include "features/assistant/AssistantProviders.h"
 #include "features/assistant/domain/AssistantService.h"
 #include "features/assistant/domain/SocketAssistantService.h"
-#include "shared/http/ApiConfig.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
 using exam::bench::LocalExamService;
+using exam::bench::SignedInClient;
 using exam::bench::StallMonitor;
 using exam::bench::waitFor;
 
@@ -63,25 +60,12 @@ int main(int argc, char **argv)
     parser.process(app);
     const int pieces = parser.value(u"pieces"_s).toInt();
 
-    QTemporaryDir stateDir;
-    LocalExamService service;
-    if (!stateDir.isValid() || !service.start(parser.value(u"service-dir"_s), stateDir.path()))
-        fail("the exam service did not start");
-    const QJsonObject world = service.call("POST", u"sessions"_s).toObject();
-    const QString id = world.value(u"id"_s).toString();
-    const QString token = service.call("POST", u"sessions/%1/tokens"_s.arg(id), {{u"identifier"_s, u"1234567890"_s}})
-                              .toObject()
-                              .value(u"accessToken"_s)
-                              .toString();
-    if (id.isEmpty() || token.isEmpty())
-        fail("the exam service gave no world or token");
-    qputenv(exam::ApiConfig::environmentVariable, world.value(u"baseUrl"_s).toString().toUtf8());
-    exam::registerFeatures();
-
-    exam::ProviderContainer container;
-    auto *tokens = new exam::MemoryTokenStore;
-    container.overrideWith(exam::tokenStoreProvider, tokens);
-    tokens->write(exam::TokenStore::accessTokenKey, token, {});
+    SignedInClient client(parser.value(u"service-dir"_s), u"1234567890"_s);
+    if (!client.failure().isEmpty())
+        fail(qPrintable(client.failure()));
+    LocalExamService &service = client.service();
+    const QString &id = client.world().id;
+    exam::ProviderContainer &container = client.container();
     auto socketHeld = container.listen(exam::socketAssistantServiceProvider, [] {});
     auto chatHeld = container.listen(exam::assistantServiceProvider, [] {});
     auto *socket = socketHeld.get<exam::SocketAssistantService>();

@@ -71,4 +71,19 @@ QByteArray LocalExamService::fetch(const QString &url, const QString &token)
     return body;
 }
 
+LocalExamService::SignedInWorld LocalExamService::signedInWorld(const QString &identifier)
+{
+    const QJsonObject world = call("POST", QStringLiteral("sessions")).toObject();
+    SignedInWorld signedIn{
+        world.value(QStringLiteral("id")).toString(), world.value(QStringLiteral("baseUrl")).toString(), {}};
+    if (signedIn.id.isEmpty())
+        return signedIn;
+    signedIn.accessToken = call("POST", QStringLiteral("sessions/%1/tokens").arg(signedIn.id),
+                                {{QStringLiteral("identifier"), identifier}})
+                               .toObject()
+                               .value(QStringLiteral("accessToken"))
+                               .toString();
+    return signedIn;
+}
+
 } // namespace exam::bench

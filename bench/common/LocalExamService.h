@@ -31,6 +31,16 @@ public:
     // The body of an answer of the service's REST side.
     QByteArray fetch(const QString &url, const QString &token);
 
+    // A world of its own with `identifier` signed in; empty fields when the
+    // service gave none.
+    struct SignedInWorld
+    {
+        QString id;
+        QString baseUrl;
+        QString accessToken;
+    };
+    SignedInWorld signedInWorld(const QString &identifier);
+
 private:
     QProcess _process;
     QNetworkAccessManager _manager;

@@ -14,19 +14,16 @@
 //
 //   socketflood_bench [--warnings N] [--payload-mb M] [--service-dir DIR]
 // Needs node and tools/exam-service's packages.
-#include "Features.h"
 #include "LocalExamService.h"
 #include "ProcessMemory.h"
+#include "SignedInClient.h"
 #include "StallMonitor.h"
 
 #include "core/providers/ProviderContainer.h"
-#include "core/storage/MemoryTokenStore.h"
-#include "core/storage/TokenStoreProvider.h"
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
-#include "shared/http/ApiConfig.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -34,13 +31,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
 
 using namespace Qt::StringLiterals;
 using exam::bench::LocalExamService;
+using exam::bench::SignedInClient;
 using exam::bench::StallMonitor;
 using exam::bench::statusMegabytes;
 using exam::bench::waitFor;
@@ -78,25 +75,12 @@ int main(int argc, char **argv)
     const int warnings = parser.value(u"warnings"_s).toInt();
     const int payloadBytes = parser.value(u"payload-mb"_s).toInt() * 1024 * 1024;
 
-    QTemporaryDir stateDir;
-    LocalExamService service;
-    if (!stateDir.isValid() || !service.start(parser.value(u"service-dir"_s), stateDir.path()))
-        fail("the exam service did not start");
-    const QJsonObject world = service.call("POST", u"sessions"_s).toObject();
-    const QString id = world.value(u"id"_s).toString();
-    const QString token = service.call("POST", u"sessions/%1/tokens"_s.arg(id), {{u"identifier"_s, u"1234567890"_s}})
-                              .toObject()
-                              .value(u"accessToken"_s)
-                              .toString();
-    if (id.isEmpty() || token.isEmpty())
-        fail("the exam service gave no world or token");
-    qputenv(exam::ApiConfig::environmentVariable, world.value(u"baseUrl"_s).toString().toUtf8());
-    exam::registerFeatures();
-
-    exam::ProviderContainer container;
-    auto *tokens = new exam::MemoryTokenStore;
-    container.overrideWith(exam::tokenStoreProvider, tokens);
-    tokens->write(exam::TokenStore::accessTokenKey, token, {});
+    SignedInClient client(parser.value(u"service-dir"_s), u"1234567890"_s);
+    if (!client.failure().isEmpty())
+        fail(qPrintable(client.failure()));
+    LocalExamService &service = client.service();
+    const QString &id = client.world().id;
+    exam::ProviderContainer &container = client.container();
     exam::ExamModel exam;
     exam.id = 42;
     container.read(exam::examProviderProvider)->selectExam(exam);

@@ -238,7 +238,10 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
                                      u"/ticketRoute"_s,
                                      u"/chatWebRoute"_s,
                                      u"task-manager"_s,
-                                     u"/appUsageTestRoute"_s};
+                                     u"/appUsageTestRoute"_s,
+                                     u"/verifyDesktopRoute"_s,
+                                     u"/verifyfaceDesktopRoute"_s,
+                                     u"/verifyfaceRoute"_s};
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto openOnHome = [&](const RouteDef &route) {
@@ -275,7 +278,9 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
                               back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
             EXPECT_TRUE(exam::testing::waitUntil([&] { return router->location() == u"/home"_s; }));
         }
-        EXPECT_GE(placeholders, 10);
+        // Screens get built one by one; while any route is still a
+        // placeholder, the walk must have reached it.
+        EXPECT_GT(placeholders, 0);
     }
     EXPECT_EQ(messages.warnings(), QStringList());
 }

@@ -90,7 +90,14 @@ protected:
         // The task manager and the security test screens are English by design.
         u"Type a name or PID to search"_s,
         u"Monitoring is stopped. Click \"Start Monitoring\" to begin continuous security checks."_s,
-        u"No running apps detected"_s, u"Start monitoring to see running applications"_s};
+        u"No running apps detected"_s, u"Start monitoring to see running applications"_s,
+        // The desktop face page's permission texts, English in every language.
+        u"Face Detection"_s, u"Camera permission required"_s, u"Grant Camera Permission"_s,
+        u"Use Sample Confirmed Face"_s, u"Camera Permission Required"_s,
+        u"This app needs camera access to detect your face for verification."_s, u"Grant Permission"_s,
+        u"Camera Permission Denied"_s,
+        u"Camera permission has been permanently denied. Please enable it in app settings."_s, u"Open Settings"_s,
+        u"Cancel"_s, u"No face detected"_s};
     ExamService service;
     MemoryTokenStore *tokens = new MemoryTokenStore;
     ProviderContainer container;

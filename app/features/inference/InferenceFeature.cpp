@@ -3,9 +3,7 @@
 #include "core/providers/ProviderContainer.h"
 #include "core/time/ClockProviders.h"
 #include "features/environment/EnvironmentProviders.h"
-#include "features/environment/domain/EnvironmentRepository.h"
-#include "features/exam/ExamProviders.h"
-#include "features/exam/domain/ExamProvider.h"
+#include "features/environment/domain/EnvironmentService.h"
 #include "features/inference/engine/OnnxRuntimeEngine.h"
 #include "features/inference/face/FaceVerifyProvider.h"
 #include "features/inference/vad/QtMicrophoneRecorder.h"
@@ -30,22 +28,14 @@ ModelLocator storageModelLocator(ProviderRef &ref)
     };
 }
 
-// Where the voice report leaves the device. It goes to the environment
-// repository with the selected exam's id, as the session's own report
-// sending does; only this function needs to change to route it through the
-// session instead.
+// Reports go through the session's environment service, which puts in the
+// selected exam's id and keeps the report with the session's others.
 VoiceVadProvider::ReportSender sessionReportSender(ProviderRef &ref)
 {
-    QPointer<ExamProvider> exams = ref.read(examProviderProvider);
-    return [exams, repository = ref.acquire(environmentRepositoryProvider)](
-               const CreateDeviceReportDto &report, std::function<void(const Result<ReportModel> &)> done) {
-        const std::optional<ExamModel> exam = exams ? exams->state().selectedExam : std::nullopt;
-        if (!exam || !exam->id)
-            return done(failure<ReportModel>(u"Current exam is not set."_s));
-        CreateDeviceReportDto sent = report;
-        sent.examId = *exam->id;
-        std::shared_ptr<EnvironmentRepository> held = repository();
-        held->createUserReport(sent,
+    return [service = ref.acquire(environmentServiceProvider)](const CreateDeviceReportDto &report,
+                                                               std::function<void(const Result<ReportModel> &)> done) {
+        std::shared_ptr<EnvironmentService> held = service();
+        held->createUserReport(report,
                                [held, done = std::move(done)](const Result<ReportModel> &answer) { done(answer); });
     };
 }

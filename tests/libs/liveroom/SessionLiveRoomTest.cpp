@@ -1,15 +1,19 @@
 // The proctoring session's live room on the fake LiveKit server: joining,
 // media requests in turn, the camera's time limit and the check for
 // watchers in virtual time, and one exam from the exam service's
-// credentials to a proctor's camera request over the socket.
+// credentials to a proctor's camera request over the socket and the safe
+// exit.
 #include "FakeLiveKit.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentRepository.h"
+#include "features/environment/domain/EnvironmentService.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/environment/domain/liveroom/RoomLivekitProvider.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
 #include "liveroom/LiveRoom.h"
 
 #include <QAbstractItemModelTester>
@@ -276,18 +280,21 @@ TEST_F(SessionLiveRoomTest, AProctorsRequestsOverTheSocketSwitchTheExamineesCame
     const QString privateRoom = u"exam-101-101"_s;
     env->tokens->write(TokenStore::accessTokenKey,
                        service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString(), {});
-    ProviderSubscription repositoryHeld = env->container.watch(environmentRepositoryProvider);
-    auto *repository = repositoryHeld.get<EnvironmentRepository>();
+    ExamModel exam;
+    exam.id = examId;
+    env->container.read(examProviderProvider)->selectExam(exam);
+    ProviderSubscription sessionHeld = env->container.listen(environmentServiceProvider, [] {});
+    auto *session = sessionHeld.get<EnvironmentService>();
 
-    std::optional<Either<ErrorModel, StreamExamResponse>> stream;
-    repository->getStreamExam(examId, [&](const auto &answer) { stream = answer; });
-    ASSERT_TRUE(waitUntil([&] { return stream.has_value(); }));
-    ASSERT_TRUE(stream->isRight());
-    const StreamTokenExamResponse credentials = stream->right().privateRoom.value();
-    ASSERT_EQ(credentials.roomName, privateRoom);
     // The room view's tiles, checked as a model from empty to filled.
     QAbstractItemModelTester tester(room->tiles(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    ASSERT_TRUE(connect(credentials.token, credentials.url).isRight());
+    bool joined = false;
+    session->initializeLiveKit([&] { joined = true; });
+    ASSERT_TRUE(waitUntil([&] { return joined; }));
+    ASSERT_TRUE(room->isConnected()) << "the session joins its private room with the service's credentials";
+    const StreamTokenExamResponse credentials = session->state().streamExamResponse.value().privateRoom.value();
+    ASSERT_EQ(credentials.roomName, privateRoom);
+    secrets << credentials.token.value_or(QString()) << credentials.url.value_or(QString());
     EXPECT_EQ(fake.events(u"join"_s, examinee).last().toObject().value(u"room"_s).toString(), privateRoom);
 
     ProviderSubscription socketHeld = env->container.listen(environmentSocketServiceProvider, [] {});
@@ -344,13 +351,13 @@ TEST_F(SessionLiveRoomTest, AProctorsRequestsOverTheSocketSwitchTheExamineesCame
     EXPECT_EQ(camera->calls, (QStringList{u"dispose"_s, u"initialize"_s}));
     EXPECT_FALSE(cameraTimersRun());
 
-    std::optional<Result<Unit>> left;
-    room->disconnectRoom([&](const Result<Unit> &result) { left = result; });
-    ASSERT_TRUE(left && left->isRight());
+    bool exited = false;
+    session->safeExitExam([&] { exited = true; });
+    ASSERT_TRUE(waitUntil([&] { return exited; }));
+    EXPECT_FALSE(room->isConnected());
     ASSERT_TRUE(waitUntil([&] { return !fake.events(u"client_leave"_s, examinee).isEmpty(); }));
     ASSERT_TRUE(waitUntil([&] { return proctorRoom.remoteParticipant(examinee) == nullptr; }));
     proctorRoom.disconnectFromRoom();
-    secrets << credentials.token.value_or(QString());
 }
 
 } // namespace

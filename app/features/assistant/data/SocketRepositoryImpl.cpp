@@ -3,8 +3,6 @@
 #include "core/logging/Logger.h"
 #include "features/environment/data/PayloadSummary.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 using exam::environment::elidedForLog;
 using exam::environment::payloadSummary;
@@ -28,9 +26,12 @@ const QString notConnected = u"Socket is not connected"_s;
 SocketRepositoryImpl::SocketRepositoryImpl(QUrl baseUrl, TokenStore *tokens,
                                            std::shared_ptr<socketio::TimerFactory> timers, QObject *parent)
     : SocketRepository(parent)
-    , _baseUrl(std::move(baseUrl))
-    , _tokens(tokens)
-    , _timers(std::move(timers))
+    , _channel(std::move(baseUrl), tokens, std::move(timers),
+               {.path = u"assistant"_s,
+                .nsp = u"/assistant"_s,
+                .maxInboundMessageBytes = maxEventBytes,
+                .auth = &SocketRepositoryImpl::authObject},
+               this)
 {
 }
 
@@ -51,68 +52,17 @@ void SocketRepositoryImpl::publish(SocketStateEnum state)
     emit socketStateChanged(next);
 }
 
-void SocketRepositoryImpl::refreshToken(std::function<void()> then)
-{
-    if (!_tokens) {
-        if (then)
-            then();
-        return;
-    }
-    QPointer<SocketRepositoryImpl> self(this);
-    _tokens->read(TokenStore::accessTokenKey, [self, then = std::move(then)](std::optional<QString> value) {
-        if (!self)
-            return;
-        self->_token = std::move(value);
-        if (then)
-            then();
-    });
-}
-
 void SocketRepositoryImpl::connect(std::function<void()> started)
 {
-    if (_socket || _connecting) {
-        if (started)
-            started();
-        return;
-    }
-    _connecting = true;
-    const quint64 generation = _generation;
-    refreshToken([this, generation, started] {
-        if (generation != _generation) {
-            if (started)
-                started();
-            return;
-        }
-        _connecting = false;
-        const QUrl url = _baseUrl.resolved(QUrl(u"assistant"_s));
-        if (!url.isValid() || url.host().isEmpty()) {
-            logger().error(u"Error setting up socket: "_s + u"the API base URL is not set"_s);
-            publish(SocketStateEnum::error);
-        } else {
-            socketio::SocketIoOptions options;
-            options.url = url;
-            options.nsp = u"/assistant"_s;
-            options.timerFactory = _timers;
-            // Asked at every attempt, the client's own reconnections included.
-            options.authProvider = [this] { return authObject(_token); };
-            options.maxInboundMessageBytes = maxEventBytes;
-            _socket = new SocketIoClient(options, this);
-            setupEventListeners();
-            _socket->open();
-        }
-        if (started)
-            started();
-    });
+    _channel.connect([this](SocketIoClient *socket) { setupEventListeners(socket); },
+                     [this] { publish(SocketStateEnum::error); }, std::move(started));
 }
 
-void SocketRepositoryImpl::setupEventListeners()
+void SocketRepositoryImpl::setupEventListeners(SocketIoClient *socket)
 {
-    SocketIoClient *socket = _socket;
     QObject::connect(socket, &SocketIoClient::connectError, this, [this](const QString &message) {
         logger().error(u"Socket connect error "_s + elidedForLog(message));
         publish(SocketStateEnum::error);
-        refreshToken();
-        retryConnect();
     });
     socket->on(u"client_connected"_s, [this](const QJsonArray &args, const SocketIoAck &) {
         logger().info(u"Socket connected "_s + payloadSummary(firstOf(args)));
@@ -125,60 +75,27 @@ void SocketRepositoryImpl::setupEventListeners()
     QObject::connect(socket, &SocketIoClient::disconnected, this, [this] {
         logger().info(u"Socket disconnected"_s);
         publish(SocketStateEnum::disconnected);
-        refreshToken();
     });
-    QObject::connect(socket, &SocketIoClient::reconnectAttempt, this, [this] { refreshToken(); });
-}
-
-void SocketRepositoryImpl::retryConnect()
-{
-    if (!_socket || _socket->isConnected())
-        return;
-    if (_retryTimer)
-        _retryTimer->stop();
-    else
-        _retryTimer = _timers->createTimer();
-    _retryTimer->onTimeout = [this] {
-        if (!_socket || _socket->isConnected())
-            return;
-        logger().warning(u"Retrying connection..."_s);
-        QPointer<SocketIoClient> socket = _socket;
-        const quint64 generation = _generation;
-        refreshToken([this, socket, generation] {
-            if (generation == _generation && socket && socket == _socket && !socket->isConnected())
-                socket->open();
-        });
-        _retryWaitSeconds = std::clamp(_retryWaitSeconds * 2, 3, 30);
-    };
-    _retryTimer->start(_retryWaitSeconds * 1000);
 }
 
 void SocketRepositoryImpl::disconnect()
 {
-    ++_generation;
-    _connecting = false;
-    if (!_socket)
-        return;
-    SocketIoClient *socket = _socket;
-    _socket = nullptr;
-    socket->close();
-    socket->disconnect(this);
-    socket->deleteLater();
+    _channel.disconnect();
 }
 
 void SocketRepositoryImpl::sendMessage(const CreateMessageDto &message)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(notConnected);
         return;
     }
-    _socket->emitEvent(u"send_message"_s, {message.toJson()});
+    socket()->emitEvent(u"send_message"_s, {message.toJson()});
 }
 
 template<typename T>
 void SocketRepositoryImpl::onRecord(const QString &event, Check check, std::function<void(const T &)> handler)
 {
-    _socket->on(event, [event, check, handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) {
+    socket()->on(event, [event, check, handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) {
         const QJsonValue payload = firstOf(args);
         if (check == Check::Shape && (payload.isNull() || payload.isUndefined())) {
             logger().error(u"Received null data"_s);
@@ -204,7 +121,7 @@ void SocketRepositoryImpl::onRecord(const QString &event, Check check, std::func
 
 void SocketRepositoryImpl::getUserTypingStatus(std::function<void(const UserTypingModel &)> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(notConnected);
         return;
     }
@@ -213,7 +130,7 @@ void SocketRepositoryImpl::getUserTypingStatus(std::function<void(const UserTypi
 
 void SocketRepositoryImpl::getUserReadStatus(std::function<void(const MarkReadModel &)> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(notConnected);
         return;
     }
@@ -222,29 +139,29 @@ void SocketRepositoryImpl::getUserReadStatus(std::function<void(const MarkReadMo
 
 void SocketRepositoryImpl::reactionAdded(std::function<void(const ReactionModel &)> handler)
 {
-    if (_socket)
+    if (socket())
         onRecord<ReactionModel>(u"reaction_added"_s, Check::None, std::move(handler));
 }
 
 void SocketRepositoryImpl::onStreamMessage(std::function<void(const StreamMessageModel &)> handler)
 {
-    if (_socket)
+    if (socket())
         onRecord<StreamMessageModel>(u"stream_message"_s, Check::Shape, std::move(handler));
 }
 
 void SocketRepositoryImpl::onMessageUpdated(std::function<void(const MessageModel &)> handler)
 {
-    if (_socket)
+    if (socket())
         onRecord<MessageModel>(u"message_updated"_s, Check::None, std::move(handler));
 }
 
 void SocketRepositoryImpl::onMessageDeleted(std::function<void(const QJsonObject &)> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(notConnected);
         return;
     }
-    _socket->on(u"message_deleted"_s, [handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) {
+    socket()->on(u"message_deleted"_s, [handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) {
         const QJsonValue payload = firstOf(args);
         if (!payload.isObject()) {
             logger().error(u"Unreadable \"message_deleted\" payload "_s + payloadSummary(payload));
@@ -256,7 +173,7 @@ void SocketRepositoryImpl::onMessageDeleted(std::function<void(const QJsonObject
 
 void SocketRepositoryImpl::onMessage(std::function<void(const MessageModel &)> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(notConnected);
         return;
     }
@@ -265,9 +182,9 @@ void SocketRepositoryImpl::onMessage(std::function<void(const MessageModel &)> h
 
 bool SocketRepositoryImpl::onReconnect(std::function<void()> handler)
 {
-    if (!_socket)
+    if (!socket())
         return false;
-    QObject::connect(_socket, &SocketIoClient::reconnected, this, [this, handler = std::move(handler)] {
+    QObject::connect(socket(), &SocketIoClient::reconnected, this, [this, handler = std::move(handler)] {
         logger().info(u"Socket reconnected :>"_s);
         handler();
         publish(SocketStateEnum::connected);
@@ -277,10 +194,10 @@ bool SocketRepositoryImpl::onReconnect(std::function<void()> handler)
 
 void SocketRepositoryImpl::getUserStatus(std::function<void(const UserStatusModel &)> handler)
 {
-    if (!_socket)
+    if (!socket())
         return;
     auto read = std::move(handler);
-    _socket->on(u"user_status"_s, [read](const QJsonArray &args, const SocketIoAck &) {
+    socket()->on(u"user_status"_s, [read](const QJsonArray &args, const SocketIoAck &) {
         const QJsonValue payload = firstOf(args);
         logger().info(u"user_status "_s + payloadSummary(payload));
         if (!payload.isObject())

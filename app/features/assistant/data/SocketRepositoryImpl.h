@@ -2,10 +2,10 @@
 
 #include "core/storage/TokenStore.h"
 #include "features/assistant/domain/SocketRepository.h"
+#include "shared/socket/SocketChannel.h"
 #include "socketio/SocketIoClient.h"
 #include "socketio/TimerFactory.h"
 
-#include <QPointer>
 #include <QUrl>
 
 #include <memory>
@@ -13,12 +13,9 @@
 
 namespace exam {
 
-// The "/assistant" socket with its own retry beside the client's automatic
-// reconnection: after a connection error it waits 3 s, then twice the last
-// wait, at most 30 s; the wait lives as long as this object and is never
-// reset. The stored access token is read again before every attempt, so a
-// refreshed token is the one the next attempt sends; with none stored the
-// handshake's "token" is the text "null" and the server refuses it.
+// The "/assistant" socket; its connection, retry and token refresh are the
+// SocketChannel's. With no token stored the handshake's "token" is the text
+// "null" and the server refuses it.
 //
 // Payloads are never logged, only their event name, size and the reason
 // they could not be read. A payload that is not the expected record is
@@ -35,7 +32,7 @@ public:
 
     void connect(std::function<void()> started = {}) override;
     void disconnect() override;
-    bool hasSocket() const override { return _socket != nullptr; }
+    bool hasSocket() const override { return _channel.socket() != nullptr; }
     void sendMessage(const CreateMessageDto &message) override;
 
     void getUserTypingStatus(std::function<void(const UserTypingModel &)> handler) override;
@@ -48,9 +45,9 @@ public:
     bool onReconnect(std::function<void()> handler) override;
     void getUserStatus(std::function<void(const UserStatusModel &)> handler) override;
 
-    socketio::SocketIoClient *socket() const { return _socket; }
+    socketio::SocketIoClient *socket() const { return _channel.socket(); }
     // The wait before the next own retry, in seconds.
-    int retryWaitSeconds() const { return _retryWaitSeconds; }
+    int retryWaitSeconds() const { return _channel.retryWaitSeconds(); }
 
     // The handshake auth: {"token": the stored token, or the text "null"}.
     static json::OrderedJson authObject(const std::optional<QString> &token);
@@ -62,25 +59,14 @@ public:
 private:
     enum class Check { Shape, None };
 
-    void setupEventListeners();
-    void retryConnect();
-    void refreshToken(std::function<void()> then = {});
+    void setupEventListeners(socketio::SocketIoClient *socket);
     void publish(SocketStateEnum state);
     // Registers a handler that reads the payload as T; with Check::Shape a
     // missing or non-object payload is logged before it is dropped.
     template<typename T>
     void onRecord(const QString &event, Check check, std::function<void(const T &)> handler);
 
-    QUrl _baseUrl;
-    QPointer<TokenStore> _tokens;
-    std::shared_ptr<socketio::TimerFactory> _timers;
-    QPointer<socketio::SocketIoClient> _socket;
-    // Counts disconnect() calls: work that began before one is dropped.
-    quint64 _generation = 0;
-    std::optional<QString> _token;
-    int _retryWaitSeconds = 3;
-    std::unique_ptr<socketio::Timer> _retryTimer;
-    bool _connecting = false;
+    SocketChannel _channel;
 };
 
 } // namespace exam

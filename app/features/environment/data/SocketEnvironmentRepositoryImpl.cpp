@@ -5,8 +5,7 @@
 #include "shared/http/DeviceHeaders.h"
 
 #include <QDebug>
-
-#include <algorithm>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 using exam::json::OrderedJson;
@@ -35,9 +34,12 @@ SocketEnvironmentRepositoryImpl::SocketEnvironmentRepositoryImpl(QUrl baseUrl, T
                                                                  std::shared_ptr<socketio::TimerFactory> timers,
                                                                  QObject *parent)
     : SocketEnvironmentRepository(parent)
-    , _baseUrl(std::move(baseUrl))
-    , _tokens(tokens)
-    , _timers(std::move(timers))
+    , _channel(std::move(baseUrl), tokens, std::move(timers),
+               {.path = u"environment"_s,
+                .nsp = u"/environment"_s,
+                .maxInboundMessageBytes = maxEventBytes,
+                .auth = &SocketEnvironmentRepositoryImpl::authObject},
+               this)
 {
 }
 
@@ -56,143 +58,55 @@ OrderedJson SocketEnvironmentRepositoryImpl::authObject(const std::optional<QStr
     return auth;
 }
 
-void SocketEnvironmentRepositoryImpl::refreshToken(std::function<void()> then)
-{
-    if (!_tokens) {
-        if (then)
-            then();
-        return;
-    }
-    QPointer<SocketEnvironmentRepositoryImpl> self(this);
-    _tokens->read(TokenStore::accessTokenKey, [self, then = std::move(then)](std::optional<QString> value) {
-        if (!self)
-            return;
-        self->_token = std::move(value);
-        if (then)
-            then();
-    });
-}
-
 void SocketEnvironmentRepositoryImpl::connect(std::function<void()> started)
 {
-    if (_socket || _connecting) {
-        if (started)
-            started();
-        return;
-    }
-    _connecting = true;
-    const quint64 generation = _generation;
-    refreshToken([this, generation, started] {
-        if (generation != _generation) {
-            // disconnect() came while the token was read: no socket opens.
-            if (started)
-                started();
-            return;
-        }
-        _connecting = false;
-        if (!_socket) {
-            QUrl url = _baseUrl.resolved(QUrl(u"environment"_s));
-            if (!url.isValid() || url.host().isEmpty()) {
-                logger().error(u"Error setting up socket: "_s + u"the API base URL is not set"_s);
-            } else {
-                socketio::SocketIoOptions options;
-                options.url = url;
-                options.nsp = u"/environment"_s;
-                options.timerFactory = _timers;
-                // Asked at every attempt, including the client's own reconnections.
-                options.authProvider = [this] { return authObject(_token); };
-                options.maxInboundMessageBytes = maxEventBytes;
-                _socket = new SocketIoClient(options, this);
-                _socketId = nextSocketId();
-                setupEventListeners();
-                _socket->open();
-            }
-        }
-        if (started)
-            started();
-    });
+    _channel.connect(
+        [this](SocketIoClient *socket) {
+            _socketId = nextSocketId();
+            setupEventListeners(socket);
+        },
+        {}, std::move(started));
 }
 
-void SocketEnvironmentRepositoryImpl::setupEventListeners()
+void SocketEnvironmentRepositoryImpl::setupEventListeners(SocketIoClient *socket)
 {
-    SocketIoClient *socket = _socket;
-    QObject::connect(socket, &SocketIoClient::connectError, this, [this](const QString &message) {
+    QObject::connect(socket, &SocketIoClient::connectError, this, [](const QString &message) {
         logger().error(u"Socket connect error "_s + elidedForLog(message));
-        refreshToken();
-        retryConnect();
     });
     socket->on(u"client_connected"_s, [](const QJsonArray &args, const SocketIoAck &) {
         logger().info(u"Socket connected "_s + payloadSummary(firstOf(args)));
     });
     QObject::connect(socket, &SocketIoClient::reconnected, this, [] { logger().info(u"Socket reconnected"_s); });
-    QObject::connect(socket, &SocketIoClient::disconnected, this, [this] {
-        logger().info(u"Socket disconnected"_s);
-        // The client may reconnect on its own soon; let it send a fresh token.
-        refreshToken();
-    });
-    // Every automatic attempt reads the token that is stored by then.
-    QObject::connect(socket, &SocketIoClient::reconnectAttempt, this, [this] { refreshToken(); });
-}
-
-void SocketEnvironmentRepositoryImpl::retryConnect()
-{
-    if (!_socket || _socket->isConnected())
-        return;
-    if (_retryTimer)
-        _retryTimer->stop();
-    else
-        _retryTimer = _timers->createTimer();
-    _retryTimer->onTimeout = [this] {
-        if (!_socket || _socket->isConnected())
-            return;
-        logger().warning(u"Retrying connection..."_s);
-        QPointer<SocketIoClient> socket = _socket;
-        const quint64 generation = _generation;
-        refreshToken([this, socket, generation] {
-            // A socket disconnected while the token was read stays closed.
-            if (generation == _generation && socket && socket == _socket && !socket->isConnected())
-                socket->open();
-        });
-        _retryWaitSeconds = std::clamp(_retryWaitSeconds * 2, 3, 30);
-    };
-    _retryTimer->start(_retryWaitSeconds * 1000);
+    QObject::connect(socket, &SocketIoClient::disconnected, this, [] { logger().info(u"Socket disconnected"_s); });
 }
 
 void SocketEnvironmentRepositoryImpl::disconnect()
 {
-    ++_generation;
-    _connecting = false;
-    if (!_socket)
-        return;
-    SocketIoClient *socket = _socket;
-    _socket = nullptr;
-    socket->close();
-    socket->disconnect(this);
-    socket->deleteLater();
+    _channel.disconnect();
 }
 
 void SocketEnvironmentRepositoryImpl::joinExam(qint64 examId)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(u"Socket is not connected"_s);
         return;
     }
-    _socket->emitEvent(u"joinExamEnv"_s, {OrderedJson::object({{u"examId"_s, examId}})});
+    socket()->emitEvent(u"joinExamEnv"_s, {OrderedJson::object({{u"examId"_s, examId}})});
 }
 
 void SocketEnvironmentRepositoryImpl::on(const QString &event, std::function<void(const QJsonValue &)> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(u"Socket is not connected"_s);
         return;
     }
-    _socket->on(
+    socket()->on(
         event, [handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) { handler(firstOf(args)); });
 }
 
 void SocketEnvironmentRepositoryImpl::onObject(const QString &event, std::function<void(const QJsonObject &)> handler)
 {
-    _socket->on(event, [handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) {
+    socket()->on(event, [handler = std::move(handler)](const QJsonArray &args, const SocketIoAck &) {
         const QJsonValue payload = firstOf(args);
         if (payload.isNull() || payload.isUndefined()) {
             logger().error(u"Received null data"_s);
@@ -229,7 +143,7 @@ std::function<void(const QJsonObject &)> reading(const QString &event, std::func
 void SocketEnvironmentRepositoryImpl::onExamWarning(
     std::function<void(const SendExpulsionWarningResponseModel &)> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(u"Socket is not connected"_s);
         return;
     }
@@ -239,7 +153,7 @@ void SocketEnvironmentRepositoryImpl::onExamWarning(
 void SocketEnvironmentRepositoryImpl::onExamExpulsion(
     std::function<void(const SendExpulsionWarningResponseModel &)> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(u"Socket is not connected"_s);
         return;
     }
@@ -248,7 +162,7 @@ void SocketEnvironmentRepositoryImpl::onExamExpulsion(
 
 void SocketEnvironmentRepositoryImpl::examNodeReport(std::function<void(const ReportModel &)> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(u"Socket is not connected"_s);
         return;
     }
@@ -261,9 +175,9 @@ void SocketEnvironmentRepositoryImpl::examNodeReport(std::function<void(const Re
 
 void SocketEnvironmentRepositoryImpl::examGenKey(std::function<void(const GenKeyModel &)> handler)
 {
-    if (!_socket)
+    if (!socket())
         return;
-    _socket->on(u"exam_gen_key"_s, [handler](const QJsonArray &args, const SocketIoAck &) {
+    socket()->on(u"exam_gen_key"_s, [handler](const QJsonArray &args, const SocketIoAck &) {
         const QJsonValue payload = firstOf(args);
         QString error;
         if (payload.isNull() || payload.isUndefined())
@@ -288,23 +202,23 @@ void SocketEnvironmentRepositoryImpl::examGenKey(std::function<void(const GenKey
 
 void SocketEnvironmentRepositoryImpl::onRequestMedia(std::function<void(const RequestMediaModel &)> handler)
 {
-    if (!_socket)
+    if (!socket())
         return;
     onObject(u"request_media"_s, reading<RequestMediaModel>(u"request_media"_s, std::move(handler)));
 }
 
 void SocketEnvironmentRepositoryImpl::onPing(std::function<void()> handler)
 {
-    if (!_socket)
+    if (!socket())
         return;
     QPointer<SocketEnvironmentRepositoryImpl> self(this);
-    _socket->on(u"ping"_s, [self, handler](const QJsonArray &args, const SocketIoAck &) {
+    socket()->on(u"ping"_s, [self, handler](const QJsonArray &args, const SocketIoAck &) {
         logger().info(u"Received ping from server, sending pong response"_s);
-        if (self && self->_socket) {
+        if (self && self->socket()) {
             QList<OrderedJson> echo;
             if (!args.isEmpty())
                 echo.append(OrderedJson(args.first()));
-            self->_socket->emitEvent(u"pong"_s, echo);
+            self->socket()->emitEvent(u"pong"_s, echo);
         }
         handler();
     });
@@ -312,7 +226,7 @@ void SocketEnvironmentRepositoryImpl::onPing(std::function<void()> handler)
 
 void SocketEnvironmentRepositoryImpl::onUserConnected(std::function<void()> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(u"Socket is not connected"_s);
         return;
     }
@@ -321,11 +235,11 @@ void SocketEnvironmentRepositoryImpl::onUserConnected(std::function<void()> hand
 
 void SocketEnvironmentRepositoryImpl::onUserError(std::function<void(const QString &)> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(u"Socket is not connected"_s);
         return;
     }
-    QObject::connect(_socket, &SocketIoClient::connectError, this, [handler](const QString &message) {
+    QObject::connect(socket(), &SocketIoClient::connectError, this, [handler](const QString &message) {
         logger().error(u"Socket connection error: "_s + elidedForLog(message));
         handler(message);
     });
@@ -333,11 +247,11 @@ void SocketEnvironmentRepositoryImpl::onUserError(std::function<void(const QStri
 
 void SocketEnvironmentRepositoryImpl::onUserDisconnected(std::function<void()> handler)
 {
-    if (!_socket) {
+    if (!socket()) {
         logger().error(u"Socket is not connected"_s);
         return;
     }
-    QObject::connect(_socket, &SocketIoClient::disconnected, this, [handler] {
+    QObject::connect(socket(), &SocketIoClient::disconnected, this, [handler] {
         logger().info(u"Socket disconnected"_s);
         handler();
     });
@@ -345,9 +259,9 @@ void SocketEnvironmentRepositoryImpl::onUserDisconnected(std::function<void()> h
 
 bool SocketEnvironmentRepositoryImpl::onReconnect(std::function<void()> handler)
 {
-    if (!_socket)
+    if (!socket())
         return false;
-    QObject::connect(_socket, &SocketIoClient::reconnected, this, [handler] {
+    QObject::connect(socket(), &SocketIoClient::reconnected, this, [handler] {
         logger().info(u"Socket reconnected :>"_s);
         handler();
     });

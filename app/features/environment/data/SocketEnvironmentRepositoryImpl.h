@@ -2,10 +2,10 @@
 
 #include "core/storage/TokenStore.h"
 #include "features/environment/domain/SocketEnvironmentRepository.h"
+#include "shared/socket/SocketChannel.h"
 #include "socketio/SocketIoClient.h"
 #include "socketio/TimerFactory.h"
 
-#include <QPointer>
 #include <QUrl>
 
 #include <memory>
@@ -13,11 +13,8 @@
 
 namespace exam::environment {
 
-// The "/environment" socket with its own retry beside the client's automatic
-// reconnection: after a connection error it waits 3 s, then twice the last
-// wait, at most 30 s. The wait lives as long as this object and is never
-// reset. The stored access token is read again before every attempt, so a
-// refreshed token is the one the next attempt sends.
+// The "/environment" socket; its connection, retry and token refresh are
+// the SocketChannel's.
 //
 // Inbound events above 64 KiB are dropped (the client logs their name and
 // size); payloads are never logged, only their event name, size and the
@@ -34,8 +31,8 @@ public:
 
     void connect(std::function<void()> started = {}) override;
     void disconnect() override;
-    bool hasSocket() const override { return _socket != nullptr; }
-    quint64 socketId() const override { return _socket ? _socketId : 0; }
+    bool hasSocket() const override { return _channel.socket() != nullptr; }
+    quint64 socketId() const override { return _channel.socket() ? _socketId : 0; }
     void joinExam(qint64 examId) override;
 
     void on(const QString &event, std::function<void(const QJsonValue &)> handler) override;
@@ -50,7 +47,7 @@ public:
     void onUserDisconnected(std::function<void()> handler) override;
     bool onReconnect(std::function<void()> handler) override;
 
-    socketio::SocketIoClient *socket() const { return _socket; }
+    socketio::SocketIoClient *socket() const { return _channel.socket(); }
 
     // The handshake auth: "token" first (the text "null" without a stored
     // token), then the device headers.
@@ -63,23 +60,12 @@ public:
     static constexpr qint64 maxEventBytes = qint64(64) * 1024;
 
 private:
-    void setupEventListeners();
-    void retryConnect();
-    void refreshToken(std::function<void()> then = {});
+    void setupEventListeners(socketio::SocketIoClient *socket);
     // Registers a handler of an event whose payload must be an object.
     void onObject(const QString &event, std::function<void(const QJsonObject &)> handler);
 
-    QUrl _baseUrl;
-    QPointer<TokenStore> _tokens;
-    std::shared_ptr<socketio::TimerFactory> _timers;
-    QPointer<socketio::SocketIoClient> _socket;
+    SocketChannel _channel;
     quint64 _socketId = 0;
-    // Counts disconnect() calls: work that began before one is dropped.
-    quint64 _generation = 0;
-    std::optional<QString> _token;
-    int _retryWaitSeconds = 3;
-    std::unique_ptr<socketio::Timer> _retryTimer;
-    bool _connecting = false;
 };
 
 } // namespace exam::environment

@@ -42,6 +42,7 @@ public:
     void releaseYoloFace();
     void releaseFaceRecognition();
     void releaseClipS0();
+    void prepareModels(const SessionDone &done) override { init(done); }
     void releaseModels() override { release(); }
     void onDispose() override { release(); }
 

@@ -16,10 +16,13 @@ class SessionCamera : public exam::Notifier
 public:
     using Notifier::Notifier;
 
+    // Implementations keep the callback for later, hence taken by value.
+    // NOLINTBEGIN(performance-unnecessary-value-param)
     // Lets go of the camera device; `done` runs once it is free.
     virtual void disposeCamera(SessionDone done) { done(success(Unit{})); }
     // Opens the front camera again (or the first one); `done` runs once open.
     virtual void initializeCamera(SessionDone done) { done(success(Unit{})); }
+    // NOLINTEND(performance-unnecessary-value-param)
 };
 
 } // namespace exam

@@ -13,7 +13,10 @@ class SessionFaceScanner : public exam::Notifier
 public:
     using Notifier::Notifier;
 
+    // Implementations keep the callback for later, hence taken by value.
+    // NOLINTBEGIN(performance-unnecessary-value-param)
     virtual void releaseScanner(SessionDone done) { done(success(Unit{})); }
+    // NOLINTEND(performance-unnecessary-value-param)
 };
 
 } // namespace exam

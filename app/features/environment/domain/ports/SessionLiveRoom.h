@@ -22,8 +22,7 @@ public:
     using Notifier::Notifier;
 
     virtual bool isConnected() const { return false; }
-    // The callbacks are taken by value for the overriders, which keep them
-    // until the room answers.
+    // Implementations keep the callback for later, hence taken by value.
     // NOLINTBEGIN(performance-unnecessary-value-param)
     // Joins the room; a join with the credentials already in use does nothing.
     virtual void connectRoom(const std::optional<QString> &token, const std::optional<QString> &url, SessionDone done)

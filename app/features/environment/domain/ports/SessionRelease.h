@@ -3,6 +3,7 @@
 #include "core/either/Either.h"
 
 #include <functional>
+#include <utility>
 
 namespace exam {
 

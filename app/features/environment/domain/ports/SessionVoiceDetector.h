@@ -14,7 +14,10 @@ class SessionVoiceDetector : public exam::Notifier
 public:
     using Notifier::Notifier;
 
+    // Implementations keep the callback for later, hence taken by value.
+    // NOLINTBEGIN(performance-unnecessary-value-param)
     virtual void stopDetector(SessionDone done) { done(success(Unit{})); }
+    // NOLINTEND(performance-unnecessary-value-param)
 };
 
 } // namespace exam

@@ -1,0 +1,53 @@
+#include "features/camera/data/QtCameraBackend.h"
+
+#include "core/time/Clock.h"
+#include "features/camera/data/QtCameraController.h"
+
+#include <QCameraDevice>
+#include <QMediaDevices>
+
+namespace exam {
+
+QtCameraBackend::QtCameraBackend(Clock *clock, QObject *parent)
+    : CameraBackend(parent)
+    , _clock(clock)
+{
+}
+
+void QtCameraBackend::requestPermissions(std::function<void()> done)
+{
+    // The desktop asks for nothing: the system decides when the device opens,
+    // and a refusal comes back as a camera error then.
+    done();
+}
+
+void QtCameraBackend::listCameras(ListDone done)
+{
+    QList<CameraDescription> cameras;
+    for (const QCameraDevice &device : QMediaDevices::videoInputs()) {
+        CameraDescription camera;
+        camera.id = QString::fromUtf8(device.id());
+        camera.name = device.description();
+        switch (device.position()) {
+        case QCameraDevice::FrontFace:
+            camera.lensDirection = LensDirection::Front;
+            break;
+        case QCameraDevice::BackFace:
+            camera.lensDirection = LensDirection::Back;
+            break;
+        case QCameraDevice::UnspecifiedPosition:
+            camera.lensDirection = LensDirection::External;
+            break;
+        }
+        cameras.append(camera);
+    }
+    done(CameraResult<QList<CameraDescription>>::right(cameras));
+}
+
+CameraController *QtCameraBackend::createController(const CameraDescription &camera, const CaptureSettings &settings,
+                                                    QObject *parent)
+{
+    return new QtCameraController(camera, settings, _clock, parent);
+}
+
+} // namespace exam
