@@ -8,7 +8,11 @@
 // what the sockets sent.
 'use strict';
 
+const childProcess = require('child_process');
 const crypto = require('crypto');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
 const livekit = require('./livekit');
 const users = require('./users');
 
@@ -48,6 +52,8 @@ function newReport(fields) {
 // some of them acknowledged, from the steps before the exam to alerts during
 // it. Grouped answers are made from these.
 const DEMO_EXAM_ID = 101;
+// The stored ids of the demo's evidence videos, served by evidenceVideo().
+const EVIDENCE_VIDEO_IDS = [7001, 7002];
 
 function demoReports(now) {
   const MINUTE = 60 * 1000;
@@ -69,10 +75,10 @@ function demoReports(now) {
   add(101, 20, 'tab_switch', 'medium', 'خروج از صفحهٔ آزمون', { count: 2 });
   add(101, 16, 'multiple_faces_detected', 'critical', 'بیش از یک چهره در تصویر دیده شد',
     { source: 'face_verification', evidence: { results: [{ embeddingId: 10 }, { embeddingId: 20 }, { embeddingId: 10 }] } });
-  add(101, 12, 'room_too_noisy', 'medium', 'صدای محیط بلند است', { source: 'room_monitoring', acknowledged: true });
+  add(101, 12, 'tab_switch', 'medium', 'خروج دوباره از صفحهٔ آزمون', { acknowledged: true });
   add(101, 8, 'face_not_detected', 'high', 'چهره در تصویر نیست', { source: 'face_verification' });
   add(101, 5, 'unauthorized_application', 'high', 'برنامهٔ غیرمجاز باز شد', { acknowledged: true });
-  add(101, 2, 'suspicious_behavior', 'critical', 'رفتار مشکوک', {});
+  add(101, 2, 'suspicious_behavior', 'critical', 'رفتار مشکوک', { evidence: { videoId: EVIDENCE_VIDEO_IDS } });
   // 102: the room check failed (acknowledged by a proctor), face check failed.
   add(102, 27, 'exam_entered', 'low', 'آزمون‌دهنده وارد آزمون شد', { source: 'manual' });
   add(102, 26, 'room_verification_started', 'low', 'بررسی محیط آغاز شد', { source: 'room_monitoring' });
@@ -322,4 +328,33 @@ function admin(service, world, method, what, json) {
   }
 }
 
-module.exports = { handle, attach, admin };
+// --- evidence videos -------------------------------------------------------------
+
+let evidenceClip = null;
+
+// A three-second test-pattern MP4 made by ffmpeg on first use and kept for
+// the service's run.
+function evidenceClipBytes() {
+  if (evidenceClip) return evidenceClip;
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'exam-service-evidence-'));
+  const file = path.join(folder, 'clip.mp4');
+  try {
+    childProcess.execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-f', 'lavfi', '-i',
+      'testsrc=duration=3:size=320x180:rate=15', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-movflags',
+      '+faststart', '-y', file], { stdio: ['ignore', 'ignore', 'inherit'] });
+    evidenceClip = fs.readFileSync(file);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  return evidenceClip;
+}
+
+// GET /storage/download/<id> of an evidence video, for a signed-in user.
+function evidenceVideo(world, method, route, headers) {
+  const m = /^\/storage\/download\/(\d+)$/.exec(route);
+  if (method !== 'GET' || !m || !EVIDENCE_VIDEO_IDS.includes(Number(m[1]))) return null;
+  if (!userOf(world, headers)) return { status: 401, body: { message: 'Unauthorized', statusCode: 401 } };
+  return { status: 200, body: evidenceClipBytes(), contentType: 'video/mp4' };
+}
+
+module.exports = { handle, attach, admin, evidenceVideo };

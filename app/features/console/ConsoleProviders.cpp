@@ -3,6 +3,7 @@
 #include "core/time/ClockProviders.h"
 #include "features/console/domain/AdminExamManagerService.h"
 #include "features/console/domain/ExamineeGrid.h"
+#include "features/console/domain/ExamineePane.h"
 #include "features/environment/EnvironmentProviders.h"
 #include "features/exam/ExamProviders.h"
 #include "features/user/UserProviders.h"
@@ -27,6 +28,13 @@ const Provider<ExamineeGrid> examineeGridProvider{"examineeGridProvider", Lifeti
                                                       wiring.socket = ref.listener(environmentSocketServiceProvider);
                                                       wiring.console = ref.listener(adminExamManagerServiceProvider);
                                                       return new ExamineeGrid(wiring);
+                                                  }};
+
+const Provider<ExamineePane> examineePaneProvider{"examineePaneProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+                                                      ExamineePane::Wiring wiring;
+                                                      wiring.users = ref.listener(userProviderProvider);
+                                                      wiring.console = ref.listener(adminExamManagerServiceProvider);
+                                                      return new ExamineePane(wiring);
                                                   }};
 
 } // namespace exam

@@ -6,6 +6,7 @@ namespace exam {
 
 class AdminExamManagerService;
 class ExamineeGrid;
+class ExamineePane;
 
 // The proctor console of the selected exam, while a screen or provider
 // listens to it; it follows the socket's reports, the selected exam and the
@@ -14,5 +15,7 @@ extern const Provider<AdminExamManagerService> adminExamManagerServiceProvider;
 // The console's page: the examinee tiles and the selection; it keeps the
 // console and the exam's live reports alive while a screen shows it.
 extern const Provider<ExamineeGrid> examineeGridProvider;
+// The side pane about the selected examinee, while the console shows it.
+extern const Provider<ExamineePane> examineePaneProvider;
 
 } // namespace exam

@@ -1,9 +1,13 @@
 #include "core/models/FetchItemsEntityExtension.h"
 #include "features/console/domain/AdminExamManagerService.h"
+#include "features/console/domain/AlertEvidence.h"
 #include "features/console/domain/ExamManagerState.h"
 #include "features/console/domain/ExamineeGridLayout.h"
+#include "features/console/domain/ExamineePane.h"
 #include "features/console/domain/PreExamProgress.h"
 #include "features/console/domain/SecurityScore.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -225,4 +229,58 @@ TEST(ConsoleRulesTest, GridColumns)
         EXPECT_EQ(ExamineeGridLayout::columns(c.width, c.pane), c.columns) << c.width << (c.pane ? " with pane" : "");
         EXPECT_DOUBLE_EQ(ExamineeGridLayout::cardWidth(c.width, c.pane), c.width / c.columns);
     }
+}
+
+TEST(ConsoleRulesTest, AlertEvidence)
+{
+    struct Case
+    {
+        const char *evidence;
+        QStringList pictures;
+        QStringList videos;
+        bool videoList;
+    };
+    const QList<Case> cases = {
+        {"{}", {}, {}, false},
+        // Distinct picture ids in first-seen order; numbers read as text.
+        {R"({"results":[{"embeddingId":10},{"embeddingId":"20"},{"embeddingId":10}]})", {u"10"_s, u"20"_s}, {}, false},
+        // A result without an id still gets a cell (one, as a distinct value).
+        {R"({"results":[{"score":1},{"embeddingId":5},{}]})", {QString(), u"5"_s}, {}, false},
+        // Other shapes count as none.
+        {R"({"results":{"embeddingId":1},"videoId":"7001"})", {}, {}, false},
+        // Every video element, an absent one as empty.
+        {R"({"videoId":[7001,"7002",null]})", {}, {u"7001"_s, u"7002"_s, QString()}, true},
+        {R"({"videoId":[]})", {}, {}, true},
+    };
+    for (const Case &c : cases) {
+        const QJsonObject evidence = QJsonDocument::fromJson(c.evidence).object();
+        const AlertEvidence shown = AlertEvidence::from(evidence);
+        EXPECT_EQ(shown.pictureIds, c.pictures) << c.evidence;
+        EXPECT_EQ(shown.videoIds, c.videos) << c.evidence;
+        EXPECT_EQ(shown.hasVideoList, c.videoList) << c.evidence;
+    }
+    EXPECT_EQ(AlertEvidence::from(std::nullopt), AlertEvidence());
+}
+
+TEST(ConsoleRulesTest, FacePicturesListEveryImageThenEveryCrop)
+{
+    const auto attachment = [](qint64 id, std::optional<QString> hash = std::nullopt) {
+        AttachmentModel picture;
+        picture.id = id;
+        picture.blurhash = std::move(hash);
+        return picture;
+    };
+    FaceEmbeddingModel first;
+    first.image = attachment(10, u"LEHV6nWB2yk8pyo0adR*.7kCMdnj"_s);
+    first.cropImage = attachment(11);
+    FaceEmbeddingModel second;
+    second.image = attachment(20);
+    const QList<FacePictureRow> rows = ExamineePane::facePictures({first, second});
+    QStringList ids;
+    for (const FacePictureRow &row : rows)
+        ids.append(row.attachmentId);
+    // A record without a crop gives a cell with the placeholder only.
+    EXPECT_EQ(ids, (QStringList{u"10"_s, u"20"_s, u"11"_s, QString()}));
+    EXPECT_EQ(rows.at(0).blurHash, u"LEHV6nWB2yk8pyo0adR*.7kCMdnj"_s);
+    EXPECT_EQ(rows.at(1).blurHash, u"LKO2?U%2Tw=w]~RBVZRi};RPxuwH"_s);
 }

@@ -141,5 +141,46 @@ TEST_F(ConsoleScreensTest, TilesSelectionAndPane)
         }
         return service.requestsTo(u"/environment/admin/exam/101/reports/grouped"_s).size() >= 2;
     }));
+
+    // The security panel: steps, score, face pictures and the alert list.
+    const auto settle = [&](const std::function<bool()> &done) {
+        return waitUntil([&] {
+            for (ManualTimer *timer : env->clock->runningTimers()) {
+                if (timer->interval() == 50)
+                    timer->fire();
+            }
+            return done();
+        });
+    };
+    QQuickItem *alerts = item(u"alertRows"_s);
+    ASSERT_TRUE(settle([&] { return (alerts = item(u"alertRows"_s)) && alerts->property("count").toInt() == 6; }));
+    auto *alertModel = alerts->property("model").value<QAbstractItemModel *>();
+    ASSERT_NE(alertModel, nullptr);
+    QAbstractItemModelTester alertTester(alertModel, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The first examinee passed every step before the exam and has two high
+    // and two medium alerts: 100 - 2 x 15 - 2 x 6.
+    EXPECT_TRUE(settle([&] {
+        QQuickItem *score = item(u"gaugeScore"_s);
+        return score && score->property("text").toString() == u"58"_s;
+    })) << item(u"gaugeScore"_s)->property("text").toString().toStdString();
+    for (int step = 0; step < 4; ++step)
+        EXPECT_TRUE(item(u"progressStep%1"_s.arg(step))->property("checked").toBool()) << step;
+    EXPECT_FALSE(item(u"progressStep4"_s)->property("checked").toBool());
+    EXPECT_TRUE(settle([&] { return shownItems(window->contentItem(), u"facePicture"_s).size() >= 2; }));
+    EXPECT_NE(item(u"userControlView"_s), nullptr);
+    EXPECT_NE(item(u"examRoomView"_s), nullptr);
+
+    // The newest alert expands to its evidence videos and acknowledges.
+    QQuickItem *newest = item(u"alertCard0"_s);
+    ASSERT_NE(newest, nullptr);
+    QMetaObject::invokeMethod(newest, "clicked");
+    ASSERT_TRUE(waitUntil([&] { return item(u"acknowledgeButton"_s) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return shownItems(window->contentItem(), u"videoCard"_s).size() == 2; }));
+    QMetaObject::invokeMethod(item(u"acknowledgeButton"_s), "clicked");
+    const int acknowledgedRole = alertModel->roleNames().key("acknowledged");
+    EXPECT_TRUE(settle([&] {
+        return !service.requestsTo(u"/environment/admin/reports/"_s).isEmpty()
+               && item(u"acknowledgeButton"_s) == nullptr && alertModel->index(0, 0).data(acknowledgedRole).toBool();
+    }));
     EXPECT_EQ(messages.warnings(), QStringList());
 }

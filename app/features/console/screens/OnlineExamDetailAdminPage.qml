@@ -88,19 +88,32 @@ Item {
 
         Frame {
             objectName: "examineePane"
-            visible: page.paneShown
+            visible: page.paneShown || opacity > 0
+            opacity: page.paneShown ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 300 } }
             Layout.fillHeight: true
             Layout.fillWidth: true
+            padding: 8
 
-            Label {
-                objectName: "examineePaneName"
-                anchors.top: parent.top
-                anchors.left: parent.left
-                anchors.right: parent.right
-                text: page.grid ? page.grid.selectedName : ""
-                textFormat: Text.PlainText
-                font.bold: true
-                elide: Text.ElideRight
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 8
+                Label {
+                    objectName: "examineePaneName"
+                    Layout.fillWidth: true
+                    text: page.grid ? page.grid.selectedName : ""
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+                Loader {
+                    objectName: "detailExamSecurityLoader"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    // The pane's parts live while an examinee is selected.
+                    active: page.paneShown
+                    source: Qt.resolvedUrl("DetailExamSecurity.qml")
+                }
             }
         }
     }
