@@ -10,6 +10,7 @@
 #include "features/console/media/EvidenceVideo.h"
 #include "features/console/media/MpvPlayer.h"
 #include "features/console/media/MpvVideoItem.h"
+#include "features/console/room/ExamRoom.h"
 
 #include <QQmlEngine>
 
@@ -79,6 +80,13 @@ struct EvidenceVideoForeign
     Q_GADGET
     QML_FOREIGN(exam::EvidenceVideo)
     QML_NAMED_ELEMENT(EvidenceVideo)
+};
+
+struct ExamRoomForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::ExamRoom)
+    QML_NAMED_ELEMENT(ExamRoom)
 };
 
 } // namespace exam::qml

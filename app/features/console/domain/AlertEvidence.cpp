@@ -27,7 +27,7 @@ AlertEvidence AlertEvidence::from(const std::optional<QJsonObject> &evidence)
     const QJsonValue results = evidence->value(u"results"_s);
     if (results.isArray()) {
         bool absentShown = false;
-        for (const QJsonValue &result : results.toArray()) {
+        for (const QJsonValue result : results.toArray()) {
             const QString id = result.isObject() ? idText(result.toObject().value(u"embeddingId"_s)) : QString();
             if (id.isEmpty()) {
                 // Results without an id share one empty cell, as distinct
@@ -43,7 +43,7 @@ AlertEvidence AlertEvidence::from(const std::optional<QJsonObject> &evidence)
     const QJsonValue videos = evidence->value(u"videoId"_s);
     if (videos.isArray()) {
         shown.hasVideoList = true;
-        for (const QJsonValue &video : videos.toArray())
+        for (const QJsonValue video : videos.toArray())
             shown.videoIds.append(idText(video));
     }
     return shown;
