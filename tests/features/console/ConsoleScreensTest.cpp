@@ -11,11 +11,15 @@
 #include "features/media_manager/screens/FirstRunPreference.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +68,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(service.isReady());
+        // Evidence videos are fetched afresh by every run.
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
         QSettings().setValue(FirstRunPreference::key, true);
         Translator::instance().initialise();
         env = std::make_unique<TestContainer>(service);
@@ -181,6 +187,13 @@ TEST_F(ConsoleScreensTest, TilesSelectionAndPane)
     QMetaObject::invokeMethod(newest, "clicked");
     ASSERT_TRUE(waitUntil([&] { return item(u"acknowledgeButton"_s) != nullptr; }));
     EXPECT_TRUE(waitUntil([&] { return shownItems(window->contentItem(), u"videoCard"_s).size() == 2; }));
+    // Both videos download through the signed-in client and open.
+    EXPECT_TRUE(waitUntil([&] { return shownItems(window->contentItem(), u"videoFrame"_s).size() == 2; }));
+    for (const QString &id : {u"7001"_s, u"7002"_s}) {
+        const QJsonArray fetched = service.requestsTo(u"/storage/download/"_s + id);
+        ASSERT_EQ(fetched.size(), 1) << id.toStdString();
+        EXPECT_TRUE(fetched.first().toObject().value(u"rawQuery"_s).toString().isEmpty());
+    }
     QMetaObject::invokeMethod(item(u"acknowledgeButton"_s), "clicked");
     const int acknowledgedRole = alertModel->roleNames().key("acknowledged");
     EXPECT_TRUE(settle([&] {

@@ -3,7 +3,7 @@
 #include "core/localization/Translator.h"
 #include "features/console/media/EvidenceVideoFile.h"
 #include "features/user/UserProviders.h"
-#include "features/user/domain/UserProvider.h"
+#include "features/user/domain/ProfileProvider.h"
 #include "shared/http/HttpClient.h"
 #include "shared/http/HttpProviders.h"
 
@@ -71,9 +71,8 @@ QString EvidenceVideo::cacheFolder(const QString &userKey)
 
 QString EvidenceVideo::signedInUserKey() const
 {
-    ProviderContainer *container = ProviderContainer::current();
-    const UserProvider *users = container ? container->read(userProviderProvider) : nullptr;
-    const std::optional<qint64> id = users && users->state().profile ? users->state().profile->id : std::nullopt;
+    const auto *profile = _profile.get<ProfileProvider>();
+    const std::optional<qint64> id = profile && profile->value() ? profile->value()->id : std::nullopt;
     return id ? QString::number(*id) : QString();
 }
 
@@ -100,6 +99,25 @@ void EvidenceVideo::initialise()
     const qint64 id = _videoId.toLongLong(&numeric);
     if (!numeric || id <= 0) {
         fail(text(u"error_invalid_video_url"_s));
+        return;
+    }
+    // The cache folder is the signed-in user's: wait for their profile.
+    if (!_profile.isActive()) {
+        if (ProviderContainer *container = ProviderContainer::current()) {
+            _profile = container->watch(profileProviderProvider);
+            if (auto *profile = _profile.get<ProfileProvider>()) {
+                QObject::connect(profile, &Notifier::stateChanged, this, [this] {
+                    if (_waitingForProfile && !signedInUserKey().isEmpty()) {
+                        _waitingForProfile = false;
+                        initialise();
+                    }
+                });
+            }
+        }
+    }
+    const auto *profile = _profile.get<ProfileProvider>();
+    if (profile && profile->loading()) {
+        _waitingForProfile = true;
         return;
     }
     const QString folder = cacheFolder(signedInUserKey());

@@ -57,6 +57,8 @@ private:
     QString _error;
     QPointer<MpvPlayer> _player;
     ProviderSubscription _http;
+    ProviderSubscription _profile;
+    bool _waitingForProfile = false;
     QObject *_request = nullptr;
 };
 
