@@ -40,7 +40,7 @@ ExamRoom::ExamRoom(QObject *parent)
     _exams = container->watch(examProviderProvider);
     if (RoomLivekitProvider *room = roomOf(_room))
         QObject::connect(room, &Notifier::stateChanged, this, [this] { refreshTrack(); });
-    if (UserProvider *users = _users.get<UserProvider>())
+    if (auto *users = _users.get<UserProvider>())
         QObject::connect(users, &Notifier::stateChanged, this, [this] { onUsersChanged(); });
     _userId = selectedUserId();
     refreshTrack();
@@ -164,7 +164,7 @@ void ExamRoom::toggleCall()
 void ExamRoom::connectRoom()
 {
     const std::optional<qint64> userId = selectedUserId();
-    EnvironmentService *environment = _environment.get<EnvironmentService>();
+    auto *environment = _environment.get<EnvironmentService>();
     if (!userId || !environment) {
         fail(u"error_user_not_selected"_s);
         return;
@@ -252,7 +252,7 @@ void ExamRoom::toggle(Media media)
     const ExamProvider *exams = _exams.get<ExamProvider>();
     const std::optional<qint64> examId = exams && exams->state().selectedExam ? exams->state().selectedExam->id
                                                                               : std::nullopt;
-    EnvironmentService *environment = _environment.get<EnvironmentService>();
+    auto *environment = _environment.get<EnvironmentService>();
     if (!examId || !environment) {
         fail(u"error_user_not_selected"_s);
         return;
