@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import QtMultimedia
 import Exam.Core
@@ -165,7 +166,7 @@ Rectangle {
                     enabled: !room.loading
                     iconName: room.connected ? "call_end" : "call"
                     iconColor: "white"
-                    palette.button: room.connected ? Theme.colors.error : Theme.featureColors.greenColor
+                    M.Material.background: room.connected ? Theme.colors.error : Theme.featureColors.greenColor
                     Accessible.name: I18n.t(room.connected ? "console.room.disconnect_call" : "console.room.connect_call")
                     ToolTip.visible: hovered
                     ToolTip.text: Accessible.name
