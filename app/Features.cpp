@@ -4,6 +4,7 @@
 #include "features/assistant/AssistantFeature.h"
 #include "features/auth/AuthFeature.h"
 #include "features/camera/CameraFeature.h"
+#include "features/console/ConsoleFeature.h"
 #include "features/environment/EnvironmentFeature.h"
 #include "features/exam/ExamFeature.h"
 #include "features/home/HomeFeature.h"
@@ -36,6 +37,7 @@ void registerFeatures()
         registerAssistantFeature();
         registerTicketFeature();
         registerInferenceFeature();
+        registerConsoleFeature();
         return true;
     }();
     Q_UNUSED(registered)

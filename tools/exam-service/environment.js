@@ -8,14 +8,18 @@
 // what the sockets sent.
 'use strict';
 
+const childProcess = require('child_process');
 const crypto = require('crypto');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
 const livekit = require('./livekit');
 const users = require('./users');
 
 function stateOf(world) {
   if (!world.environment) {
     world.environment = {
-      reports: [],
+      reports: demoReports(Date.now()),
       socketLog: [],        // {type: 'connect'|'event'|'disconnect', ...}
       rejectAuth: 0,        // handshakes still to be refused
       holdConnected: false, // true: "client_connected" only when a test emits it
@@ -43,6 +47,67 @@ function newReport(fields) {
   const now = new Date().toISOString();
   return { id: 'r-' + crypto.randomBytes(6).toString('hex'), createdAt: now, updatedAt: now,
     acknowledged: false, resolved: false, ...fields };
+}
+
+// The proctor console's demo: the examinees of the active demo exam (its
+// group's members, users.js) with reports of several types and severities,
+// some of them acknowledged, from the steps before the exam to alerts during
+// it. Grouped answers are made from these.
+const DEMO_EXAM_ID = 101;
+// The stored ids of the demo's evidence videos, served by evidenceVideo().
+const EVIDENCE_VIDEO_IDS = [7001, 7002];
+
+function demoReports(now) {
+  const MINUTE = 60 * 1000;
+  const list = [];
+  let seq = 0;
+  const add = (studentId, minutesAgo, type, severity, details, extra = {}) => {
+    const at = new Date(now - minutesAgo * MINUTE).toISOString();
+    list.push({ id: `demo-${studentId}-${++seq}`, examId: DEMO_EXAM_ID, studentId, type, severity, details,
+      source: extra.source || 'behavior_analysis', acknowledged: false, resolved: false, evidence: extra.evidence || {},
+      createdAt: at, updatedAt: at, ...(extra.acknowledged ? { acknowledged: true, acknowledgedBy: 103,
+        acknowledgedAt: at } : {}), ...(extra.count ? { count: extra.count } : {}) });
+  };
+  // 101: passed every step, then a few alerts during the exam.
+  add(101, 29, 'exam_entered', 'low', 'آزمون‌دهنده وارد آزمون شد', { source: 'manual' });
+  add(101, 28, 'room_verification_started', 'low', 'بررسی محیط آغاز شد', { source: 'room_monitoring' });
+  add(101, 27, 'room_verification_passed', 'low', 'محیط آزمون تایید شد', { source: 'room_monitoring' });
+  add(101, 26, 'face_verification_success', 'low', 'چهره تایید شد', { source: 'face_verification' });
+  add(101, 25, 'exam_started', 'low', 'آزمون آغاز شد', { source: 'manual' });
+  add(101, 20, 'tab_switch', 'medium', 'خروج از صفحهٔ آزمون', { count: 2 });
+  add(101, 16, 'multiple_faces_detected', 'critical', 'بیش از یک چهره در تصویر دیده شد',
+    { source: 'face_verification', evidence: { results: [{ embeddingId: 10 }, { embeddingId: 20 }, { embeddingId: 10 }] } });
+  add(101, 12, 'tab_switch', 'medium', 'خروج دوباره از صفحهٔ آزمون', { acknowledged: true });
+  add(101, 8, 'face_not_detected', 'high', 'چهره در تصویر نیست', { source: 'face_verification' });
+  add(101, 5, 'unauthorized_application', 'high', 'برنامهٔ غیرمجاز باز شد', { acknowledged: true });
+  add(101, 2, 'suspicious_behavior', 'critical', 'رفتار مشکوک', { evidence: { videoId: EVIDENCE_VIDEO_IDS } });
+  // 102: the room check failed (acknowledged by a proctor), face check failed.
+  add(102, 27, 'exam_entered', 'low', 'آزمون‌دهنده وارد آزمون شد', { source: 'manual' });
+  add(102, 26, 'room_verification_started', 'low', 'بررسی محیط آغاز شد', { source: 'room_monitoring' });
+  add(102, 25, 'room_verification_failed', 'high', 'محیط آزمون تایید نشد',
+    { source: 'room_monitoring', acknowledged: true });
+  add(102, 24, 'face_verification_failed', 'high', 'چهره تایید نشد', { source: 'face_verification' });
+  add(102, 10, 'window_switch', 'medium', 'جابه‌جایی پنجره', { count: 3 });
+  add(102, 4, 'room_too_dark', 'low', 'نور محیط کم است', { source: 'room_monitoring' });
+  // 104: only entered so far.
+  add(104, 3, 'exam_entered', 'low', 'آزمون‌دهنده وارد آزمون شد', { source: 'manual' });
+  return list;
+}
+
+// A page of `list`: "page" from 1 and "pageSize" (default 10) of the query.
+function pageOf(list, params) {
+  const size = Math.max(1, Number(params.get('pageSize')) || 10);
+  const page = Math.max(1, Number(params.get('page')) || 1);
+  return list.slice((page - 1) * size, page * size);
+}
+
+// The exam's reports the admin query asks for, newest first.
+function filteredReports(state, examId, params) {
+  let reports = state.reports.filter(r => r.examId === examId);
+  if (params.has('studentId')) reports = reports.filter(r => r.studentId === Number(params.get('studentId')));
+  const severities = params.getAll('severity');
+  if (severities.length) reports = reports.filter(r => severities.includes(r.severity));
+  return reports.slice().reverse();
 }
 
 // A key as a key script describes it: {status, suggestions?, trialCount?, expiresInSeconds?}; null stays
@@ -107,7 +172,8 @@ function handle(service, world, method, route, query, headers, body, entry) {
   let m;
 
   if (method === 'POST' && route === '/environment/user/reports') {
-    const report = newReport({ ...json, studentId: numericId(user), source: 'manual' });
+    // Filed under the examinee's profile id, as the proctor console asks for it.
+    const report = newReport({ ...json, studentId: profileId(user), source: 'manual' });
     state.reports.push(report);
     emitToWorld(service, world, 'exam_node_report', report);
     return { status: 201, body: report };
@@ -138,18 +204,22 @@ function handle(service, world, method, route, query, headers, body, entry) {
     return { status: 201 };
   }
   if (method === 'GET' && (m = /^\/environment\/admin\/exam\/(\d+)\/reports$/.exec(route))) {
-    const reports = state.reports.filter(r => r.examId === Number(m[1]));
-    return { status: 200, body: { total: reports.length, data: reports } };
+    // Filtered by student and severities (repeated), paged, newest first.
+    const params = new URLSearchParams(entry.rawQuery || '');
+    const reports = filteredReports(state, Number(m[1]), params);
+    return { status: 200, body: { total: reports.length, data: pageOf(reports, params) } };
   }
   if (method === 'GET' && (m = /^\/environment\/admin\/exam\/(\d+)\/reports\/grouped$/.exec(route))) {
+    const params = new URLSearchParams(entry.rawQuery || '');
+    params.delete('severity');
     const groups = new Map();
-    for (const r of state.reports.filter(r => r.examId === Number(m[1]))) {
+    for (const r of filteredReports(state, Number(m[1]), params)) {
       const key = String(r[query.groupBy] ?? 'other');
       if (!groups.has(key)) groups.set(key, []);
       groups.get(key).push(r);
     }
     const data = [...groups].map(([key, reports]) => ({ key, label: key, count: reports.length, reports }));
-    return { status: 200, body: { total: data.length, data } };
+    return { status: 200, body: { total: data.length, data: pageOf(data, params) } };
   }
   if (method === 'PATCH' && (m = /^\/environment\/admin\/reports\/([^/]+)\/acknowledge$/.exec(route))) {
     const report = state.reports.find(r => r.id === decodeURIComponent(m[1]));
@@ -269,12 +339,51 @@ function admin(service, world, method, what, json) {
       state.keyScript = json;
       state.roomUploads = 0;
       return { status: 201 };
-    case 'POST reports':
-      state.reports.push(newReport(json));
-      return { status: 201 };
+    case 'POST reports': {
+      const report = newReport(json);
+      state.reports.push(report);
+      return { status: 201, body: report };
+    }
+    case 'POST live-report': {
+      // A report as an examinee's client would send it: stored, and sent
+      // to the world's sockets as the live event.
+      const report = newReport(json);
+      state.reports.push(report);
+      emitToWorld(service, world, 'exam_node_report', report);
+      return { status: 201, body: report };
+    }
     default:
       return null;
   }
 }
 
-module.exports = { handle, attach, admin };
+// --- evidence videos -------------------------------------------------------------
+
+let evidenceClip = null;
+
+// A three-second test-pattern MP4 made by ffmpeg on first use and kept for
+// the service's run.
+function evidenceClipBytes() {
+  if (evidenceClip) return evidenceClip;
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'exam-service-evidence-'));
+  const file = path.join(folder, 'clip.mp4');
+  try {
+    childProcess.execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-f', 'lavfi', '-i',
+      'testsrc=duration=3:size=320x180:rate=15', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-movflags',
+      '+faststart', '-y', file], { stdio: ['ignore', 'ignore', 'inherit'] });
+    evidenceClip = fs.readFileSync(file);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  return evidenceClip;
+}
+
+// GET /storage/download/<id> of an evidence video, for a signed-in user.
+function evidenceVideo(world, method, route, headers) {
+  const m = /^\/storage\/download\/(\d+)$/.exec(route);
+  if (method !== 'GET' || !m || !EVIDENCE_VIDEO_IDS.includes(Number(m[1]))) return null;
+  if (!userOf(world, headers)) return { status: 401, body: { message: 'Unauthorized', statusCode: 401 } };
+  return { status: 200, body: evidenceClipBytes(), contentType: 'video/mp4' };
+}
+
+module.exports = { handle, attach, admin, evidenceVideo };

@@ -207,6 +207,7 @@ function handleApi(service, world, method, route, query, headers, body, entry) {
         || exams.handle(world, method, route, bearerUser(world, headers))
         || tickets.handle(world, method, route, query, body, bearerUser(world, headers), headers)
         || environment.handle(service, world, method, route, query, headers, body, entry)
+        || environment.evidenceVideo(world, method, route, headers)
         || assistant.handle(world, method, route, query, bearerUser(world, headers));
       if (answer) return answer;
       return httpError(404, `Cannot ${method} /${route.replace(/^\//, '')}`);

@@ -1,7 +1,6 @@
 import QtQuick
 import Exam.Core
 import Exam.Exam
-import Exam.Shared
 
 // The exam detail: the proctor console for an administrator, otherwise the
 // examinee's detail (also while the profile is still loading).
@@ -23,6 +22,7 @@ Item {
     // checks a component's use of this file's ids only in a file that binds
     // its components, and Qt 6.4's Loader cannot load a bound component.
     Binding { target: variant.item; property: "router"; value: base.router }
-    Component { id: adminPage; PlaceholderPage { objectName: "onlineExamDetailAdminPage"; routeName: "OnlineExamDetailAdminPage" } }
+    // The console belongs to the proctoring feature, which names it.
+    Component { id: adminPage; ScreenLoader { screen: "OnlineExamDetailAdminPage" } }
     Component { id: platform; BaseDetailExamPlatform {} }
 }

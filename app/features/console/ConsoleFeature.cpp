@@ -1,0 +1,12 @@
+#include "features/console/ConsoleFeature.h"
+
+#include "features/console/media/MpvPlayer.h"
+
+namespace exam {
+
+void registerConsoleFeature()
+{
+    MpvPlayer::initialiseBackend();
+}
+
+} // namespace exam

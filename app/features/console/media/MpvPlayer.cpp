@@ -1,0 +1,213 @@
+#include "features/console/media/MpvPlayer.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <mpv/client.h>
+
+#include <clocale>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace exam {
+
+namespace {
+
+enum Observed : quint64 { Pause = 1, PausedForCache, Aspect, EofReached };
+
+void setOption(mpv_handle *handle, const char *name, const char *value)
+{
+    if (const int error = mpv_set_option_string(handle, name, value); error < 0)
+        qWarning().noquote() << "mpv option" << name << "refused:" << mpv_error_string(error);
+}
+
+} // namespace
+
+void MpvPlayer::initialiseBackend()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+MpvPlayer::Output MpvPlayer::outputForScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen"_s || platform == u"minimal"_s
+        || QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+        return Output::Null;
+    return Output::Render;
+}
+
+MpvPlayer::MpvPlayer(Output output, QObject *parent)
+    : QObject(parent)
+    , _output(output)
+    , _frames(new MpvFrameSignal, [](MpvFrameSignal *signal) { signal->deleteLater(); })
+{
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    dispose();
+}
+
+void MpvPlayer::open(const QString &path, Opened opened)
+{
+    dispose();
+    _opened = std::move(opened);
+    // Qt may have set the locale from the environment since start-up.
+    initialiseBackend();
+    mpv_handle *raw = mpv_create();
+    if (!raw) {
+        finishOpening(u"the video player could not start"_s);
+        return;
+    }
+    _handle = std::shared_ptr<mpv_handle>(raw, [](mpv_handle *handle) { mpv_terminate_destroy(handle); });
+    setOption(raw, "vo", _output == Output::Render ? "libmpv" : "null");
+    if (_output == Output::Null)
+        setOption(raw, "ao", "null");
+    setOption(raw, "hwdec", "no");
+    setOption(raw, "keep-open", "yes");
+    setOption(raw, "pause", "yes");
+    // A local evidence file only: no helper programs, scripts or user
+    // configuration take part.
+    setOption(raw, "ytdl", "no");
+    setOption(raw, "load-scripts", "no");
+    setOption(raw, "config", "no");
+    setOption(raw, "terminal", "no");
+    setOption(raw, "input-default-bindings", "no");
+    if (const int error = mpv_initialize(raw); error < 0) {
+        _handle.reset();
+        finishOpening(QString::fromUtf8(mpv_error_string(error)));
+        return;
+    }
+    mpv_observe_property(raw, Pause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(raw, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(raw, Aspect, "video-params/aspect", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(raw, EofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_set_wakeup_callback(
+        raw,
+        [](void *player) {
+            QMetaObject::invokeMethod(static_cast<MpvPlayer *>(player), "drainEvents", Qt::QueuedConnection);
+        },
+        this);
+    const QByteArray file = path.toUtf8();
+    const char *command[] = {"loadfile", file.constData(), nullptr};
+    if (const int error = mpv_command(raw, command); error < 0)
+        finishOpening(QString::fromUtf8(mpv_error_string(error)));
+}
+
+void MpvPlayer::play()
+{
+    if (!_handle || !_initialised)
+        return;
+    if (_ended) {
+        const char *command[] = {"seek", "0", "absolute", nullptr};
+        mpv_command(_handle.get(), command);
+    }
+    int flag = 0;
+    mpv_set_property(_handle.get(), "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::pause()
+{
+    if (!_handle || !_initialised)
+        return;
+    int flag = 1;
+    mpv_set_property(_handle.get(), "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::togglePlayback()
+{
+    if (playing())
+        pause();
+    else
+        play();
+}
+
+void MpvPlayer::dispose()
+{
+    if (!_handle)
+        return;
+    // No call reaches this object once the callback is cleared.
+    mpv_set_wakeup_callback(_handle.get(), nullptr, nullptr);
+    const char *command[] = {"stop", nullptr};
+    mpv_command(_handle.get(), command);
+    // The renderer may still hold the decoder for a moment; it goes with it.
+    _handle.reset();
+    const bool changed = _initialised || !_paused || _buffering || _ended;
+    _initialised = false;
+    _paused = true;
+    _buffering = false;
+    _ended = false;
+    if (changed)
+        emit stateChanged();
+}
+
+void MpvPlayer::setFlag(bool &flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    emit stateChanged();
+}
+
+void MpvPlayer::finishOpening(const std::optional<QString> &error)
+{
+    if (!_opened)
+        return;
+    Opened opened = std::move(_opened);
+    _opened = nullptr;
+    opened(error);
+}
+
+void MpvPlayer::drainEvents()
+{
+    while (_handle) {
+        const mpv_event *event = mpv_wait_event(_handle.get(), 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        switch (event->event_id) {
+        case MPV_EVENT_FILE_LOADED:
+            setFlag(_initialised, true);
+            finishOpening(std::nullopt);
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto *end = static_cast<const mpv_event_end_file *>(event->data);
+            if (end->reason == MPV_END_FILE_REASON_ERROR)
+                finishOpening(QString::fromUtf8(mpv_error_string(end->error)));
+            else if (end->reason == MPV_END_FILE_REASON_EOF)
+                setFlag(_ended, true);
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto *property = static_cast<const mpv_event_property *>(event->data);
+            if (!property->data)
+                break;
+            if (property->format == MPV_FORMAT_FLAG) {
+                const bool value = *static_cast<const int *>(property->data) != 0;
+                if (event->reply_userdata == Pause)
+                    setFlag(_paused, value);
+                else if (event->reply_userdata == PausedForCache)
+                    setFlag(_buffering, value);
+                else if (event->reply_userdata == EofReached)
+                    setFlag(_ended, value);
+            } else if (property->format == MPV_FORMAT_DOUBLE && event->reply_userdata == Aspect) {
+                const double aspect = *static_cast<const double *>(property->data);
+                if (aspect != _aspect) {
+                    _aspect = aspect;
+                    emit stateChanged();
+                }
+            }
+            break;
+        }
+        case MPV_EVENT_SHUTDOWN:
+            finishOpening(u"the video player stopped"_s);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace exam

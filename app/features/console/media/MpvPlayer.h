@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct mpv_handle;
+
+namespace exam {
+
+// Tells the screen that the player has a new frame to draw. Shared between
+// the player and the item that renders it, so that it outlives whichever of
+// them goes last; mpv calls it from its own thread.
+class MpvFrameSignal : public QObject
+{
+    Q_OBJECT
+signals:
+    void frameReady();
+};
+
+// One evidence video played by libmpv: open a local file, play, pause and
+// dispose; whether it plays, waits for data or has ended, and the video's
+// aspect ratio. Its frames reach the screen through MpvVideoItem when it
+// renders them; a player made with Output::Null (tests, screens without
+// OpenGL) decodes without showing anything.
+class MpvPlayer : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool initialised READ initialised NOTIFY stateChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY stateChanged)
+    Q_PROPERTY(bool buffering READ buffering NOTIFY stateChanged)
+    Q_PROPERTY(bool ended READ ended NOTIFY stateChanged)
+    Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY stateChanged)
+    Q_PROPERTY(bool rendersFrames READ rendersFrames CONSTANT)
+public:
+    enum class Output { Render, Null };
+    using Opened = std::function<void(const std::optional<QString> &error)>;
+
+    // Prepares the process for libmpv once, at start-up: mpv reads numbers
+    // in the C locale and refuses to start otherwise.
+    static void initialiseBackend();
+    // Render where the scene draws with OpenGL on a real screen; Null else.
+    static Output outputForScreen();
+
+    explicit MpvPlayer(Output output, QObject *parent = nullptr);
+    ~MpvPlayer() override;
+
+    // Opens the file paused; `opened` runs once with the error, if any,
+    // when the file is loaded or fails to load.
+    void open(const QString &path, Opened opened);
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void togglePlayback();
+    // Stops and lets the decoder go; the player shows nothing afterwards.
+    void dispose();
+
+    bool initialised() const { return _initialised; }
+    bool playing() const { return _initialised && !_paused && !_ended; }
+    bool buffering() const { return _initialised && _buffering; }
+    bool ended() const { return _ended; }
+    double aspectRatio() const { return _aspect; }
+    bool rendersFrames() const { return _output == Output::Render; }
+
+    // For the renderer: the decoder (empty once disposed) and its frame signal.
+    std::shared_ptr<mpv_handle> handle() const { return _handle; }
+    std::shared_ptr<MpvFrameSignal> frameSignal() const { return _frames; }
+
+signals:
+    void stateChanged();
+
+private:
+    Q_INVOKABLE void drainEvents();
+    void setFlag(bool &flag, bool value);
+    void finishOpening(const std::optional<QString> &error);
+
+    Output _output;
+    std::shared_ptr<mpv_handle> _handle;
+    std::shared_ptr<MpvFrameSignal> _frames;
+    Opened _opened;
+    bool _initialised = false;
+    bool _paused = true;
+    bool _buffering = false;
+    bool _ended = false;
+    double _aspect = 0;
+};
+
+} // namespace exam

@@ -1,0 +1,89 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Exam.Util
+
+// The selected examinee's critical, high and medium alerts, newest first;
+// further pages load as the list nears its end.
+Item {
+    id: list
+    objectName: "alertList"
+
+    property var alerts
+    property bool loadingMore: false
+
+    signal nearEnd()
+    signal acknowledge(string reportId)
+
+    Column {
+        objectName: "alertListEmpty"
+        anchors.centerIn: parent
+        visible: !list.alerts || list.alerts.count === 0
+        spacing: 8
+        Icon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "notifications_off"
+            size: 48
+            color: "grey"
+        }
+        Label {
+            text: "هنوز اخطاری وجود ندارد"
+            textFormat: Text.PlainText
+        }
+    }
+
+    ListView {
+        id: rows
+        objectName: "alertRows"
+        anchors.fill: parent
+        visible: list.alerts !== null && list.alerts.count > 0
+        clip: true
+        model: list.alerts
+        delegate: Column {
+            id: row
+            required property int index
+            required property string key
+            required property string title
+            required property string details
+            required property string severity
+            required property bool acknowledged
+            required property int count
+            required property list<string> pictureIds
+            required property list<string> videoIds
+            required property bool hasVideoList
+            width: rows.width
+
+            AlertCard {
+                width: row.width
+                index: row.index
+                key: row.key
+                title: row.title
+                details: row.details
+                severity: row.severity
+                acknowledged: row.acknowledged
+                count: row.count
+                pictureIds: row.pictureIds
+                videoIds: row.videoIds
+                hasVideoList: row.hasVideoList
+                onAcknowledge: reportId => list.acknowledge(reportId)
+            }
+            MenuSeparator { width: row.width }
+        }
+        bottomMargin: list.loadingMore ? 48 : 0
+        onContentYChanged: {
+            if (contentY + height >= contentHeight - 200)
+                list.nearEnd()
+        }
+    }
+
+    // The next page is loading: a ring below the last row.
+    BusyIndicator {
+        objectName: "alertListLoadingMore"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: list.loadingMore
+        running: visible
+    }
+}

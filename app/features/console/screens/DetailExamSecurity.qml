@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam.Console
+import Exam.Util
+
+// The side pane about the selected examinee: their live room and the
+// proctor's actions beside their pre-exam steps, face pictures, security
+// score and alerts.
+RowLayout {
+    id: panel
+    objectName: "detailExamSecurity"
+
+    ExamineePaneWatch { id: watch }
+    readonly property ExamineePane pane: watch.notifier
+
+    spacing: 12
+
+    // The first loads once the pane is on screen.
+    Timer { interval: 0; running: true; onTriggered: if (panel.pane) panel.pane.open() }
+
+    Frame {
+        objectName: "roomColumn"
+        Layout.fillHeight: true
+        Layout.preferredWidth: Math.max(250, Math.min(350, panel.width / 3))
+        padding: 8
+        background: Rectangle { color: Theme.colors.surfaceContainerLow; radius: Theme.shapes.cardRadius }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            ExamRoomView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+            Item { Layout.preferredHeight: 20 }
+            UserControlView {
+                Layout.fillWidth: true
+                onExpel: if (panel.pane) panel.pane.expel()
+                onWarn: if (panel.pane) panel.pane.warn()
+            }
+        }
+    }
+
+    Frame {
+        objectName: "securityColumn"
+        Layout.fillHeight: true
+        Layout.fillWidth: true
+        padding: 8
+        background: Rectangle { color: Theme.colors.surfaceContainerLow; radius: Theme.shapes.cardRadius }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            ProgressBarCard {
+                Layout.fillWidth: true
+                ticked: panel.pane ? panel.pane.stepsTicked : []
+                failed: panel.pane ? panel.pane.stepsFailed : []
+                lit: panel.pane ? panel.pane.connectorsLit : []
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 200
+                spacing: 8
+                EmbededView {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    pictures: panel.pane ? panel.pane.faces : null
+                }
+                GaugeView {
+                    Layout.preferredWidth: 200
+                    Layout.fillHeight: true
+                    score: panel.pane ? panel.pane.score : 100
+                }
+            }
+            Item { Layout.preferredHeight: 12 }
+            AlertList {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                alerts: panel.pane ? panel.pane.alerts : null
+                loadingMore: panel.pane ? panel.pane.loadingMore : false
+                onNearEnd: if (panel.pane) panel.pane.loadMoreAlerts()
+                onAcknowledge: reportId => { if (panel.pane) panel.pane.acknowledge(reportId) }
+            }
+        }
+    }
+}

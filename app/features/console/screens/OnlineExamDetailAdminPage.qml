@@ -1,0 +1,120 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam.Core
+import Exam.Util
+import Exam.Console
+
+// The proctor console of the selected exam: a tile per examinee of the
+// exam's group and, once one is selected, the side pane about them. Opening
+// the page connects the exam's live reports and loads the group's users.
+Item {
+    id: page
+    objectName: "onlineExamDetailAdminPage"
+    property Router router
+    property string routeName
+    readonly property string screenName: "OnlineExamDetailAdminPage"
+
+    ExamineeGridWatch { id: watch }
+    readonly property ExamineeGrid grid: watch.notifier
+    readonly property bool paneShown: grid !== null && grid.hasSelection
+
+    Timer { interval: 0; running: true; onTriggered: if (page.grid) page.grid.open() }
+
+    RowLayout {
+        id: panes
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+
+        Frame {
+            objectName: "examineesCard"
+            Layout.fillHeight: true
+            // With the pane: four parts of the width to the grid, six to the pane.
+            Layout.fillWidth: !page.paneShown
+            Layout.preferredWidth: (panes.width - panes.spacing) * 0.4
+            padding: 8
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 10
+
+                Label {
+                    objectName: "examineesTitle"
+                    Layout.fillWidth: true
+                    text: "آزمون دهندگان (" + (page.grid ? page.grid.examTitle : "") + ")"
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+
+                // Takes text; the grid shows every examinee whatever it holds.
+                TextField {
+                    objectName: "examineeSearch"
+                    Layout.fillWidth: true
+                    placeholderText: "جستجو"
+                    leftPadding: 40
+                    Accessible.name: placeholderText
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
+                        name: "search"
+                        size: 20
+                    }
+                }
+
+                GridView {
+                    id: tiles
+                    objectName: "examineeGrid"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    model: page.grid ? page.grid.examinees : null
+                    readonly property int columns: page.grid ? page.grid.columns(width, page.paneShown) : 1
+                    cellWidth: width / columns
+                    cellHeight: 86
+
+                    delegate: ExamManagmentCard {
+                        width: tiles.cellWidth
+                        height: tiles.cellHeight
+                        onActivated: index => { if (page.grid) page.grid.select(index) }
+                    }
+                }
+            }
+        }
+
+        Frame {
+            objectName: "examineePane"
+            visible: page.paneShown || opacity > 0
+            opacity: page.paneShown ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 300 } }
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            padding: 8
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 8
+                Label {
+                    objectName: "examineePaneName"
+                    Layout.fillWidth: true
+                    text: page.grid ? page.grid.selectedName : ""
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+                Loader {
+                    objectName: "detailExamSecurityLoader"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    // The pane's parts live while an examinee is selected.
+                    active: page.paneShown
+                    source: Qt.resolvedUrl("DetailExamSecurity.qml")
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import Exam.Core
+import QtQuick.Controls
+import QtQuick.Layouts
+import Exam.Console
+import Exam.Util
+
+// One evidence video of an alert: fetched once, then played in place or
+// full screen.
+Item {
+    id: card
+    objectName: "videoCard"
+
+    required property string videoId
+
+    EvidenceVideo { id: video; videoId: card.videoId }
+    readonly property MpvPlayer player: video.player
+
+    implicitHeight: video.initialised ? width : 200
+
+    ColumnLayout {
+        objectName: "videoError"
+        anchors.centerIn: parent
+        width: parent.width
+        visible: video.errorText !== ""
+        spacing: 4
+        Icon {
+            Layout.alignment: Qt.AlignHCenter
+            name: "error"
+            size: 48
+            color: Theme.colors.error
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: video.errorText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.error
+        }
+        IconButton {
+            Layout.alignment: Qt.AlignHCenter
+            iconName: "refresh"
+            Accessible.name: I18n.t("console.video.retry")
+            onClicked: video.retry()
+        }
+    }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        visible: video.errorText === "" && !video.initialised
+        spacing: 4
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            running: parent.visible
+        }
+        Label {
+            text: I18n.t("console.video.loading_video")
+            textFormat: Text.PlainText
+        }
+    }
+
+    Rectangle {
+        objectName: "videoFrame"
+        anchors.fill: parent
+        visible: video.initialised
+        color: "black"
+        radius: Theme.shapes.cardRadius
+
+        VideoSurface {
+            anchors.fill: parent
+            player: card.player
+        }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: card.player !== null && card.player.buffering
+            running: visible
+        }
+
+        Column {
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 16
+            spacing: 4
+            IconButton {
+                objectName: "videoFullScreen"
+                filled: true
+                opacity: 0.8
+                iconName: "fullscreen"
+                iconSize: 18
+                Accessible.name: I18n.t("console.video.full_screen")
+                onClicked: fullScreen.open()
+            }
+            IconButton {
+                objectName: "videoPlayPause"
+                filled: true
+                opacity: 0.8
+                iconName: card.player !== null && card.player.playing ? "pause" : "play_arrow"
+                iconSize: 18
+                Accessible.name: I18n.t("console.video.play_pause")
+                onClicked: if (card.player) card.player.togglePlayback()
+            }
+        }
+    }
+
+    FullScreenVideo {
+        id: fullScreen
+        player: card.player
+    }
+}

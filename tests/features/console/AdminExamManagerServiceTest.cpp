@@ -1,0 +1,344 @@
+#include "TestContainer.h"
+#include "TestSupport.h"
+
+#include "features/console/ConsoleProviders.h"
+#include "features/console/domain/AdminExamManagerService.h"
+#include "features/environment/EnvironmentProviders.h"
+#include "features/environment/domain/EnvironmentSocketService.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/user/UserProviders.h"
+#include "features/user/domain/UserProvider.h"
+#include "shared/http/DeviceHeaders.h"
+
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 examId = 5;
+
+// One load as the service's request log shows it.
+struct Load
+{
+    QString path;
+    QString query;
+    bool operator==(const Load &) const = default;
+};
+
+void PrintTo(const Load &load, std::ostream *os)
+{
+    *os << load.path.toStdString() << "?" << load.query.toStdString();
+}
+
+const QString reportsPath = u"/environment/admin/exam/5/reports"_s;
+const QString groupedPath = u"/environment/admin/exam/5/reports/grouped"_s;
+
+Load alertsOf(qint64 student, int page = 1)
+{
+    return {
+        reportsPath,
+        u"studentId=%1&severity=critical&severity=high&severity=medium&pageSize=10&page=%2"_s.arg(student).arg(page)};
+}
+
+Load groupsOf(const QString &by, qint64 student)
+{
+    return {groupedPath, u"groupBy=%1&studentId=%2&page=1&pageSize=10"_s.arg(by).arg(student)};
+}
+
+class AdminExamManagerServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        machineId.open();
+        machineId.write("0123456789abcdef\n");
+        machineId.flush();
+        DeviceHeaders::setMachineIdPath(machineId.fileName());
+        env = std::make_unique<TestContainer>(service);
+        const QJsonObject tokens = service.issueTokens(u"3234567890"_s);
+        env->tokens->write(TokenStore::accessTokenKey, tokens.value(u"accessToken"_s).toString(), {});
+        ExamModel exam;
+        exam.id = examId;
+        env->container.read(examProviderProvider)->selectExam(exam);
+        // The selection outlives a console that closes, as the user notifier
+        // outlives the console while the exam page shows.
+        users = env->container.watch(userProviderProvider);
+    }
+
+    void TearDown() override
+    {
+        console.release();
+        users.release();
+    }
+
+    AdminExamManagerService *open()
+    {
+        console = env->container.listen(adminExamManagerServiceProvider, [this] {
+            statuses.append(console.get<AdminExamManagerService>()->state().status);
+        });
+        return console.get<AdminExamManagerService>();
+    }
+
+    void select(qint64 student)
+    {
+        UserModel user;
+        user.id = student;
+        env->container.read(userProviderProvider)->selectUser(user);
+    }
+
+    // Stores a report on the service; `live` also sends it on the socket.
+    QJsonObject addReport(qint64 student, const QString &severity, bool live = false,
+                          const QString &type = u"tab_switch"_s)
+    {
+        return service
+            .environment(
+                "POST", live ? u"live-report"_s : u"reports"_s,
+                {{u"examId"_s, examId}, {u"studentId"_s, student}, {u"severity"_s, severity}, {u"type"_s, type}})
+            .toObject();
+    }
+
+    QList<Load> loads() const
+    {
+        QList<Load> found;
+        for (const QJsonValue entry : service.requestsTo(u"/environment/admin/exam/"_s))
+            found.append({entry[u"path"_s].toString(), entry[u"rawQuery"_s].toString()});
+        return found;
+    }
+
+    // The console's load waits that have started and not yet run.
+    QList<ManualTimer *> pendingWaits() const
+    {
+        QList<ManualTimer *> found;
+        for (ManualTimer *timer : env->clock->runningTimers()) {
+            if (timer->interval() == AdminExamManagerService::loadDelayMs)
+                found.append(timer);
+        }
+        return found;
+    }
+
+    // Runs the console's load waits as they start, until `condition` holds.
+    template<typename Condition>
+    bool settle(Condition condition)
+    {
+        return waitUntil([&] {
+            for (ManualTimer *timer : pendingWaits())
+                timer->fire();
+            return condition();
+        });
+    }
+
+    bool idle() const
+    {
+        const ResponseStatus status = console.get<AdminExamManagerService>()->state().status;
+        return pendingWaits().isEmpty() && status != ResponseStatus::LOADING && status != ResponseStatus::LOADING_MORE;
+    }
+
+    // The loads once at least `expected` were made and every load that
+    // started has finished, follow-ups included.
+    QList<Load> loadsWhenIdle(qsizetype expected)
+    {
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_TRUE(settle([&] { return loads().size() >= expected && idle(); }));
+            EXPECT_TRUE(drainEvents());
+        }
+        return loads();
+    }
+
+    template<typename T, typename Call>
+    T await(Call call)
+    {
+        std::optional<T> answer;
+        call([&answer](const T &result) { answer = result; });
+        EXPECT_TRUE(settle([&] { return answer.has_value(); }));
+        return *answer;
+    }
+
+    static QStringList idsOf(const QList<ReportModel> &reports)
+    {
+        QStringList ids;
+        for (const ReportModel &report : reports)
+            ids.append(report.id.value_or(QString()));
+        return ids;
+    }
+
+    // Reads as the ids in order when a comparison fails.
+    static std::string listed(const QStringList &ids) { return ids.join(u", "_s).toStdString(); }
+
+    ExamService service;
+    std::unique_ptr<TestContainer> env;
+    QTemporaryFile machineId;
+    ProviderSubscription users;
+    ProviderSubscription console;
+    QList<ResponseStatus> statuses;
+    const QString alerts = ExamManagerState::severityExtra(AdminExamManagerService::alertSeverities());
+};
+
+} // namespace
+
+TEST_F(AdminExamManagerServiceTest, SelectingAnExamineeLoadsExactlyThreeBatchesInOrder)
+{
+    addReport(17, u"high"_s);
+    addReport(17, u"low"_s, false, u"exam_entered"_s);
+    AdminExamManagerService *manager = open();
+    // Opened with no examinee selected: nothing is loaded.
+    EXPECT_TRUE(drainEvents());
+    EXPECT_TRUE(pendingWaits().isEmpty());
+    EXPECT_TRUE(loads().isEmpty());
+
+    select(17);
+    EXPECT_EQ(loadsWhenIdle(3), (QList<Load>{alertsOf(17), groupsOf(u"type"_s, 17), groupsOf(u"severity"_s, 17)}));
+    const ExamManagerState &state = manager->state();
+    EXPECT_EQ(state.status, ResponseStatus::SUCCESS);
+    EXPECT_EQ(state.selectedUser->id, 17);
+    EXPECT_EQ(state.reportfetch(alerts).size(), 1); // the low report is filtered out
+    EXPECT_EQ(state.groupfetch(ExamManagerState::byType).size(), 2);
+    EXPECT_EQ(state.groupfetch(ExamManagerState::bySeverity).size(), 2);
+
+    // A console opened with the examinee already selected loads the
+    // unfiltered batch once.
+    console.release();
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(adminExamManagerServiceProvider); }));
+    service.clearLog();
+    manager = open();
+    EXPECT_EQ(loadsWhenIdle(1), (QList<Load>{{reportsPath, u"studentId=17&pageSize=10&page=1"_s}}));
+    EXPECT_EQ(manager->state().reportfetch(std::nullopt).size(), 2);
+}
+
+TEST_F(AdminExamManagerServiceTest, LiveReportsReloadTheBatchesOfTheirExaminee)
+{
+    AdminExamManagerService *manager = open();
+    EnvironmentSocketService *socket = env->container.read(environmentSocketServiceProvider);
+    socket->connect(QString::number(examId), EnvironmentSocketService::Role::Proctor);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+    select(17);
+    loadsWhenIdle(3);
+
+    service.clearLog();
+    const QString id = addReport(17, u"critical"_s, true).value(u"id"_s).toString();
+    EXPECT_EQ(loadsWhenIdle(3), (QList<Load>{alertsOf(17), groupsOf(u"type"_s, 17), groupsOf(u"severity"_s, 17)}));
+    EXPECT_EQ(listed(idsOf(manager->state().reportfetch(alerts))), id.toStdString());
+
+    // About another examinee: only that examinee's two group batches.
+    service.clearLog();
+    addReport(18, u"high"_s, true);
+    EXPECT_EQ(loadsWhenIdle(2), (QList<Load>{groupsOf(u"type"_s, 18), groupsOf(u"severity"_s, 18)}));
+    EXPECT_EQ(manager->state().groupPage(ExamManagerState::byType, 18), 1);
+    EXPECT_EQ(manager->state().reportfetch(alerts).size(), 1);
+}
+
+TEST_F(AdminExamManagerServiceTest, FirstPageReloadKeepsTheBatchInOrder)
+{
+    for (int i = 0; i < 12; ++i)
+        addReport(17, u"high"_s);
+    AdminExamManagerService *manager = open();
+    select(17);
+    loadsWhenIdle(3);
+    EXPECT_TRUE(manager->state().hasMore(alerts));
+
+    statuses.clear();
+    auto more = await<Result<AdminExamManagerService::ReportPage>>([&](auto done) {
+        manager->getReports({std::nullopt, std::nullopt, AdminExamManagerService::alertSeverities(), std::nullopt},
+                            done);
+    });
+    ASSERT_TRUE(more.isRight()) << more.left().toStdString();
+    EXPECT_EQ(loads().last(), alertsOf(17, 2));
+    EXPECT_EQ(statuses, (QList<ResponseStatus>{ResponseStatus::LOADING_MORE, ResponseStatus::SUCCESS}));
+    EXPECT_EQ(manager->state().reportpage(alerts), 2);
+    EXPECT_FALSE(manager->state().hasMore(alerts));
+    const QStringList twelve = idsOf(manager->state().reportfetch(alerts));
+    ASSERT_EQ(twelve.size(), 12);
+
+    // A new report: page 1 again, newest first, nothing repeated or behind.
+    const QString newest = addReport(17, u"medium"_s).value(u"id"_s).toString();
+    statuses.clear();
+    auto first = await<Result<AdminExamManagerService::ReportPage>>([&](auto done) {
+        manager->getReports({std::nullopt, 1, AdminExamManagerService::alertSeverities(), std::nullopt}, done);
+    });
+    ASSERT_TRUE(first.isRight());
+    EXPECT_EQ(statuses, (QList<ResponseStatus>{ResponseStatus::LOADING, ResponseStatus::SUCCESS}));
+    const QStringList ids = idsOf(manager->state().reportfetch(alerts));
+    EXPECT_EQ(listed(ids), listed(QStringList{newest} + twelve.mid(0, 9)));
+    EXPECT_EQ(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+    EXPECT_EQ(manager->state().reportpage(alerts), 1);
+    EXPECT_TRUE(manager->state().hasMore(alerts));
+}
+
+TEST_F(AdminExamManagerServiceTest, GroupedLoadsAlwaysAskForTheFirstPage)
+{
+    addReport(17, u"high"_s);
+    addReport(17, u"medium"_s, false, u"window_switch"_s);
+    AdminExamManagerService *manager = open();
+    select(17);
+    loadsWhenIdle(3);
+    for (const QString &by : {ExamManagerState::byType, ExamManagerState::bySeverity}) {
+        service.clearLog();
+        auto loaded = await<Result<AdminExamManagerService::GroupPage>>([&](auto done) {
+            manager->getGroupedReports({by, std::nullopt, std::nullopt}, done);
+        });
+        ASSERT_TRUE(loaded.isRight());
+        EXPECT_EQ(loads(), QList<Load>{groupsOf(by, 17)});
+        EXPECT_EQ(manager->state().groupPage(by), 1);
+        EXPECT_EQ(manager->state().groupfetch(by).size(), 2) << by.toStdString();
+    }
+}
+
+TEST_F(AdminExamManagerServiceTest, AcknowledgingUpdatesReportsAndGroups)
+{
+    const QString id = addReport(17, u"high"_s).value(u"id"_s).toString();
+    addReport(17, u"high"_s);
+    addReport(17, u"high"_s);
+    AdminExamManagerService *manager = open();
+    select(17);
+    loadsWhenIdle(3);
+    ASSERT_EQ(manager->state().groupfetch(ExamManagerState::bySeverity).value(0).count, 3);
+
+    auto acknowledged = await<Result<ReportModel>>([&](auto done) { manager->acknowledgeReport(id, done); });
+    ASSERT_TRUE(acknowledged.isRight()) << acknowledged.left().toStdString();
+    EXPECT_EQ(service.requests().last()[u"path"_s].toString(), u"/environment/admin/reports/%1/acknowledge"_s.arg(id));
+    const QList<ReportModel> reports = manager->state().reportfetch(alerts);
+    const auto held = std::find_if(reports.cbegin(), reports.cend(), [&](const auto &r) { return r.id == id; });
+    ASSERT_NE(held, reports.cend());
+    EXPECT_EQ(held->acknowledged, true);
+    const GroupReportModel high = manager->state().groupfetch(ExamManagerState::bySeverity).value(0);
+    EXPECT_EQ(high.count, 2);
+    EXPECT_EQ(manager->state().status, ResponseStatus::SUCCESS);
+}
+
+TEST_F(AdminExamManagerServiceTest, WarningsNeedASelectedExamineeAndExam)
+{
+    AdminExamManagerService *manager = open();
+    select(17);
+    loadsWhenIdle(3);
+    auto sent = await<Result<SendExpulsionWarningResponseModel>>(
+        [&](auto done) { manager->sendExpulsionWarning(ActionType::EXPULSION, u"خروج"_s, SeverityLevel::HIGH, done); });
+    ASSERT_TRUE(sent.isRight()) << sent.left().toStdString();
+    const QJsonObject body =
+        service.requestsTo(u"/environment/admin/send-expulsion-warning"_s).last()[u"body"_s].toObject();
+    EXPECT_EQ(body[u"examId"_s].toInt(), examId);
+    EXPECT_EQ(body[u"userId"_s].toInt(), 17);
+    EXPECT_EQ(body[u"actionType"_s].toString(), u"expulsion"_s);
+    EXPECT_EQ(body[u"violationType"_s].toString(), u"cheating"_s);
+    EXPECT_EQ(body[u"reason"_s].toString(), u"دلیل اخراج"_s);
+    EXPECT_EQ(body[u"evidence"_s].toString(), u"شواهد"_s);
+
+    // Another exam clears the examinee until the next selection.
+    ExamModel other;
+    other.id = 6;
+    env->container.read(examProviderProvider)->selectExam(other);
+    ASSERT_TRUE(waitUntil([&] { return !manager->state().selectedUser; }));
+    service.clearLog();
+    sent = await<Result<SendExpulsionWarningResponseModel>>(
+        [&](auto done) { manager->sendExpulsionWarning(ActionType::WARNING, u"m"_s, SeverityLevel::LOW, done); });
+    ASSERT_TRUE(sent.isLeft());
+    EXPECT_EQ(sent.left(), u"Selected exam or user is null"_s);
+    EXPECT_EQ(manager->state().status, ResponseStatus::ERROR);
+    EXPECT_TRUE(service.requestsTo(u"/environment/admin/send-expulsion-warning"_s).isEmpty());
+}

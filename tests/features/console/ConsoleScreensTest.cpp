@@ -1,0 +1,204 @@
+#include "Application.h"
+#include "ExamService.h"
+#include "TestContainer.h"
+#include "TestSupport.h"
+#include "Wait.h"
+
+#include "core/localization/Translator.h"
+#include "core/router/RouterProvider.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/media_manager/screens/FirstRunPreference.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool shown(QQuickItem *item)
+{
+    return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+}
+
+void collect(QObject *root, const QString &name, QList<QQuickItem *> &found, QSet<QObject *> &seen)
+{
+    if (!root || seen.contains(root))
+        return;
+    seen.insert(root);
+    if (auto *item = qobject_cast<QQuickItem *>(root); item && root->objectName() == name)
+        found.append(item);
+    if (auto *item = qobject_cast<QQuickItem *>(root))
+        for (QQuickItem *child : item->childItems())
+            collect(child, name, found, seen);
+    for (QObject *child : root->children())
+        collect(child, name, found, seen);
+}
+
+QList<QQuickItem *> shownItems(QObject *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    QSet<QObject *> seen;
+    collect(root, name, found, seen);
+    QList<QQuickItem *> visible;
+    for (QQuickItem *item : found)
+        if (shown(item))
+            visible.append(item);
+    return visible;
+}
+
+// The main window of the administrator demo user on the exam detail of the
+// active demo exam, which is the proctor console.
+class ConsoleScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        // Evidence videos are fetched afresh by every run.
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+        QSettings().setValue(FirstRunPreference::key, true);
+        Translator::instance().initialise();
+        env = std::make_unique<TestContainer>(service);
+        ProviderContainer::setCurrent(&env->container);
+        const QJsonObject tokens = service.issueTokens(u"3234567890"_s);
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));
+        engine = std::make_unique<QQmlApplicationEngine>();
+        Application::loadRoot(*engine);
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        window->resize(1280, 800);
+        ASSERT_TRUE(waitUntil([&] { return window->width() == 1280 && window->height() == 800; }));
+
+        ExamProvider *exams = env->container.read(examProviderProvider);
+        bool loaded = false;
+        exams->getExams([&loaded](const auto &) { loaded = true; });
+        ASSERT_TRUE(waitUntil([&] { return loaded; }));
+        for (const ExamModel &exam : exams->state().exams.value_or(QList<ExamModel>()))
+            if (exam.id == 101)
+                exams->selectExam(exam);
+        ASSERT_EQ(exams->state().selectedExam->id, 101);
+        env->container.read(routerProvider)->go(u"/home/examDetailRoute"_s);
+        ASSERT_TRUE(waitUntil([&] { return item(u"onlineExamDetailAdminPage"_s) != nullptr; }));
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        ProviderContainer::setCurrent(nullptr);
+        env.reset();
+    }
+
+    QQuickItem *item(const QString &name) const { return shownItems(window->contentItem(), name).value(0); }
+
+    ExamService service;
+    std::unique_ptr<TestContainer> env;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    exam::testing::MessageCatcher messages;
+};
+
+} // namespace
+
+TEST_F(ConsoleScreensTest, TilesSelectionAndPane)
+{
+    // The tiles' model, checked from empty to filled and through the selection.
+    QQuickItem *tiles = item(u"examineeGrid"_s);
+    ASSERT_NE(tiles, nullptr);
+    auto *model = tiles->property("model").value<QAbstractItemModel *>();
+    ASSERT_NE(model, nullptr);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The exam's live reports and its group's users.
+    ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile2"_s) != nullptr; }));
+    EXPECT_FALSE(service.requestsTo(u"/users/1/group-users"_s).isEmpty());
+    EXPECT_EQ(item(u"examineePane"_s), nullptr);
+    QQuickItem *grid = item(u"examineeGrid"_s);
+    ASSERT_NE(grid, nullptr);
+    const int wholeColumns = grid->property("columns").toInt();
+    EXPECT_EQ(wholeColumns, int(grid->width() / 350));
+    EXPECT_EQ(shownItems(window->contentItem(), u"examineeName"_s).size(), 3);
+
+    QMetaObject::invokeMethod(item(u"examineeTile0"_s), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return item(u"examineePane"_s) != nullptr; }));
+    QQuickItem *pane = item(u"examineePane"_s);
+    // Six parts of the width to the pane, four to the grid.
+    EXPECT_TRUE(waitUntil([&] { return pane->width() > grid->width() * 1.3; }));
+    EXPECT_FALSE(item(u"examineePaneName"_s)->property("text").toString().isEmpty());
+    EXPECT_EQ(grid->property("columns").toInt(), std::max(1, int(grid->width() / 280)));
+    // The selection loads the examinee's alerts and both groupings.
+    ASSERT_TRUE(waitUntil([&] {
+        for (ManualTimer *timer : env->clock->runningTimers()) {
+            if (timer->interval() == 50)
+                timer->fire();
+        }
+        return service.requestsTo(u"/environment/admin/exam/101/reports/grouped"_s).size() >= 2;
+    }));
+
+    // The security panel: steps, score, face pictures and the alert list.
+    const auto settle = [&](const std::function<bool()> &done) {
+        return waitUntil([&] {
+            for (ManualTimer *timer : env->clock->runningTimers()) {
+                if (timer->interval() == 50)
+                    timer->fire();
+            }
+            return done();
+        });
+    };
+    QQuickItem *alerts = item(u"alertRows"_s);
+    ASSERT_TRUE(settle([&] { return (alerts = item(u"alertRows"_s)) && alerts->property("count").toInt() == 6; }));
+    auto *alertModel = alerts->property("model").value<QAbstractItemModel *>();
+    ASSERT_NE(alertModel, nullptr);
+    QAbstractItemModelTester alertTester(alertModel, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The first examinee passed every step before the exam and has two high
+    // and two medium alerts: 100 - 2 x 15 - 2 x 6.
+    EXPECT_TRUE(settle([&] {
+        QQuickItem *score = item(u"gaugeScore"_s);
+        return score && score->property("text").toString() == u"58"_s;
+    })) << item(u"gaugeScore"_s)->property("text").toString().toStdString();
+    for (int step = 0; step < 4; ++step)
+        EXPECT_TRUE(item(u"progressStep%1"_s.arg(step))->property("checked").toBool()) << step;
+    EXPECT_FALSE(item(u"progressStep4"_s)->property("checked").toBool());
+    EXPECT_TRUE(settle([&] { return shownItems(window->contentItem(), u"facePicture"_s).size() >= 2; }));
+    EXPECT_NE(item(u"userControlView"_s), nullptr);
+    EXPECT_NE(item(u"examRoomView"_s), nullptr);
+    // Until the proctor joins the examinee's room: the placeholder, "OFF",
+    // the call button and no media toggles.
+    EXPECT_EQ(item(u"roomBadge"_s)->property("text").toString(), u"OFF"_s);
+    EXPECT_NE(item(u"roomCall"_s), nullptr);
+    EXPECT_EQ(item(u"roomCamera"_s), nullptr);
+
+    // The newest alert expands to its evidence videos and acknowledges.
+    QQuickItem *newest = item(u"alertCard0"_s);
+    ASSERT_NE(newest, nullptr);
+    QMetaObject::invokeMethod(newest, "clicked");
+    ASSERT_TRUE(waitUntil([&] { return item(u"acknowledgeButton"_s) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return shownItems(window->contentItem(), u"videoCard"_s).size() == 2; }));
+    // Both videos download through the signed-in client and open.
+    EXPECT_TRUE(waitUntil([&] { return shownItems(window->contentItem(), u"videoFrame"_s).size() == 2; }));
+    for (const QString &id : {u"7001"_s, u"7002"_s}) {
+        const QJsonArray fetched = service.requestsTo(u"/storage/download/"_s + id);
+        ASSERT_EQ(fetched.size(), 1) << id.toStdString();
+        EXPECT_TRUE(fetched.first().toObject().value(u"rawQuery"_s).toString().isEmpty());
+    }
+    QMetaObject::invokeMethod(item(u"acknowledgeButton"_s), "clicked");
+    const int acknowledgedRole = alertModel->roleNames().key("acknowledged");
+    EXPECT_TRUE(settle([&] {
+        return !service.requestsTo(u"/environment/admin/reports/"_s).isEmpty()
+               && item(u"acknowledgeButton"_s) == nullptr && alertModel->index(0, 0).data(acknowledgedRole).toBool();
+    }));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
