@@ -25,6 +25,25 @@ function(exam_add_module target)
 
   file(GLOB_RECURSE _cpp CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  # Likewise a .cpp file in a folder named "windows" takes the place of its
+  # namesake one folder up in the Windows build (a library the original uses
+  # has no Windows build here); other builds leave it out.
+  set(_kept)
+  foreach(_file IN LISTS _cpp)
+    get_filename_component(_dir "${_file}" DIRECTORY)
+    get_filename_component(_name "${_file}" NAME)
+    get_filename_component(_dir_name "${_dir}" NAME)
+    if(NOT _file MATCHES "\\.cpp$")
+      list(APPEND _kept ${_file})
+    elseif(_dir_name STREQUAL "windows")
+      if(WIN32)
+        list(APPEND _kept ${_file})
+      endif()
+    elseif(NOT (WIN32 AND EXISTS ${_dir}/windows/${_name}))
+      list(APPEND _kept ${_file})
+    endif()
+  endforeach()
+  set(_cpp ${_kept})
   file(GLOB_RECURSE _qml RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
   # A QML file in a folder named "windows" takes the place of its namesake
