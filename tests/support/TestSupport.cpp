@@ -69,6 +69,11 @@ void collectLatin(QQuickItem *item, const QStringList &allowed, QStringList &out
         QStringLiteral(R"([A-Za-z][A-Za-z'’-]*(?:[ ,;:]+[A-Za-z][A-Za-z'’-]*){2,})"));
     if (!item || !item->isVisible() || item->opacity() <= 0)
         return;
+    // The task lists show this machine's own process names and descriptions,
+    // which are whatever the running programs call themselves.
+    const QString name = item->objectName();
+    if (name.startsWith(QStringLiteral("taskRow_")) || name.startsWith(QStringLiteral("taskCard_")))
+        return;
     for (const char *property : {"text", "placeholderText"}) {
         const QVariant value = item->property(property);
         if (value.typeId() != QMetaType::QString)
