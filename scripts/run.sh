@@ -9,6 +9,10 @@
 # started on 127.0.0.1 beside the service with a secret made for this run; its
 # log (joins, published tracks) goes to build/fake-livekit.log, or to
 # EXAM_FAKE_LIVEKIT_LOG.
+# A desktop has no VPN for the narrow exam path's permission step to start;
+# against the local service the client uses a stand-in VPN channel
+# (EXAM_VPN_STANDIN=1, set here unless given), so a narrow window can walk
+# the whole path. Set EXAM_VPN_STANDIN=0 to see what a desktop really does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" run
@@ -65,4 +69,5 @@ if [[ -z "${EXAM_PAIRING_KEY:-}" ]]; then
   echo "run: to pair the phone stand-in once the pairing page shows its code:"
   echo "  node $root/tools/phone-standin/standin.mjs --token-file $state/pairing-token --key-file $state/pairing-key.json --host 127.0.0.1"
 fi
-EXAM_PAIRING_TOKEN_FILE="$state/pairing-token" EXAM_API_BASE_URL="$base_url" "$root/build/bin/exam" "$@"
+EXAM_VPN_STANDIN="${EXAM_VPN_STANDIN:-1}" EXAM_PAIRING_TOKEN_FILE="$state/pairing-token" EXAM_API_BASE_URL="$base_url" \
+  "$root/build/bin/exam" "$@"
