@@ -99,9 +99,13 @@ protected:
     }
 
     // Opens the exit sheet by the back action and waits until it has slid in.
-    void openExitSheet()
+    enum class Opening { Escape, LeaveButton };
+    void openExitSheet(Opening opening = Opening::Escape)
     {
-        QTest::keyClick(window, Qt::Key_Escape);
+        if (opening == Opening::Escape)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            click(find(u"examShellLeave"_s));
         auto *sheet = window->findChild<QObject *>(u"exitExamSheet"_s);
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
@@ -158,6 +162,16 @@ TEST_F(ExamShellScreensTest, NarrowWindowWalksThePermissionStepInsideTheShell)
     EXPECT_FALSE(cont->isEnabled());
     QQuickItem *usage = find(u"permissionCard5"_s);
     ASSERT_NE(usage, nullptr);
+    // Each card is as tall as its content: its button lies inside it, so
+    // no card's content runs over the next card.
+    for (int kind = 0; kind <= 5; ++kind) {
+        QQuickItem *card = find(u"permissionCard%1"_s.arg(kind));
+        ASSERT_NE(card, nullptr);
+        if (QQuickItem *button = findVisible(card, u"permissionAction"_s)) {
+            const QRectF inCard = button->mapRectToItem(card, QRectF(0, 0, button->width(), button->height()));
+            EXPECT_LE(inCard.bottom(), card->height()) << "card " << kind;
+        }
+    }
     QQuickItem *usageButton = findVisible(usage, u"permissionAction"_s);
     ASSERT_NE(usageButton, nullptr);
     click(usageButton);
@@ -197,7 +211,7 @@ TEST_F(ExamShellScreensTest, TheBackActionAsksAndYesLeavesEvenWhenTheVpnStopFail
     ASSERT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), u"exitExamNo"_s) == nullptr; }));
     EXPECT_EQ(router->currentRouteName(), u"/permissionRoute"_s);
 
-    openExitSheet();
+    openExitSheet(Opening::LeaveButton);
     QQuickItem *yes = find(u"exitExamYes"_s);
     ASSERT_NE(yes, nullptr);
     click(yes);

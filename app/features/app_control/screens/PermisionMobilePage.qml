@@ -55,8 +55,12 @@ Page {
 
                 objectName: "permissionCard" + kind
                 width: ListView.view.width
+                // Two children (the card and its skeleton): the frame cannot
+                // take its height from the content by itself.
+                contentHeight: content.implicitHeight
 
                 ColumnLayout {
+                    id: content
                     anchors.fill: parent
                     spacing: 8
                     opacity: step.busy ? 0 : 1

@@ -38,6 +38,19 @@ Page {
             Layout.rightMargin: 12
             spacing: 6
 
+            // A desktop has no system back button: this opens the exit sheet
+            // as the back action does.
+            IconButton {
+                objectName: "examShellLeave"
+                iconName: "close"
+                iconSize: 20
+                implicitWidth: 32
+                implicitHeight: 32
+                Accessible.name: I18n.t("examShell.leave_exam")
+                ToolTip.visible: hovered
+                ToolTip.text: I18n.t("examShell.leave_exam")
+                onClicked: exitSheet.open()
+            }
             Label {
                 objectName: "examShellClock"
                 text: model.clockText
