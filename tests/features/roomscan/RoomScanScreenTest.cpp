@@ -221,6 +221,23 @@ TEST_F(RoomScanScreenTest, FailedSendShowsItsTextAndRescanStartsAgain)
     EXPECT_EQ(qmlWarnings(), QStringList());
 }
 
+// A desktop without a camera: the page says why, and its start neither
+// waits for ever nor starts a scan.
+TEST_F(RoomScanScreenTest, NoCameraIsSaidAndTheStartStaysOff)
+{
+    backend->cameras.clear();
+    selectExam(42);
+    show(600);
+    ASSERT_TRUE(waitUntil([&] { return clock->activeIntervals().contains(500); }));
+    advance(500);
+    EXPECT_EQ(textOf(u"cameraError"_s), u"No cameras found"_s);
+    QQuickItem *start = find(u"startButton"_s);
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->property("loading").toBool());
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
 // The application's registration binds the session's room scanner to the
 // room scan feature's own.
 TEST(RoomScanBindingTest, SessionRoomScannerIsTheRoomScanner)

@@ -25,6 +25,9 @@ Item {
     readonly property RoomScannerService scanner: scan.scanner
     readonly property bool previewReady: camera ? camera.state.previewReady : false
     readonly property bool cameraOpen: camera ? camera.state.isCameraInitialized : false
+    // Why the camera could not open ("No cameras found", ...); empty while
+    // it may still.
+    readonly property string cameraError: camera && !cameraOpen ? camera.state.errorMessage : ""
     readonly property bool recording: scanner ? scanner.state.isRecordingVideo : false
     readonly property bool inProcess: scanner ? scanner.state.inProccess : false
     readonly property bool hasVideo: scanner ? scanner.state.hasVideo : false
@@ -105,6 +108,16 @@ Item {
                 layer.enabled: true
                 layer.effect: RoundedClip { radius: Theme.shapes.cardRadius }
 
+                Label {
+                    objectName: "cameraError"
+                    anchors.centerIn: parent
+                    width: parent.width - 32
+                    visible: page.cameraError !== ""
+                    text: page.cameraError
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: Theme.colors.error
+                }
                 CameraPreview {
                     id: preview
                     objectName: "cameraPreview"
@@ -193,7 +206,8 @@ Item {
                 Layout.fillWidth: true
                 visible: !scan.finished
                 text: page.inProcess ? "در حال اسکن محیط" : "شروع اسکن محیط"
-                loading: !page.cameraOpen || scan.sending
+                loading: (!page.cameraOpen && page.cameraError === "") || scan.sending
+                enabled: page.cameraOpen
                 dotColor: Theme.colors.onPrimary
                 onClicked: {
                     if (!page.inProcess)
