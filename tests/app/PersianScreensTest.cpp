@@ -15,6 +15,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -79,7 +80,15 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return window->size() == size; }));
     }
 
-    QStringList latin() { return latinSentences(window->contentItem(), literal); }
+    QStringList latin()
+    {
+        QStringList found = latinSentences(window->contentItem(), literal);
+        // The security check's findings are given in English and name what
+        // runs on this machine ("Messenger detected: <process>").
+        static const QRegularExpression finding(uR"(^[A-Z][A-Za-z/ -]* detected(: .*)? \(\w+\)$)"_s);
+        found.removeIf([](const QString &line) { return finding.match(line).hasMatch(); });
+        return found;
+    }
 
     // Texts the service's contract gives literally.
     const QStringList literal{

@@ -230,7 +230,7 @@ TEST_F(RoomScanScreenTest, NoCameraIsSaidAndTheStartStaysOff)
     show(600);
     ASSERT_TRUE(waitUntil([&] { return clock->activeIntervals().contains(500); }));
     advance(500);
-    EXPECT_EQ(textOf(u"cameraError"_s), u"No cameras found"_s);
+    EXPECT_EQ(textOf(u"cameraError"_s), Translator::instance().t(u"roomScan.cameraUnavailable"_s));
     QQuickItem *start = find(u"startButton"_s);
     ASSERT_NE(start, nullptr);
     EXPECT_FALSE(start->property("loading").toBool());

@@ -25,9 +25,9 @@ Item {
     readonly property RoomScannerService scanner: scan.scanner
     readonly property bool previewReady: camera ? camera.state.previewReady : false
     readonly property bool cameraOpen: camera ? camera.state.isCameraInitialized : false
-    // Why the camera could not open ("No cameras found", ...); empty while
-    // it may still.
-    readonly property string cameraError: camera && !cameraOpen ? camera.state.errorMessage : ""
+    // Whether the camera could not open ("No cameras found", ...), as
+    // opposed to not having opened yet.
+    readonly property bool cameraFailed: camera !== null && !cameraOpen && camera.state.errorMessage !== ""
     readonly property bool recording: scanner ? scanner.state.isRecordingVideo : false
     readonly property bool inProcess: scanner ? scanner.state.inProccess : false
     readonly property bool hasVideo: scanner ? scanner.state.hasVideo : false
@@ -112,8 +112,8 @@ Item {
                     objectName: "cameraError"
                     anchors.centerIn: parent
                     width: parent.width - 32
-                    visible: page.cameraError !== ""
-                    text: page.cameraError
+                    visible: page.cameraFailed
+                    text: I18n.t("roomScan.cameraUnavailable")
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     color: Theme.colors.error
@@ -206,7 +206,7 @@ Item {
                 Layout.fillWidth: true
                 visible: !scan.finished
                 text: page.inProcess ? "در حال اسکن محیط" : "شروع اسکن محیط"
-                loading: (!page.cameraOpen && page.cameraError === "") || scan.sending
+                loading: (!page.cameraOpen && !page.cameraFailed) || scan.sending
                 enabled: page.cameraOpen
                 dotColor: Theme.colors.onPrimary
                 onClicked: {
