@@ -344,6 +344,26 @@ function admin(service, world, method, what, json) {
       state.reports.push(report);
       return { status: 201, body: report };
     }
+    case 'POST console-load': {
+      // The demo exam's console under load: {examinees, alerts} gives its
+      // group that many examinees and the first of them that many alerts
+      // (critical, high and medium in turn; every fifth acknowledged).
+      const examinees = Math.min(Math.max(Number(json.examinees) || 0, 1), 10000);
+      const alerts = Math.min(Math.max(Number(json.alerts) || 0, 0), 100000);
+      const apiBase = `${service.origin}/s/${world.id}/api/`;
+      const profiles = users.seedGroup(world, 1, examinees, apiBase);
+      const studentId = profiles[0].id;
+      const severities = ['critical', 'high', 'medium'];
+      const types = ['tab_switch', 'face_not_detected', 'multiple_faces_detected', 'unauthorized_application'];
+      const start = Date.now() - alerts * 1000;
+      for (let i = 0; i < alerts; i++) {
+        const at = new Date(start + i * 1000).toISOString();
+        state.reports.push({ id: `load-${i}`, examId: DEMO_EXAM_ID, studentId, type: types[i % types.length],
+          severity: severities[i % severities.length], details: `هشدار شماره ${i + 1}`, source: 'behavior_analysis',
+          acknowledged: i % 5 === 0, resolved: false, evidence: {}, createdAt: at, updatedAt: at });
+      }
+      return { status: 201, body: { examinees: profiles.length, studentId, alerts } };
+    }
     case 'POST live-report': {
       // A report as an examinee's client would send it: stored, and sent
       // to the world's sockets as the live event.

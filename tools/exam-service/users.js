@@ -131,6 +131,9 @@ function handle(world, method, route, query, ctx) {
   }
   if ((match = /^\/users\/(\d+)\/group-users$/.exec(route))) {
     if (!ctx.signedIn) return ctx.unauthorized();
+    // A group seeded through the admin path (seedGroup) answers its own profiles.
+    const seeded = world.seededGroups && world.seededGroups.get(Number(match[1]));
+    if (seeded) return { status: 200, body: seeded };
     const group = GROUPS[Number(match[1])];
     if (!group) return ctx.notFound('group not found');
     return { status: 200, body: group.members.map(id => profileById(world, id, ctx.apiBase)).filter(Boolean) };
@@ -141,9 +144,28 @@ function handle(world, method, route, query, ctx) {
   return null;
 }
 
+// Makes group `groupId` of `world` answer `count` examinees: the demo's
+// members first, then made-up ones with ids from 2001, all with the demo
+// avatar. Their profiles, for the caller to file reports under.
+function seedGroup(world, groupId, count, apiBase) {
+  const profiles = [];
+  const demo = (GROUPS[groupId] || { members: [] }).members.map(id => profileById(world, id, apiBase)).filter(Boolean);
+  for (let i = 0; i < count; i++) {
+    profiles.push(i < demo.length ? demo[i] : {
+      id: 2001 + i, identifier: String(5000000000 + i), firstName: 'آزمون‌دهنده', lastName: `شماره ${i + 1}`,
+      phone: null, parentPhone: null, profileImage: `${apiBase}storage/download/${PROFILES['1234567890'].avatarId}`,
+      description: null, father: null, grade: '12', field: 'ریاضی', email: null, role: 'user', status: 'active',
+      reportsCount: i % 7,
+    });
+  }
+  if (!world.seededGroups) world.seededGroups = new Map();
+  world.seededGroups.set(groupId, profiles);
+  return profiles;
+}
+
 // The profile id of a sign-in identifier, or undefined for an unknown one.
 function profileIdOf(identifier) {
   return PROFILES[identifier]?.id;
 }
 
-module.exports = { seed, handle, png, profileOf, profileById, profileIdOf };
+module.exports = { seed, handle, png, profileOf, profileById, profileIdOf, seedGroup };

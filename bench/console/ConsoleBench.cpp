@@ -1,0 +1,337 @@
+// The proctor console under load. Starts the local exam service, gives the
+// active demo exam's group N examinees and the first of them M alerts, signs
+// the administrator demo user in, opens the console of that exam and prints:
+//   tiles, alerts            rows of the examinee grid and of the alert list
+//   grid_frame_*_ms          frames while the examinee grid (no side pane)
+//                            scrolls from top to bottom
+//   alerts_frame_*_ms        the same for the alert list of the selected
+//                            examinee, every alert loaded
+//                            (*: mean, p95, max; a frame is moving the view
+//                            plus drawing the next frame, from the window's
+//                            update request to its swap)
+//   scroll_stall_ms          the longest the UI thread's event loop did not
+//                            turn during both scrolls
+//   rss_mb, peak_rss_mb      resident memory once everything is loaded, and
+//                            its peak over the run
+//   live_reports             live reports sent, one every --interval-ms
+//                            (half about the selected examinee)
+//   live_rest_calls          REST requests of the client from the first live
+//                            report until none came for two seconds; of
+//                            them alert pages (page 1, later pages), grouped
+//                            loads and any other calls (with their paths)
+//   live_stall_ms            the longest stall over that span
+// The window is offscreen unless QT_QPA_PLATFORM says otherwise, and frames
+// are drawn on the main thread (QSG_RENDER_LOOP=basic unless set).
+#include "Application.h"
+#include "LocalExamService.h"
+#include "ProcessMemory.h"
+#include "SignedInClient.h"
+#include "StallMonitor.h"
+
+#include "core/localization/Translator.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/router/RouterProvider.h"
+#include "features/console/ConsoleProviders.h"
+#include "features/console/domain/ExamineeGrid.h"
+#include "features/console/domain/ExamineePane.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/media_manager/screens/FirstRunPreference.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+using exam::bench::LocalExamService;
+using exam::bench::SignedInClient;
+using exam::bench::StallMonitor;
+using exam::bench::statusMegabytes;
+using exam::bench::waitFor;
+
+namespace {
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "console_bench: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+QQuickItem *visibleNamed(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = visibleNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+// When the window last began to handle an update request: the start of the
+// frame it draws next.
+class FrameStart : public QObject
+{
+public:
+    explicit FrameStart(QQuickWindow *window)
+    {
+        _clock.start();
+        window->installEventFilter(this);
+    }
+    qint64 at() const { return _at; }
+    qint64 now() const { return _clock.nsecsElapsed(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            _at = _clock.nsecsElapsed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer _clock;
+    qint64 _at = -1;
+};
+
+struct FrameTimes
+{
+    double mean = 0;
+    double p95 = 0;
+    double max = 0;
+    int frames = 0;
+};
+
+// Scrolls `view` from its top to its end, `stepPx` per frame, and times
+// each frame: moving the view, then drawing from the update request to the
+// swap (so the platform's wait before it asks for the frame is left out).
+FrameTimes scrollThrough(QQuickWindow *window, QQuickItem *view, qreal stepPx)
+{
+    FrameStart start(window);
+    qint64 swappedAt = -1;
+    const QMetaObject::Connection swaps = QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                                           [&] { swappedAt = start.now(); });
+    QList<double> times;
+    view->setProperty("contentY", 0);
+    for (qreal y = stepPx;; y += stepPx) {
+        const qreal end = std::max<qreal>(0, view->property("contentHeight").toReal() - view->height());
+        if (y - stepPx >= end)
+            break;
+        const qint64 moveFrom = start.now();
+        view->setProperty("contentY", std::min(y, end));
+        const qint64 moved = start.now() - moveFrom;
+        swappedAt = -1;
+        window->requestUpdate();
+        if (!waitFor([&] { return swappedAt >= 0; }, 10000))
+            break;
+        times.append(double(moved + (swappedAt - start.at())) / 1e6);
+    }
+    QObject::disconnect(swaps);
+    FrameTimes result;
+    result.frames = int(times.size());
+    if (times.isEmpty())
+        return result;
+    std::sort(times.begin(), times.end());
+    result.mean = std::accumulate(times.cbegin(), times.cend(), 0.0) / double(times.size());
+    result.p95 = times.at(std::min<qsizetype>(times.size() - 1, qsizetype(double(times.size()) * 0.95)));
+    result.max = times.last();
+    return result;
+}
+
+void print(const char *name, const FrameTimes &times)
+{
+    std::printf("%s_frames: %d\n", name, times.frames);
+    std::printf("%s_frame_mean_ms: %.2f\n", name, times.mean);
+    std::printf("%s_frame_p95_ms: %.2f\n", name, times.p95);
+    std::printf("%s_frame_max_ms: %.2f\n", name, times.max);
+}
+
+int rowCount(QQuickItem *view)
+{
+    return view ? view->property("count").toInt() : 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The per-report log lines would measure the terminal, not the client.
+    QLoggingCategory::setFilterRules(u"exam.info=false\nexam.warning=false\nexam.socketio.warning=false"_s);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
+    // Settings and caches of this run stay out of the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
+
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({u"examinees"_s, u"Examinees of the exam."_s, u"N"_s, u"200"_s});
+    parser.addOption({u"alerts"_s, u"Alerts of the selected examinee."_s, u"N"_s, u"1000"_s});
+    parser.addOption({u"step-px"_s, u"Pixels the views scroll per frame."_s, u"PX"_s, u"100"_s});
+    parser.addOption({u"live-reports"_s, u"Live reports to send."_s, u"N"_s, u"100"_s});
+    parser.addOption({u"interval-ms"_s, u"Time between two live reports."_s, u"MS"_s, u"100"_s});
+    parser.addOption({u"service-dir"_s, u"The exam service to start."_s, u"DIR"_s, QStringLiteral(EXAM_SERVICE_DIR)});
+    parser.process(app);
+    const int examinees = parser.value(u"examinees"_s).toInt();
+    const int alerts = parser.value(u"alerts"_s).toInt();
+    const qreal stepPx = parser.value(u"step-px"_s).toDouble();
+    const int liveReports = parser.value(u"live-reports"_s).toInt();
+    const int intervalMs = parser.value(u"interval-ms"_s).toInt();
+
+    exam::Application::prepare();
+    exam::bench::resetPeakMemory();
+    SignedInClient client(parser.value(u"service-dir"_s), u"3234567890"_s);
+    if (!client.failure().isEmpty())
+        fail(client.failure());
+    LocalExamService &service = client.service();
+    const QString worldPath = u"sessions/%1/"_s.arg(client.world().id);
+    const QJsonObject load = service
+                                 .call("POST", worldPath + u"environment/console-load"_s,
+                                       {{u"examinees"_s, examinees}, {u"alerts"_s, alerts}})
+                                 .toObject();
+    if (load.value(u"examinees"_s).toInt() != examinees)
+        fail(u"the exam service did not seed the console"_s);
+    const int selectedId = load.value(u"studentId"_s).toInt();
+
+    exam::ProviderContainer &container = client.container();
+    exam::ProviderContainer::setCurrent(&container);
+    QSettings().setValue(exam::FirstRunPreference::key, true);
+    exam::Translator::instance().initialise();
+    QQmlApplicationEngine engine;
+    exam::Application::loadRoot(engine);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        fail(u"the main window did not load"_s);
+    window->resize(1280, 800);
+    waitFor([&] { return window->width() == 1280 && window->height() == 800; }, 5000);
+
+    // The console of the active demo exam.
+    exam::ExamProvider *exams = container.read(exam::examProviderProvider);
+    bool listed = false;
+    exams->getExams([&](const auto &) { listed = true; });
+    if (!waitFor([&] { return listed; }, 30000))
+        fail(u"the exam list did not come"_s);
+    for (const exam::ExamModel &exam : exams->state().exams.value_or(QList<exam::ExamModel>()))
+        if (exam.id == 101)
+            exams->selectExam(exam);
+    container.read(exam::routerProvider)->go(u"/home/examDetailRoute"_s);
+    QQuickItem *grid = nullptr;
+    if (!waitFor(
+            [&] {
+                grid = visibleNamed(window->contentItem(), u"examineeGrid"_s);
+                return rowCount(grid) == examinees;
+            },
+            30000))
+        fail(u"the grid did not show %1 tiles (%2)"_s.arg(examinees).arg(rowCount(grid)));
+    waitFor([] { return false; }, 1000); // the tiles' pictures
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("tiles: %d\n", rowCount(grid));
+
+    StallMonitor stalls(2);
+    stalls.start();
+    print("grid", scrollThrough(window, grid, stepPx));
+    double scrollStallMs = stalls.stop();
+    std::fflush(stdout);
+
+    // The first examinee, with every alert loaded page by page.
+    container.read(exam::examineeGridProvider)->select(0);
+    QQuickItem *list = nullptr;
+    if (!waitFor(
+            [&] {
+                list = visibleNamed(window->contentItem(), u"alertRows"_s);
+                return rowCount(list) > 0;
+            },
+            30000))
+        fail(u"the alert list did not show"_s);
+    auto *pane = container.read(exam::examineePaneProvider);
+    for (int count = rowCount(list); count < alerts;) {
+        pane->loadMoreAlerts();
+        if (!waitFor([&] { return rowCount(list) > count; }, 10000))
+            break;
+        count = rowCount(list);
+    }
+    std::printf("alerts: %d\n", rowCount(list));
+    waitFor([] { return false; }, 1000);
+    stalls.start();
+    print("alerts", scrollThrough(window, list, stepPx));
+    scrollStallMs = std::max(scrollStallMs, stalls.stop());
+    std::printf("scroll_stall_ms: %.1f\n", scrollStallMs);
+    std::printf("rss_mb: %.1f\n", statusMegabytes("VmRSS:"));
+    std::printf("peak_rss_mb: %.1f\n", statusMegabytes("VmHWM:"));
+    std::fflush(stdout);
+
+    // Live reports, half of them about the selected examinee, on a steady
+    // beat; then the calls they caused, once the client has been quiet for
+    // two seconds.
+    const int otherId = selectedId == 102 ? 101 : 102;
+    service.call("DELETE", worldPath + u"log"_s);
+    stalls.start();
+    QElapsedTimer beat;
+    beat.start();
+    for (int i = 0; i < liveReports; ++i) {
+        waitFor([&] { return beat.elapsed() >= qint64(i) * intervalMs; }, intervalMs * 2);
+        service.call("POST", worldPath + u"environment/live-report"_s,
+                     {{u"examId"_s, 101},
+                      {u"studentId"_s, i % 2 == 0 ? selectedId : otherId},
+                      {u"type"_s, u"tab_switch"_s},
+                      {u"severity"_s, u"high"_s},
+                      {u"source"_s, u"behavior_analysis"_s},
+                      {u"details"_s, u"هشدار زنده %1"_s.arg(i + 1)}});
+    }
+    const double sendingSeconds = double(beat.elapsed()) / 1000;
+    QJsonArray log;
+    for (qsizetype seen = -1; seen != log.size();) {
+        seen = log.size();
+        waitFor([] { return false; }, 2000);
+        log = service.call("GET", worldPath + u"log"_s).toArray();
+    }
+    const double liveStallMs = stalls.stop();
+    int firstPages = 0;
+    int laterPages = 0;
+    int grouped = 0;
+    QStringList others;
+    for (const QJsonValue entry : log) {
+        const QString path = entry[u"path"_s].toString();
+        if (path == u"/environment/admin/exam/101/reports"_s) {
+            const bool first = entry[u"query"_s][u"page"_s].toString() == u"1"_s;
+            firstPages += first ? 1 : 0;
+            laterPages += first ? 0 : 1;
+        } else if (path == u"/environment/admin/exam/101/reports/grouped"_s) {
+            ++grouped;
+        } else {
+            others.append(entry[u"method"_s].toString() + u' ' + path);
+        }
+    }
+    std::printf("live_reports: %d\n", liveReports);
+    std::printf("live_seconds: %.1f\n", sendingSeconds);
+    std::printf("live_rest_calls: %lld\n", qint64(log.size()));
+    std::printf("live_report_first_pages: %d\n", firstPages);
+    std::printf("live_report_later_pages: %d\n", laterPages);
+    std::printf("live_grouped: %d\n", grouped);
+    std::printf("live_other_calls: %lld\n", qint64(others.size()));
+    others.removeDuplicates();
+    std::printf("live_other_paths: %s\n", qPrintable(others.join(u", "_s)));
+    std::printf("live_stall_ms: %.1f\n", liveStallMs);
+    std::printf("alerts_after_live: %d\n", rowCount(list));
+    std::printf("final_rss_mb: %.1f\n", statusMegabytes("VmRSS:"));
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,120 @@
+// The proctor console's room view on the fake LiveKit server: an examinee's
+// client in its private room with its camera on, and the proctor's view of
+// that room, which shows the camera's frames and leaves the room when the
+// proctor selects another examinee.
+#include "FakeLiveKit.h"
+#include "TestContainer.h"
+#include "TestSupport.h"
+
+#include "core/localization/Translator.h"
+#include "features/console/room/ExamRoom.h"
+#include "features/environment/EnvironmentProviders.h"
+#include "features/environment/domain/EnvironmentService.h"
+#include "features/environment/domain/liveroom/RoomLivekitProvider.h"
+#include "features/environment/domain/ports/SessionCamera.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/user/UserProviders.h"
+#include "features/user/domain/UserProvider.h"
+#include "liveroom/LiveRoom.h"
+
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The examinee's pre-exam camera: free whenever the room asks for it.
+class FreeCamera : public SessionCamera
+{
+public:
+    void disposeCamera(SessionDone done) override { done(success(Unit{})); }
+    void initializeCamera(SessionDone done) override { done(success(Unit{})); }
+};
+
+ExamModel demoExam()
+{
+    ExamModel exam;
+    exam.id = 101;
+    return exam;
+}
+
+TEST(ConsoleRoomTest, TheViewShowsTheSelectedExamineesCameraAndLeavesWhenTheSelectionMoves)
+{
+    FakeLiveKit fake;
+    ExamService service;
+    ASSERT_TRUE(service.isReady());
+    Translator::instance().initialise();
+
+    // The examinee's client: in its private room, camera on.
+    TestContainer examinee(service);
+    auto sources = std::make_shared<LiveTestMediaSources>();
+    examinee.container.overrideWith(cameraServiceProvider, new FreeCamera);
+    examinee.container.overrideWith(roomLivekitProviderProvider,
+                                    new RoomLivekitProvider(RoomType::Private,
+                                                            exam::acquire(examinee.container, cameraServiceProvider),
+                                                            examinee.clock, sources));
+    ProviderSubscription examineeRoomHeld = examinee.container.watch(roomLivekitProviderProvider);
+    auto *examineeRoom = examineeRoomHeld.get<RoomLivekitProvider>();
+    examinee.tokens->write(TokenStore::accessTokenKey,
+                           service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString(), {});
+    examinee.container.read(examProviderProvider)->selectExam(demoExam());
+    ProviderSubscription sessionHeld = examinee.container.listen(environmentServiceProvider, [] {});
+    bool joined = false;
+    sessionHeld.get<EnvironmentService>()->initializeLiveKit([&] { joined = true; });
+    ASSERT_TRUE(waitUntil([&] { return joined; }));
+    ASSERT_TRUE(examineeRoom->isConnected());
+    examineeRoom->handleMediaRequest({RequestMediaType::CAMERA});
+    ASSERT_TRUE(waitUntil([&] {
+        return fake.track(u"exam-101-101"_s, u"101"_s, u"CAMERA"_s).value(u"keyframes"_s).toInt() > 0;
+    })) << "the examinee's camera reaches the server";
+
+    // The proctor's console: the application's own room provider.
+    TestContainer proctor(service);
+    proctor.tokens->write(TokenStore::accessTokenKey,
+                          service.issueTokens(u"3234567890"_s).value(u"accessToken"_s).toString(), {});
+    ProviderContainer::setCurrent(&proctor.container);
+    ProviderSubscription exams = proctor.container.watch(examProviderProvider);
+    ProviderSubscription users = proctor.container.watch(userProviderProvider);
+    exams.get<ExamProvider>()->selectExam(demoExam());
+    UserModel first;
+    first.id = 101;
+    users.get<UserProvider>()->selectUser(first);
+    {
+        ExamRoom view;
+        QVideoSink sink;
+        view.setVideoSink(&sink);
+        int frames = 0;
+        QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [&](const QVideoFrame &frame) {
+            if (frame.isValid() && frame.width() > 0 && frame.height() > 0)
+                ++frames;
+        });
+        view.toggleCall();
+        ASSERT_TRUE(waitUntil([&] { return view.connected(); }));
+        EXPECT_EQ(fake.events(u"join"_s, u"proctor-103"_s).last().toObject().value(u"room"_s).toString(),
+                  u"exam-101-101"_s);
+        ASSERT_TRUE(waitUntil([&] { return view.hasVideo(); })) << "the examinee's camera is the track shown";
+        EXPECT_TRUE(waitUntil([&] { return frames >= 3; })) << "frames reach the view's sink";
+
+        // Another examinee: the view leaves the first one's room.
+        UserModel second;
+        second.id = 102;
+        users.get<UserProvider>()->selectUser(second);
+        EXPECT_TRUE(waitUntil([&] { return !view.connected(); }));
+        EXPECT_FALSE(view.hasVideo());
+        EXPECT_TRUE(waitUntil([&] { return !fake.events(u"client_leave"_s, u"proctor-103"_s).isEmpty(); }));
+        EXPECT_TRUE(waitUntil([&] { return examineeRoom->room()->remoteParticipants().isEmpty(); }))
+            << "the examinee's room has no proctor left";
+    }
+    users.release();
+    exams.release();
+    ProviderContainer::setCurrent(nullptr);
+    sessionHeld.release();
+}
+
+} // namespace
