@@ -285,7 +285,7 @@ TEST_F(NarrowFlowTest, FromTheCatalogueToTheQuestionsByTheRealButtons)
     ASSERT_TRUE(reaches(u"/appAnalyzerRoute"_s));
     QQuickItem *check = find(u"checkButton"_s);
     ASSERT_NE(check, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return check->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return check->isEnabled() && !inTransition(check); }));
     const QPoint centre = check->mapToScene(QPointF(check->width() / 2, check->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, {}, centre);
     EXPECT_TRUE(reaches(u"/examDetailRoute"_s));
