@@ -1,5 +1,5 @@
 #include "Application.h"
-#include "ControlledCompressor.h"
+#include "DesktopRoomScanRig.h"
 #include "ExamService.h"
 #include "FakeCamera.h"
 #include "LeaveTheShell.h"
@@ -100,26 +100,7 @@ protected:
             return std::optional<Result<QVariant>>(success(QVariant(true)));
         });
 
-        clip.open();
-        clip.write("recording with the room's sound");
-        clip.flush();
-        backend = new FakeCameraBackend;
-        backend->cameras = {FakeCameraBackend::camera(u"front"_s, LensDirection::Front),
-                            FakeCameraBackend::camera(u"back"_s, LensDirection::Back)};
-        backend->clipPath = clip.fileName();
-        container.overrideWith(cameraBackendProvider, backend);
-        auto *source = new ScriptedMotionSource;
-        source->missing = {Sensor::Accelerometer, Sensor::Gyroscope, Sensor::Magnetometer};
-        container.overrideWith(motionSourceProvider, source);
-        container.overrideWith(roomVideoCompressorProvider, compressor = new ControlledCompressor);
-        motionHold = container.watch(imuSensorServiceProvider);
-        RoomScannerService::Wiring wiring;
-        wiring.camera = qobject_cast<CameraService *>(container.read(cameraServiceProvider));
-        wiring.motion = container.read(imuSensorServiceProvider);
-        wiring.compressor = compressor;
-        wiring.clock = clock;
-        wiring.videoFolder = videos.path();
-        container.overrideWith(roomScannerServiceProvider, new RoomScannerService(wiring));
+        rig.install(container, clock);
         // The waiting step's sensing beyond the camera: nothing on this machine.
         container.overrideWith(faceScannerServiceProvider, new SessionFaceScanner);
         container.overrideWith(faceVerifyProviderProvider, new SessionFaceModels);
@@ -232,14 +213,13 @@ protected:
 
     MessageCatcher messages;
     ExamService service;
-    QTemporaryDir videos;
-    QTemporaryFile clip;
     ProviderContainer container;
     MemoryTokenStore *tokens = nullptr;
     ManualClock *clock = nullptr;
-    FakeCameraBackend *backend = nullptr;
-    ControlledCompressor *compressor = nullptr;
-    ProviderSubscription motionHold;
+    DesktopRoomScanRig rig;
+    FakeCameraBackend *&backend = rig.backend;
+    ControlledCompressor *&compressor = rig.compressor;
+    QTemporaryDir &videos = rig.videos;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
     Router *router = nullptr;

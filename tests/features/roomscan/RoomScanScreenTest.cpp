@@ -1,5 +1,5 @@
 #include "Application.h"
-#include "ControlledCompressor.h"
+#include "DesktopRoomScanRig.h"
 #include "ExamService.h"
 #include "FakeCamera.h"
 #include "ManualClock.h"
@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 using exam::testing::ControlledCompressor;
+using exam::testing::DesktopRoomScanRig;
 using exam::testing::ExamService;
 using exam::testing::FakeCameraBackend;
 using exam::testing::findVisible;
@@ -66,27 +67,7 @@ protected:
         const QString token = service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString();
         ASSERT_TRUE(exam::testing::storeToken(*container.read(tokenStoreProvider), TokenStore::accessTokenKey, token));
 
-        clip.open();
-        clip.write("recording with the room's sound");
-        clip.flush();
-        backend = new FakeCameraBackend;
-        backend->cameras = {FakeCameraBackend::camera(u"front"_s, LensDirection::Front),
-                            FakeCameraBackend::camera(u"back"_s, LensDirection::Back)};
-        backend->clipPath = clip.fileName();
-        container.overrideWith(cameraBackendProvider, backend);
-        // A desktop: no motion sensor at all.
-        source = new ScriptedMotionSource;
-        source->missing = {Sensor::Accelerometer, Sensor::Gyroscope, Sensor::Magnetometer};
-        container.overrideWith(motionSourceProvider, source);
-        container.overrideWith(roomVideoCompressorProvider, compressor = new ControlledCompressor);
-        motionHold = container.watch(imuSensorServiceProvider);
-        RoomScannerService::Wiring wiring;
-        wiring.camera = qobject_cast<CameraService *>(container.read(cameraServiceProvider));
-        wiring.motion = container.read(imuSensorServiceProvider);
-        wiring.compressor = compressor;
-        wiring.clock = clock;
-        wiring.videoFolder = videos.path();
-        container.overrideWith(roomScannerServiceProvider, new RoomScannerService(wiring));
+        rig.install(container, clock);
     }
 
     void selectExam(std::optional<qint64> id)
@@ -169,16 +150,14 @@ protected:
 
     exam::testing::MessageCatcher messages;
     ExamService service;
-    QTemporaryDir videos;
-    QTemporaryFile clip;
     ProviderContainer container;
     ManualClock *clock = new ManualClock;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
-    FakeCameraBackend *backend = nullptr;
-    ScriptedMotionSource *source = nullptr;
-    ControlledCompressor *compressor = nullptr;
-    ProviderSubscription motionHold;
+    DesktopRoomScanRig rig;
+    FakeCameraBackend *&backend = rig.backend;
+    ControlledCompressor *&compressor = rig.compressor;
+    QTemporaryDir &videos = rig.videos;
 };
 
 } // namespace

@@ -39,13 +39,6 @@ MpvPlayer::Output MpvPlayer::outputForScreen()
     return Output::Render;
 }
 
-MpvPlayer::MpvPlayer(Output output, QObject *parent)
-    : QObject(parent)
-    , _output(output)
-    , _frames(new MpvFrameSignal, [](MpvFrameSignal *signal) { signal->deleteLater(); })
-{
-}
-
 MpvPlayer::~MpvPlayer()
 {
     dispose();
@@ -142,23 +135,6 @@ void MpvPlayer::dispose()
     _ended = false;
     if (changed)
         emit stateChanged();
-}
-
-void MpvPlayer::setFlag(bool &flag, bool value)
-{
-    if (flag == value)
-        return;
-    flag = value;
-    emit stateChanged();
-}
-
-void MpvPlayer::finishOpening(const std::optional<QString> &error)
-{
-    if (!_opened)
-        return;
-    Opened opened = std::move(_opened);
-    _opened = nullptr;
-    opened(error);
 }
 
 void MpvPlayer::drainEvents()

@@ -13,13 +13,6 @@ MpvPlayer::Output MpvPlayer::outputForScreen()
     return Output::Null;
 }
 
-MpvPlayer::MpvPlayer(Output output, QObject *parent)
-    : QObject(parent)
-    , _output(output)
-    , _frames(new MpvFrameSignal, [](MpvFrameSignal *signal) { signal->deleteLater(); })
-{
-}
-
 MpvPlayer::~MpvPlayer() = default;
 
 void MpvPlayer::open(const QString &, Opened opened)
@@ -38,23 +31,6 @@ void MpvPlayer::togglePlayback() {}
 void MpvPlayer::dispose()
 {
     _opened = nullptr;
-}
-
-void MpvPlayer::setFlag(bool &flag, bool value)
-{
-    if (flag == value)
-        return;
-    flag = value;
-    emit stateChanged();
-}
-
-void MpvPlayer::finishOpening(const std::optional<QString> &error)
-{
-    if (!_opened)
-        return;
-    Opened opened = std::move(_opened);
-    _opened = nullptr;
-    opened(error);
 }
 
 void MpvPlayer::drainEvents() {}
