@@ -60,6 +60,8 @@ RowLayout {
             }
             RowLayout {
                 Layout.fillWidth: true
+                // A nested layout fills by default; the alert list takes the rest.
+                Layout.fillHeight: false
                 Layout.preferredHeight: 200
                 spacing: 8
                 EmbededView {
