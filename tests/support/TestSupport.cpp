@@ -37,6 +37,45 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+bool shown(QQuickItem *item)
+{
+    return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+}
+
+namespace {
+
+void collectNamed(QObject *root, const QString &name, QList<QQuickItem *> &found, QSet<QObject *> &seen)
+{
+    if (!root || seen.contains(root))
+        return;
+    seen.insert(root);
+    auto *item = qobject_cast<QQuickItem *>(root);
+    if (item && root->objectName() == name)
+        found.append(item);
+    if (item)
+        for (QQuickItem *child : item->childItems())
+            collectNamed(child, name, found, seen);
+    for (QObject *child : root->children())
+        collectNamed(child, name, found, seen);
+}
+
+} // namespace
+
+QList<QQuickItem *> namedItems(QObject *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    QSet<QObject *> seen;
+    collectNamed(root, name, found, seen);
+    return found;
+}
+
+QList<QQuickItem *> shownItems(QObject *root, const QString &name)
+{
+    QList<QQuickItem *> visible = namedItems(root, name);
+    visible.removeIf([](QQuickItem *item) { return !shown(item); });
+    return visible;
+}
+
 namespace {
 
 void flattenKeys(const QJsonObject &object, const QString &prefix, QSet<QString> &out)

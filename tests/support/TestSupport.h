@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QObject;
 class QQuickItem;
 
 namespace exam {
@@ -23,6 +24,14 @@ bool storeToken(TokenStore &tokens, const QString &key, const QString &value);
 // The visible item of that name below `item` (pages on their way out keep
 // hidden copies of their items).
 QQuickItem *findVisible(QQuickItem *item, const QString &name);
+
+// Whether `item` is drawn: visible and of some size.
+bool shown(QQuickItem *item);
+// Every item named `name` below `root`, through visual and object children
+// (popups and delegates hang off either), each once.
+QList<QQuickItem *> namedItems(QObject *root, const QString &name);
+// Those of them that are shown (pages on their way out keep hidden twins).
+QList<QQuickItem *> shownItems(QObject *root, const QString &name);
 
 // The texts shown below `item` (visible items' "text" and "placeholderText")
 // that hold a run of three or more Latin-script words, or that are a key of

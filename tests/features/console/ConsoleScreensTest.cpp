@@ -17,7 +17,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -28,37 +27,6 @@ using namespace exam::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool shown(QQuickItem *item)
-{
-    return item && item->isVisible() && item->width() > 0 && item->height() > 0;
-}
-
-void collect(QObject *root, const QString &name, QList<QQuickItem *> &found, QSet<QObject *> &seen)
-{
-    if (!root || seen.contains(root))
-        return;
-    seen.insert(root);
-    if (auto *item = qobject_cast<QQuickItem *>(root); item && root->objectName() == name)
-        found.append(item);
-    if (auto *item = qobject_cast<QQuickItem *>(root))
-        for (QQuickItem *child : item->childItems())
-            collect(child, name, found, seen);
-    for (QObject *child : root->children())
-        collect(child, name, found, seen);
-}
-
-QList<QQuickItem *> shownItems(QObject *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    QSet<QObject *> seen;
-    collect(root, name, found, seen);
-    QList<QQuickItem *> visible;
-    for (QQuickItem *item : found)
-        if (shown(item))
-            visible.append(item);
-    return visible;
-}
 
 // The main window of the administrator demo user on the exam detail of the
 // active demo exam, which is the proctor console.

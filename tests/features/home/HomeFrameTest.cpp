@@ -23,7 +23,6 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -34,33 +33,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool shown(QQuickItem *item)
-{
-    return item && item->isVisible() && item->width() > 0 && item->height() > 0;
-}
-
-// Visual children and object children overlap: each object is walked once.
-void collect(QObject *root, const QString &name, QList<QQuickItem *> &found, QSet<QObject *> &seen)
-{
-    if (!root || seen.contains(root))
-        return;
-    seen.insert(root);
-    if (auto *item = qobject_cast<QQuickItem *>(root); item && root->objectName() == name)
-        found.append(item);
-    if (auto *item = qobject_cast<QQuickItem *>(root))
-        for (QQuickItem *child : item->childItems())
-            collect(child, name, found, seen);
-    for (QObject *child : root->children())
-        collect(child, name, found, seen);
-}
-
 // The item of that name that is shown; a page on its way out may still
 // hold a hidden twin.
 QQuickItem *findItem(QObject *root, const QString &name)
 {
-    QList<QQuickItem *> found;
-    QSet<QObject *> seen;
-    collect(root, name, found, seen);
+    const QList<QQuickItem *> found = namedItems(root, name);
     for (QQuickItem *item : found)
         if (shown(item))
             return item;

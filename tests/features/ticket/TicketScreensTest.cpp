@@ -16,7 +16,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
 #include <QSettings>
 #include <QTest>
 
@@ -27,40 +26,6 @@ using namespace exam::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool shown(QQuickItem *item)
-{
-    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
-        return false;
-    return true;
-}
-
-void collect(QObject *root, const QString &name, QList<QQuickItem *> &found, QSet<QObject *> &seen)
-{
-    if (!root || seen.contains(root))
-        return;
-    seen.insert(root);
-    if (auto *item = qobject_cast<QQuickItem *>(root); item && root->objectName() == name)
-        found.append(item);
-    if (auto *item = qobject_cast<QQuickItem *>(root))
-        for (QQuickItem *child : item->childItems())
-            collect(child, name, found, seen);
-    for (QObject *child : root->children())
-        collect(child, name, found, seen);
-}
-
-// The shown items of that name (pages on their way out keep hidden twins).
-QList<QQuickItem *> shownItems(QObject *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    QSet<QObject *> seen;
-    collect(root, name, found, seen);
-    QList<QQuickItem *> visible;
-    for (QQuickItem *item : found)
-        if (shown(item))
-            visible.append(item);
-    return visible;
-}
 
 // The main window on a signed-in user of the local exam service, on the
 // support-ticket page.
