@@ -83,6 +83,14 @@ void EvidenceVideo::fail(const QString &message)
     emit stateChanged();
 }
 
+void EvidenceVideo::failWithCause(const QString &cause, const QString &detail)
+{
+    // The detail comes from the player or the file system in English; the
+    // proctor reads the cause in their own language, the log keeps both.
+    qWarning().noquote() << "Evidence video" << _videoId << "failed:" << detail;
+    fail(text(u"error_video_initialization_failed"_s) + u": "_s + text(cause));
+}
+
 void EvidenceVideo::initialise()
 {
     delete _request;
@@ -122,7 +130,7 @@ void EvidenceVideo::initialise()
     }
     const QString folder = cacheFolder(signedInUserKey());
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        fail(text(u"error_video_initialization_failed"_s) + u": "_s + u"no cache folder"_s);
+        failWithCause(u"cause_no_cache_folder"_s, u"no cache folder"_s);
         return;
     }
     const QString path = folder + u"/video_%1.mp4"_s.arg(id);
@@ -137,6 +145,9 @@ void EvidenceVideo::initialise()
 void EvidenceVideo::openFile(const QString &path, bool cached)
 {
     _player = new MpvPlayer(MpvPlayer::outputForScreen(), this);
+    // The card puts the player's surface in the scene now: a player that
+    // draws its frames loads the file only once it has somewhere to draw.
+    emit stateChanged();
     QPointer<EvidenceVideo> self(this);
     const QString videoId = _videoId;
     _player->open(path, [self, path, cached, videoId](const std::optional<QString> &error) {
@@ -155,7 +166,7 @@ void EvidenceVideo::openFile(const QString &path, bool cached)
             self->download(videoId.toLongLong(), path);
             return;
         }
-        self->fail(text(u"error_video_initialization_failed"_s) + u": "_s + *error);
+        self->failWithCause(u"cause_not_playable"_s, *error);
     });
 }
 
@@ -189,7 +200,7 @@ void EvidenceVideo::download(qint64 id, const QString &path)
         }
         QString error;
         if (!file->commit(&error)) {
-            self->fail(text(u"error_video_initialization_failed"_s) + u": "_s + error);
+            self->failWithCause(u"cause_not_saved"_s, error);
             return;
         }
         qInfo().noquote() << "Video file saved to: " + path;

@@ -49,6 +49,7 @@ private:
     void openFile(const QString &path, bool cached);
     void download(qint64 id, const QString &path);
     void fail(const QString &text);
+    void failWithCause(const QString &cause, const QString &detail);
     QString signedInUserKey() const;
 
     QString _videoId;

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -84,9 +85,34 @@ void MpvPlayer::open(const QString &path, Opened opened)
             QMetaObject::invokeMethod(static_cast<MpvPlayer *>(player), "drainEvents", Qt::QueuedConnection);
         },
         this);
-    const QByteArray file = path.toUtf8();
+    _pendingFile = path.toUtf8();
+    // A new decoder: the video item picks it up and makes its context.
+    emit stateChanged();
+    if (_output == Output::Null) {
+        loadPendingFile();
+        return;
+    }
+    connect(_frames.get(), &MpvFrameSignal::renderContextReady, this, &MpvPlayer::loadPendingFile,
+            Qt::UniqueConnection);
+    connect(_frames.get(), &MpvFrameSignal::renderContextFailed, this, &MpvPlayer::failRendering,
+            Qt::UniqueConnection);
+}
+
+void MpvPlayer::failRendering()
+{
+    if (_pendingFile.isEmpty())
+        return;
+    _pendingFile.clear();
+    finishOpening(u"the video cannot be drawn on this screen"_s);
+}
+
+void MpvPlayer::loadPendingFile()
+{
+    if (!_handle || _pendingFile.isEmpty())
+        return;
+    const QByteArray file = std::exchange(_pendingFile, {});
     const char *command[] = {"loadfile", file.constData(), nullptr};
-    if (const int error = mpv_command(raw, command); error < 0)
+    if (const int error = mpv_command(_handle.get(), command); error < 0)
         finishOpening(QString::fromUtf8(mpv_error_string(error)));
 }
 
@@ -128,6 +154,7 @@ void MpvPlayer::dispose()
     mpv_command(_handle.get(), command);
     // The renderer may still hold the decoder for a moment; it goes with it.
     _handle.reset();
+    _pendingFile.clear();
     const bool changed = _initialised || !_paused || _buffering || _ended;
     _initialised = false;
     _paused = true;

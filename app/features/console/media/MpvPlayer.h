@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -11,14 +12,25 @@ struct mpv_handle;
 
 namespace exam {
 
-// Tells the screen that the player has a new frame to draw. Shared between
-// the player and the item that renders it, so that it outlives whichever of
-// them goes last; mpv calls it from its own thread.
+class MpvRenderContext;
+
+// What a player shares with the items that show it, so that it outlives
+// whichever of them goes last: the signals between them (mpv asks for new
+// frames from its own thread) and the one drawing context mpv allows per
+// decoder, which every item showing the player draws through.
 class MpvFrameSignal : public QObject
 {
     Q_OBJECT
+public:
+    // Touched only on the scene's render thread.
+    std::weak_ptr<MpvRenderContext> renderContext;
+
 signals:
     void frameReady();
+    // An item has made the drawing context for the player's decoder; mpv
+    // draws video only into a context made before the file loads.
+    void renderContextReady();
+    void renderContextFailed();
 };
 
 // One evidence video played by libmpv: open a local file, play, pause and
@@ -49,7 +61,8 @@ public:
     ~MpvPlayer() override;
 
     // Opens the file paused; `opened` runs once with the error, if any,
-    // when the file is loaded or fails to load.
+    // when the file is loaded or fails to load. A player that draws its
+    // frames loads the file only once an MpvVideoItem shows it.
     void open(const QString &path, Opened opened);
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
@@ -73,6 +86,8 @@ signals:
 
 private:
     Q_INVOKABLE void drainEvents();
+    void loadPendingFile();
+    void failRendering();
     void setFlag(bool &flag, bool value);
     void finishOpening(const std::optional<QString> &error);
 
@@ -80,6 +95,8 @@ private:
     std::shared_ptr<mpv_handle> _handle;
     std::shared_ptr<MpvFrameSignal> _frames;
     Opened _opened;
+    // The file waiting for the renderer's context (Output::Render only).
+    QByteArray _pendingFile;
     bool _initialised = false;
     bool _paused = true;
     bool _buffering = false;

@@ -17,29 +17,43 @@ void *procAddress(void *context, const char *name)
     return current ? reinterpret_cast<void *>(current->getProcAddress(name)) : nullptr;
 }
 
-class MpvRenderer : public QQuickFramebufferObject::Renderer
+} // namespace
+
+// mpv's OpenGL drawing context for one decoder. Made and freed on the render
+// thread with the scene's OpenGL context current; the card and its full
+// screen view draw through the same one.
+class MpvRenderContext
 {
 public:
-    ~MpvRenderer() override { release(); }
-
-    void synchronize(QQuickFramebufferObject *item) override
+    static std::shared_ptr<MpvRenderContext> create(std::shared_ptr<mpv_handle> handle,
+                                                    const std::shared_ptr<MpvFrameSignal> &frames)
     {
-        const MpvPlayer *player = static_cast<MpvVideoItem *>(item)->player();
-        std::shared_ptr<mpv_handle> handle = player ? player->handle() : nullptr;
-        if (handle != _handle) {
-            release();
-            _handle = std::move(handle);
-            _frames = player ? player->frameSignal() : nullptr;
-        }
+        mpv_opengl_init_params gl{procAddress, nullptr};
+        char api[] = MPV_RENDER_API_TYPE_OPENGL;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
+                                     {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context *context = nullptr;
+        if (mpv_render_context_create(&context, handle.get(), params) < 0)
+            return nullptr;
+        // mpv asks for a redraw from its own thread; the signal object
+        // outlives the context, which stops calling once freed.
+        mpv_render_context_set_update_callback(
+            context,
+            [](void *signal) {
+                QMetaObject::invokeMethod(static_cast<MpvFrameSignal *>(signal), &MpvFrameSignal::frameReady,
+                                          Qt::QueuedConnection);
+            },
+            frames.get());
+        return std::shared_ptr<MpvRenderContext>(new MpvRenderContext(std::move(handle), context, frames));
     }
 
-    void render() override
+    ~MpvRenderContext() { mpv_render_context_free(_context); }
+
+    const std::shared_ptr<mpv_handle> &handle() const { return _handle; }
+
+    void render(QOpenGLFramebufferObject *target)
     {
-        if (!_handle)
-            return;
-        if (!_context && !create())
-            return;
-        QOpenGLFramebufferObject *target = framebufferObject();
         mpv_opengl_fbo fbo{static_cast<int>(target->handle()), target->width(), target->height(), 0};
         int flipY = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -49,42 +63,67 @@ public:
     }
 
 private:
-    bool create()
+    MpvRenderContext(std::shared_ptr<mpv_handle> handle, mpv_render_context *context,
+                     std::shared_ptr<MpvFrameSignal> frames)
+        : _handle(std::move(handle))
+        , _frames(std::move(frames))
+        , _context(context)
     {
-        mpv_opengl_init_params gl{procAddress, nullptr};
-        char api[] = MPV_RENDER_API_TYPE_OPENGL;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
-                                     {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&_context, _handle.get(), params) < 0) {
-            _context = nullptr;
-            _handle.reset();
-            return false;
-        }
-        // mpv asks for a redraw from its own thread; the signal object
-        // outlives the context, which stops calling once freed.
-        mpv_render_context_set_update_callback(
-            _context,
-            [](void *signal) {
-                QMetaObject::invokeMethod(static_cast<MpvFrameSignal *>(signal), &MpvFrameSignal::frameReady,
-                                          Qt::QueuedConnection);
-            },
-            _frames.get());
-        return true;
     }
 
-    void release()
+    // The decoder goes only after its context is freed.
+    std::shared_ptr<mpv_handle> _handle;
+    std::shared_ptr<MpvFrameSignal> _frames;
+    mpv_render_context *_context;
+};
+
+namespace {
+
+class MpvRenderer : public QQuickFramebufferObject::Renderer
+{
+public:
+    void synchronize(QQuickFramebufferObject *item) override
     {
-        if (_context)
-            mpv_render_context_free(_context);
-        _context = nullptr;
-        _handle.reset();
-        _frames.reset();
+        const MpvPlayer *player = static_cast<MpvVideoItem *>(item)->player();
+        std::shared_ptr<mpv_handle> handle = player ? player->handle() : nullptr;
+        if (handle != _handle) {
+            _context.reset();
+            _handle = std::move(handle);
+            _frames = player ? player->frameSignal() : nullptr;
+        }
+    }
+
+    void render() override
+    {
+        if (!_handle)
+            return;
+        if (!_context && !attach())
+            return;
+        _context->render(framebufferObject());
+    }
+
+private:
+    // Draws through the decoder's context, making it when no other item has.
+    bool attach()
+    {
+        _context = _frames->renderContext.lock();
+        if (_context && _context->handle() == _handle)
+            return true;
+        _context = MpvRenderContext::create(_handle, _frames);
+        if (!_context) {
+            _handle.reset();
+            emit _frames->renderContextFailed();
+            return false;
+        }
+        _frames->renderContext = _context;
+        // Tells the player, on the UI thread, that it can load its file.
+        emit _frames->renderContextReady();
+        return true;
     }
 
     std::shared_ptr<mpv_handle> _handle;
     std::shared_ptr<MpvFrameSignal> _frames;
-    mpv_render_context *_context = nullptr;
+    std::shared_ptr<MpvRenderContext> _context;
 };
 
 } // namespace

@@ -169,19 +169,40 @@ Column {
             Layout.margins: 8
             spacing: 8
             Button {
+                id: acknowledgeButton
                 objectName: "acknowledgeButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 highlighted: true
                 text: I18n.t("console.acknowledged")
+                contentItem: IconText {
+                    iconName: "check"
+                    text: acknowledgeButton.text
+                    font: acknowledgeButton.font
+                    color: Theme.colors.onPrimary
+                }
                 onClicked: card.acknowledge(card.key)
             }
             Button {
+                id: dismissButton
                 objectName: "dismissButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 flat: true
                 text: I18n.t("console.dismiss")
+                contentItem: IconText {
+                    iconName: "close"
+                    text: dismissButton.text
+                    font: dismissButton.font
+                    color: Theme.colors.primary
+                }
+                background: Rectangle {
+                    implicitHeight: 40
+                    radius: height / 2
+                    color: dismissButton.down ? Theme.colors.surfaceContainerHigh : "transparent"
+                    border.width: 1
+                    border.color: Theme.colors.outline
+                }
             }
         }
     }

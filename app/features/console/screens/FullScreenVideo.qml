@@ -45,6 +45,8 @@ Popup {
 
         IconButton {
             objectName: "fullScreenClose"
+            // At the top right in either reading direction.
+            LayoutMirroring.enabled: false
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 8

@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.Core
 import Exam.Util
+import Exam.Widgets
 import Exam.Console
 
 // The proctor console of the selected exam: a tile per examinee of the
@@ -51,19 +52,10 @@ Item {
                 }
 
                 // Takes text; the grid shows every examinee whatever it holds.
-                TextField {
+                SearchField {
                     objectName: "examineeSearch"
                     Layout.fillWidth: true
-                    placeholderText: "جستجو"
-                    leftPadding: 40
-                    Accessible.name: placeholderText
-                    Icon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        anchors.left: parent.left
-                        anchors.leftMargin: 10
-                        name: "search"
-                        size: 20
-                    }
+                    iconInset: 12
                 }
 
                 GridView {

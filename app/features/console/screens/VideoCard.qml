@@ -18,16 +18,20 @@ Item {
 
     implicitHeight: video.initialised ? width : 200
 
+    // A narrow cell: the texts wrap within the card and nothing spills
+    // over the alert's header or the next card.
+    clip: true
+
     ColumnLayout {
         objectName: "videoError"
         anchors.centerIn: parent
-        width: parent.width
+        width: parent.width - 8
         visible: video.errorText !== ""
         spacing: 4
         Icon {
             Layout.alignment: Qt.AlignHCenter
             name: "error"
-            size: 48
+            size: 32
             color: Theme.colors.error
         }
         Label {
@@ -36,6 +40,9 @@ Item {
             text: video.errorText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            font.pixelSize: 12
             color: Theme.colors.error
         }
         IconButton {
@@ -47,7 +54,12 @@ Item {
     }
 
     ColumnLayout {
+        objectName: "videoLoading"
         anchors.centerIn: parent
+        width: parent.width - 8
+        // Above the video's surface, which is in the scene before the video
+        // loads: mpv draws only where it was given somewhere to draw first.
+        z: 1
         visible: video.errorText === "" && !video.initialised
         spacing: 4
         BusyIndicator {
@@ -55,16 +67,20 @@ Item {
             running: parent.visible
         }
         Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: I18n.t("console.video.loading_video")
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
         }
     }
 
     Rectangle {
         objectName: "videoFrame"
         anchors.fill: parent
-        visible: video.initialised
-        color: "black"
+        visible: video.initialised || (card.player !== null && card.player.rendersFrames && video.errorText === "")
+        color: video.initialised ? "black" : "transparent"
         radius: Theme.shapes.cardRadius
 
         VideoSurface {
@@ -79,6 +95,9 @@ Item {
         }
 
         Column {
+            visible: video.initialised
+            // At the bottom right in either reading direction.
+            LayoutMirroring.enabled: false
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 16
@@ -88,7 +107,12 @@ Item {
                 filled: true
                 opacity: 0.8
                 iconName: "fullscreen"
-                iconSize: 18
+                iconSize: 16
+                padding: 5
+                topInset: 0
+                bottomInset: 0
+                leftInset: 0
+                rightInset: 0
                 Accessible.name: I18n.t("console.video.full_screen")
                 onClicked: fullScreen.open()
             }
@@ -97,7 +121,12 @@ Item {
                 filled: true
                 opacity: 0.8
                 iconName: card.player !== null && card.player.playing ? "pause" : "play_arrow"
-                iconSize: 18
+                iconSize: 16
+                padding: 5
+                topInset: 0
+                bottomInset: 0
+                leftInset: 0
+                rightInset: 0
                 Accessible.name: I18n.t("console.video.play_pause")
                 onClicked: if (card.player) card.player.togglePlayback()
             }

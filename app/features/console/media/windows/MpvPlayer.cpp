@@ -35,4 +35,8 @@ void MpvPlayer::dispose()
 
 void MpvPlayer::drainEvents() {}
 
+void MpvPlayer::loadPendingFile() {}
+
+void MpvPlayer::failRendering() {}
+
 } // namespace exam
