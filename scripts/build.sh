@@ -4,9 +4,9 @@
 #   build.sh        everything: the client, the tests, the benchmarks and the
 #                   Windows leg (EXAM_WINDOWS_LEG=OFF leaves the Windows leg
 #                   out of a first configuration)
-#   build.sh --run  only the program build/bin/exam and what it loads; a
-#                   first configuration then leaves out the tests, the
-#                   benchmarks and the Windows leg
+#   build.sh --run  only the program build/bin/exam, what it loads and the
+#                   demo examinee stand-in; a first configuration then
+#                   leaves out the tests, the benchmarks and the Windows leg
 # EXAM_BUILD_JOBS sets the parallel jobs (default: every processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +25,7 @@ if [[ $mode == run ]]; then
   if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_TESTS=OFF -DEXAM_WINDOWS_LEG=OFF
   fi
-  cmake --build build --parallel "${EXAM_BUILD_JOBS:-$(nproc)}" --target exam
+  cmake --build build --parallel "${EXAM_BUILD_JOBS:-$(nproc)}" --target exam examinee_standin
 else
   if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}"

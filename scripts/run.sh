@@ -8,7 +8,8 @@
 # The exam's live rooms are on the fake LiveKit server (tools/fake-livekit),
 # started on 127.0.0.1 beside the service with a secret made for this run; its
 # log (joins, published tracks) goes to build/fake-livekit.log, or to
-# EXAM_FAKE_LIVEKIT_LOG.
+# EXAM_FAKE_LIVEKIT_LOG. The proctor console's room view shows an examinee's
+# camera: the examinee stand-in whose command is printed below brings one.
 # A desktop has no VPN for the narrow exam path's permission step to start;
 # against the local service the client uses a stand-in VPN channel
 # (EXAM_VPN_STANDIN=1, set here unless given), so a narrow window can walk
@@ -37,8 +38,14 @@ trap cleanup EXIT INT TERM
 # Only the two servers get it, not the client.
 secret=$(node -e 'console.log(require("crypto").randomBytes(32).toString("hex"))')
 fake_log=${EXAM_FAKE_LIVEKIT_LOG:-$root/build/fake-livekit.log}
+# Media between the clients and the fake server cannot flow over loopback
+# (the clients' WebRTC stack offers no loopback candidates), so the server
+# takes its media on this machine's own address when it has one; its
+# signalling stays on 127.0.0.1. EXAM_RTC_IP chooses another address.
+rtc_ip=${EXAM_RTC_IP:-$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -m1 -E '^[0-9]+(\.[0-9]+){3}$' || true)}
+rtc_ip=${rtc_ip:-127.0.0.1}
 LIVEKIT_API_SECRET=$secret FAKE_VERBOSE=1 node "$root/tools/fake-livekit/server.mjs" --host 127.0.0.1 --port 0 \
-  --port-file "$state/livekit.port" --rtc-ip 127.0.0.1 >"$fake_log" 2>&1 &
+  --port-file "$state/livekit.port" --rtc-ip "$rtc_ip" >"$fake_log" 2>&1 &
 fake_pid=$!
 for _ in $(seq 100); do
   [[ -s "$state/livekit.port" ]] && break
@@ -46,7 +53,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 livekit_url="ws://127.0.0.1:$(cat "$state/livekit.port")"
-echo "run: live rooms on $livekit_url; their log is $fake_log"
+echo "run: live rooms on $livekit_url (media on $rtc_ip); their log is $fake_log"
 
 LIVEKIT_API_SECRET=$secret LIVEKIT_URL=$livekit_url node "$root/tools/exam-service/server.js" --host 127.0.0.1 --port "${EXAM_SERVICE_PORT:-0}" \
   --port-file "$state/service.json" &
@@ -59,6 +66,10 @@ for _ in $(seq 100); do
 done
 base_url=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv[1])).baseUrl)' "$state/service.json")
 echo "run: client uses $base_url — sign in with the demo identifier above; its code appears here"
+# The proctor console's room view needs an examinee in their room with a
+# camera; this machine may have none, so a stand-in brings a test pattern.
+echo "run: to put the demo examinee, with a test-pattern camera, in the active demo exam's room:"
+echo "  $root/build/bin/examinee_standin --service-file $state/service.json"
 # Phone pairing: a pairing key for this run (unless one is given), shared with
 # the phone stand-in through a private file, and the shown token in a file.
 if [[ -z "${EXAM_PAIRING_KEY:-}" ]]; then

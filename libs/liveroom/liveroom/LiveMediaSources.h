@@ -26,6 +26,13 @@ public:
 class LiveTestMediaSources : public LiveMediaSources
 {
 public:
+    // The camera's picture: videotestsrc's pattern and any further
+    // properties of it ("smpte horizontal-speed=4" for moving colour bars).
+    explicit LiveTestMediaSources(QByteArray cameraPattern = "ball")
+        : _cameraPattern(std::move(cameraPattern))
+    {
+    }
+
     GstElement *createCamera(QSize size, int fps) override;
     GstElement *createMicrophone() override;
     GstElement *createScreen(QSize size, int fps) override;
@@ -33,6 +40,8 @@ public:
 
 private:
     GstElement *track(GstElement *element);
+
+    QByteArray _cameraPattern;
 };
 
 } // namespace exam

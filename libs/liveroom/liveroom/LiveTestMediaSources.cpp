@@ -47,11 +47,12 @@ int LiveTestMediaSources::liveSources() const
 
 GstElement *LiveTestMediaSources::createCamera(QSize size, int fps)
 {
-    return track(parse(QStringLiteral("videotestsrc is-live=true pattern=ball ! capsfilter "
+    return track(parse(QStringLiteral("videotestsrc is-live=true pattern=%4 ! capsfilter "
                                       "caps=\"video/x-raw,width=%1,height=%2,framerate=%3/1\"")
                            .arg(size.width())
                            .arg(size.height())
                            .arg(fps)
+                           .arg(QString::fromUtf8(_cameraPattern))
                            .toUtf8()));
 }
 

@@ -1,7 +1,7 @@
 // The proctor console's room view on the fake LiveKit server: an examinee's
 // client in its private room with its camera on, and the proctor's view of
-// that room, which shows the camera's frames and leaves the room when the
-// proctor selects another examinee.
+// that room, which shows the camera's frames, follows the camera going off
+// and on, and leaves the room when the proctor selects another examinee.
 #include "FakeLiveKit.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
@@ -100,6 +100,14 @@ TEST(ConsoleRoomTest, TheViewShowsTheSelectedExamineesCameraAndLeavesWhenTheSele
                   u"exam-101-101"_s);
         ASSERT_TRUE(waitUntil([&] { return view.hasVideo(); })) << "the examinee's camera is the track shown";
         EXPECT_TRUE(waitUntil([&] { return frames >= 3; })) << "frames reach the view's sink";
+
+        // The examinee's camera goes off and comes back: the view follows.
+        examineeRoom->handleMediaRequest({RequestMediaType::CAMERA_OFF});
+        EXPECT_TRUE(waitUntil([&] { return !view.hasVideo(); })) << "a muted camera is not shown";
+        examineeRoom->handleMediaRequest({RequestMediaType::CAMERA});
+        EXPECT_TRUE(waitUntil([&] { return view.hasVideo(); })) << "the camera is shown again";
+        frames = 0;
+        EXPECT_TRUE(waitUntil([&] { return frames >= 3; })) << "frames reach the view's sink again";
 
         // Another examinee: the view leaves the first one's room.
         UserModel second;

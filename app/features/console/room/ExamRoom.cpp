@@ -144,8 +144,7 @@ void ExamRoom::refreshTrack()
         _shown = camera;
         if (_shown) {
             _shown->setVideoSink(_sink);
-            QObject::connect(
-                _shown, &LiveTrackPublication::mutedChanged, this, [this] { refreshTrack(); }, Qt::UniqueConnection);
+            connect(_shown, &LiveTrackPublication::mutedChanged, this, &ExamRoom::refreshTrack, Qt::UniqueConnection);
         }
     }
     emit changed();
