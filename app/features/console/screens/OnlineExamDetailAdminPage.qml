@@ -98,13 +98,37 @@ Item {
                     font.bold: true
                     elide: Text.ElideRight
                 }
-                Loader {
-                    objectName: "detailExamSecurityLoader"
+                // A pane narrower than its room column and a readable
+                // security column scrolls sideways instead of squeezing them.
+                Flickable {
+                    id: paneScroll
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    // The pane's parts live while an examinee is selected.
-                    active: page.paneShown
-                    source: Qt.resolvedUrl("DetailExamSecurity.qml")
+                    readonly property int narrowest: 640
+                    contentWidth: Math.max(width, narrowest)
+                    // Right to left, the pane starts at its right end, where
+                    // the room column is.
+                    function showStart() {
+                        if (LayoutMirroring.enabled)
+                            contentX = Math.max(0, contentWidth - width)
+                    }
+                    onContentWidthChanged: showStart()
+                    onWidthChanged: showStart()
+                    contentHeight: height
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    interactive: contentWidth > width
+                    clip: true
+                    ScrollBar.horizontal: ScrollBar { policy: paneScroll.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+
+                    Loader {
+                        objectName: "detailExamSecurityLoader"
+                        width: paneScroll.contentWidth
+                        height: paneScroll.contentHeight
+                        // The pane's parts live while an examinee is selected.
+                        active: page.paneShown
+                        source: Qt.resolvedUrl("DetailExamSecurity.qml")
+                    }
                 }
             }
         }
