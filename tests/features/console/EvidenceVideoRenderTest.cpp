@@ -92,7 +92,8 @@ TEST(EvidenceVideoRenderTest, APlayerDrawsIntoItsFirstSurfaceAndASecondOneBeside
     EXPECT_TRUE(waitUntil([&] {
         share = litShare(window.grabWindow().copy(cardArea));
         return share > 0.5;
-    })) << "card lit share " << share;
+    })) << "card lit share "
+        << share;
     EXPECT_LT(litShare(window.grabWindow().copy(fullScreenArea)), 0.05);
 
     auto *fullScreen = new MpvVideoItem(window.contentItem());
@@ -102,7 +103,8 @@ TEST(EvidenceVideoRenderTest, APlayerDrawsIntoItsFirstSurfaceAndASecondOneBeside
     EXPECT_TRUE(waitUntil([&] {
         share = litShare(window.grabWindow().copy(fullScreenArea));
         return share > 0.5;
-    })) << "second surface lit share " << share;
+    })) << "second surface lit share "
+        << share;
     EXPECT_GT(litShare(window.grabWindow().copy(cardArea)), 0.5);
     ASSERT_TRUE(waitUntil([&] { return player.ended(); }));
 

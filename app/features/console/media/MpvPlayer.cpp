@@ -94,8 +94,7 @@ void MpvPlayer::open(const QString &path, Opened opened)
     }
     connect(_frames.get(), &MpvFrameSignal::renderContextReady, this, &MpvPlayer::loadPendingFile,
             Qt::UniqueConnection);
-    connect(_frames.get(), &MpvFrameSignal::renderContextFailed, this, &MpvPlayer::failRendering,
-            Qt::UniqueConnection);
+    connect(_frames.get(), &MpvFrameSignal::renderContextFailed, this, &MpvPlayer::failRendering, Qt::UniqueConnection);
 }
 
 void MpvPlayer::failRendering()
