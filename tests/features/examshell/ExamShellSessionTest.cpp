@@ -124,9 +124,11 @@ protected:
 TEST_F(ExamShellSessionTest, StartsTheSocketThenReportsEntryThenHidesTheBars)
 {
     session->attach();
-    // The socket is asked for at once, before the entered report is answered.
+    // The socket is asked for at once, before the entered report is answered
+    // (checked before anything runs the event loop: the service's log can
+    // hold the report as soon as it does).
     ASSERT_NE(socket(), nullptr);
-    EXPECT_TRUE(reportTypes().isEmpty());
+    EXPECT_FALSE(entryAnswered());
     ASSERT_TRUE(waitUntil([&] { return reportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
     ASSERT_TRUE(waitUntil([&] { return socketConnected() && entryAnswered(); }));
     ASSERT_TRUE(drainEvents());
