@@ -1,15 +1,14 @@
 // Evidence video drawn into a real Qt Quick scene: an X server without a
 // screen (Xvfb) and Mesa's OpenGL, the scene graph a desktop without a GPU
 // driver runs.
+#include "TestClip.h"
 #include "Wait.h"
 
 #include "features/console/media/MpvPlayer.h"
 #include "features/console/media/MpvVideoItem.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -20,16 +19,6 @@ using namespace exam::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Two seconds of ffmpeg's colour bars: bright wherever a frame was drawn.
-bool makeClip(const QString &path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(u"ffmpeg"_s, {u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                               u"testsrc=duration=2:size=320x180:rate=15"_s, u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s,
-                               u"yuv420p"_s, u"-y"_s, path});
-    return ffmpeg.waitForFinished(60'000) && ffmpeg.exitCode() == 0 && QFile::exists(path);
-}
 
 // The share of sampled pixels that are not the window's black.
 double litShare(const QImage &image)
@@ -63,7 +52,7 @@ TEST(EvidenceVideoRenderTest, APlayerDrawsIntoItsFirstSurfaceAndASecondOneBeside
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString clip = folder.filePath(u"clip.mp4"_s);
-    ASSERT_TRUE(makeClip(clip));
+    ASSERT_TRUE(makeTestClip(clip));
 
     QQuickWindow window;
     window.resize(640, 180);

@@ -1,3 +1,4 @@
+#include "TestClip.h"
 #include "Wait.h"
 
 #include "features/console/media/EvidenceVideoFile.h"
@@ -5,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,27 +14,13 @@ using namespace exam;
 using namespace exam::testing;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A two-second 320x180 test pattern, made by ffmpeg.
-bool makeClip(const QString &path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(u"ffmpeg"_s, {u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                               u"testsrc=duration=2:size=320x180:rate=15"_s, u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s,
-                               u"yuv420p"_s, u"-y"_s, path});
-    return ffmpeg.waitForFinished(60'000) && ffmpeg.exitCode() == 0 && QFile::exists(path);
-}
-
-} // namespace
-
 TEST(EvidenceVideoTest, PlaysAClipToItsEndAndReportsItsAspectRatio)
 {
     MpvPlayer::initialiseBackend();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString clip = folder.filePath(u"clip.mp4"_s);
-    ASSERT_TRUE(makeClip(clip));
+    ASSERT_TRUE(makeTestClip(clip));
 
     MpvPlayer player(MpvPlayer::Output::Null);
     std::optional<std::optional<QString>> opened;
