@@ -25,6 +25,7 @@ Popup {
         VideoSurface {
             anchors.fill: parent
             player: dialog.player
+            radius: 12
         }
 
         BusyIndicator {

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Exam.Console
+import Exam.Util
 
 // The player's frames at the video's own aspect ratio, where the scene can
 // draw them (OpenGL); elsewhere the black frame alone.
@@ -9,6 +10,8 @@ Item {
     id: surface
 
     property MpvPlayer player
+    // Rounds the video's own corners when above 0.
+    property real radius: 0
 
     Repeater {
         model: surface.player !== null && surface.player.rendersFrames ? 1 : 0
@@ -20,6 +23,8 @@ Item {
             width: Math.min(surface.width, surface.height * aspect)
             height: width / aspect
             player: surface.player
+            layer.enabled: surface.radius > 0
+            layer.effect: RoundedClip { radius: surface.radius }
         }
     }
 }
