@@ -96,6 +96,24 @@ QJsonArray ExamService::requestsTo(const QString &pathPrefix) const
     return matching;
 }
 
+QStringList ExamService::deviceReportTypes() const
+{
+    QStringList types;
+    for (const QJsonValue request : requestsTo(QStringLiteral("/environment/user/reports"))) {
+        const QByteArray body = QByteArray::fromBase64(request[QStringLiteral("rawBody")].toString().toLatin1());
+        types.append(QJsonDocument::fromJson(body)[QStringLiteral("type")].toString().toUpper());
+    }
+    return types;
+}
+
+int ExamService::environmentSocketConnects() const
+{
+    int count = 0;
+    for (const QJsonValue entry : environment("GET", QStringLiteral("socket-log")).toArray())
+        count += entry[QStringLiteral("type")] == QStringLiteral("connect");
+    return count;
+}
+
 QStringList ExamService::requestPaths() const
 {
     const QJsonArray entries = requests();

@@ -63,6 +63,11 @@ public:
         return call(method, QStringLiteral("sessions/%1/environment/%2").arg(_id, what), body);
     }
 
+    // The types of the device reports the world received, upper-cased, in order.
+    QStringList deviceReportTypes() const;
+    // How many times a client's environment socket connected.
+    int environmentSocketConnects() const;
+
     // The assistant's admin paths ("assistant/<what>"): socket log, emit,
     // answer (how the next answers stream), bots, drop, reject-auth.
     QJsonValue assistant(const QByteArray &method, const QString &what, const QJsonObject &body = {}) const

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "GrantingPermissionPlatform.h"
 #include "LeaveTheShell.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
@@ -7,7 +8,6 @@
 #include "core/router/Router.h"
 #include "core/router/RouterProvider.h"
 #include "features/app_control/AppControlProviders.h"
-#include "features/app_control/domain/PermissionPlatform.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/launcher/screens/LauncherModel.h"
@@ -29,20 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Grants everything, as a phone whose examinee said yes to every question.
-class GrantingPlatform : public PermissionPlatform
-{
-public:
-    void status(StepPermission, StatusAnswer done) override { done(PermissionStatus::Granted); }
-    void request(StepPermission, StatusAnswer done) override { done(PermissionStatus::Granted); }
-    void openAppSettings() override {}
-    void queryUsage(const QDateTime &, const QDateTime &, Answer<int> done) override { done(success(3)); }
-    void dndAccess(Answer<bool> done) override { done(success(true)); }
-    void dndEnabled(Answer<bool> done) override { done(success(true)); }
-    void setDndTotalSilence(Answer<Unit> done) override { done(success(Unit{})); }
-    void openDndSettings(Answer<Unit> done) override { done(success(Unit{})); }
-};
-
 // The exam shell and its permission step in the Persian interface, in a
 // 600 by 900 window, against the local exam service.
 class ExamShellScreensTest : public ::testing::Test
@@ -60,7 +46,7 @@ protected:
         ExamModel exam;
         exam.id = 42;
         container.read(examProviderProvider)->selectExam(exam);
-        container.overrideWith(permissionPlatformProvider, new GrantingPlatform);
+        container.overrideWith(permissionPlatformProvider, new GrantingPermissionPlatform);
         container.read(vpnServiceProvider)->setNativeHandler([this](const QString &method) {
             vpnCalls.append(method);
             // The VPN runs, but stopping it fails, as on a desktop.
@@ -118,24 +104,6 @@ protected:
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
 
-    QStringList reportTypes() const
-    {
-        QStringList types;
-        for (const QJsonValue request : service.requestsTo(u"/environment/user/reports"_s)) {
-            const QByteArray body = QByteArray::fromBase64(request[u"rawBody"_s].toString().toLatin1());
-            types.append(QJsonDocument::fromJson(body)[u"type"_s].toString().toUpper());
-        }
-        return types;
-    }
-
-    int socketConnects() const
-    {
-        int count = 0;
-        for (const QJsonValue entry : service.environment("GET", u"socket-log"_s).toArray())
-            count += entry[u"type"_s] == u"connect"_s;
-        return count;
-    }
-
     MessageCatcher messages;
     ExamService service;
     std::unique_ptr<TestContainer> env;
@@ -154,7 +122,7 @@ TEST_F(ExamShellScreensTest, NarrowWindowWalksThePermissionStepInsideTheShell)
     EXPECT_NE(find(u"examShellTopStrip"_s), nullptr);
     EXPECT_NE(find(u"appBarTitle"_s), nullptr);
     EXPECT_NE(find(u"permissionStepPage"_s), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return reportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
+    ASSERT_TRUE(waitUntil([&] { return service.deviceReportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
 
     // The usage card's button, then continue, leads to the forbidden-app step.
     QQuickItem *cont = find(u"permissionContinue"_s);
@@ -188,8 +156,8 @@ TEST_F(ExamShellScreensTest, NarrowWindowWalksThePermissionStepInsideTheShell)
     resize({600, 900});
     EXPECT_NE(find(u"examShell"_s), nullptr);
     ASSERT_TRUE(drainEvents());
-    EXPECT_EQ(reportTypes(), QStringList{u"EXAM_ENTERED"_s});
-    EXPECT_EQ(socketConnects(), 1);
+    EXPECT_EQ(service.deviceReportTypes(), QStringList{u"EXAM_ENTERED"_s});
+    EXPECT_EQ(service.environmentSocketConnects(), 1);
 
     // The forbidden-app step's device check may warn about what this machine
     // hides (its manufacturer); the screens themselves must not warn.
@@ -202,7 +170,7 @@ TEST_F(ExamShellScreensTest, TheBackActionAsksAndYesLeavesEvenWhenTheVpnStopFail
     router->goNamed(u"/permissionRoute"_s);
     QQuickItem *shell = find(u"examShell"_s);
     ASSERT_NE(shell, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.deviceReportTypes().size() == 1; }));
 
     openExitSheet();
     QQuickItem *no = find(u"exitExamNo"_s);

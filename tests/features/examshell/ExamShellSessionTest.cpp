@@ -88,25 +88,6 @@ protected:
 
     bool socketConnected() const { return socket() && socket()->state().socketState == EnvSocketStateEnum::connected; }
 
-    // The types of the device reports the world received, in order.
-    QStringList reportTypes() const
-    {
-        QStringList types;
-        for (const QJsonValue request : service.requestsTo(u"/environment/user/reports"_s)) {
-            const QByteArray body = QByteArray::fromBase64(request[u"rawBody"_s].toString().toLatin1());
-            types.append(QJsonDocument::fromJson(body)[u"type"_s].toString().toUpper());
-        }
-        return types;
-    }
-
-    int socketConnects() const
-    {
-        int count = 0;
-        for (const QJsonValue entry : service.environment("GET", u"socket-log"_s).toArray())
-            count += entry[u"type"_s] == u"connect"_s;
-        return count;
-    }
-
     void emitEvent(const QString &event, const QJsonObject &payload)
     {
         service.environment("POST", u"emit"_s, {{u"event"_s, event}, {u"args"_s, QJsonArray{payload}}});
@@ -129,7 +110,7 @@ TEST_F(ExamShellSessionTest, StartsTheSocketThenReportsEntryThenHidesTheBars)
     // hold the report as soon as it does).
     ASSERT_NE(socket(), nullptr);
     EXPECT_FALSE(entryAnswered());
-    ASSERT_TRUE(waitUntil([&] { return reportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
+    ASSERT_TRUE(waitUntil([&] { return service.deviceReportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
     ASSERT_TRUE(waitUntil([&] { return socketConnected() && entryAnswered(); }));
     ASSERT_TRUE(drainEvents());
     EXPECT_TRUE(journal.isEmpty()) << "the full-screen request waits for its half second";
@@ -158,9 +139,9 @@ TEST_F(ExamShellSessionTest, NothingRunsOnceTheExamShellIsLeft)
     session->applicationStateChanged(Qt::ApplicationInactive);
     session->applicationStateChanged(Qt::ApplicationActive);
     ASSERT_TRUE(drainEvents());
-    EXPECT_LE(reportTypes().size(), 1);
-    EXPECT_FALSE(reportTypes().contains(u"EXAM_PAUSED"_s));
-    EXPECT_FALSE(reportTypes().contains(u"EXAM_RESUMED"_s));
+    EXPECT_LE(service.deviceReportTypes().size(), 1);
+    EXPECT_FALSE(service.deviceReportTypes().contains(u"EXAM_PAUSED"_s));
+    EXPECT_FALSE(service.deviceReportTypes().contains(u"EXAM_RESUMED"_s));
 }
 
 TEST_F(ExamShellSessionTest, OneEntryAcrossWidthChangesAndSteps)
@@ -175,22 +156,22 @@ TEST_F(ExamShellSessionTest, OneEntryAcrossWidthChangesAndSteps)
     session->attach();
     env->advance(2'000);
     ASSERT_TRUE(drainEvents());
-    EXPECT_EQ(reportTypes(), QStringList{u"EXAM_ENTERED"_s});
-    EXPECT_EQ(socketConnects(), 1);
+    EXPECT_EQ(service.deviceReportTypes(), QStringList{u"EXAM_ENTERED"_s});
+    EXPECT_EQ(service.environmentSocketConnects(), 1);
     EXPECT_EQ(journal.size(), 1);
 
     // Leaving and coming back is a new entry.
     goTo(u"home"_s);
     goTo(u"/permissionRoute"_s);
     session->attach();
-    ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 2; }));
-    EXPECT_EQ(reportTypes().last(), u"EXAM_ENTERED"_s);
+    ASSERT_TRUE(waitUntil([&] { return service.deviceReportTypes().size() == 2; }));
+    EXPECT_EQ(service.deviceReportTypes().last(), u"EXAM_ENTERED"_s);
 }
 
 TEST_F(ExamShellSessionTest, InactiveThenResumedSendsOnePausedAndOneResumed)
 {
     session->attach();
-    ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.deviceReportTypes().size() == 1; }));
     // The first activation of a desktop window is no return.
     session->applicationStateChanged(Qt::ApplicationActive);
     session->applicationStateChanged(Qt::ApplicationInactive);
@@ -199,9 +180,9 @@ TEST_F(ExamShellSessionTest, InactiveThenResumedSendsOnePausedAndOneResumed)
     session->applicationStateChanged(Qt::ApplicationActive);
     session->applicationStateChanged(Qt::ApplicationActive);
     const QStringList expected{u"EXAM_ENTERED"_s, u"EXAM_PAUSED"_s, u"EXAM_RESUMED"_s};
-    ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return service.deviceReportTypes().size() == 3; }));
     ASSERT_TRUE(drainEvents());
-    EXPECT_EQ(reportTypes(), expected);
+    EXPECT_EQ(service.deviceReportTypes(), expected);
 }
 
 TEST_F(ExamShellSessionTest, WarningsShowAndExpulsionsRunTheSafeExitAndGoHome)
@@ -272,7 +253,7 @@ TEST_F(ExamShellSessionTest, WarningWithoutMessageShowsAnEmptyText)
 TEST_F(ExamShellSessionTest, ExitCompletesHomeWhenTheVpnStopFails)
 {
     ExamShellModel shell(&env->container);
-    ASSERT_TRUE(waitUntil([&] { return reportTypes().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.deviceReportTypes().size() == 1; }));
     shell.exitExam();
     EXPECT_TRUE(shell.exiting());
     shell.exitExam(); // a second press while the exit runs

@@ -2,6 +2,7 @@
 #include "DesktopRoomScanRig.h"
 #include "ExamService.h"
 #include "FakeCamera.h"
+#include "GrantingPermissionPlatform.h"
 #include "LeaveTheShell.h"
 #include "ManualClock.h"
 #include "ScriptedMotionSource.h"
@@ -15,7 +16,6 @@
 #include "core/storage/TokenStoreProvider.h"
 #include "core/time/ClockProviders.h"
 #include "features/app_control/AppControlProviders.h"
-#include "features/app_control/domain/PermissionPlatform.h"
 #include "features/camera/CameraProviders.h"
 #include "features/camera/domain/CameraService.h"
 #include "features/environment/EnvironmentProviders.h"
@@ -53,20 +53,6 @@ namespace {
 
 using Sensor = MotionSource::Sensor;
 
-// Grants everything, as a phone whose examinee said yes to every question.
-class GrantingPlatform : public PermissionPlatform
-{
-public:
-    void status(StepPermission, StatusAnswer done) override { done(PermissionStatus::Granted); }
-    void request(StepPermission, StatusAnswer done) override { done(PermissionStatus::Granted); }
-    void openAppSettings() override {}
-    void queryUsage(const QDateTime &, const QDateTime &, Answer<int> done) override { done(success(3)); }
-    void dndAccess(Answer<bool> done) override { done(success(true)); }
-    void dndEnabled(Answer<bool> done) override { done(success(true)); }
-    void setDndTotalSilence(Answer<Unit> done) override { done(success(Unit{})); }
-    void openDndSettings(Answer<Unit> done) override { done(success(Unit{})); }
-};
-
 const QString demoExamTitle = u"آزمون خیاطی مقدماتی"_s; // the local service's exam under way
 
 // The application's window at 600×900 in Persian, against the local exam
@@ -94,7 +80,7 @@ protected:
         ASSERT_TRUE(storeToken(*tokens, TokenStore::accessTokenKey, issued.value(u"accessToken"_s).toString()));
         ASSERT_TRUE(storeToken(*tokens, TokenStore::refreshTokenKey, issued.value(u"refreshToken"_s).toString()));
 
-        container.overrideWith(permissionPlatformProvider, new GrantingPlatform);
+        container.overrideWith(permissionPlatformProvider, new GrantingPermissionPlatform);
         // The VPN channel a desktop lacks: it starts, runs and stops.
         container.read(vpnServiceProvider)->setNativeHandler([](const QString &) {
             return std::optional<Result<QVariant>>(success(QVariant(true)));
