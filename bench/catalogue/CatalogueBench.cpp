@@ -29,6 +29,7 @@
 #include "Application.h"
 #include "LocalExamService.h"
 #include "ProcessMemory.h"
+#include "SceneItems.h"
 #include "StallMonitor.h"
 
 #include "core/providers/ProviderContainer.h"
@@ -64,6 +65,7 @@ using exam::bench::LocalExamService;
 using exam::bench::resetPeakMemory;
 using exam::bench::StallMonitor;
 using exam::bench::statusMegabytes;
+using exam::bench::visibleNamed;
 using exam::bench::waitFor;
 
 namespace {
@@ -164,18 +166,6 @@ bool hasVisibleCard(QQuickItem *item)
         if (hasVisibleCard(child))
             return true;
     return false;
-}
-
-QQuickItem *visibleNamed(QQuickItem *item, const QString &name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = visibleNamed(child, name))
-            return found;
-    return nullptr;
 }
 
 Options parse(const QCoreApplication &app)

@@ -25,6 +25,7 @@
 #include "Application.h"
 #include "LocalExamService.h"
 #include "ProcessMemory.h"
+#include "SceneItems.h"
 #include "SignedInClient.h"
 #include "StallMonitor.h"
 
@@ -59,6 +60,7 @@ using exam::bench::LocalExamService;
 using exam::bench::SignedInClient;
 using exam::bench::StallMonitor;
 using exam::bench::statusMegabytes;
+using exam::bench::visibleNamed;
 using exam::bench::waitFor;
 
 namespace {
@@ -67,18 +69,6 @@ namespace {
 {
     std::fprintf(stderr, "console_bench: %s\n", qPrintable(what));
     std::exit(1);
-}
-
-QQuickItem *visibleNamed(QQuickItem *item, const QString &name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = visibleNamed(child, name))
-            return found;
-    return nullptr;
 }
 
 // When the window last began to handle an update request: the start of the

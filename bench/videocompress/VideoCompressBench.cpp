@@ -39,6 +39,21 @@ double cpuMsOf(const rusage &usage)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// Waits for a child started at `start` and reads what it cost.
+Run waitForChild(pid_t pid, std::chrono::steady_clock::time_point start)
+{
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return {};
+    Run run;
+    run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.cpuMs = cpuMsOf(usage);
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
 Run spawn(const std::vector<std::string> &args)
 {
     std::vector<char *> argv;
@@ -50,16 +65,7 @@ Run spawn(const std::vector<std::string> &args)
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return {};
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return {};
-    Run run;
-    run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.cpuMs = cpuMsOf(usage);
-    run.peakMb = double(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
+    return waitForChild(pid, start);
 }
 
 // In a child process of its own, like ffmpeg, so that both peaks start from a
@@ -77,16 +83,7 @@ Run compressHere(const fs::path &input, const fs::path &output)
             std::fprintf(stderr, "compression failed: %s\n", result.error.c_str());
         _exit(result.status == videocompress::Result::Status::Done ? 0 : 1);
     }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return {};
-    Run run;
-    run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.cpuMs = cpuMsOf(usage);
-    run.peakMb = double(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
+    return waitForChild(pid, start);
 }
 
 double median(std::vector<double> values)

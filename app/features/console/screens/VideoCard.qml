@@ -102,31 +102,15 @@ Item {
             anchors.bottom: parent.bottom
             anchors.margins: 16
             spacing: 4
-            IconButton {
+            SmallButton {
                 objectName: "videoFullScreen"
-                filled: true
-                opacity: 0.8
                 iconName: "fullscreen"
-                iconSize: 16
-                padding: 5
-                topInset: 0
-                bottomInset: 0
-                leftInset: 0
-                rightInset: 0
                 Accessible.name: I18n.t("console.video.full_screen")
                 onClicked: fullScreen.open()
             }
-            IconButton {
+            SmallButton {
                 objectName: "videoPlayPause"
-                filled: true
-                opacity: 0.8
                 iconName: card.player !== null && card.player.playing ? "pause" : "play_arrow"
-                iconSize: 16
-                padding: 5
-                topInset: 0
-                bottomInset: 0
-                leftInset: 0
-                rightInset: 0
                 Accessible.name: I18n.t("console.video.play_pause")
                 onClicked: if (card.player) card.player.togglePlayback()
             }
@@ -136,5 +120,17 @@ Item {
     FullScreenVideo {
         id: fullScreen
         player: card.player
+    }
+
+    // A 26 px circle in the primary colour, small enough for a narrow cell.
+    component SmallButton: IconButton {
+        filled: true
+        opacity: 0.8
+        iconSize: 16
+        padding: 5
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
     }
 }
