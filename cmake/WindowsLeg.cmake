@@ -80,6 +80,26 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set_tests_properties(windowsapp_client PROPERTIES
     FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp" TIMEOUT 600
     RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+  # The release: a portable zip and an installer of what the program loads
+  # (packaging/windows), in build/package.
+  set(_win_package ${CMAKE_BINARY_DIR}/package)
+  set(_win_setup ${_win_package}/Velqo-${PROJECT_VERSION}-win64-setup.exe)
+  add_custom_target(windows_package ALL
+    COMMAND ${_win_root}/packaging/windows/make-package.sh ${_win_app_build}/bin ${EXAM_QT_WINDOWS}
+            ${_win_root}/app ${PROJECT_VERSION} ${_win_package}
+    COMMENT "Windows release package"
+    USES_TERMINAL VERBATIM)
+  add_dependencies(windows_package windows_app)
+  # The installer in a prefix of its own without the Linux file system:
+  # install, the installed program's flow, a start without ONNX Runtime,
+  # uninstall.
+  add_test(NAME windowsapp_installer
+    COMMAND ${_win_root}/scripts/wine/installer-test.sh ${_win_app_build}/wine-installer ${_win_setup}
+            ${CMAKE_BINARY_DIR}/exam-service/service.json ${_win_app_build}/artefacts/installer)
+  set_tests_properties(windowsapp_installer PROPERTIES
+    FIXTURES_REQUIRED exam_service LABELS "windows;windowsapp" TIMEOUT 900
+    # Not in the shared session, but as heavy as one: one Wine test at a time.
+    RESOURCE_LOCK wine_session)
   # Its Windows branches: device identifier, credential store, process list.
   add_test(NAME windowsapp_platform
     COMMAND ${_win_root}/scripts/wine/run-test.sh ${_win_state} ${_win_app_build}/bin/windows_platform_test.exe)

@@ -29,7 +29,13 @@ fail() {
 # Wine hands Windows programs no variable beginning with QT_: Qt reads the
 # WINEQT_ spelling under Wine.
 export WINEQT_FORCE_STDERR_LOGGING=1
-export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
+# Latin text of the build folder's program falls back to DejaVu; a program
+# in a prefix without the Linux file system makes do with its own fonts
+# (APP_FLOW_FONTDIR empty).
+fontdir=${APP_FLOW_FONTDIR-'Z:\usr\share\fonts\truetype\dejavu'}
+if [[ -n $fontdir ]]; then
+  export WINEQT_QPA_FONTDIR=$fontdir
+fi
 export WINEQT_QUICK_BACKEND=software
 rm -f "$artefacts"/*.png "$artefacts"/*.txt
 
@@ -52,46 +58,7 @@ for documents in "$WINEPREFIX"/drive_c/users/*/Documents; do
   [[ -L $documents ]] || rm -rf "$documents/models"
 done
 
-runner= window=
-start_program() { # <output>
-  "$here/run.sh" "$state" "$program" >"$1" 2>&1 &
-  runner=$!
-  window=
-  for _ in $(seq $((bound * 4))); do
-    window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
-    [[ -n $window ]] && break
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.25
-  done
-  [[ -n $window ]] || fail "no window \"$title\" within $bound s"
-  [[ -n $window ]]
-}
-
-stop_program() {
-  # The program's Wine process, by its own process id.
-  kill "$runner" 2>/dev/null
-  for _ in $(seq 120); do
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.25
-  done
-  kill -KILL "$runner" 2>/dev/null
-  wait "$runner" 2>/dev/null
-}
-
-# Keeps a screenshot once it holds more than one colour and has not changed
-# for a second (screens fade and slide in).
-settled_screenshot() { # <name>
-  local previous= current= colours=0
-  for _ in $(seq 60); do
-    import -window "$window" "$artefacts/$1.png" 2>/dev/null
-    colours=$(identify -format '%k' "$artefacts/$1.png" 2>/dev/null || echo 0)
-    current=$(identify -format '%#' "$artefacts/$1.png" 2>/dev/null)
-    ((colours > 1)) && [[ $current == "$previous" ]] && return 0
-    previous=$current
-    sleep 1
-  done
-  ((colours > 1)) || fail "the window stayed blank ($artefacts/$1.png)"
-}
+source "$here/program.sh"
 
 # Waits until the service's log has an entry that the jq filter selects.
 wait_for_request() { # <what> <jq filter> [seconds]
@@ -111,7 +78,7 @@ typed() { # <text>
 
 catalogue='.method == "GET" and .path == "/exam" and .status == 200'
 status=0
-if start_program "$artefacts/output.txt"; then
+if start_program "$artefacts/output.txt" "$program"; then
   # The launcher's download view asks for the model list (the first ask in
   # the log was ours). The launcher shows for a second or two, so it is
   # taken as it is.
@@ -132,7 +99,7 @@ if start_program "$artefacts/output.txt"; then
     fail "$fetched of $models model files downloaded"
   else
     sleep 3
-    settled_screenshot signin
+    settled_screenshot "$artefacts/signin.png"
     typed "$identifier"
     xdotool key Return
     if wait_for_request "one-time code" '.code != null' 60; then
@@ -142,7 +109,7 @@ if start_program "$artefacts/output.txt"; then
       xdotool key Return
       if wait_for_request "catalogue request" "$catalogue" 60; then
         sleep 2
-        settled_screenshot catalogue
+        settled_screenshot "$artefacts/catalogue.png"
       fi
     fi
   fi
@@ -164,7 +131,7 @@ fi
 if ((status == 0)); then
   curl -sf -X DELETE "${admin}sessions/$world/log" >/dev/null
   codes_before=$(service_log | jq '[.[] | select(.code != null)] | length')
-  if start_program "$artefacts/output-second.txt"; then
+  if start_program "$artefacts/output-second.txt" "$program"; then
     if wait_for_request "catalogue request on the second start" "$catalogue" 90; then
       codes_after=$(service_log | jq '[.[] | select(.code != null)] | length')
       ((codes_after == codes_before)) || fail "the second start asked for a new one-time code"
@@ -179,6 +146,10 @@ for output in "$artefacts"/output*.txt; do
   # QML reports its warnings with the file they come from first.
   if grep -E -q '^(qrc|file):' "$output"; then
     fail "QML warnings (above, $output)"
+  fi
+  # An icon whose font did not load draws its name in letters, and says so.
+  if grep -q 'drawn in letters' "$output"; then
+    fail "icons drawn as their names (above, $output)"
   fi
 done
 echo "app-flow-test: screenshots in $artefacts"

@@ -21,6 +21,13 @@ Text {
     verticalAlignment: Text.AlignVCenter
     Accessible.ignored: true
 
+    // Without the icon font the name comes out in letters, several times
+    // wider than the icon: said in the log, where a missing font shows.
+    onContentWidthChanged: {
+        if (name.length > 2 && contentWidth > size * 1.5)
+            console.warn("icon \"" + name + "\" is drawn in letters: the icon font did not load")
+    }
+
     transform: Scale {
         origin.x: icon.width / 2
         xScale: icon.mirrorInRtl && icon.LayoutMirroring.enabled ? -1 : 1
