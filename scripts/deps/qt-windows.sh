@@ -21,7 +21,7 @@ stamp=$dest/.sha256
 [[ -f $stamp && $(<"$stamp") == "$sha256" ]] && exit 0
 if [[ ! -f $archive ]]; then
   echo "qt-windows: no $archive: the Windows application leg is skipped" \
-    "(README.md, section 'The Qt Quick application for Windows', says how to make it)"
+    "(docs/windows.md, section 'The Qt Quick application for Windows', says how to make it)"
   exit 0
 fi
 
