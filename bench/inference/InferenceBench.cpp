@@ -223,6 +223,10 @@ int run(QCoreApplication &app)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The bare runtime is linked here; the C++ API takes its function table
+    // only when told (ORT_API_MANUAL_INIT, as in the client, which loads the
+    // library at run time).
+    Ort::InitApi();
     try {
         return run(app);
     } catch (const Ort::Exception &error) {

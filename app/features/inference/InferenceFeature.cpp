@@ -5,11 +5,13 @@
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentService.h"
 #include "features/inference/engine/OnnxRuntimeEngine.h"
+#include "features/inference/engine/OnnxRuntimeLibrary.h"
 #include "features/inference/face/FaceVerifyProvider.h"
 #include "features/inference/vad/QtMicrophoneRecorder.h"
 #include "features/inference/vad/SileroVadLoader.h"
 #include "features/media_manager/MediaManagerProviders.h"
 #include "features/media_manager/domain/StorageService.h"
+#include "shared/inference/InferenceRuntimeCheck.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,10 +42,23 @@ VoiceVadProvider::ReportSender sessionReportSender(ProviderRef &ref)
     };
 }
 
+// The launcher's early check: whether ONNX Runtime's library, and on Windows
+// the Visual C++ runtime it needs, can be found beside the program, without
+// loading it.
+class OnnxRuntimeCheck : public InferenceRuntimeCheck
+{
+public:
+    Probe probe() const override
+    {
+        return [] { return OnnxRuntimeLibrary::check(OnnxRuntimeLibrary::defaultPath()); };
+    }
+};
+
 } // namespace
 
 void registerInferenceFeature()
 {
+    inferenceRuntimeCheckProvider.bind([](ProviderRef &) -> InferenceRuntimeCheck * { return new OnnxRuntimeCheck; });
     voiceVadProviderProvider.bind([](ProviderRef &ref) -> SessionVoiceDetector * {
         Clock *clock = ref.read(clockProvider);
         return new VoiceVadProvider(

@@ -66,6 +66,11 @@ QString Theme::iconFontFamily() const
     return FontLoader::iconFamily;
 }
 
+QString Theme::latinDigitsFontFamily() const
+{
+    return FontLoader::family;
+}
+
 QColor Theme::dividerColor() const
 {
     QColor color = _colors.outlineVariant;

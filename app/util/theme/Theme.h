@@ -26,6 +26,7 @@ class Theme : public QObject
     Q_PROPERTY(QString fallbackFontFamily READ fallbackFontFamily CONSTANT)
     Q_PROPERTY(QString textFontFamily READ textFontFamily CONSTANT)
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
+    Q_PROPERTY(QString latinDigitsFontFamily READ latinDigitsFontFamily CONSTANT)
     Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY colorsChanged)
 public:
     // The QML singleton: follows themeProviderProvider of the application's
@@ -48,6 +49,10 @@ public:
     QString textFontFamily() const;
     // The icon font: an icon is its name drawn in it (ligatures).
     QString iconFontFamily() const;
+    // A Persian family that keeps Latin digits as they are, for texts that
+    // hold file names or addresses (the text family draws every digit in
+    // Persian, which would change "vcruntime140.dll").
+    QString latinDigitsFontFamily() const;
     // Outline variant at alpha 50 of 255.
     QColor dividerColor() const;
 

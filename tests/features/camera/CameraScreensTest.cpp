@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "ExamService.h"
 #include "FakeCamera.h"
+#include "FixedRuntimeCheck.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
@@ -17,6 +18,7 @@
 #include "features/verify/VerifyProviders.h"
 #include "features/verify/domain/VerifyProvider.h"
 #include "shared/http/ApiConfig.h"
+#include "shared/inference/InferenceRuntimeCheck.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -249,14 +251,23 @@ TEST_F(CameraScreensTest, FaceScanPageShowsThePreviewAndWaitsForAFace)
 }
 
 // The start in order: the models, then the user's face templates from the
-// service, then the front camera; a failed model load ends it there.
+// service, then the front camera; a failed model load ends it there, and
+// when the inference runtime is what is missing the page says what and how
+// to get it.
 TEST_F(CameraScreensTest, FaceScanPageLoadsModelsThenTemplatesThenOpensTheCamera)
 {
     auto *backend = new exam::testing::FakeCameraBackend;
     backend->cameras = {exam::testing::FakeCameraBackend::camera(u"front"_s, LensDirection::Front)};
     container.overrideWith(cameraBackendProvider, backend);
-    for (bool loads : {false, true}) {
-        SCOPED_TRACE(loads);
+    const RuntimeProblem visualCppMissing{RuntimeProblem::Kind::VisualCppMissing,
+                                          u"onnxruntime.dll"_s,
+                                          u"C:/Program Files/Exam"_s,
+                                          {u"vcruntime140.dll"_s},
+                                          {}};
+    const std::pair<bool, RuntimeProblem> cases[] = {{false, {}}, {false, visualCppMissing}, {true, {}}};
+    for (const auto &[loads, problem] : cases) {
+        SCOPED_TRACE(std::to_string(loads) + " " + std::to_string(int(problem.kind)));
+        container.overrideWith(inferenceRuntimeCheckProvider, new exam::testing::FixedRuntimeCheck(problem));
         models->prepared = 0;
         models->hold = true;
         show("/home/verifyfaceRoute", 600);
@@ -276,8 +287,11 @@ TEST_F(CameraScreensTest, FaceScanPageLoadsModelsThenTemplatesThenOpensTheCamera
             EXPECT_TRUE(service.requestsTo(u"/users/my-face-embeddings"_s).isEmpty());
             EXPECT_TRUE(backend->created.isEmpty());
             // The page says why instead of preparing for ever.
-            const QString why = Translator::instance().t(u"face_scan.models_failed"_s);
-            EXPECT_TRUE(waitUntil([&] { return textOf(u"placeholderText"_s) == why; }));
+            QString why = Translator::instance().t(u"face_scan.models_failed"_s);
+            if (problem)
+                why += u"\n"_s + problem.text();
+            EXPECT_TRUE(waitUntil([&] { return textOf(u"placeholderText"_s) == why; }))
+                << textOf(u"placeholderText"_s).toStdString();
         }
         EXPECT_EQ(models->prepared, 1);
     }

@@ -7,6 +7,7 @@
 #include "features/environment/domain/ports/SessionFaceModels.h"
 #include "features/user/UserProviders.h"
 #include "features/user/domain/UserProvider.h"
+#include "shared/inference/InferenceRuntimeCheck.h"
 
 #include <QGuiApplication>
 
@@ -48,6 +49,15 @@ void FaceScanPageModel::start()
         }
         logger().warning(u"Face models did not load: "_s + loaded.left());
         self->_failure = Translator::instance().t(u"face_scan.models_failed"_s);
+        // When the runtime itself is what fails (its library or, on
+        // Windows, the Visual C++ runtime missing), the page says what is
+        // missing and how to get it.
+        const InferenceRuntimeCheck *check = self->_container ? self->_container->read(inferenceRuntimeCheckProvider)
+                                                              : nullptr;
+        if (check) {
+            if (const RuntimeProblem problem = check->probe()())
+                self->_failure += u"\n"_s + problem.text();
+        }
         emit self->failureChanged();
     });
 }

@@ -1,8 +1,15 @@
 #include "features/inference/engine/OnnxRuntimeEngine.h"
 
+#include "features/inference/engine/OnnxRuntimeLibrary.h"
+
 #include <mutex>
 #include <onnxruntime_cxx_api.h>
 #include <optional>
+
+// The C++ API runs on the library OnnxRuntimeLibrary loads (see there).
+#ifndef ORT_API_MANUAL_INIT
+#error "Build against onnxruntime::headers: the runtime is loaded at run time, not linked"
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -149,9 +156,26 @@ private:
 
 } // namespace
 
+RuntimeFactory OnnxRuntimeEngine::factory()
+{
+    return [] { return create(); };
+}
+
+RuntimeFactory OnnxRuntimeEngine::factory(const QString &libraryPath)
+{
+    return [libraryPath] { return create(libraryPath); };
+}
+
 Result<std::shared_ptr<InferenceRuntime>> OnnxRuntimeEngine::create()
 {
+    return create(OnnxRuntimeLibrary::defaultPath());
+}
+
+Result<std::shared_ptr<InferenceRuntime>> OnnxRuntimeEngine::create(const QString &libraryPath)
+{
     using Made = std::shared_ptr<InferenceRuntime>;
+    if (const RuntimeProblem problem = OnnxRuntimeLibrary::load(libraryPath))
+        return failure<Made>(problem.text());
     try {
         return success<Made>(std::make_shared<OnnxRuntime>(std::make_shared<OrtEnvironment>()));
     } catch (const Ort::Exception &error) {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Exam.Auth
 import Exam.Core
 import Exam.Launcher
@@ -6,9 +7,12 @@ import Exam.MediaManager
 import Exam.Util
 
 // The first screen: the logo plays, then the stored sign-in is refreshed,
-// the clock follows the server and the user goes home or to sign-in.
+// the clock follows the server and the user goes home or to sign-in. When
+// the inference runtime cannot be found, it says what is missing and waits
+// for the user to continue without it.
 Rectangle {
     id: launcher
+    objectName: "mainLauncher"
 
     property string screenName: "MainLauncher"
     property Router router
@@ -41,6 +45,48 @@ Rectangle {
         FirstRunDownload {
             anchors.horizontalCenter: parent.horizontalCenter
             router: launcher.router
+            held: model.held
+        }
+
+        // What the inference runtime lacks and how to get it; the launcher
+        // goes on only when asked to.
+        Column {
+            id: runtimeNotice
+            objectName: "runtimeNotice"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(launcher.width - 48, 480)
+            visible: model.runtimeProblem.length > 0
+            spacing: 12
+
+            Text {
+                objectName: "runtimeProblemText"
+                width: parent.width
+                text: model.runtimeProblem
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.colors.onPrimary
+                // File names and the download address keep their digits.
+                font.family: Theme.latinDigitsFontFamily
+                font.pixelSize: Theme.typography.bodyMedium
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 12
+
+                NoticeButton {
+                    objectName: "runtimeContinueButton"
+                    text: I18n.t("inferenceRuntime.continue_anyway")
+                    onClicked: model.continueAnyway()
+                }
+                NoticeButton {
+                    objectName: "runtimeDownloadButton"
+                    visible: model.runtimeDownloadUrl.length > 0
+                    outlined: true
+                    text: I18n.t("inferenceRuntime.download")
+                    onClicked: Qt.openUrlExternally(model.runtimeDownloadUrl)
+                }
+            }
         }
     }
 
@@ -59,6 +105,7 @@ Rectangle {
 
     SequentialAnimation {
         id: startUp
+        objectName: "launcherStartUp"
         running: true
         ScriptAction { script: logoAnimation.start() }
         PauseAnimation { duration: 100 }
@@ -100,6 +147,36 @@ Rectangle {
                 font.family: Theme.textFontFamily
                 font.pixelSize: Theme.typography.bodyMedium
             }
+        }
+    }
+
+    // A button of the notice: light on the launcher's colour, filled or
+    // outlined, drawn without a layer: the style's elevation is a layer,
+    // which Qt Quick's software back end (the Windows program under Wine)
+    // leaves out.
+    component NoticeButton: Button {
+        id: noticeButton
+
+        property bool outlined: false
+
+        leftPadding: 24
+        rightPadding: 24
+        font.family: Theme.textFontFamily
+        font.pixelSize: Theme.typography.labelLarge
+        background: Rectangle {
+            implicitHeight: 40
+            radius: height / 2
+            color: noticeButton.outlined ? "transparent" : Theme.colors.onPrimary
+            border.width: noticeButton.outlined ? 1 : 0
+            border.color: Theme.colors.onPrimary
+            opacity: noticeButton.down ? 0.85 : 1
+        }
+        contentItem: Text {
+            text: noticeButton.text
+            font: noticeButton.font
+            color: noticeButton.outlined ? Theme.colors.onPrimary : Theme.colors.primary
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
         }
     }
 }

@@ -7,16 +7,18 @@ import Exam.Shared
 // model download view under the logo; when every listed model is in place it
 // stores "downloading_first", waits one second and goes to sign-in. A
 // failure leaves the error under the logo until the view is shown anew.
+// While `held` (the launcher waits for the user) nothing is shown or done.
 Item {
     id: firstRun
     objectName: "firstRunDownload"
 
     property Router router
+    property bool held: false
     // Read once, when the launcher starts.
     readonly property bool isFirstRun: FirstRunPreference.isFirstRun()
     readonly property bool connected: connectivity.notifier !== null
                                       && FirstRunPreference.isConnected(connectivity.notifier.state)
-    readonly property bool showView: isFirstRun && connected
+    readonly property bool showView: isFirstRun && connected && !held
     readonly property ModeldDownloadWidget view: viewLoader.item as ModeldDownloadWidget
 
     implicitWidth: 200 + 32

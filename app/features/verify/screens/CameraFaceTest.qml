@@ -137,6 +137,7 @@ Item {
                 }
 
                 Rectangle {
+                    id: cameraPlaceholder
                     objectName: "cameraPlaceholder"
                     visible: !page.previewReady
                     anchors.centerIn: parent
@@ -164,6 +165,12 @@ Item {
                             Label {
                                 objectName: "placeholderText"
                                 Layout.alignment: Qt.AlignHCenter
+                                // A failure can be a few sentences long, with
+                                // file names and an address whose digits stay.
+                                Layout.preferredWidth: Math.min(implicitWidth, cameraPlaceholder.width - 48)
+                                font.family: Theme.latinDigitsFontFamily
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Text.AlignHCenter
                                 text: page.complete ? "شروع احراز هویت"
                                                     : page.cameraError !== "" ? page.cameraError : "درآماده سازی دوربین"
                             }
