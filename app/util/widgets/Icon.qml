@@ -23,8 +23,8 @@ Text {
 
     // Without the icon font the name comes out in letters, several times
     // wider than the icon: said in the log, where a missing font shows.
-    onContentWidthChanged: {
-        if (name.length > 2 && contentWidth > size * 1.5)
+    onContentWidthChanged: drawnWidth => {
+        if (name.length > 2 && drawnWidth > size * 1.5)
             console.warn("icon \"" + name + "\" is drawn in letters: the icon font did not load")
     }
 
