@@ -2,12 +2,14 @@
 
 #include "Application.h"
 
+#include "core/logging/Logger.h"
 #include "core/providers/ProviderContainer.h"
 #include "embedder/embedder.h"
 #include "features/setting/SettingProviders.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QWindow>
 
@@ -17,7 +19,22 @@ namespace exam {
 
 namespace {
 
+// How long the host's window waits for the client's first frame.
+constexpr int firstFrameWaitMs = 10000;
+
 EngineHost *host = nullptr;
+
+// Milliseconds since this process was created.
+double sinceProcessStartMs()
+{
+    FILETIME created, exited, kernel, user, now;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME &time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return double(ticks(now) - ticks(created)) / 10000.0;
+}
 
 // The embedding library is looked up at run time rather than linked, so that
 // the library also loads where no host runs it (its tests).
@@ -39,6 +56,8 @@ void EngineHost::start(EmbedderEngineState *engine, int argc, const char **argv)
     const auto onWindowMessage = embedder<decltype(&EmbedderRegistrarSetWindowProcDelegate)>(
         "EmbedderRegistrarSetWindowProcDelegate");
     const auto postTask = embedder<decltype(&EmbedderPostTask)>("EmbedderPostTask");
+    // Optional: without it the host shows its window on its own first frame.
+    const auto holdFrames = embedder<decltype(&EmbedderHoldFrames)>("EmbedderHoldFrames");
     if (host || !engine || !viewWindow || !getRegistrar || !onDestroyed || !onWindowMessage || !postTask) {
         std::fputs("exam: not started by a host program that can embed it\n", stderr);
         return;
@@ -51,6 +70,15 @@ void EngineHost::start(EmbedderEngineState *engine, int argc, const char **argv)
 
     host = new EngineHost();
     host->_view = viewWindow(engine);
+    host->_engine = engine;
+    host->_holdFrames = holdFrames;
+    // The host shows its window after the engine's next frame, which would
+    // be the engine's own placeholder, seconds before the client draws: the
+    // engine's frames wait until the client's window can draw.
+    if (holdFrames) {
+        holdFrames(engine, TRUE);
+        host->_holding = true;
+    }
     // Qt takes the program's name first; the engine passes only what follows it.
     host->_arguments.emplace_back("exam");
     for (int i = 0; i < argc; ++i)
@@ -67,7 +95,9 @@ void EngineHost::start(EmbedderEngineState *engine, int argc, const char **argv)
     });
     onWindowMessage(
         registrar,
-        [](HWND, UINT message, WPARAM, LPARAM, void *, LRESULT *) -> BOOL {
+        [](HWND, UINT message, WPARAM wparam, LPARAM, void *, LRESULT *) -> BOOL {
+            if (host && message == WM_SHOWWINDOW && wparam)
+                host->windowShown();
             // The host fits its view to the window after offering the
             // message, so the client follows once it is done.
             if (host && host->_app && (message == WM_SIZE || message == WM_DPICHANGED))
@@ -84,13 +114,25 @@ void EngineHost::start(EmbedderEngineState *engine, int argc, const char **argv)
 
     Application::choosePlatform();
     host->_app = std::make_unique<QGuiApplication>(host->_argc, host->_argv.data());
+    // A client that never draws (its window does not load, or never gets a
+    // frame out) still gets a window: the host's, with its placeholder.
+    QTimer::singleShot(firstFrameWaitMs, host->_app.get(), [] {
+        if (host && host->_holding) {
+            logger().warning(QStringLiteral("The window shows without the client's first frame"),
+                             QStringLiteral("none within %1 ms").arg(firstFrameWaitMs));
+            host->releaseFrames();
+        }
+    });
     Application::prepare();
     host->_container = std::make_unique<ProviderContainer>();
     ProviderContainer::setCurrent(host->_container.get());
     host->_settings = std::make_unique<ProviderSubscription>(host->_container->watch(settingServiceProvider));
     host->_qml = std::make_unique<QQmlApplicationEngine>();
-    QObject::connect(host->_qml.get(), &QQmlApplicationEngine::objectCreated, host->_qml.get(),
-                     [](QObject *object) { host->embed(qobject_cast<QWindow *>(object)); });
+    QObject::connect(host->_qml.get(), &QQmlApplicationEngine::objectCreated, host->_qml.get(), [](QObject *object) {
+        if (!object)
+            host->releaseFrames(); // the window failed to load
+        host->embed(qobject_cast<QWindow *>(object));
+    });
     QQmlApplicationEngine *qml = host->_qml.get();
     QTimer::singleShot(Application::startDelayMs, qml, [qml] { Application::loadRoot(*qml); });
     Application::prepareRoot(*qml);
@@ -125,6 +167,48 @@ void EngineHost::embed(QWindow *window)
     _window->setParent(_viewWindow.get());
     fitToView();
     _window->show();
+    if (auto *quick = qobject_cast<QQuickWindow *>(_window)) {
+        QObject::connect(
+            quick, &QQuickWindow::frameSwapped, quick,
+            [] {
+                if (host)
+                    host->firstFrameSwapped();
+            },
+            Qt::SingleShotConnection);
+    }
+    // A window inside a hidden host window is not exposed, and Qt draws no
+    // frame until it is: the client's window is built, so the host may
+    // show it now, and Qt draws the first frame as the window appears.
+    if (!_window->isExposed())
+        releaseFrames();
+}
+
+void EngineHost::releaseFrames()
+{
+    if (!_holding || _engineGone)
+        return;
+    _holding = false;
+    _releasedMs = sinceProcessStartMs();
+    _holdFrames(_engine, FALSE);
+}
+
+void EngineHost::windowShown()
+{
+    if (_shownMs < 0)
+        _shownMs = sinceProcessStartMs();
+}
+
+void EngineHost::firstFrameSwapped()
+{
+    _firstFrameMs = sinceProcessStartMs();
+    // A host that lets the client draw before it shows its window (an
+    // exposed window) shows it with that frame.
+    releaseFrames();
+    logger().info(QStringLiteral("Start-up"),
+                  QStringLiteral("window released at %1 ms, shown at %2 ms, first frame at %3 ms after the start")
+                      .arg(qRound(_releasedMs))
+                      .arg(qRound(_shownMs))
+                      .arg(qRound(_firstFrameMs)));
 }
 
 void EngineHost::fitToView()

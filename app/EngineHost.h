@@ -20,7 +20,8 @@ class ProviderSubscription;
 // loop to a task on the host's message loop, so the host's window and Qt
 // share one loop. The client's window goes into the engine's view and
 // follows its size; when the host closes, the client ends, and when the
-// client quits, it closes the host.
+// client quits, it closes the host. The host shows its window once the
+// client's window is built and can draw, not before with a placeholder.
 class EngineHost
 {
 public:
@@ -33,8 +34,21 @@ private:
     void fitToView();
     void run();
     void engineGone();
+    // The engine's frames, held from the start, go on: the host shows its
+    // window after the next one. Once.
+    void releaseFrames();
+    void windowShown();
+    void firstFrameSwapped();
 
     void *_view = nullptr; // the view's HWND
+    EmbedderEngineState *_engine = nullptr;
+    void (*_holdFrames)(EmbedderEngineState *, int) = nullptr;
+    bool _holding = false;
+    // Start-up times, in milliseconds since the process was created; -1
+    // until they happen.
+    double _releasedMs = -1;
+    double _shownMs = -1;
+    double _firstFrameMs = -1;
     bool _engineGone = false;
     bool _running = false;
     std::vector<std::string> _arguments;

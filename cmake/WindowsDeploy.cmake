@@ -1,8 +1,8 @@
 # Deployment of the Windows program (no deployment tool is built when Qt is
 # cross-compiled): the host program with its embedding library and plugin
 # libraries, the application library as data/app.so, Qt's DLLs, the plugins
-# and QML imports the client loads, and the MinGW runtime, which Qt and the
-# client link dynamically, all in bin/. Runs after every build of the
+# and QML imports the client loads, and the MinGW runtime (stripped), which
+# Qt and the client link dynamically, all in bin/. Runs after every build of the
 # application library, copying only what changed.
 set(EXAM_WINDOWS_HOST_BIN "" CACHE PATH "The Windows leg's bin folder (exam.exe, embedder.dll, the plugins)")
 if(NOT EXISTS ${EXAM_WINDOWS_HOST_BIN}/exam.exe)
@@ -27,8 +27,15 @@ set(_deploy_commands
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_bin}/data
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${EXAM_WINDOWS_HOST_BIN}/exam.exe ${_host_dlls} ${_bin}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:app> ${_bin}/data/app.so
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_runtime} ${_qt_dlls} ${_bin}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_qt_dlls} ${_bin}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${_qt}/qml ${_bin}/qml)
+# The MinGW runtime without its debugging sections (18 MB of libstdc++'s
+# 20): Wine reads a DLL's every section into memory at start-up, and no
+# user debugs the runtime.
+foreach(_path IN LISTS _runtime)
+  get_filename_component(_name ${_path} NAME)
+  list(APPEND _deploy_commands COMMAND ${CMAKE_STRIP} --strip-debug -o ${_bin}/${_name} ${_path})
+endforeach()
 # Qt's own plugins, without the development-only ones (QML tooling, lint).
 foreach(_kind platforms imageformats iconengines multimedia tls generic)
   if(IS_DIRECTORY ${_qt}/plugins/${_kind})

@@ -8,6 +8,10 @@
 #
 #   bench/startup/run-windows.sh [--runs N] [build dir]
 #
+# With the program deployed (build/windows-app/bin/exam.exe) it also starts
+# the host program and prints when its window showed and when the client's
+# first frame was drawn (windows_program_*).
+#
 # Needs the Windows application build (build/windows-app; it builds the
 # benchmark there) and uses the
 # Windows tests' Wine session folder (build/windows/wine): it starts the
@@ -26,7 +30,8 @@ while (($#)); do
   esac
 done
 program=$build/windows-app/bin/startup_bench.exe
-state=$build/windows/wine
+# EXAM_WINE_STATE names another session folder (for a tree whose tests run).
+state=${EXAM_WINE_STATE:-$build/windows/wine}
 if [[ ! -f $build/windows-app/build.ninja ]]; then
   echo "run-windows: no Windows application build in $build/windows-app" >&2
   exit 1
@@ -54,6 +59,36 @@ for ((i = 0; i < runs; i++)); do
   # From starting Wine to the program's end, Wine's own start included.
   echo "wine_run_ms: $((($(date +%s%N) - start) / 1000000))"
 done >"$figures"
+
+# The program itself through the host program (exam.exe, the client as
+# data/app.so), with Qt Quick's software back end as the Windows flow test
+# draws (OpenGL draws nothing in the host's child window under Wine): when
+# the host showed its window and when the client's first frame was drawn,
+# from the client's own start-up line, in ms since the process was created.
+app_bin=$build/windows-app/bin
+if [[ -f $app_bin/exam.exe ]]; then
+  output=$(mktemp)
+  for ((i = 0; i < runs; i++)); do
+    (cd "$app_bin" && WINEQT_QUICK_BACKEND=software WINEQT_FORCE_STDERR_LOGGING=1 exec wine exam.exe) \
+      >"$output" 2>&1 </dev/null &
+    exam_pid=$!
+    for _ in $(seq 600); do
+      grep -q 'first frame at' "$output" && break
+      kill -0 "$exam_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$exam_pid" 2>/dev/null || true
+    wait "$exam_pid" 2>/dev/null || true
+    times=$(tr -d '\r' <"$output" | grep -o 'shown at -\?[0-9]* ms, first frame at -\?[0-9]* ms' | head -n1 |
+      grep -o -- '-\?[0-9]\+' | tr '\n' ' ')
+    read -r shown frame <<<"$times"
+    if [[ -n $frame ]]; then
+      echo "program_window_shown_ms: $shown"
+      echo "program_first_frame_ms: $frame"
+    fi
+  done >>"$figures"
+  rm -f "$output"
+fi
 
 awk -F': ' '
   $2 ~ /^-?[0-9.]+$/ { values[$1] = values[$1] " " $2; order[$1] = order[$1] ? order[$1] : ++n; next }

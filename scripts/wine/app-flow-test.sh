@@ -8,6 +8,8 @@
 # Wine, Direct3D draws nothing and OpenGL nothing in a child window, which the
 # client's window is inside the host's. Screenshots and the
 # program's output are kept in <artefacts>; any QML warning fails the test.
+# The program runs from a copy of its folder installed under a name in
+# Persian letters with a space, and must load every shipped font from there.
 # Usage: app-flow-test.sh <state> <program> <service.json> <artefacts>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,12 +28,36 @@ fail() {
   status=1
 }
 
+# The program runs as installed. Given by its Linux path (the build
+# folder), its folder is copied (hard links where they can be made) into
+# "C:\Program Files\آزمون آنلاین" in the prefix, a name of Persian letters
+# and a space that no 8-bit code page holds, and started from there by its
+# Windows path; given by a Windows path, it is installed already.
+install_name='آزمون آنلاین'
+installed=
+if [[ $program =~ ^[A-Za-z]:\\ ]]; then
+  windows_program=$program
+  cd "$WINEPREFIX/drive_c"
+else
+  installed="$WINEPREFIX/drive_c/Program Files/$install_name"
+  rm -rf "$installed"
+  mkdir -p "$installed"
+  cp -al "$(dirname "$program")/." "$installed/" 2>/dev/null ||
+    { rm -rf "$installed" && mkdir -p "$installed" && cp -a "$(dirname "$program")/." "$installed/"; } ||
+    { echo "app-flow-test: cannot copy the program folder into $installed" >&2; exit 1; }
+  windows_program="C:\\Program Files\\$install_name\\$(basename "$program")"
+  # Its working folder, as a shortcut would give it.
+  cd "$installed"
+fi
+# What the client logs once its fonts are in (FontLoader): every shipped
+# family, the icon font's included.
+fonts_loaded='Fonts loaded: Baloo Bhaijaan 2, Material Icons, Vazirmatn, Vazirmatn FD'
+
 # Wine hands Windows programs no variable beginning with QT_: Qt reads the
 # WINEQT_ spelling under Wine.
 export WINEQT_FORCE_STDERR_LOGGING=1
-# Latin text of the build folder's program falls back to DejaVu; a program
-# in a prefix without the Linux file system makes do with its own fonts
-# (APP_FLOW_FONTDIR empty).
+# Latin text falls back to DejaVu; a prefix without the Linux file system
+# makes do with the program's own fonts (APP_FLOW_FONTDIR empty).
 fontdir=${APP_FLOW_FONTDIR-'Z:\usr\share\fonts\truetype\dejavu'}
 if [[ -n $fontdir ]]; then
   export WINEQT_QPA_FONTDIR=$fontdir
@@ -76,9 +102,50 @@ typed() { # <text>
   xdotool type --delay 80 "$1"
 }
 
+# The window as it first appears, taken at once: never the host's own
+# placeholder (a plain #1e1f24 field saying "exam"), which the user would see
+# if the host showed its window before the client's could draw.
+first_appearance() {
+  for _ in $(seq $((bound * 20))); do
+    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
+    kill -0 "$runner" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  import -window "$window" "$artefacts/first-visible.png" 2>/dev/null
+  local share
+  share=$(convert "$artefacts/first-visible.png" -fill white -opaque '#1e1f24' -fill black +opaque white \
+    -format '%[fx:mean]' info: 2>/dev/null)
+  if awk -v share="${share:-0}" 'BEGIN { exit !(share > 0.5) }' && ! grep -q -F "$late_start" "$artefacts/output.txt"; then
+    fail "the window first showed the host's placeholder ($artefacts/first-visible.png)"
+  fi
+}
+
+# What the client logs when its window was not ready within its wait (ten
+# seconds, EngineHost): the host then shows its placeholder first, rightly,
+# which a loaded machine may bring about.
+late_start="The window shows without the client's first frame"
+
+# The client's own account of its start (EngineHost): the host showed its
+# window only once the client let it, when its window could draw, and the
+# client's first frame followed within three seconds.
+check_startup() { # <output>
+  local times released shown frame
+  times=$(tr -d '\r' <"$1" | grep -o 'window released at -\?[0-9]* ms, shown at -\?[0-9]* ms, first frame at -\?[0-9]* ms' |
+    head -n1 | grep -o -- '-\?[0-9]\+' | tr '\n' ' ')
+  read -r released shown frame <<<"$times"
+  if [[ -z $frame ]]; then
+    fail "no start-up times in $1"
+  elif ((released < 0 || shown < released)); then
+    fail "the host showed its window before the client let it in $1: released at $released ms, shown at $shown ms"
+  elif ((frame > shown + 3000)) && ! grep -q -F "$late_start" "$1"; then
+    fail "the client's first frame came late in $1: shown at $shown ms, first frame at $frame ms"
+  fi
+}
+
 catalogue='.method == "GET" and .path == "/exam" and .status == 200'
 status=0
-if start_program "$artefacts/output.txt" "$program"; then
+if start_program "$artefacts/output.txt" "$windows_program"; then
+  first_appearance
   # The launcher's download view asks for the model list (the first ask in
   # the log was ours). The launcher shows for a second or two, so it is
   # taken as it is.
@@ -131,7 +198,7 @@ fi
 if ((status == 0)); then
   curl -sf -X DELETE "${admin}sessions/$world/log" >/dev/null
   codes_before=$(service_log | jq '[.[] | select(.code != null)] | length')
-  if start_program "$artefacts/output-second.txt" "$program"; then
+  if start_program "$artefacts/output-second.txt" "$windows_program"; then
     if wait_for_request "catalogue request on the second start" "$catalogue" 90; then
       codes_after=$(service_log | jq '[.[] | select(.code != null)] | length')
       ((codes_after == codes_before)) || fail "the second start asked for a new one-time code"
@@ -147,10 +214,17 @@ for output in "$artefacts"/output*.txt; do
   if grep -E -q '^(qrc|file):' "$output"; then
     fail "QML warnings (above, $output)"
   fi
+  check_startup "$output"
   # An icon whose font did not load draws its name in letters, and says so.
   if grep -q 'drawn in letters' "$output"; then
     fail "icons drawn as their names (above, $output)"
   fi
+  # Every shipped font and translation table was read from the install folder.
+  grep -F -q "$fonts_loaded" "$output" || fail "no \"$fonts_loaded\" in $output"
+  if grep -E -q 'Could not (read|load) font|Font file not found|Icon font missing|Cannot open the translation table' "$output"; then
+    fail "a shipped font or translation table did not load from \"$install_name\" (above, $output)"
+  fi
 done
+[[ -n $installed ]] && rm -rf "$installed"
 echo "app-flow-test: screenshots in $artefacts"
 exit $status

@@ -1,4 +1,5 @@
 #include "Features.h"
+#include "TestSupport.h"
 
 #include "core/localization/Translator.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     // As the application does at start-up: features name their screens and
     // bind what they supply to core and shared.
     exam::registerFeatures();
+    exam::testing::useBuiltProgramFolder();
     // The client's own texts come from the translation tables; tests that are
     // not about the Persian screens read them in English.
     exam::Translator::instance().initialise();

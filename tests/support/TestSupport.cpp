@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/helpers/ProgramFolder.h"
 #include "core/localization/Translator.h"
 #include "core/storage/TokenStore.h"
 
@@ -16,6 +17,11 @@
 #include <optional>
 
 namespace exam::testing {
+
+void useBuiltProgramFolder()
+{
+    ProgramFolder::setPath(QString::fromUtf8(EXAM_TEST_PROGRAM_FOLDER));
+}
 
 bool storeToken(TokenStore &tokens, const QString &key, const QString &value)
 {

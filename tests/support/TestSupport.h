@@ -17,6 +17,11 @@ class TokenStore;
 
 namespace exam::testing {
 
+// Points ProgramFolder at the build tree's bin/, where the build copies the
+// fonts and the translation tables: test programs run from folders of their
+// own. TestMain does it; a test program with a main of its own calls it first.
+void useBuiltProgramFolder();
+
 // Writes `value` under `key` and waits for the store's answer; false when the
 // write failed or no answer came.
 bool storeToken(TokenStore &tokens, const QString &key, const QString &value);

@@ -1,15 +1,22 @@
 // The client's Windows branches, run under Wine: the device identifier from
-// the registry's MachineGuid, tokens in the Windows credential store, and the
-// process list through the task manager, and the manufacturer query through
-// the command shell.
+// the registry's MachineGuid, tokens in the Windows credential store, the
+// process list through the task manager, the manufacturer query through the
+// command shell, and the files beside the program from a folder named in
+// Persian letters.
+#include "Application.h"
+
+#include "core/helpers/ProgramFolder.h"
+#include "core/localization/Translator.h"
 #include "core/storage/KeychainTokenStore.h"
 #include "features/app_control/data/ManufacturerQuery.h"
 #include "features/windows_manager/domain/TaskManager.h"
 #include "shared/http/DeviceHeaders.h"
+#include "util/fonts/FontLoader.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -22,9 +29,12 @@
 
 using namespace Qt::StringLiterals;
 using exam::DeviceHeaders;
+using exam::FontLoader;
 using exam::KeychainTokenStore;
 using exam::ManufacturerQuery;
+using exam::ProgramFolder;
 using exam::TaskManager;
+using exam::Translator;
 
 namespace {
 
@@ -77,6 +87,29 @@ bool processEventsUntil(const Done &done)
     }
     return true;
 }
+
+// Copies a folder's files, those of its subfolders included.
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+// Names the program's folder for one test and puts the program's own back.
+class NamedProgramFolder
+{
+public:
+    explicit NamedProgramFolder(const QString &folder) { ProgramFolder::setPath(folder); }
+    ~NamedProgramFolder() { ProgramFolder::setPath({}); }
+    NamedProgramFolder(const NamedProgramFolder &) = delete;
+    NamedProgramFolder &operator=(const NamedProgramFolder &) = delete;
+};
 
 } // namespace
 
@@ -155,18 +188,71 @@ TEST(WindowsPlatformTest, TaskManagerListsAStartedChild)
     EXPECT_TRUE(child.waitForFinished(30000));
 }
 
-// Wine's own wmic answers as Windows' does (UTF-16 through a pipe).
+// Wine's own wmic answers as Windows' does (UTF-16 through a pipe, under
+// the column heading); the query gives the maker's name alone.
 TEST(WindowsPlatformTest, ManufacturerComesFromWmicThroughTheShell)
 {
     const auto answer = ManufacturerQuery::platform()();
     ASSERT_TRUE(answer.isRight()) << answer.left().toStdString();
-    EXPECT_TRUE(answer.right().contains(u"Manufacturer"_s)) << answer.right().toStdString();
-    EXPECT_TRUE(answer.right().contains(u"Wine"_s)) << answer.right().toStdString();
+    EXPECT_EQ(answer.right(), u"The Wine Project"_s);
+}
+
+// Without wmic (as on current Windows 11) the query asks PowerShell, run
+// for real here; under Wine PowerShell is a stand-in that answers nothing,
+// so the query fails, naming both, rather than passing for a real machine.
+// (On Windows, PowerShell names the maker.)
+TEST(WindowsPlatformTest, ManufacturerQueryWithoutWmicAsksPowerShellAndFailsOnNoAnswer)
+{
+    const QString system = qEnvironmentVariable("SystemRoot", u"C:\\Windows"_s) + u"\\System32"_s;
+    QStringList started;
+    // The system's programs, but a shell that is not there.
+    const auto run = [&](const QString &program, const QStringList &arguments, int timeLimitMs,
+                         const QString &workingDirectory) {
+        started.append(program);
+        const QString actual = program.endsWith(u"\\cmd.exe"_s) ? system + u"\\no-such-shell.exe"_s : program;
+        return ManufacturerQuery::runCommand(actual, arguments, timeLimitMs, workingDirectory);
+    };
+    const auto answer = ManufacturerQuery::askWindows(run, system);
+    ASSERT_TRUE(answer.isLeft()) << answer.right().toStdString();
+    EXPECT_EQ(started, (QStringList{system + u"\\cmd.exe"_s, system + u"\\WindowsPowerShell\\v1.0\\powershell.exe"_s}));
+    EXPECT_TRUE(answer.left().contains(u"no-such-shell.exe could not be started"_s)) << answer.left().toStdString();
+    EXPECT_TRUE(answer.left().contains(u"powershell.exe named no manufacturer"_s)) << answer.left().toStdString();
+}
+
+// Installed in a folder whose name no 8-bit code page holds (Persian letters,
+// spaces), the program finds its fonts and translation tables, and every
+// font loads: Qt's FreeType engine, the client's on Windows, cannot open a
+// font by such a path.
+TEST(WindowsPlatformTest, FilesBesideTheProgramLoadFromAFolderNamedInPersian)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath(u"Program Files/آزمون آنلاین"_s);
+    const QString built = QCoreApplication::applicationDirPath();
+    ASSERT_TRUE(copyFolder(built + u"/fonts"_s, program + u"/fonts"_s));
+    ASSERT_TRUE(copyFolder(built + u"/localization"_s, program + u"/localization"_s));
+    const NamedProgramFolder named(program);
+
+    ASSERT_EQ(FontLoader::fontsDirectory(), program + u"/fonts"_s);
+    QStringList failed;
+    const QStringList families = FontLoader::loadFonts(FontLoader::fontsDirectory(), &failed);
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u", "_s).toStdString();
+    for (const QString &family :
+         {FontLoader::family, FontLoader::persianDigitsFamily, FontLoader::textFamily, FontLoader::iconFamily})
+        EXPECT_TRUE(families.contains(family)) << family.toStdString() << ": " << families.join(u", "_s).toStdString();
+
+    Translator &translator = Translator::instance();
+    ASSERT_TRUE(translator.initialise());
+    EXPECT_EQ(translator.tablesDir(), program + u"/localization/langs"_s);
+    ASSERT_TRUE(translator.setLocale(u"en_US"_s));
+    EXPECT_EQ(translator.t(u"login"_s), u"Sign in"_s);
 }
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The application's platform and font engine.
+    exam::Application::choosePlatform();
+    QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,11 @@
 # Copies the fonts the client ships into bin/fonts beside the program.
-# Both come from the npm packages in this folder (`npm ci`, run by
+# Two come from the npm packages in this folder (`npm ci`, run by
 # scripts/build.sh and scripts/install-deps.sh): Vazirmatn, the regular face and the
 # Farsi-digits face ("Vazirmatn FD"), each in regular and bold; and the
 # Arabic-script part of "Baloo Bhaijaan 2" (@fontsource), regular and bold.
+# The icon font ("Material Icons") comes from the Debian package
+# fonts-material-design-icons-iconfont (scripts/apt-packages.txt), with the
+# package's copyright file and the Apache licence it names.
 set(_vazirmatn ${CMAKE_CURRENT_LIST_DIR}/node_modules/vazirmatn)
 set(_baloo ${CMAKE_CURRENT_LIST_DIR}/node_modules/@fontsource/baloo-bhaijaan-2)
 foreach(_package IN ITEMS ${_vazirmatn} ${_baloo})
@@ -18,6 +21,12 @@ set(EXAM_FONT_FILES
   ${_vazirmatn}/OFL.txt
   ${_baloo}/files/baloo-bhaijaan-2-arabic-400-normal.woff
   ${_baloo}/files/baloo-bhaijaan-2-arabic-700-normal.woff)
+set(_icons /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf)
+if(NOT EXISTS ${_icons})
+  message(FATAL_ERROR "${_icons} is missing: install the Debian package fonts-material-design-icons-iconfont "
+                      "(scripts/install-deps.sh run does).")
+endif()
+list(APPEND EXAM_FONT_FILES ${_icons})
 set(_font_outputs)
 foreach(_font IN LISTS EXAM_FONT_FILES)
   get_filename_component(_name ${_font} NAME)
@@ -35,5 +44,19 @@ add_custom_command(OUTPUT ${_out}
   DEPENDS ${_baloo}/LICENSE
   COMMENT "Copying the Baloo Bhaijaan 2 licence")
 list(APPEND _font_outputs ${_out})
+# The icon font's copyright file and licence (Apache 2.0), likewise.
+foreach(_pair IN ITEMS
+    "/usr/share/doc/fonts-material-design-icons-iconfont/copyright|MaterialIcons-copyright.txt"
+    "/usr/share/common-licenses/Apache-2.0|MaterialIcons-LICENSE.txt")
+  string(REPLACE "|" ";" _pair ${_pair})
+  list(GET _pair 0 _from)
+  list(GET _pair 1 _name)
+  set(_out ${CMAKE_BINARY_DIR}/bin/fonts/${_name})
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_from} ${_out}
+    DEPENDS ${_from}
+    COMMENT "Copying the Material Icons ${_name}")
+  list(APPEND _font_outputs ${_out})
+endforeach()
 add_custom_target(app_fonts ALL DEPENDS ${_font_outputs})
 add_dependencies(exam_util app_fonts)

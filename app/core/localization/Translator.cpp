@@ -1,8 +1,8 @@
 #include "core/localization/Translator.h"
 
+#include "core/helpers/ProgramFolder.h"
 #include "core/logging/Logger.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -57,10 +57,7 @@ QStringList Translator::supportedLocales()
 
 QString Translator::defaultTablesDir()
 {
-    QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/localization/langs");
-    if (QDir(besideProgram).exists())
-        return besideProgram;
-    return QStringLiteral(EXAM_SOURCE_DIR "/localization/langs");
+    return ProgramFolder::filePath(QStringLiteral("localization/langs"));
 }
 
 bool Translator::initialise(const QString &tablesDir)

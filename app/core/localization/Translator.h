@@ -33,7 +33,8 @@ public:
 
     Q_INVOKABLE QString t(const QString &key, const QVariantMap &arguments = {}) const;
 
-    // Where the tables are: beside the program, else in the source tree.
+    // Where the tables are: localization/langs in the program's folder
+    // (ProgramFolder).
     static QString defaultTablesDir();
 
 signals:

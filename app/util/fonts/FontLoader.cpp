@@ -1,9 +1,10 @@
 #include "util/fonts/FontLoader.h"
 
+#include "core/helpers/ProgramFolder.h"
 #include "core/logging/Logger.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QSet>
@@ -14,36 +15,18 @@ namespace exam {
 
 namespace {
 
-QStringList candidateDirectories()
-{
-    QStringList dirs{QCoreApplication::applicationDirPath() + u"/fonts"_s};
-#ifdef EXAM_FONTS_BUILD_DIR
-    dirs.append(QStringLiteral(EXAM_FONTS_BUILD_DIR));
-#endif
-#ifdef EXAM_SOURCE_DIR
-    const QString packages = QStringLiteral(EXAM_SOURCE_DIR) + u"/tools/fonts/node_modules"_s;
-    dirs.append(packages + u"/vazirmatn/fonts/ttf"_s);
-    dirs.append(packages + u"/vazirmatn/misc/Farsi-Digits/fonts/ttf"_s);
-    dirs.append(packages + u"/@fontsource/baloo-bhaijaan-2/files"_s);
-#endif
-    return dirs;
-}
-
-// Baloo Bhaijaan 2 comes split by script, each part with the family's name;
-// the font database keeps one face per family and style, so only the Arabic
-// part is loaded and Latin text falls back to Vazirmatn.
-const QStringList shippedFiles{
-    u"Vazirmatn-Regular.ttf"_s,
-    u"Vazirmatn-Bold.ttf"_s,
-    u"Vazirmatn-FD-Regular.ttf"_s,
-    u"Vazirmatn-FD-Bold.ttf"_s,
-    u"baloo-bhaijaan-2-arabic-400-normal.woff"_s,
-    u"baloo-bhaijaan-2-arabic-700-normal.woff"_s,
-};
-
+// The font database takes the file's bytes, not its path: given a path, Qt's
+// FreeType engine (the client's on Windows, for the WOFF files) opens it
+// through the 8-bit code page, which cannot name a folder in Persian letters.
+// QFile opens any path.
 QStringList addFont(const QString &path)
 {
-    const int id = QFontDatabase::addApplicationFont(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logger().warning(u"Could not read font file"_s, path + u": "_s + file.errorString());
+        return {};
+    }
+    const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
     if (id < 0) {
         logger().warning(u"Could not load font"_s, path);
         return {};
@@ -53,13 +36,49 @@ QStringList addFont(const QString &path)
 
 } // namespace
 
+QStringList FontLoader::shippedFiles()
+{
+    // Baloo Bhaijaan 2 comes split by script, each part with the family's
+    // name; the font database keeps one face per family and style, so only
+    // the Arabic part is loaded and Latin text falls back to Vazirmatn.
+    return {
+        u"Vazirmatn-Regular.ttf"_s,
+        u"Vazirmatn-Bold.ttf"_s,
+        u"Vazirmatn-FD-Regular.ttf"_s,
+        u"Vazirmatn-FD-Bold.ttf"_s,
+        u"baloo-bhaijaan-2-arabic-400-normal.woff"_s,
+        u"baloo-bhaijaan-2-arabic-700-normal.woff"_s,
+        iconFontFile,
+    };
+}
+
 QString FontLoader::fontsDirectory()
 {
-    for (const QString &dir : candidateDirectories()) {
-        if (QFileInfo::exists(dir + u'/' + shippedFiles.first()))
-            return dir;
+    return ProgramFolder::filePath(u"fonts"_s);
+}
+
+QStringList FontLoader::loadFonts(const QString &folder, QStringList *failed)
+{
+    QSet<QString> families;
+    const QDir dir(folder);
+    for (const QString &file : shippedFiles()) {
+        const QString path = dir.filePath(file);
+        QStringList added;
+        if (QFile::exists(path))
+            added = addFont(path);
+        else if (file == iconFontFile)
+            // Without it every icon shows as its name in letters.
+            logger().error(u"Icon font missing"_s, path);
+        else
+            logger().warning(u"Font file not found"_s, path);
+        if (added.isEmpty() && failed)
+            failed->append(file);
+        for (const QString &name : added)
+            families.insert(name);
     }
-    return {};
+    QStringList loaded = families.values();
+    loaded.sort();
+    return loaded;
 }
 
 QStringList FontLoader::loadApplicationFonts()
@@ -70,34 +89,8 @@ QStringList FontLoader::loadApplicationFonts()
         return loaded;
     done = true;
 
-    // Each shipped file is looked up in the candidate folders in order; the
-    // source tree keeps the faces in separate folders.
-    QSet<QString> families;
-    for (const QString &file : shippedFiles) {
-        QString path;
-        for (const QString &dir : candidateDirectories()) {
-            if (QFileInfo::exists(dir + u'/' + file)) {
-                path = dir + u'/' + file;
-                break;
-            }
-        }
-        if (path.isEmpty()) {
-            logger().warning(u"Font file not found"_s, file);
-            continue;
-        }
-        for (const QString &name : addFont(path))
-            families.insert(name);
-    }
-    if (QFileInfo::exists(iconFontPath)) {
-        for (const QString &name : addFont(iconFontPath))
-            families.insert(name);
-    } else {
-        // Without it every icon shows as its name in letters.
-        logger().error(u"Icon font missing: install the Debian package fonts-material-design-icons-iconfont"_s,
-                       iconFontPath);
-    }
-    loaded = families.values();
-    loaded.sort();
+    loaded = loadFonts(fontsDirectory());
+    logger().info(u"Fonts loaded: %1"_s.arg(loaded.join(u", "_s)));
     // Glyphs missing from the shipped faces: Latin letters and digits of the
     // text family from Vazirmatn (digits drawn Persian), the rest from Noto.
     QFont::insertSubstitutions(textFamily, {persianDigitsFamily, fallbackFamily});

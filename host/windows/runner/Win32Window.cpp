@@ -26,7 +26,7 @@ int scale(int value, double factor)
 // per-monitor v2 awareness existed; looked up because older user32 lacks it.
 void enableFullDpiSupportIfAvailable(HWND window)
 {
-    HMODULE user32 = LoadLibraryA("User32.dll");
+    HMODULE user32 = LoadLibraryW(L"User32.dll");
     if (!user32)
         return;
     using EnableNonClientDpiScaling = BOOL(WINAPI *)(HWND);

@@ -137,9 +137,10 @@ const Row rows[] = {
      [](SecurityStatusModel &m) {
          m.securityWarnings = {u"Error during Windows security check: the running processes could not be listed"_s};
      }},
-    {"a failing query", QStringList{u"svchost.exe"_s}, failure<QString>(u"wmic could not be started"_s),
+    {"a failing query is no verdict of a real machine", QStringList{u"svchost.exe"_s},
+     failure<QString>(u"wmic: could not be started; PowerShell: could not be started"_s),
      [](SecurityStatusModel &m) {
-         m.isSecure = true;
+         m.securityWarnings = {u"Error during Windows security check: the computer's manufacturer could not be read"_s};
          m.totalRunningTasks = 1;
      }},
     {"a mixed list keeps the order of the processes", QStringList{u"zoom.exe"_s, u"anydesk.exe"_s}, maker("Dell Inc."),

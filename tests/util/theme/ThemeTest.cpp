@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "Wait.h"
 
 #include "core/enums/ResponseStatus.h"
@@ -9,6 +10,8 @@
 #include "util/theme/Theme.h"
 #include "util/theme/ThemeProvider.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -18,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,6 +247,28 @@ TEST(Fonts, ShippedFontsAreFoundAndRegistered)
     EXPECT_EQ(QFontInfo(icons).family(), FontLoader::iconFamily);
     for (const QString &name : {u"logout"_s, u"support_agent"_s, u"person"_s, u"arrow_back"_s})
         EXPECT_LE(QFontMetrics(icons).horizontalAdvance(name), 30) << name.toStdString();
+    // The icon font ships with the program too (no system font is asked for).
+    EXPECT_TRUE(families.contains(FontLoader::iconFamily)) << families.join(u", "_s).toStdString();
+    EXPECT_TRUE(QFile::exists(FontLoader::fontsDirectory() + u'/' + FontLoader::iconFontFile));
+}
+
+// Installed under a folder named in Persian letters with spaces, the
+// program's fonts load all the same.
+TEST(Fonts, ShippedFontsLoadFromAFolderNamedInPersianWithSpaces)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString fonts = root.filePath(u"آزمون آنلاین/fonts"_s);
+    ASSERT_TRUE(QDir().mkpath(fonts));
+    for (const QString &file : FontLoader::shippedFiles())
+        ASSERT_TRUE(QFile::copy(FontLoader::fontsDirectory() + u'/' + file, fonts + u'/' + file)) << file.toStdString();
+
+    QStringList failed;
+    const QStringList families = FontLoader::loadFonts(fonts, &failed);
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u", "_s).toStdString();
+    for (const QString &family :
+         {FontLoader::family, FontLoader::persianDigitsFamily, FontLoader::textFamily, FontLoader::iconFamily})
+        EXPECT_TRUE(families.contains(family)) << family.toStdString() << ": " << families.join(u", "_s).toStdString();
 }
 
 // Every control takes the client's style: Material with the theme's
@@ -384,6 +410,7 @@ int main(int argc, char **argv)
 {
     qInstallMessageHandler(captureMessage);
     QGuiApplication app(argc, argv);
+    exam::testing::useBuiltProgramFolder();
     // Controls title themselves through the translation tables.
     Translator::instance().initialise();
     ::testing::InitGoogleTest(&argc, argv);

@@ -32,19 +32,60 @@ ManufacturerQuery::Query ManufacturerQuery::platform()
 {
 #if defined(_WIN32)
     return [] {
-        // The shell by its full path, started in the system folder: the
-        // shell looks for "wmic" in its working folder first, and no program
-        // planted in the client's folder may answer in its place.
         const QString system = qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows"))
                                + QStringLiteral("\\System32");
-        return runCommand(system + QStringLiteral("\\cmd.exe"),
-                          {QStringLiteral("/c"), QStringLiteral("wmic"), QStringLiteral("computersystem"),
-                           QStringLiteral("get"), QStringLiteral("manufacturer")},
-                          kTimeLimitMs, system);
+        return askWindows(&ManufacturerQuery::runCommand, system);
     };
 #else
     return [] { return readDmi(QStringLiteral("/sys/class/dmi/id")); };
 #endif
+}
+
+Result<QString> ManufacturerQuery::askWindows(const Runner &run, const QString &systemFolder)
+{
+    // Both programs by their full paths, started in the system folder: the
+    // shell looks for "wmic" in its working folder first, and no program
+    // planted in the client's folder may answer in their place.
+    const auto ask = [&](const QString &program, const QStringList &arguments, bool headed) -> Result<QString> {
+        const Result<QString> output = run(program, arguments, kTimeLimitMs, systemFolder);
+        if (output.isLeft())
+            return output;
+        const QString maker = manufacturerIn(output.right(), headed);
+        if (maker.isEmpty())
+            return failure<QString>(QStringLiteral("%1 named no manufacturer").arg(program));
+        return success(maker);
+    };
+    const Result<QString> wmic = ask(systemFolder + QStringLiteral("\\cmd.exe"),
+                                     {QStringLiteral("/c"), QStringLiteral("wmic"), QStringLiteral("computersystem"),
+                                      QStringLiteral("get"), QStringLiteral("manufacturer")},
+                                     true);
+    if (wmic.isRight())
+        return wmic;
+    const Result<QString> powerShell = ask(systemFolder + QStringLiteral("\\WindowsPowerShell\\v1.0\\powershell.exe"),
+                                           {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"),
+                                            QStringLiteral("-Command"),
+                                            QStringLiteral("(Get-CimInstance Win32_ComputerSystem).Manufacturer")},
+                                           false);
+    if (powerShell.isRight())
+        return powerShell;
+    return failure<QString>(QStringLiteral("wmic: %1; PowerShell: %2").arg(wmic.left(), powerShell.left()));
+}
+
+QString ManufacturerQuery::manufacturerIn(const QString &output, bool headed)
+{
+    bool headingSeen = !headed;
+    for (const QString &line : output.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (headingSeen)
+            return trimmed;
+        // A first line other than the heading is not wmic's table.
+        if (trimmed.compare(QLatin1String("Manufacturer"), Qt::CaseInsensitive) != 0)
+            return {};
+        headingSeen = true;
+    }
+    return {};
 }
 
 Result<QString> ManufacturerQuery::runCommand(const QString &program, const QStringList &arguments, int timeLimitMs,

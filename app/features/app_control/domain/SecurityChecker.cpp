@@ -269,10 +269,14 @@ SecurityStatusModel SecurityChecker::check(const TaskManager &taskManager,
 
     const Result<QString> manufacturer = manufacturerQuery ? manufacturerQuery()
                                                            : failure<QString>(QStringLiteral("no query"));
-    if (manufacturer.isRight())
+    if (manufacturer.isRight()) {
         judgeManufacturer(manufacturer.right(), model.securityWarnings);
-    else
+    } else {
+        // Unknown is not "no virtual machine": the device has not passed.
         logger().warning(QStringLiteral("The computer's manufacturer could not be read"), manufacturer.left());
+        model.securityWarnings.append(
+            QStringLiteral("Error during Windows security check: the computer's manufacturer could not be read"));
+    }
 
     model.isSecure = isSecure(model);
     model.isDeveloperModeEnabled = false;

@@ -8,6 +8,17 @@
 
 namespace exam {
 
+namespace {
+
+// From UTF-16: a path made from the 8-bit text would be read in the ANSI code
+// page on Windows, which holds no Persian letter.
+std::filesystem::path filesystemPath(const QString &path)
+{
+    return {path.toStdU16String()};
+}
+
+} // namespace
+
 LibavRoomVideoCompressor::~LibavRoomVideoCompressor()
 {
     // The worker finishes on its own and leaves nothing behind.
@@ -22,7 +33,7 @@ void LibavRoomVideoCompressor::compress(const QString &input, const QString &out
     runInBackground(
         this,
         [input, output, cancelled] {
-            const videocompress::Result result = videocompress::compress(input.toStdString(), output.toStdString(),
+            const videocompress::Result result = videocompress::compress(filesystemPath(input), filesystemPath(output),
                                                                          videocompress::Settings{}, *cancelled);
             Outcome outcome;
             if (cancelled->load()) {
