@@ -2,6 +2,7 @@
 
 #include "Application.h"
 
+#include "core/helpers/ProcessClock.h"
 #include "core/logging/Logger.h"
 #include "core/providers/ProviderContainer.h"
 #include "embedder/embedder.h"
@@ -23,18 +24,6 @@ namespace {
 constexpr int firstFrameWaitMs = 10000;
 
 EngineHost *host = nullptr;
-
-// Milliseconds since this process was created.
-double sinceProcessStartMs()
-{
-    FILETIME created, exited, kernel, user, now;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME &time) {
-        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    return double(ticks(now) - ticks(created)) / 10000.0;
-}
 
 // The embedding library is looked up at run time rather than linked, so that
 // the library also loads where no host runs it (its tests).
@@ -188,19 +177,19 @@ void EngineHost::releaseFrames()
     if (!_holding || _engineGone)
         return;
     _holding = false;
-    _releasedMs = sinceProcessStartMs();
+    _releasedMs = millisecondsSinceProcessStart();
     _holdFrames(_engine, FALSE);
 }
 
 void EngineHost::windowShown()
 {
     if (_shownMs < 0)
-        _shownMs = sinceProcessStartMs();
+        _shownMs = millisecondsSinceProcessStart();
 }
 
 void EngineHost::firstFrameSwapped()
 {
-    _firstFrameMs = sinceProcessStartMs();
+    _firstFrameMs = millisecondsSinceProcessStart();
     // A host that lets the client draw before it shows its window (an
     // exposed window) shows it with that frame.
     releaseFrames();

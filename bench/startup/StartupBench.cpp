@@ -11,6 +11,7 @@
 // they measure neither the window nor the graphics stack a user runs.
 #include "Application.h"
 
+#include "core/helpers/ProcessClock.h"
 #include "core/providers/ProviderContainer.h"
 
 #include <QFile>
@@ -26,25 +27,11 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace {
 
 #ifdef Q_OS_WIN
-// Milliseconds since this process was created.
-double sinceStartMs()
-{
-    FILETIME created, exited, kernel, user, now;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME &time) {
-        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    return double(ticks(now) - ticks(created)) / 10000.0;
-}
-
 // The working set: what the process has in memory now, shared pages
 // included (Wine answers no private-bytes figure).
 void printMemory()
@@ -55,24 +42,6 @@ void printMemory()
     std::printf("launcher_working_set_mb: %.1f\n", double(counters.WorkingSetSize) / 1048576.0);
 }
 #else
-
-// Seconds since boot at which this process started, from /proc.
-double processStartSeconds()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    stat.open(QIODevice::ReadOnly);
-    const QByteArray text = stat.readAll();
-    // Fields after the command name, which is in parentheses and may hold blanks.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
-}
-
-double uptimeSeconds()
-{
-    QFile uptime(QStringLiteral("/proc/uptime"));
-    uptime.open(QIODevice::ReadOnly);
-    return uptime.readAll().split(' ').value(0).toDouble();
-}
 
 // The "<key>: <n> kB" lines of a /proc file, in megabytes, summed over `keys`.
 double megabytes(const QString &path, const QList<QByteArray> &keys)
@@ -87,11 +56,6 @@ double megabytes(const QString &path, const QList<QByteArray> &keys)
             kilobytes += line.mid(colon + 1).trimmed().split(' ').value(0).toDouble();
     }
     return kilobytes / 1024.0;
-}
-
-double sinceStartMs()
-{
-    return (uptimeSeconds() - processStartSeconds()) * 1000.0;
 }
 
 void printMemory()
@@ -145,9 +109,9 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     // Where the time goes: before the wait (the platform, the fonts, the
     // translations) and after it (building the screens, the first frame).
-    const double waitStartMs = sinceStartMs();
+    const double waitStartMs = exam::millisecondsSinceProcessStart();
     QTimer::singleShot(exam::Application::startDelayMs, &engine, [&engine, waitStartMs] {
-        const double waitEndMs = sinceStartMs();
+        const double waitEndMs = exam::millisecondsSinceProcessStart();
         exam::Application::loadRoot(engine);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         if (!window) {
@@ -158,7 +122,7 @@ int main(int argc, char *argv[])
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &engine,
             [window, waitStartMs, waitEndMs] {
-                const double elapsedMs = sinceStartMs();
+                const double elapsedMs = exam::millisecondsSinceProcessStart();
                 std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
                 std::printf("scene_graph: %s\n", graphicsApiName(window->rendererInterface()->graphicsApi()));
                 std::printf("startup_overhead_ms: %.0f\n", elapsedMs - exam::Application::startDelayMs);
