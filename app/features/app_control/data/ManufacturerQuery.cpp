@@ -47,7 +47,7 @@ Result<QString> ManufacturerQuery::askWindows(const Runner &run, const QString &
     // shell looks for "wmic" in its working folder first, and no program
     // planted in the client's folder may answer in their place.
     const auto ask = [&](const QString &program, const QStringList &arguments, bool headed) -> Result<QString> {
-        const Result<QString> output = run(program, arguments, kTimeLimitMs, systemFolder);
+        Result<QString> output = run(program, arguments, kTimeLimitMs, systemFolder);
         if (output.isLeft())
             return output;
         const QString maker = manufacturerIn(output.right(), headed);
@@ -55,17 +55,17 @@ Result<QString> ManufacturerQuery::askWindows(const Runner &run, const QString &
             return failure<QString>(QStringLiteral("%1 named no manufacturer").arg(program));
         return success(maker);
     };
-    const Result<QString> wmic = ask(systemFolder + QStringLiteral("\\cmd.exe"),
-                                     {QStringLiteral("/c"), QStringLiteral("wmic"), QStringLiteral("computersystem"),
-                                      QStringLiteral("get"), QStringLiteral("manufacturer")},
-                                     true);
+    Result<QString> wmic = ask(systemFolder + QStringLiteral("\\cmd.exe"),
+                               {QStringLiteral("/c"), QStringLiteral("wmic"), QStringLiteral("computersystem"),
+                                QStringLiteral("get"), QStringLiteral("manufacturer")},
+                               true);
     if (wmic.isRight())
         return wmic;
-    const Result<QString> powerShell = ask(systemFolder + QStringLiteral("\\WindowsPowerShell\\v1.0\\powershell.exe"),
-                                           {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"),
-                                            QStringLiteral("-Command"),
-                                            QStringLiteral("(Get-CimInstance Win32_ComputerSystem).Manufacturer")},
-                                           false);
+    Result<QString> powerShell = ask(systemFolder + QStringLiteral("\\WindowsPowerShell\\v1.0\\powershell.exe"),
+                                     {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"),
+                                      QStringLiteral("-Command"),
+                                      QStringLiteral("(Get-CimInstance Win32_ComputerSystem).Manufacturer")},
+                                     false);
     if (powerShell.isRight())
         return powerShell;
     return failure<QString>(QStringLiteral("wmic: %1; PowerShell: %2").arg(wmic.left(), powerShell.left()));
@@ -75,7 +75,7 @@ QString ManufacturerQuery::manufacturerIn(const QString &output, bool headed)
 {
     bool headingSeen = !headed;
     for (const QString &line : output.split(u'\n')) {
-        const QString trimmed = line.trimmed();
+        QString trimmed = line.trimmed();
         if (trimmed.isEmpty())
             continue;
         if (headingSeen)
