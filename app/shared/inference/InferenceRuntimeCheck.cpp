@@ -15,15 +15,22 @@ QString listed(const QStringList &files)
     return files.join(u", "_s);
 }
 
+// File names, folders and addresses read left to right inside the Persian
+// sentence: isolated, a path's slashes and parentheses stay where they are.
+QString leftToRight(const QString &text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 } // namespace
 
 QString RuntimeProblem::text() const
 {
-    const QVariantMap arguments{{u"file"_s, library},
-                                {u"folder"_s, QDir::toNativeSeparators(folder)},
-                                {u"files"_s, listed(missing)},
-                                {u"detail"_s, detail},
-                                {u"url"_s, visualCppUrl}};
+    const QVariantMap arguments{{u"file"_s, leftToRight(library)},
+                                {u"folder"_s, leftToRight(QDir::toNativeSeparators(folder))},
+                                {u"files"_s, leftToRight(listed(missing))},
+                                {u"detail"_s, leftToRight(detail)},
+                                {u"url"_s, leftToRight(visualCppUrl)}};
     const Translator &translator = Translator::instance();
     switch (kind) {
     case Kind::None:
