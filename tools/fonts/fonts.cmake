@@ -27,36 +27,25 @@ if(NOT EXISTS ${_icons})
                       "(scripts/install-deps.sh run does).")
 endif()
 list(APPEND EXAM_FONT_FILES ${_icons})
+# One copy step per file into bin/fonts, under the name given.
 set(_font_outputs)
+function(_exam_ship_font_file from name)
+  set(_out ${CMAKE_BINARY_DIR}/bin/fonts/${name})
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${from} ${_out}
+    DEPENDS ${from}
+    COMMENT "Copying ${name} into bin/fonts")
+  set(_font_outputs ${_font_outputs} ${_out} PARENT_SCOPE)
+endfunction()
 foreach(_font IN LISTS EXAM_FONT_FILES)
   get_filename_component(_name ${_font} NAME)
-  set(_out ${CMAKE_BINARY_DIR}/bin/fonts/${_name})
-  add_custom_command(OUTPUT ${_out}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_font} ${_out}
-    DEPENDS ${_font}
-    COMMENT "Copying font ${_name}")
-  list(APPEND _font_outputs ${_out})
+  _exam_ship_font_file(${_font} ${_name})
 endforeach()
-# Baloo's licence, under a name of its own beside Vazirmatn's.
-set(_out ${CMAKE_BINARY_DIR}/bin/fonts/BalooBhaijaan2-OFL.txt)
-add_custom_command(OUTPUT ${_out}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_baloo}/LICENSE ${_out}
-  DEPENDS ${_baloo}/LICENSE
-  COMMENT "Copying the Baloo Bhaijaan 2 licence")
-list(APPEND _font_outputs ${_out})
-# The icon font's copyright file and licence (Apache 2.0), likewise.
-foreach(_pair IN ITEMS
-    "/usr/share/doc/fonts-material-design-icons-iconfont/copyright|MaterialIcons-copyright.txt"
-    "/usr/share/common-licenses/Apache-2.0|MaterialIcons-LICENSE.txt")
-  string(REPLACE "|" ";" _pair ${_pair})
-  list(GET _pair 0 _from)
-  list(GET _pair 1 _name)
-  set(_out ${CMAKE_BINARY_DIR}/bin/fonts/${_name})
-  add_custom_command(OUTPUT ${_out}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_from} ${_out}
-    DEPENDS ${_from}
-    COMMENT "Copying the Material Icons ${_name}")
-  list(APPEND _font_outputs ${_out})
-endforeach()
+# The licences whose own names would clash or say nothing: Baloo's beside
+# Vazirmatn's OFL.txt, and the icon font's copyright file and the Apache
+# licence it names.
+_exam_ship_font_file(${_baloo}/LICENSE BalooBhaijaan2-OFL.txt)
+_exam_ship_font_file(/usr/share/doc/fonts-material-design-icons-iconfont/copyright MaterialIcons-copyright.txt)
+_exam_ship_font_file(/usr/share/common-licenses/Apache-2.0 MaterialIcons-LICENSE.txt)
 add_custom_target(app_fonts ALL DEPENDS ${_font_outputs})
 add_dependencies(exam_util app_fonts)
