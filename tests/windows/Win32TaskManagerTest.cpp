@@ -170,13 +170,27 @@ TEST(Win32TaskManager, DescribesAProgramWithoutAnEnglishVersionBlockByItsName)
     EXPECT_EQ(task->description, task->name);
 }
 
-TEST(Win32TaskManager, ListsItsOwnProcessAndEveryIdentifierOnce)
+TEST(Win32TaskManager, ListsItsOwnProcessAndEveryIdentifierOnceAndNoNamelessRow)
 {
+    // A suspended child has no loaded modules to read yet: it is either
+    // listed by its name or left out, never shown as a blank row.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION suspended{};
+    const fs::path program = binFolder() / L"task_manager_child.exe";
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                               nullptr, &startup, &suspended));
+
     const auto tasks = Win32TaskManager().tasks();
+    TerminateProcess(suspended.hProcess, 1);
+    CloseHandle(suspended.hThread);
+    CloseHandle(suspended.hProcess);
     ASSERT_TRUE(tasks.has_value());
     std::vector<std::uint32_t> pids;
     bool self = false;
     for (const NativeTask &task : *tasks) {
+        EXPECT_FALSE(task.name.empty()) << "process " << task.pid;
         pids.push_back(task.pid);
         if (task.pid == GetCurrentProcessId()) {
             self = true;

@@ -195,23 +195,24 @@ std::optional<std::vector<std::uint8_t>> extractIcon(const std::wstring &path)
     return bytes;
 }
 
-// One process; one whose executable cannot be read is still listed by its
-// identifier, so that nothing running is hidden from the callers.
-NativeTask readTask(DWORD pid)
+// One process, or none when this account cannot open it or read its
+// executable's name: a nameless row tells the user and the name tables
+// nothing and only inflates the counts.
+std::optional<NativeTask> readTask(DWORD pid)
 {
-    NativeTask task;
-    task.pid = pid;
     ProcessHandle process(OpenProcess(kListRights, FALSE, pid));
     if (!process.get())
-        return task;
+        return std::nullopt;
     HMODULE module = nullptr;
     DWORD needed = 0;
     if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed))
-        return task;
+        return std::nullopt;
     wchar_t name[MAX_PATH] = {};
     const DWORD nameLength = K32GetModuleBaseNameW(process.get(), module, name, MAX_PATH);
     if (nameLength == 0)
-        return task;
+        return std::nullopt;
+    NativeTask task;
+    task.pid = pid;
     task.name = toU16(name, wcsnlen(name, MAX_PATH));
 
     wchar_t pathBuffer[MAX_PATH] = {};
@@ -235,8 +236,10 @@ std::optional<std::vector<NativeTask>> Win32TaskManager::tasks() const
         return std::nullopt;
     std::vector<NativeTask> tasks;
     tasks.reserve(ids->size());
-    for (DWORD pid : *ids)
-        tasks.push_back(readTask(pid));
+    for (DWORD pid : *ids) {
+        if (auto task = readTask(pid))
+            tasks.push_back(std::move(*task));
+    }
     return tasks;
 }
 
