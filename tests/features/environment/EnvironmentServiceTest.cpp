@@ -1,4 +1,5 @@
 #include "TestContainer.h"
+#include "TestResultDelivery.h"
 #include "TestSupport.h"
 
 #include "core/router/Router.h"
@@ -17,6 +18,8 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/NarrowExamSession.h"
+#include "features/user/UserProviders.h"
+#include "features/user/domain/ProfileProvider.h"
 #include "shared/http/DeviceHeaders.h"
 
 #include <QBuffer>
@@ -535,11 +538,19 @@ TEST_F(EnvironmentServiceTest, ReportsCarryTheSelectedExamAndArriveOnce)
 
 TEST_F(EnvironmentServiceTest, CompletedReportListsTheScoreInThePagesOrder)
 {
+    QTemporaryDir dataFolder;
+    useResultDelivery(env->container, env->clock, dataFolder.path());
+    goTo(u"/examQuestionRoute"_s);
+    ProfileProvider *profile = env->container.read(profileProviderProvider);
+    ASSERT_TRUE(waitUntil([&] { return profile->value().has_value(); }));
     bool sent = false;
+    QObject page;
     env->container.read(examSessionHooksProvider)
-        ->sendExamCompletedReport({{u"totalQuestions"_s, 40}, {u"correctAnswers"_s, 3}, {u"durationInSeconds"_s, 5}},
-                                  [&sent](const Result<Unit> &result) { sent = result.isRight(); });
+        ->sendExamCompletedReport(*profile->value()->id,
+                                  {{u"totalQuestions"_s, 40}, {u"correctAnswers"_s, 3}, {u"durationInSeconds"_s, 5}},
+                                  &page, [&sent](const Result<Unit> &result) { sent = result.isRight(); });
     ASSERT_TRUE(waitUntil([&] { return sent; }));
+    EXPECT_EQ(QJsonDocument::fromJson(lastBodyTo(u"/environment/user/reports"_s))[u"examId"_s].toInt(), 42);
     EXPECT_TRUE(lastBodyTo(u"/environment/user/reports"_s)
                     .contains(R"("metadata":{"studentId":null,"totalQuestions":40,"correctAnswers":3,)"
                               R"("durationInSeconds":5})"));
