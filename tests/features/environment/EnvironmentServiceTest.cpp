@@ -687,3 +687,51 @@ TEST_F(EnvironmentServiceTest, ProctorCallsKeepTheirFailuresApart)
     EXPECT_EQ(environment()->state().message, media->left());
     EXPECT_EQ(environment()->state().error, u"current exam is null"_s);
 }
+
+// Without its repository (the session is ending, or a program was built
+// without one) every call still answers its caller once, with a failure.
+TEST(EnvironmentServiceWithoutRepository, EveryCallAnswersWithAFailure)
+{
+    EnvironmentService::Wiring wiring;
+    wiring.selectedExam = [] {
+        ExamModel exam;
+        exam.id = 42;
+        return std::optional<ExamModel>(exam);
+    };
+    EnvironmentService environment(std::move(wiring));
+    using Answered = std::function<void(bool failed)>;
+    const QList<std::pair<const char *, std::function<void(Answered)>>> calls{
+        {"createUserReport",
+         [&](Answered answered) {
+             environment.createUserReport(ReportHelper::createExamPausedReport(),
+                                          [answered](const auto &result) { answered(result.isLeft()); });
+         }},
+        {"getStreamExam",
+         [&](Answered answered) {
+             environment.getStreamExam([answered](const auto &result) { answered(result.isLeft()); });
+         }},
+        {"getRoomLiveKitTokens",
+         [&](Answered answered) {
+             environment.getRoomLiveKitTokens(9, [answered](const auto &result) { answered(result.isLeft()); });
+         }},
+        {"requestMedia",
+         [&](Answered answered) {
+             environment.requestMedia(42, 9, RequestMediaType::CAMERA,
+                                      [answered](const auto &result) { answered(result.isLeft()); });
+         }},
+    };
+    for (const auto &[name, call] : calls) {
+        int answers = 0;
+        int failures = 0;
+        call([&](bool failed) {
+            ++answers;
+            failures += failed ? 1 : 0;
+        });
+        EXPECT_TRUE(drainEvents());
+        EXPECT_EQ(answers, 1) << name;
+        EXPECT_EQ(failures, 1) << name;
+    }
+    // The media request's failure is where the room view reads it.
+    EXPECT_EQ(environment.state().status, ResponseStatus::ERROR);
+    EXPECT_TRUE(environment.state().message.has_value());
+}
