@@ -11,7 +11,7 @@ namespace {
 // The guard lets only a signed-in user onto the home pages.
 bool showsSignedInPage(const Router &router)
 {
-    const QList<RoutePage> pages = router.stack();
+    const QList<RoutePage> &pages = router.stack();
     return !pages.isEmpty() && RouteTable::isGuarded(pages.last().top().route);
 }
 
