@@ -18,8 +18,8 @@ inline ExamResultDelivery::Wiring resultDeliveryWiring(ProviderContainer &contai
                                                        const QString &root)
 {
     auto listenerOf = [&container](const auto &provider) -> Listen {
-        return [container = QPointer<ProviderContainer>(&container), &provider](std::function<void()> onChange) {
-            return container ? container->listen(provider, std::move(onChange)) : ProviderSubscription();
+        return [container = QPointer<ProviderContainer>(&container), &provider](const std::function<void()> &onChange) {
+            return container ? container->listen(provider, onChange) : ProviderSubscription();
         };
     };
     ExamResultDelivery::Wiring wiring;

@@ -700,22 +700,22 @@ TEST(EnvironmentServiceWithoutRepository, EveryCallAnswersWithAFailure)
     };
     EnvironmentService environment(std::move(wiring));
     using Answered = std::function<void(bool failed)>;
-    const QList<std::pair<const char *, std::function<void(Answered)>>> calls{
+    const QList<std::pair<const char *, std::function<void(const Answered &)>>> calls{
         {"createUserReport",
-         [&](Answered answered) {
+         [&](const Answered &answered) {
              environment.createUserReport(ReportHelper::createExamPausedReport(),
                                           [answered](const auto &result) { answered(result.isLeft()); });
          }},
         {"getStreamExam",
-         [&](Answered answered) {
+         [&](const Answered &answered) {
              environment.getStreamExam([answered](const auto &result) { answered(result.isLeft()); });
          }},
         {"getRoomLiveKitTokens",
-         [&](Answered answered) {
+         [&](const Answered &answered) {
              environment.getRoomLiveKitTokens(9, [answered](const auto &result) { answered(result.isLeft()); });
          }},
         {"requestMedia",
-         [&](Answered answered) {
+         [&](const Answered &answered) {
              environment.requestMedia(42, 9, RequestMediaType::CAMERA,
                                       [answered](const auto &result) { answered(result.isLeft()); });
          }},
