@@ -5,6 +5,7 @@
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/router/ScreenRegistry.h"
+#include "features/environment/EnvironmentProviders.h"
 #include "features/setting/SettingProviders.h"
 #include "features/windows_manager/screens/TaskIconImageProvider.h"
 #include "shared/widgets/BlurHash.h"
@@ -85,6 +86,9 @@ int Application::run(int argc, char *argv[])
     ProviderContainer::setCurrent(&container);
     // Held for the run, so that the last server-time answer stays.
     const ProviderSubscription settings = container.watch(settingServiceProvider);
+    // Sends the signed-in user's exam results that are still on their way,
+    // those a previous run left included.
+    const ProviderSubscription examResults = container.watch(examResultDeliveryProvider);
     QQmlApplicationEngine engine;
     QTimer::singleShot(startDelayMs, &engine, [&engine] { loadRoot(engine); });
     prepareRoot(engine);

@@ -26,6 +26,7 @@ function stateOf(world) {
       genKeys: null,        // answer of gen-keys; null: the key script or the default below
       keyScript: null,      // how the keys follow the room uploads (POST key-script); null: the default
       roomUploads: 0,       // room videos uploaded since the world (or its key script) began
+      reportsByKey: new Map(), // "<profile id>:<Idempotency-Key>" to the report stored for it
       warnings: [],
     };
   }
@@ -172,8 +173,14 @@ function handle(service, world, method, route, query, headers, body, entry) {
   let m;
 
   if (method === 'POST' && route === '/environment/user/reports') {
+    // A report sent again with the key of one already stored (its answer
+    // was lost) is answered with the stored one and not stored twice.
+    const key = headers['idempotency-key'];
+    const kept = key && state.reportsByKey.get(`${profileId(user)}:${key}`);
+    if (kept) return { status: 201, body: kept };
     // Filed under the examinee's profile id, as the proctor console asks for it.
     const report = newReport({ ...json, studentId: profileId(user), source: 'manual' });
+    if (key) state.reportsByKey.set(`${profileId(user)}:${key}`, report);
     state.reports.push(report);
     emitToWorld(service, world, 'exam_node_report', report);
     return { status: 201, body: report };
@@ -339,6 +346,9 @@ function admin(service, world, method, what, json) {
       state.keyScript = json;
       state.roomUploads = 0;
       return { status: 201 };
+    case 'GET reports':
+      // What the service has stored, the seeded demo reports included.
+      return { status: 200, body: state.reports };
     case 'POST reports': {
       const report = newReport(json);
       state.reports.push(report);

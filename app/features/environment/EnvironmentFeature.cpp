@@ -3,6 +3,7 @@
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentExamSessionHooks.h"
 #include "features/environment/domain/EnvironmentService.h"
+#include "features/environment/domain/results/ExamResultDelivery.h"
 #include "features/exam/ExamProviders.h"
 
 namespace exam {
@@ -11,7 +12,8 @@ void registerEnvironmentFeature()
 {
     examSessionHooksProvider.bind([](ProviderRef &ref) -> ExamSessionHooks * {
         return new EnvironmentExamSessionHooks(ref.acquire(environmentServiceProvider),
-                                               ref.listener(roomLivekitProviderProvider));
+                                               ref.listener(roomLivekitProviderProvider),
+                                               ref.acquire(examResultDeliveryProvider));
     });
 }
 

@@ -15,12 +15,17 @@
 #include "features/environment/domain/ports/SessionLiveRoom.h"
 #include "features/environment/domain/ports/SessionRoomScanner.h"
 #include "features/environment/domain/ports/SessionVoiceDetector.h"
+#include "features/environment/domain/results/ExamResultDelivery.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
+#include "features/user/UserProviders.h"
+#include "shared/connectivity/ConnectivityProvider.h"
 #include "shared/http/ApiConfig.h"
 #include "shared/http/HttpProviders.h"
 #include "shared/vpn/VpnProviders.h"
 #include "shared/vpn/VpnService.h"
+
+#include <QStandardPaths>
 
 namespace exam {
 
@@ -103,6 +108,18 @@ const Provider<EnvironmentService> environmentServiceProvider{
         // A desktop window has no system bars to bring back.
         wiring.restoreSystemUi = [] {};
         return new EnvironmentService(std::move(wiring));
+    }};
+
+const Provider<ExamResultDelivery> examResultDeliveryProvider{
+    "examResultDeliveryProvider", Lifetime::KeepAlive, [](ProviderRef &ref) {
+        ExamResultDelivery::Wiring wiring;
+        wiring.router = ref.read(routerProvider);
+        wiring.profile = ref.listener(profileProviderProvider);
+        wiring.sending.repository = ref.acquire(environmentRepositoryProvider);
+        wiring.sending.connectivity = ref.listener(connectivityProviderProvider);
+        wiring.sending.clock = ref.read(clockProvider);
+        wiring.root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        return new ExamResultDelivery(std::move(wiring));
     }};
 
 namespace environment {

@@ -7,6 +7,7 @@ namespace exam {
 
 class EnvironmentRepository;
 class EnvironmentService;
+class ExamResultDelivery;
 class EnvironmentSocketService;
 class SessionCamera;
 class SessionFaceModels;
@@ -47,6 +48,10 @@ const Provider<SessionLiveRoom> &roomLivekitProviderFor(RoomType type);
 // The examinee's proctoring session (reports, next step, room upload, live
 // room, safe exit), while anything watches it.
 extern const Provider<EnvironmentService> environmentServiceProvider;
+
+// The signed-in user's exam results on their way to the service, kept on
+// disk until accepted; held for the run by the application.
+extern const Provider<ExamResultDelivery> examResultDeliveryProvider;
 
 namespace environment {
 // The "/environment" socket; disposing it disconnects the socket.

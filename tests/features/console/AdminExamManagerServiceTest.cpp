@@ -341,4 +341,21 @@ TEST_F(AdminExamManagerServiceTest, WarningsNeedASelectedExamineeAndExam)
     EXPECT_EQ(sent.left(), u"Selected exam or user is null"_s);
     EXPECT_EQ(manager->state().status, ResponseStatus::ERROR);
     EXPECT_TRUE(service.requestsTo(u"/environment/admin/send-expulsion-warning"_s).isEmpty());
+
+    // The same examinee chosen in the new exam (as that exam's list shows
+    // them) is selected anew: their reports load and the warning goes out.
+    UserModel again;
+    again.id = 17;
+    again.firstName = u"سارا"_s;
+    env->container.read(userProviderProvider)->selectUser(again);
+    ASSERT_TRUE(settle([&] { return manager->state().selectedUser.has_value() && idle(); }));
+    EXPECT_EQ(manager->state().selectedUser->id, 17);
+    EXPECT_FALSE(service.requestsTo(u"/environment/admin/exam/6/reports"_s).isEmpty());
+    sent = await<Result<SendExpulsionWarningResponseModel>>(
+        [&](auto done) { manager->sendExpulsionWarning(ActionType::WARNING, u"m"_s, SeverityLevel::LOW, done); });
+    ASSERT_TRUE(sent.isRight()) << sent.left().toStdString();
+    const QJsonObject warning =
+        service.requestsTo(u"/environment/admin/send-expulsion-warning"_s).last()[u"body"_s].toObject();
+    EXPECT_EQ(warning[u"examId"_s].toInt(), 6);
+    EXPECT_EQ(warning[u"userId"_s].toInt(), 17);
 }

@@ -1,4 +1,5 @@
 #include "TestContainer.h"
+#include "TestResultDelivery.h"
 #include "TestSupport.h"
 
 #include "core/router/Router.h"
@@ -17,6 +18,8 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/NarrowExamSession.h"
+#include "features/user/UserProviders.h"
+#include "features/user/domain/ProfileProvider.h"
 #include "shared/http/DeviceHeaders.h"
 
 #include <QBuffer>
@@ -535,11 +538,19 @@ TEST_F(EnvironmentServiceTest, ReportsCarryTheSelectedExamAndArriveOnce)
 
 TEST_F(EnvironmentServiceTest, CompletedReportListsTheScoreInThePagesOrder)
 {
+    QTemporaryDir dataFolder;
+    useResultDelivery(env->container, env->clock, dataFolder.path());
+    goTo(u"/examQuestionRoute"_s);
+    ProfileProvider *profile = env->container.read(profileProviderProvider);
+    ASSERT_TRUE(waitUntil([&] { return profile->value().has_value(); }));
     bool sent = false;
+    QObject page;
     env->container.read(examSessionHooksProvider)
-        ->sendExamCompletedReport({{u"totalQuestions"_s, 40}, {u"correctAnswers"_s, 3}, {u"durationInSeconds"_s, 5}},
-                                  [&sent](const Result<Unit> &result) { sent = result.isRight(); });
+        ->sendExamCompletedReport(*profile->value()->id,
+                                  {{u"totalQuestions"_s, 40}, {u"correctAnswers"_s, 3}, {u"durationInSeconds"_s, 5}},
+                                  &page, [&sent](const Result<Unit> &result) { sent = result.isRight(); });
     ASSERT_TRUE(waitUntil([&] { return sent; }));
+    EXPECT_EQ(QJsonDocument::fromJson(lastBodyTo(u"/environment/user/reports"_s))[u"examId"_s].toInt(), 42);
     EXPECT_TRUE(lastBodyTo(u"/environment/user/reports"_s)
                     .contains(R"("metadata":{"studentId":null,"totalQuestions":40,"correctAnswers":3,)"
                               R"("durationInSeconds":5})"));
@@ -675,4 +686,52 @@ TEST_F(EnvironmentServiceTest, ProctorCallsKeepTheirFailuresApart)
     EXPECT_EQ(environment()->state().status, ResponseStatus::ERROR);
     EXPECT_EQ(environment()->state().message, media->left());
     EXPECT_EQ(environment()->state().error, u"current exam is null"_s);
+}
+
+// Without its repository (the session is ending, or a program was built
+// without one) every call still answers its caller once, with a failure.
+TEST(EnvironmentServiceWithoutRepository, EveryCallAnswersWithAFailure)
+{
+    EnvironmentService::Wiring wiring;
+    wiring.selectedExam = [] {
+        ExamModel exam;
+        exam.id = 42;
+        return std::optional<ExamModel>(exam);
+    };
+    EnvironmentService environment(std::move(wiring));
+    using Answered = std::function<void(bool failed)>;
+    const QList<std::pair<const char *, std::function<void(const Answered &)>>> calls{
+        {"createUserReport",
+         [&](const Answered &answered) {
+             environment.createUserReport(ReportHelper::createExamPausedReport(),
+                                          [answered](const auto &result) { answered(result.isLeft()); });
+         }},
+        {"getStreamExam",
+         [&](const Answered &answered) {
+             environment.getStreamExam([answered](const auto &result) { answered(result.isLeft()); });
+         }},
+        {"getRoomLiveKitTokens",
+         [&](const Answered &answered) {
+             environment.getRoomLiveKitTokens(9, [answered](const auto &result) { answered(result.isLeft()); });
+         }},
+        {"requestMedia",
+         [&](const Answered &answered) {
+             environment.requestMedia(42, 9, RequestMediaType::CAMERA,
+                                      [answered](const auto &result) { answered(result.isLeft()); });
+         }},
+    };
+    for (const auto &[name, call] : calls) {
+        int answers = 0;
+        int failures = 0;
+        call([&](bool failed) {
+            ++answers;
+            failures += failed ? 1 : 0;
+        });
+        EXPECT_TRUE(drainEvents());
+        EXPECT_EQ(answers, 1) << name;
+        EXPECT_EQ(failures, 1) << name;
+    }
+    // The media request's failure is where the room view reads it.
+    EXPECT_EQ(environment.state().status, ResponseStatus::ERROR);
+    EXPECT_TRUE(environment.state().message.has_value());
 }

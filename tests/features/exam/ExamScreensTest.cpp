@@ -13,6 +13,7 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/ExamUserSource.h"
+#include "features/exam/domain/NarrowExamSession.h"
 #include "features/verify/VerifyProviders.h"
 #include "features/verify/domain/ExamShellSession.h"
 #include "util/fonts/FontLoader.h"
@@ -38,10 +39,13 @@ class RecordingHooks : public ExamSessionHooks
 {
 public:
     QStringList calls;
-    void sendExamCompletedReport(const QVariantMap &, Done done) override
+    bool reportFails = false;
+    Done lastOnAttempt;
+    void sendExamCompletedReport(qint64, const QVariantMap &, QObject *, Done onAttempt) override
     {
         calls.append("report");
-        done(success(Unit{}));
+        lastOnAttempt = onAttempt;
+        onAttempt(reportFails ? failure<Unit>(QStringLiteral("Service Unavailable")) : success(Unit{}));
     }
     void logStreamExam() override {}
     void safeExitExam(Done done) override
@@ -171,6 +175,32 @@ TEST_F(ExamScreensTest, EntryAndQuestionRoutesShowTheirVariantAtBothWidths)
         show(c.location, c.width);
         EXPECT_NE(find(QString::fromLatin1(c.page)), nullptr);
     }
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// Until the score has reached the service the end dialog says so, in
+// Persian, and can still be confirmed; it says so again once it arrived.
+TEST_F(ExamScreensTest, TheNarrowEndDialogSaysWhetherTheScoreHasArrived)
+{
+    hooks->reportFails = true;
+    show("/home/examQuestionRoute", 600);
+    QQuickItem *page = find(QStringLiteral("examQuestionMobile"));
+    ASSERT_NE(page, nullptr);
+    auto *session = page->findChild<NarrowExamSession *>();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return session->drawn(); }));
+    session->submitExam();
+
+    QQuickItem *status = find(QStringLiteral("reportStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->property("text").toString().contains(QStringLiteral("هنوز به سرور نرسیده")))
+        << status->property("text").toString().toStdString();
+    QQuickItem *confirm = find(QStringLiteral("confirmButton"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->isEnabled());
+
+    hooks->lastOnAttempt(success(Unit{}));
+    EXPECT_TRUE(status->property("text").toString().contains(QStringLiteral("به سرور رسید")));
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 

@@ -3,6 +3,8 @@
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/NarrowExamSession.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 using namespace exam;
@@ -11,23 +13,30 @@ using exam::testing::minuteMs;
 
 namespace {
 
-// Records what the page asks of the proctoring session; the report fails
-// as often as told before it is accepted.
+// Records what the page asks of the proctoring session. The first try of
+// a report fails as often as told; later tries are answered by the test
+// through the kept callback, as the session's sender would.
 class RecordingHooks : public ExamSessionHooks
 {
 public:
     int failuresLeft = 0;
     QList<QVariantMap> reports;
+    QList<qint64> users;
+    QList<QPointer<QObject>> contexts;
+    Done lastOnAttempt;
     QStringList calls;
 
-    void sendExamCompletedReport(const QVariantMap &entries, Done done) override
+    void sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context, Done onAttempt) override
     {
         reports.append(entries);
+        users.append(userId);
+        contexts.append(context);
+        lastOnAttempt = onAttempt;
         if (failuresLeft > 0) {
             --failuresLeft;
-            done(failure<Unit>(QStringLiteral("Connection refused")));
+            onAttempt(failure<Unit>(QStringLiteral("Connection refused")));
         } else {
-            done(success(Unit{}));
+            onAttempt(success(Unit{}));
         }
     }
     void logStreamExam() override { calls.append(QStringLiteral("stream")); }
@@ -139,40 +148,34 @@ TEST_F(NarrowExamSessionTest, ADurationOfZeroSubmitsAtTheFirstTick)
     EXPECT_EQ(hooks.reports.value(0).value("durationInSeconds").toInt(), 1);
 }
 
-TEST_F(NarrowExamSessionTest, AFailedReportIsRetriedWithBoundedBackOffUntilAccepted)
+// The page hands the score over once and shows how far it got; the
+// retrying belongs to the session's sender, so neither leaving the page nor
+// time passing makes the page send again or stop the score.
+TEST_F(NarrowExamSessionTest, TheScoreIsHandedOverOnceAndFollowedAfterLeaving)
 {
-    hooks.failuresLeft = 8;
+    hooks.failuresLeft = 1;
     session.open(7, 30);
     timers.advance(500);
-    session.selectAnswer(0);
+    EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Idle);
     session.submitExam();
+    ASSERT_EQ(hooks.reports.size(), 1);
+    EXPECT_EQ(hooks.users, QList<qint64>{7});
+    EXPECT_EQ(hooks.contexts.value(0), &session);
     EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Failed);
-    // 2, 4, 8, 16, 32, 60, 60, 60 seconds.
-    const int waits[] = {2, 4, 8, 16, 32, 60, 60, 60};
-    int sent = 1;
-    for (int wait : waits) {
-        timers.advance(wait * 1000 - 1);
-        EXPECT_EQ(hooks.reports.size(), sent);
-        timers.advance(1);
-        EXPECT_EQ(hooks.reports.size(), ++sent);
-    }
-    EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Accepted);
-    for (const QVariantMap &report : hooks.reports)
-        EXPECT_EQ(report, hooks.reports.first());
-    timers.advance(hourMs);
-    EXPECT_EQ(hooks.reports.size(), 9);
-}
 
-TEST_F(NarrowExamSessionTest, LeavingStopsTheRetries)
-{
-    hooks.failuresLeft = 100;
-    session.open(7, 30);
-    timers.advance(500);
-    session.submitExam();
-    timers.advance(2000);
-    EXPECT_EQ(hooks.reports.size(), 2);
+    // The examinee confirms and leaves while the score has not arrived.
+    session.finish();
     session.leave();
-    timers.advance(hourMs);
-    EXPECT_EQ(hooks.reports.size(), 2);
     EXPECT_EQ(timers.activeCount(), 0);
+    timers.advance(hourMs);
+    EXPECT_EQ(hooks.reports.size(), 1);
+
+    // Later tries are still told to the page while it lives.
+    hooks.lastOnAttempt(failure<Unit>(QStringLiteral("Service Unavailable")));
+    EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Failed);
+    hooks.lastOnAttempt(success(Unit{}));
+    EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Accepted);
+    hooks.lastOnAttempt(failure<Unit>(QStringLiteral("late")));
+    EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Accepted);
+    EXPECT_EQ(hooks.reports.size(), 1);
 }

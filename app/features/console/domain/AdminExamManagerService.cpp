@@ -126,6 +126,9 @@ void AdminExamManagerService::onExamsChanged()
     if (id == _examId)
         return;
     _examId = id;
+    // The examinee goes with the exam: choosing the same one again in the
+    // new exam is a new selection, which loads that examinee's reports.
+    _userId = std::nullopt;
     publish(_state.copyWith({.selectedUser = std::optional<UserModel>(), .selectedExam = exam}));
 }
 

@@ -68,9 +68,12 @@ void EnvironmentApi::call(HttpRequest request, std::function<Result<T>(const QJs
     });
 }
 
-void EnvironmentApi::createUserReport(const CreateDeviceReportDto &report, Done<ReportModel> done)
+void EnvironmentApi::createUserReport(const CreateDeviceReportDto &report, const QString &idempotencyKey,
+                                      Done<ReportModel> done)
 {
     HttpRequest request{"POST", u"/environment/user/reports"_s, {}, {}, report.toJson().toJson()};
+    if (!idempotencyKey.isEmpty())
+        request.headers.append({"Idempotency-Key", idempotencyKey.toUtf8()});
     call<ReportModel>(std::move(request), &ReportModel::fromJson, std::move(done));
 }
 

@@ -30,7 +30,8 @@ public:
 
     explicit EnvironmentApi(HttpClient *client, QObject *parent = nullptr);
 
-    void createUserReport(const CreateDeviceReportDto &report, Done<ReportModel> done);
+    // With a non-empty key, every try of the report carries it.
+    void createUserReport(const CreateDeviceReportDto &report, const QString &idempotencyKey, Done<ReportModel> done);
     void generateExamKeys(qint64 examId, Done<GenKeysResponseModel> done);
     void getStreamExam(qint64 examId, Done<StreamExamResponse> done);
     // Multipart: "examId", "startDate", "endDate", "lightingLevel", "noiseLevel",

@@ -61,7 +61,13 @@ ErrorModel EnvironmentRepositoryImpl::errorModelOf(const HttpError &error)
 
 void EnvironmentRepositoryImpl::createUserReport(const CreateDeviceReportDto &report, Reply<ReportModel> reply)
 {
-    _api->createUserReport(report, folded(std::move(reply), u"Failed to create the device report"_s));
+    _api->createUserReport(report, {}, folded(std::move(reply), u"Failed to create the device report"_s));
+}
+
+void EnvironmentRepositoryImpl::deliverUserReport(const CreateDeviceReportDto &report, const QString &idempotencyKey,
+                                                  Reply<ReportModel> reply)
+{
+    _api->createUserReport(report, idempotencyKey, folded(std::move(reply), u"Failed to create the device report"_s));
 }
 
 void EnvironmentRepositoryImpl::generateExamKeys(qint64 examId, Reply<GenKeysResponseModel> reply)

@@ -3,6 +3,7 @@
 #include "features/environment/domain/EnvironmentService.h"
 #include "features/environment/domain/ExamPageSession.h"
 #include "features/environment/domain/ReportHelper.h"
+#include "features/environment/domain/results/ExamResultDelivery.h"
 
 #include <QDebug>
 #include <QJsonValue>
@@ -37,24 +38,30 @@ JsonEntries scoreEntries(const QVariantMap &entries)
 } // namespace
 
 EnvironmentExamSessionHooks::EnvironmentExamSessionHooks(Acquire<EnvironmentService> service, Listen liveRoom,
-                                                         QObject *parent)
+                                                         Acquire<ExamResultDelivery> results, QObject *parent)
     : ExamSessionHooks(parent)
     , _service(std::move(service))
     , _liveRoom(std::move(liveRoom))
+    , _results(std::move(results))
 {
 }
 
-void EnvironmentExamSessionHooks::sendExamCompletedReport(const QVariantMap &entries, Done done)
+void EnvironmentExamSessionHooks::sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context,
+                                                          Done onAttempt)
 {
     std::shared_ptr<EnvironmentService> service = _service();
-    if (!service) {
-        done(failure<Unit>(u"no proctoring session"_s));
+    const std::optional<qint64> examId = service ? service->selectedExamId() : std::nullopt;
+    std::shared_ptr<ExamResultDelivery> results = _results ? _results() : nullptr;
+    if (!examId || !results) {
+        if (onAttempt)
+            onAttempt(failure<Unit>(u"Current exam is not set."_s));
         return;
     }
-    service->createUserReport(ReportHelper::createExamCompletedReport(scoreEntries(entries)),
-                              [service, done](const Result<ReportModel> &answer) {
-                                  done(answer.isLeft() ? failure<Unit>(answer.left()) : success(Unit{}));
-                              });
+    // The exam id goes with the report now: it is sent later, perhaps after
+    // a restart, when another exam may be selected.
+    CreateDeviceReportDto report = ReportHelper::createExamCompletedReport(scoreEntries(entries));
+    report.examId = examId;
+    results->submit(userId, report, context, std::move(onAttempt));
 }
 
 void EnvironmentExamSessionHooks::logStreamExam()

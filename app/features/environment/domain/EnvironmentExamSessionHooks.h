@@ -7,17 +7,20 @@
 namespace exam {
 
 class EnvironmentService;
+class ExamResultDelivery;
 
 // The exam pages' calls, carried out by the environment service: the
-// completed report, the live-room credentials, the safe exit and the next
-// step. Each call holds the service until it has answered.
+// live-room credentials, the safe exit and the next step, each holding the
+// service until it has answered; the completed report goes to the signed-in
+// user's result delivery, which outlives the page and the session.
 class EnvironmentExamSessionHooks : public ExamSessionHooks
 {
     Q_OBJECT
 public:
-    EnvironmentExamSessionHooks(Acquire<EnvironmentService> service, Listen liveRoom, QObject *parent = nullptr);
+    EnvironmentExamSessionHooks(Acquire<EnvironmentService> service, Listen liveRoom,
+                                Acquire<ExamResultDelivery> results, QObject *parent = nullptr);
 
-    void sendExamCompletedReport(const QVariantMap &entries, Done done) override;
+    void sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context, Done onAttempt) override;
     void logStreamExam() override;
     void safeExitExam(Done done) override;
     void nextRouterManage() override;
@@ -26,6 +29,7 @@ public:
 private:
     Acquire<EnvironmentService> _service;
     Listen _liveRoom;
+    Acquire<ExamResultDelivery> _results;
 };
 
 } // namespace exam

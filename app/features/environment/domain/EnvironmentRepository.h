@@ -36,6 +36,11 @@ public:
     using QObject::QObject;
 
     virtual void createUserReport(const CreateDeviceReportDto &report, Reply<ReportModel> reply) = 0;
+    // As createUserReport, with a key that stays the same on every try of
+    // the same report (an "Idempotency-Key" header): a service that has
+    // stored the report once answers a repeated try without storing it again.
+    virtual void deliverUserReport(const CreateDeviceReportDto &report, const QString &idempotencyKey,
+                                   Reply<ReportModel> reply) = 0;
     virtual void generateExamKeys(qint64 examId, Reply<GenKeysResponseModel> reply) = 0;
     virtual void getStreamExam(qint64 examId,
                                std::function<void(const Either<ErrorModel, StreamExamResponse> &)> reply) = 0;

@@ -30,6 +30,8 @@ const QString examIdNotSet = u"Exam ID is not set."_s;
 const QString currentExamNull = u"current exam is null"_s;
 const QString noRoomImages = u"No room images available for verification."_s;
 const QString stitchFailed = u"Failed to create stitched room image."_s;
+// No repository to ask: the session is ending or was built without one.
+const QString serviceUnavailable = u"The proctoring service is not available."_s;
 
 // The room verification covers half an hour from now, on the device's clock.
 constexpr qint64 roomVerifySpanSeconds = 1800;
@@ -464,8 +466,15 @@ void EnvironmentService::requestMedia(qint64 examId, qint64 studentId, RequestMe
 {
     setStatus(ResponseStatus::LOADING);
     EnvironmentRepository *repo = repository();
-    if (!repo)
+    if (!repo) {
+        EnvironmentState next = _state;
+        next.status = ResponseStatus::ERROR;
+        next.message = serviceUnavailable;
+        publish(std::move(next));
+        if (reply)
+            reply(failure<Unit>(serviceUnavailable));
         return;
+    }
     repo->requestMedia(examId, studentId, type,
                        [self = QPointer<EnvironmentService>(this), reply = std::move(reply)](const auto &answer) {
                            if (self) {

@@ -67,6 +67,8 @@ public:
 
     const EnvironmentState &state() const { return _state; }
     ResponseStatus status() const { return _state.status; }
+    // The id every report of the session is sent for.
+    std::optional<qint64> selectedExamId() const;
 
     // Sends the report for the selected exam (its id replaces the report's).
     void createUserReport(CreateDeviceReportDto report, Reply<ReportModel> reply);
@@ -102,7 +104,6 @@ signals:
 private:
     EnvironmentRepository *repository();
     EnvironmentSocketService *socket() const;
-    std::optional<qint64> selectedExamId() const;
     void publish(EnvironmentState next);
     void setStatus(ResponseStatus status, std::optional<QString> error = std::nullopt);
     void onSocketChanged();

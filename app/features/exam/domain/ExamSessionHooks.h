@@ -20,8 +20,13 @@ public:
     using Done = std::function<void(const Result<Unit> &)>;
     using QObject::QObject;
 
-    // Sends the exam-completed report with the score entries.
-    virtual void sendExamCompletedReport(const QVariantMap &entries, Done done) = 0;
+    // Hands the exam-completed report of `userId` with the score entries
+    // over for good: it is kept and sent until the service accepts it, also
+    // after the page has gone and after a restart. `onAttempt` hears the
+    // outcome of every try until one succeeds, for as long as `context`
+    // lives.
+    virtual void sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context,
+                                         Done onAttempt) = 0;
     // Asks for the live-room credentials; only logged by the page.
     virtual void logStreamExam() = 0;
     virtual void safeExitExam(Done done) = 0;

@@ -21,13 +21,10 @@ void NarrowExamSession::setClock(Clock *clock)
 {
     delete _openTimer;
     delete _ticker;
-    delete _retryTimer;
     _openTimer = clock->createTimer(this);
     _ticker = clock->createTimer(this);
     _ticker->setRepeating(true);
-    _retryTimer = clock->createTimer(this);
     connect(_ticker, &Timer::timeout, this, &NarrowExamSession::tick);
-    connect(_retryTimer, &Timer::timeout, this, &NarrowExamSession::sendReport);
 }
 
 void NarrowExamSession::setHooks(ExamSessionHooks *hooks)
@@ -93,6 +90,7 @@ void NarrowExamSession::draw(qint64 userId, qint64 durationMinutes)
 {
     QList<ExamQuestion> &bank = _bank ? *_bank : QuestionBank::narrowOfRun();
     setQuestions(QuestionBank::draw(bank, quint64(userId), drawCount));
+    _userId = userId;
     _drawn = true;
     // A day at the most, which also keeps the limit in seconds well within an int.
     constexpr int longestMinutes = 24 * 60;
@@ -136,29 +134,19 @@ void NarrowExamSession::submitExam()
 void NarrowExamSession::sendReport()
 {
     ExamSessionHooks *h = hooks();
-    if (_left || !h)
+    if (!h)
         return;
     _reportState = ReportState::Sending;
     emit sessionChanged();
-    h->sendExamCompletedReport(_report, [this, guard = QPointer<NarrowExamSession>(this)](const Result<Unit> &result) {
-        if (!guard || _left)
-            return;
-        if (result.isRight()) {
-            _reportState = ReportState::Accepted;
-            _retryTimer->stop();
-        } else {
-            _reportState = ReportState::Failed;
-            scheduleRetry();
-        }
-        emit sessionChanged();
-    });
-}
-
-void NarrowExamSession::scheduleRetry()
-{
-    // 2 s, then twice the last wait, never more than a minute.
-    _retryDelayMs = _retryDelayMs == 0 ? 2000 : std::min(_retryDelayMs * 2, maxRetryDelayMs);
-    _retryTimer->start(_retryDelayMs);
+    // Handed over once; the session's sender does the retrying and outlives
+    // the page, which only shows how far the score got while it is open.
+    h->sendExamCompletedReport(_userId, _report, this,
+                               [this, guard = QPointer<NarrowExamSession>(this)](const Result<Unit> &result) {
+                                   if (!guard || _reportState == ReportState::Accepted)
+                                       return;
+                                   _reportState = result.isRight() ? ReportState::Accepted : ReportState::Failed;
+                                   emit sessionChanged();
+                               });
 }
 
 void NarrowExamSession::finish()
@@ -176,7 +164,7 @@ void NarrowExamSession::leave()
 {
     _left = true;
     // Stopped, not deleted: leave() may run inside a timer's own signal.
-    for (Timer *timer : {_openTimer, _ticker, _retryTimer})
+    for (Timer *timer : {_openTimer, _ticker})
         if (timer)
             timer->stop();
     if (_pageContext)

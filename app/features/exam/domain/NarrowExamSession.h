@@ -27,12 +27,14 @@ class NarrowExamSession : public exam::QuestionPager
     Q_PROPERTY(int correctAnswers READ correctAnswers NOTIFY sessionChanged)
     Q_PROPERTY(ReportState reportState READ reportState NOTIFY sessionChanged)
 public:
+    // Where the score stands: not yet handed over, on its way, not accepted
+    // yet (the session's sender keeps trying, whether or not the page
+    // stays), accepted by the service.
     enum class ReportState { Idle, Sending, Failed, Accepted };
     Q_ENUM(ReportState)
 
     static constexpr int drawCount = 40;
     static constexpr int openDelayMs = 500;
-    static constexpr int maxRetryDelayMs = 60'000;
 
     explicit NarrowExamSession(QObject *parent = nullptr);
     ~NarrowExamSession() override;
@@ -52,7 +54,8 @@ public:
     Q_INVOKABLE void submitExam();
     // The end dialog was closed: the safe exit, then the next step.
     Q_INVOKABLE void finish();
-    // The examinee leaves or the page goes: timers and retries stop.
+    // The examinee leaves or the page goes: the timers stop. The score,
+    // once handed over, goes on to the service without the page.
     Q_INVOKABLE void leave();
 
     Q_INVOKABLE static QString formatDuration(int seconds);
@@ -74,7 +77,6 @@ private:
     void draw(qint64 userId, qint64 durationMinutes);
     void tick();
     void sendReport();
-    void scheduleRetry();
     void takeFromContainer();
     ExamSessionHooks *hooks();
 
@@ -86,7 +88,6 @@ private:
     // Made with the clock, owned by the session.
     Timer *_openTimer = nullptr;
     Timer *_ticker = nullptr;
-    Timer *_retryTimer = nullptr;
     bool _tookFromContainer = false;
     bool _opened = false;
     bool _drawn = false;
@@ -96,7 +97,7 @@ private:
     bool _submitted = false;
     bool _left = false;
     int _correct = 0;
-    int _retryDelayMs = 0;
+    qint64 _userId = 0;
     QVariantMap _report;
     ReportState _reportState = ReportState::Idle;
 };

@@ -15,12 +15,16 @@ StandInExamSessionHooks::StandInExamSessionHooks(Router *router, QObject *parent
 {
 }
 
-void StandInExamSessionHooks::sendExamCompletedReport(const QVariantMap &entries, Done done)
+void StandInExamSessionHooks::sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context,
+                                                      Done onAttempt)
 {
+    Q_UNUSED(userId)
+    Q_UNUSED(context)
     logger().info(
         QStringLiteral("Exam completed"),
         QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(entries)).toJson(QJsonDocument::Compact)));
-    done(success(Unit{}));
+    if (onAttempt)
+        onAttempt(success(Unit{}));
 }
 
 void StandInExamSessionHooks::logStreamExam()

@@ -68,11 +68,15 @@ Page {
         width: Math.min(420, page.width - 32)
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: Overlay.overlay
+        // Until the service has the score the examinee is told so; the
+        // page may still be left, the score goes on without it.
         Label {
             objectName: "reportStatus"
-            visible: session.reportState === NarrowExamSession.Failed
-            text: "ارسال نتیجه آزمون ناموفق بود؛ دوباره تلاش میشود."
-            color: Theme.colors.error
+            visible: session.reportState !== NarrowExamSession.Idle
+            text: session.reportState === NarrowExamSession.Accepted ? I18n.t("examResult.accepted")
+                : session.reportState === NarrowExamSession.Failed ? I18n.t("examResult.notYetArrived")
+                : I18n.t("examResult.sending")
+            color: session.reportState === NarrowExamSession.Failed ? Theme.colors.error : Theme.colors.onSurface
             width: parent.width
             wrapMode: Text.Wrap
         }

@@ -1,0 +1,140 @@
+#include "features/environment/domain/results/ExamResultSender.h"
+
+#include "core/logging/Logger.h"
+#include "core/time/Clock.h"
+#include "features/environment/domain/EnvironmentRepository.h"
+#include "shared/connectivity/ConnectivityProvider.h"
+
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace exam {
+
+ExamResultSender::ExamResultSender(qint64 userId, PendingReportFile file, Wiring wiring, QObject *parent)
+    : QObject(parent)
+    , _userId(userId)
+    , _file(std::move(file))
+    , _wiring(std::move(wiring))
+    , _pending(_file.load())
+{
+    if (_wiring.clock) {
+        _retry = _wiring.clock->createTimer(this);
+        connect(_retry, &Timer::timeout, this, &ExamResultSender::sendNext);
+    }
+}
+
+void ExamResultSender::setActive(bool active)
+{
+    if (_active == active)
+        return;
+    _active = active;
+    if (active) {
+        sendNext();
+        return;
+    }
+    if (_retry)
+        _retry->stop();
+    _connectivity.release();
+}
+
+void ExamResultSender::submit(const CreateDeviceReportDto &report, QObject *context, Attempt onAttempt)
+{
+    const PendingReport pending{QUuid::createUuid().toString(QUuid::WithoutBraces), report};
+    // On disk before it goes out: a client stopped from here on still has it.
+    if (!_file.append(pending))
+        logger().warning(u"Exam result"_s, u"kept in memory only until it is accepted"_s);
+    _pending.append(pending);
+    if (onAttempt)
+        _followers.insert(pending.key, Follower{context, std::move(onAttempt)});
+    emit pendingChanged();
+    sendNext();
+}
+
+void ExamResultSender::sendNext()
+{
+    const bool waiting = _retry && _retry->isActive();
+    if (!_active || _inFlight || waiting || _pending.isEmpty())
+        return;
+    const PendingReport next = _pending.first();
+    std::shared_ptr<EnvironmentRepository> repository = _wiring.repository ? _wiring.repository() : nullptr;
+    if (!repository) {
+        onAnswer(next.key, failure<Unit>(u"The exam service cannot be reached."_s));
+        return;
+    }
+    _inFlight = true;
+    // The answer is taken even when this sender has gone meanwhile: an
+    // accepted report must leave the file, or a later sign-in sends it again.
+    repository->deliverUserReport(next.report, next.key,
+                                  [self = QPointer<ExamResultSender>(this), file = _file, key = next.key,
+                                   repository](const Result<ReportModel> &answer) {
+                                      if (answer.isRight())
+                                          file.remove(key);
+                                      if (self)
+                                          self->onAnswer(key, answer.isLeft() ? failure<Unit>(answer.left())
+                                                                              : success(Unit{}));
+                                  });
+}
+
+void ExamResultSender::onAnswer(const QString &key, const Result<Unit> &answer)
+{
+    _inFlight = false;
+    tell(key, answer);
+    if (answer.isLeft()) {
+        logger().warning(u"Exam result not accepted yet"_s, answer.left());
+        waitForNextTry();
+        return;
+    }
+    _pending.removeIf([&key](const PendingReport &report) { return report.key == key; });
+    _followers.remove(key);
+    _retryDelayMs = 0;
+    if (_pending.isEmpty())
+        _connectivity.release();
+    emit pendingChanged();
+    sendNext();
+}
+
+void ExamResultSender::tell(const QString &key, const Result<Unit> &answer)
+{
+    const auto found = _followers.constFind(key);
+    if (found == _followers.cend())
+        return;
+    if (!found->context) {
+        _followers.remove(key);
+        return;
+    }
+    // A copy: the follower may submit again or go while it is told.
+    const Attempt onAttempt = found->onAttempt;
+    onAttempt(answer);
+}
+
+void ExamResultSender::waitForNextTry()
+{
+    _retryDelayMs = _retryDelayMs == 0 ? firstRetryMs : std::min(_retryDelayMs * 2, longestRetryMs);
+    if (!_active || !_retry)
+        return;
+    _retry->start(_retryDelayMs);
+    if (!_connectivity.isActive() && _wiring.connectivity) {
+        _connectivity = _wiring.connectivity([this] { onConnectivityChanged(); });
+        if (auto *connectivity = _connectivity.get<ConnectivityProvider>())
+            _lastStatus = connectivity->state().status;
+    }
+}
+
+void ExamResultSender::onConnectivityChanged()
+{
+    auto *connectivity = _connectivity.get<ConnectivityProvider>();
+    if (!connectivity)
+        return;
+    const ConnectivityStatus status = connectivity->state().status;
+    // Only a return counts: the first answer of a probe that has just
+    // started says nothing new.
+    const bool cameBack = status == ConnectivityStatus::connected && _lastStatus == ConnectivityStatus::disconnected;
+    _lastStatus = status;
+    if (cameBack && _retry && _retry->isActive()) {
+        _retry->stop();
+        sendNext();
+    }
+}
+
+} // namespace exam
