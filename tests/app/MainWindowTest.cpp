@@ -303,7 +303,7 @@ TEST_F(MainWindowTest, ADemoBuildMarksItsWindowInACorner)
     for (int width : {1280, 600}) {
         SCOPED_TRACE(width);
         resize(width, 720);
-        const QList<QQuickItem *> marks = exam::testing::namedItems(window, u"demoMark"_s);
+        const QList<QQuickItem *> marks = exam::testing::namedItems(window->contentItem(), u"demoMark"_s);
         if (!BuildFlavour::demo()) {
             EXPECT_TRUE(marks.isEmpty());
             continue;
