@@ -40,4 +40,33 @@ ApplicationWindow {
         pages: routerWatch.notifier ? routerWatch.notifier.pages : []
         wide: window.wide
     }
+
+    // A build with the demo stand-ins says so in a corner, above everything
+    // (dialogs too) but small and deaf to input, so that every control
+    // under it still works and nobody takes the demo for the real program.
+    Loader {
+        objectName: "demoMarkLoader"
+        active: BuildFlavour.demo
+        parent: Overlay.overlay
+        z: 1000
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 4
+        LayoutMirroring.enabled: false
+        sourceComponent: Label {
+            objectName: "demoMark"
+            text: I18n.t("ui.demo_build")
+            font.pixelSize: Theme.typography.labelSmall
+            color: Theme.colors.onError
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 2
+            bottomPadding: 2
+            opacity: 0.85
+            background: Rectangle {
+                color: Theme.colors.error
+                radius: height / 2
+            }
+        }
+    }
 }

@@ -17,6 +17,27 @@
 # each module's QML types register themselves when the library loads, and
 # programs that link the application library (the tests) find every symbol
 # there once.
+# Files in a folder named "demo" are the demo stand-ins: only a build with
+# EXAM_DEMO_STANDINS has them (see the option in the top CMakeLists.txt).
+function(exam_leave_out_demo_files list)
+  if(EXAM_DEMO_STANDINS)
+    return()
+  endif()
+  set(_kept)
+  foreach(_file IN LISTS ${list})
+    # Judged by the path inside the module, whatever folder holds the tree.
+    if(IS_ABSOLUTE "${_file}")
+      file(RELATIVE_PATH _inside ${CMAKE_CURRENT_SOURCE_DIR} ${_file})
+    else()
+      set(_inside ${_file})
+    endif()
+    if(NOT _inside MATCHES "(^|/)demo/")
+      list(APPEND _kept ${_file})
+    endif()
+  endforeach()
+  set(${list} ${_kept} PARENT_SCOPE)
+endfunction()
+
 function(exam_add_module target)
   cmake_parse_arguments(M "" "URI" "USES;IMPORTS" ${ARGN})
   if(NOT M_URI)
@@ -44,6 +65,7 @@ function(exam_add_module target)
     endif()
   endforeach()
   set(_cpp ${_kept})
+  exam_leave_out_demo_files(_cpp)
   file(GLOB_RECURSE _qml RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
   # A QML file in a folder named "windows" takes the place of its namesake
@@ -63,6 +85,7 @@ function(exam_add_module target)
     endif()
   endforeach()
   set(_qml ${_kept})
+  exam_leave_out_demo_files(_qml)
   file(GLOB_RECURSE _assets RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/assets/*)
 
@@ -71,6 +94,9 @@ function(exam_add_module target)
   # Headers are included by their path under app/, e.g.
   # "features/exam/domain/ExamProvider.h".
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/app)
+  if(EXAM_DEMO_STANDINS)
+    target_compile_definitions(${target} PRIVATE EXAM_DEMO_STANDINS)
+  endif()
 
   string(REPLACE "." "/" _uri_path ${M_URI})
   set(_qml_dependencies QtQuick)

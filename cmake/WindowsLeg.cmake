@@ -63,6 +63,8 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
       -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
       -DEXAM_TESTS=OFF
       -DEXAM_WINDOWS_LEG=OFF
+      # The release: no demo stand-ins.
+      -DEXAM_DEMO_STANDINS=OFF
       -DEXAM_WINDOWS_APP_TESTS=ON
       -DEXAM_WINDOWS_HOST_BIN=${_win_bin}
     INSTALL_COMMAND ""
@@ -112,6 +114,11 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
     COMMAND bash ${_win_root}/scripts/windows/check-no-build-paths.sh ${_win_package}/stage/Velqo
             ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   set_tests_properties(windowsapp_no_build_paths PROPERTIES LABELS "windows;windowsapp" TIMEOUT 300)
+  # Nor any demo stand-in: no binary of the package names a variable that
+  # switches one on.
+  add_test(NAME windowsapp_no_demo_standins
+    COMMAND python3 ${_win_root}/scripts/check-no-demo-standins.py binaries ${_win_package}/stage/Velqo)
+  set_tests_properties(windowsapp_no_demo_standins PROPERTIES LABELS "windows;windowsapp" TIMEOUT 300)
 else()
   message(STATUS "${_qt_win_said}")
 endif()

@@ -21,14 +21,21 @@ esac
 bash "$root/scripts/npm-ci.sh" tools/fonts
 
 cache=build/CMakeCache.txt
+# This tree is for development and demos: it has the demo stand-ins
+# (EXAM_DEMO_STANDINS), which scripts/run.sh switches on. The Windows
+# package is built without them.
+demo=-DEXAM_DEMO_STANDINS=ON
+if [[ -f $cache ]] && ! grep -q '^EXAM_DEMO_STANDINS:BOOL=ON' "$cache"; then
+  cmake -S . -B build "$demo"
+fi
 if [[ $mode == run ]]; then
   if [[ ! -f build/build.ninja ]]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_TESTS=OFF -DEXAM_WINDOWS_LEG=OFF
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_TESTS=OFF -DEXAM_WINDOWS_LEG=OFF "$demo"
   fi
   cmake --build build --parallel "${EXAM_BUILD_JOBS:-$(nproc)}" --target exam examinee_standin
 else
   if [[ ! -f build/build.ninja ]]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}" "$demo"
   elif grep -q '^EXAM_TESTS:BOOL=OFF' "$cache"; then
     # A tree configured by `--run`: add what it left out.
     cmake -S . -B build -DEXAM_TESTS=ON -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}"

@@ -14,6 +14,9 @@
 # against the local service the client uses a stand-in VPN channel
 # (EXAM_VPN_STANDIN=1, set here unless given), so a narrow window can walk
 # the whole path. Set EXAM_VPN_STANDIN=0 to see what a desktop really does.
+# The stand-ins are in this build only because scripts/build.sh configures
+# it with EXAM_DEMO_STANDINS=ON; the window then carries a "demo" mark.
+# Release builds (the Windows package) have none of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" run

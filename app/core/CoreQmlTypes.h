@@ -13,6 +13,7 @@
 #include "core/providers/Notifier.h"
 #include "core/providers/ProviderWatch.h"
 #include "core/qml/Breakpoints.h"
+#include "core/qml/BuildFlavour.h"
 #include "core/router/RoutePage.h"
 #include "core/router/Router.h"
 #include "core/router/RouterProvider.h"
@@ -59,6 +60,14 @@ struct BreakpointsForeign
     Q_GADGET
     QML_FOREIGN(exam::Breakpoints)
     QML_NAMED_ELEMENT(Breakpoints)
+    QML_SINGLETON
+};
+
+struct BuildFlavourForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::BuildFlavour)
+    QML_NAMED_ELEMENT(BuildFlavour)
     QML_SINGLETON
 };
 

@@ -3,6 +3,7 @@
 
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
+#include "core/qml/BuildFlavour.h"
 #include "core/router/RouteTable.h"
 #include "core/router/RouterProvider.h"
 #include "core/storage/MemoryTokenStore.h"
@@ -292,4 +293,37 @@ TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscap
 TEST_F(MainWindowTest, ControlsTakeTheClientsStyle)
 {
     EXPECT_EQ(QQuickStyle::name(), u"Exam.Style"_s);
+}
+
+// A build with the demo stand-ins marks its window, in Persian, in the
+// bottom-left corner at both widths, small enough to leave the controls
+// around it free; a build without them shows no mark.
+TEST_F(MainWindowTest, ADemoBuildMarksItsWindowInACorner)
+{
+    for (int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        resize(width, 720);
+        const QList<QQuickItem *> marks = exam::testing::namedItems(window->contentItem(), u"demoMark"_s);
+        if (!BuildFlavour::demo()) {
+            EXPECT_TRUE(marks.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(marks.size(), 1);
+        QQuickItem *mark = marks.first();
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return exam::testing::shown(mark); }));
+        EXPECT_EQ(mark->property("text").toString(), u"نسخهٔ نمایشی"_s);
+        const QRectF inWindow = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
+        EXPECT_LT(inWindow.left(), 10);
+        EXPECT_GT(inWindow.bottom(), window->height() - 10);
+        EXPECT_LE(inWindow.bottom(), window->height());
+        EXPECT_LT(inWindow.width(), 150);
+        EXPECT_LT(inWindow.height(), 40);
+        // Above everything else in the window, popups included: on the
+        // window's overlay, where popups go.
+        QQuickItem *layer = mark->parentItem();
+        while (layer && qstrcmp(layer->metaObject()->className(), "QQuickOverlay") != 0)
+            layer = layer->parentItem();
+        EXPECT_NE(layer, nullptr);
+    }
+    EXPECT_EQ(messages.warnings(), QStringList());
 }

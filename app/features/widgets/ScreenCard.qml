@@ -51,6 +51,7 @@ Frame {
                     font.pixelSize: 22
                 }
                 Label {
+                    objectName: "screenCardSubtitle"
                     Layout.fillWidth: true
                     visible: card.subtitle.length > 0
                     text: card.subtitle

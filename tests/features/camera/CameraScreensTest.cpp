@@ -25,6 +25,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,30 @@ TEST_F(CameraScreensTest, FacePageConfirmsWithTheSampleAndNeverScansWithoutAFace
     EXPECT_TRUE(waitUntil([flow] { return flow->state().verificationStep == VerificationStep::scanEnvironment; }));
     EXPECT_EQ(flow->state().scanFaceState, ScanFaceState::scaned);
     EXPECT_NE(find(u"verifyFaceDesktop"_s), nullptr);
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+// A machine with no camera: the face page says, in the interface's language,
+// that none was found, and offers to look again rather than a settings page
+// the desktop does not have; once one is plugged in, looking again goes on.
+TEST_F(CameraScreensTest, FacePageWithoutACameraSaysNoneWasFoundAndLooksAgain)
+{
+    ASSERT_TRUE(Translator::instance().setLocale(u"fa_IR"_s));
+    const auto english = qScopeGuard([] { Translator::instance().setLocale(u"en_US"_s); });
+    permissions->camera = PermissionStatus::PermanentlyDenied;
+    show("/home/verifyfaceDesktopRoute", 1280);
+    const QString said = textOf(u"noCameraDialogText"_s);
+    EXPECT_EQ(said, Translator::instance().t(u"face_scan.no_camera_description"_s));
+    EXPECT_TRUE(said.contains(u"دوربینی روی این دستگاه پیدا نشد"_s)) << said.toStdString();
+    EXPECT_EQ(textOf(u"screenCardSubtitle"_s), u"دوربین پیدا نشد"_s);
+    EXPECT_EQ(textOf(u"noCameraRetryButton"_s), u"بررسی دوباره"_s);
+    EXPECT_EQ(findVisible(window->contentItem(), u"permissionDialogText"_s), nullptr);
+
+    permissions->camera = PermissionStatus::Granted;
+    click(find(u"noCameraRetryButton"_s));
+    EXPECT_TRUE(waitUntil([this] { return !findVisible(window->contentItem(), u"permissionMissing"_s); }));
+    EXPECT_NE(find(u"scanButton"_s), nullptr);
+    EXPECT_EQ(permissions->settingsOpened, 0);
     EXPECT_EQ(qmlWarnings(), QStringList());
 }
 

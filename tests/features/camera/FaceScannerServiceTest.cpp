@@ -6,6 +6,7 @@
 #include "core/providers/ProviderContainer.h"
 #include "core/time/ClockProviders.h"
 #include "features/camera/CameraProviders.h"
+#include "features/camera/data/QtCameraBackend.h"
 #include "features/camera/domain/CameraService.h"
 #include "features/camera/domain/FaceScannerService.h"
 #include "features/camera/domain/UnavailableFaceDetector.h"
@@ -122,6 +123,44 @@ TEST_F(FaceScannerServiceTest, FollowsTheFrontCameraOnly)
     EXPECT_EQ(scanner->state().cameraController, controller());
     EXPECT_TRUE(controller()->isStreamingImages());
     EXPECT_NE(detector(), nullptr);
+}
+
+// A desktop's cameras as Qt lists them, the webcam with no position among
+// them: the face page's camera is the one facing the user, and the scanner
+// follows it; a camera on the back never is.
+TEST_F(FaceScannerServiceTest, FollowsTheCameraFacingTheUserWhereverQtSaysItIs)
+{
+    struct Case
+    {
+        const char *name;
+        QCameraDevice::Position position;
+        LensDirection lens;
+        bool followed;
+    };
+    const QList<Case> cases{
+        {"front", QCameraDevice::FrontFace, LensDirection::Front, true},
+        {"no position (a webcam)", QCameraDevice::UnspecifiedPosition, LensDirection::Front, true},
+        {"back", QCameraDevice::BackFace, LensDirection::Back, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LensDirection lens = QtCameraBackend::lensDirectionOf(c.position);
+        EXPECT_EQ(lens, c.lens);
+
+        // The machine's only camera, opened as the face page opens it.
+        FakeCameraBackend desktop;
+        desktop.cameras = {FakeCameraBackend::camera(u"webcam"_s, lens)};
+        CameraService holder(&desktop);
+        FaceScannerService follower(&holder, &clock, [](QObject *parent) { return new CountingDetector(parent); });
+        bool ended = false;
+        holder.initializeCamera(LensDirection::Front, [&ended] { ended = true; });
+        ASSERT_TRUE(waitUntil([&ended] { return ended; }));
+        auto *opened = qobject_cast<FakeCameraController *>(holder.state().controller());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(follower.state().cameraController == opened, c.followed);
+        EXPECT_EQ(opened->isStreamingImages(), c.followed);
+        EXPECT_EQ(follower.state().faceDetector != nullptr, c.followed);
+    }
 }
 
 TEST_F(FaceScannerServiceTest, DetectionLooksAtOneFrameASecond)

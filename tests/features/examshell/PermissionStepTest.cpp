@@ -14,6 +14,8 @@
 #include "shared/vpn/VpnService.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,22 @@ class GrantingDevices : public DevicePermissions
 public:
     bool isAvailable() const override { return true; }
     void status(PermissionDevice, Answer done) override { done(PermissionStatus::Granted); }
+    void request(PermissionDevice device, Answer done) override { status(device, std::move(done)); }
+    void openSettings() override {}
+};
+
+// A desktop's devices as plugged in: a device that is not there answers as
+// the desktop answers it, permanently denied.
+class PluggableDevices : public DevicePermissions
+{
+public:
+    QSet<PermissionDevice> present{PermissionDevice::Camera, PermissionDevice::Microphone};
+
+    bool isAvailable() const override { return true; }
+    void status(PermissionDevice device, Answer done) override
+    {
+        done(present.contains(device) ? PermissionStatus::Granted : PermissionStatus::PermanentlyDenied);
+    }
     void request(PermissionDevice device, Answer done) override { status(device, std::move(done)); }
     void openSettings() override {}
 };
@@ -251,6 +269,48 @@ TEST_F(PermissionStepTest, TheDesktopNeverLetsTheStepContinue)
     ASSERT_TRUE(drainEvents());
     EXPECT_FALSE(step->canContinue());
     EXPECT_EQ(router->currentRouteName(), u"/permissionRoute"_s);
+}
+
+TEST_F(PermissionStepTest, AMissingDeviceIsNamedAndReadAgainOnceItIsThere)
+{
+    // In the interface's language, which names the device.
+    ASSERT_TRUE(Translator::instance().setLocale(u"fa_IR"_s));
+    const auto english = qScopeGuard([] { Translator::instance().setLocale(u"en_US"_s); });
+    struct Case
+    {
+        const char *name;
+        PermissionDevice missing;
+        Kind card;
+        Kind otherCard;
+        QString deviceWord;
+    };
+    const QList<Case> cases{
+        {"no camera", PermissionDevice::Camera, Kind::Camera, Kind::Microphone, u"دوربین"_s},
+        {"no microphone", PermissionDevice::Microphone, Kind::Microphone, Kind::Camera, u"میکروفون"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PluggableDevices devices;
+        devices.present.remove(c.missing);
+        vpnCalls.clear();
+        auto step = open(new DesktopPermissionPlatform(&devices));
+        auto role = [&](Kind kind, int role) { return step->cards()->data(step->cards()->index(int(kind)), role); };
+        EXPECT_EQ(markOf(*step, c.card), Mark::Missing);
+        const QString says = role(c.card, PermissionCardList::DescriptionRole).toString();
+        EXPECT_TRUE(says.contains(c.deviceWord)) << says.toStdString();
+        EXPECT_TRUE(says.contains(u"آزمون"_s)) << "says the exam needs it";
+        EXPECT_EQ(role(c.card, PermissionCardList::ActionTextRole).toString(), t(u"check_device_again"_s));
+        EXPECT_EQ(markOf(*step, c.otherCard), Mark::Granted);
+        EXPECT_FALSE(step->canContinue());
+
+        // Plugged in, then the card's button: read again, and granted.
+        devices.present.insert(c.missing);
+        step->press(int(c.card));
+        ASSERT_TRUE(waitUntil([&] { return markOf(*step, c.card) == Mark::Granted; }));
+        EXPECT_TRUE(role(c.card, PermissionCardList::DescriptionRole).toString().isEmpty());
+        EXPECT_TRUE(said.isEmpty());
+        tester.reset();
+    }
 }
 
 TEST_F(PermissionStepTest, AGrantingPlatformContinuesOnceTheUsageIsRead)

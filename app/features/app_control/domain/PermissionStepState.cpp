@@ -25,15 +25,22 @@ struct PermissionTexts
     QString title;
     QString action;
     QString description;
+    // For a device: what the card says when the machine has none. A
+    // desktop grants a device by having it, so its only lasting refusal
+    // (permanently denied) means the device is not there, and asking again
+    // cannot help: the card names the missing device and that the exam
+    // needs it, and its button reads the devices again once one is plugged
+    // in.
+    QString absentDescription = {};
 };
 
 const QList<PermissionTexts> permissionTexts{
     {StepPermission::BluetoothConnect, Kind::Bluetooth, u"bluetooth_connection"_s, u"grant_permission"_s,
      u"bluetooth_permission_description"_s},
     {StepPermission::Camera, Kind::Camera, u"camera"_s, u"grant_permission_camera"_s,
-     u"camera_permission_description"_s},
+     u"camera_permission_description"_s, u"camera_not_found"_s},
     {StepPermission::Microphone, Kind::Microphone, u"microphone"_s, u"microphone_permission_required"_s,
-     u"microphone_permission_description"_s},
+     u"microphone_permission_description"_s, u"microphone_not_found"_s},
     {StepPermission::SystemAlertWindow, Kind::ScreenShare, u"start_screen_share"_s, u"grant_permission"_s,
      u"permission_required"_s},
 };
@@ -69,8 +76,14 @@ bool PermissionStepState::canContinue() const
 QList<PermissionCard> PermissionStepState::cards() const
 {
     QList<PermissionCard> shown;
-    for (const PermissionTexts &texts : permissionTexts)
-        shown.append(card(texts.kind, texts.title, granted(texts.permission), texts.action, texts.description));
+    for (const PermissionTexts &texts : permissionTexts) {
+        const bool absent = !texts.absentDescription.isEmpty()
+                            && statuses.value(texts.permission) == PermissionStatus::PermanentlyDenied;
+        if (absent)
+            shown.append(card(texts.kind, texts.title, false, u"check_device_again"_s, texts.absentDescription));
+        else
+            shown.append(card(texts.kind, texts.title, granted(texts.permission), texts.action, texts.description));
+    }
     shown.append(
         card(Kind::Vpn, u"vpn_connection"_s, vpnRunning, u"open_vpn_settings"_s, u"vpn_required_description"_s));
     shown.append(card(Kind::Usage, u"app_usage_history"_s, usageAccess, u"get_app_usage_permission"_s,

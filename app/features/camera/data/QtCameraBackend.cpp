@@ -3,7 +3,6 @@
 #include "core/time/Clock.h"
 #include "features/camera/data/QtCameraController.h"
 
-#include <QCameraDevice>
 #include <QMediaDevices>
 
 namespace exam {
@@ -28,20 +27,22 @@ void QtCameraBackend::listCameras(ListDone done)
         CameraDescription camera;
         camera.id = QString::fromUtf8(device.id());
         camera.name = device.description();
-        switch (device.position()) {
-        case QCameraDevice::FrontFace:
-            camera.lensDirection = LensDirection::Front;
-            break;
-        case QCameraDevice::BackFace:
-            camera.lensDirection = LensDirection::Back;
-            break;
-        case QCameraDevice::UnspecifiedPosition:
-            camera.lensDirection = LensDirection::External;
-            break;
-        }
+        camera.lensDirection = lensDirectionOf(device.position());
         cameras.append(camera);
     }
     done(CameraResult<QList<CameraDescription>>::right(cameras));
+}
+
+LensDirection QtCameraBackend::lensDirectionOf(QCameraDevice::Position position)
+{
+    switch (position) {
+    case QCameraDevice::BackFace:
+        return LensDirection::Back;
+    case QCameraDevice::FrontFace:
+    case QCameraDevice::UnspecifiedPosition:
+        return LensDirection::Front;
+    }
+    return LensDirection::Front;
 }
 
 CameraController *QtCameraBackend::createController(const CameraDescription &camera, const CaptureSettings &settings,

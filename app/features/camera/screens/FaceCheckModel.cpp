@@ -43,18 +43,13 @@ void FaceCheckModel::requestPermission()
         if (!self)
             return;
         self->_granted = status == PermissionStatus::Granted;
+        self->_missing = status == PermissionStatus::PermanentlyDenied;
         emit self->changed();
         if (status == PermissionStatus::Denied)
             emit self->permissionDialogWanted();
         else if (status == PermissionStatus::PermanentlyDenied)
-            emit self->settingsDialogWanted();
+            emit self->noCameraFound();
     });
-}
-
-void FaceCheckModel::openSettings()
-{
-    if (_permissions)
-        _permissions->openSettings();
 }
 
 void FaceCheckModel::confirmWithSample()

@@ -14,6 +14,8 @@ class FaceCheckModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool permissionGranted READ permissionGranted NOTIFY changed)
+    // The last look found no camera on the machine.
+    Q_PROPERTY(bool cameraMissing READ cameraMissing NOTIFY changed)
     Q_PROPERTY(int checks READ checks NOTIFY changed)
     Q_PROPERTY(qreal progress READ progress NOTIFY changed)
     Q_PROPERTY(int progressPercent READ progressPercent NOTIFY changed)
@@ -32,6 +34,7 @@ public:
     explicit FaceCheckModel(DevicePermissions *permissions, QObject *parent = nullptr);
 
     bool permissionGranted() const { return _granted; }
+    bool cameraMissing() const { return _missing; }
     int checks() const { return _checks; }
     qreal progress() const { return _checks / 3.0; }
     int progressPercent() const { return int(std::clamp(progress() * 100, 0.0, 100.0)); }
@@ -42,7 +45,6 @@ public:
     // On entry: a granted permission is taken as it is, else asked for.
     Q_INVOKABLE void enter();
     Q_INVOKABLE void requestPermission();
-    Q_INVOKABLE void openSettings();
     // All three check marks without a camera.
     Q_INVOKABLE void confirmWithSample();
     Q_INVOKABLE void pressScan();
@@ -50,7 +52,11 @@ public:
 signals:
     void changed();
     void permissionDialogWanted();
-    void settingsDialogWanted();
+    // The machine has no camera. A desktop grants the camera by having one
+    // (its only lasting refusal means there is none), so no settings page
+    // can help: the page says so and lets the examinee look again once one
+    // is plugged in.
+    void noCameraFound();
     void pulseStarted();
     void pulseStopped();
     // The confirmed scan's "continue": the face step is done.
@@ -61,6 +67,7 @@ private:
 
     QPointer<DevicePermissions> _permissions;
     bool _granted = false;
+    bool _missing = false;
     int _checks = 0;
     ScanState _scan = ScanState::None;
 };

@@ -54,9 +54,10 @@ WebSocketServer::Environment WebSocketServer::Environment::system()
     environment.key = &PairingKey::load;
     environment.addresses = [] { return NetworkAddresses::localAddresses(); };
     environment.userName = &systemUserName;
+#ifdef EXAM_DEMO_STANDINS
     // A run script can have the current token written to a file, for a phone
     // stand-in on the same machine (the token is what the screen shows
-    // anyway; the key stays out of it).
+    // anyway; the key stays out of it). Only the demo build has the hook.
     const QString tokenFile = qEnvironmentVariable("EXAM_PAIRING_TOKEN_FILE");
     if (!tokenFile.isEmpty()) {
         environment.tokenMade = [tokenFile](const QString &token) {
@@ -67,6 +68,7 @@ WebSocketServer::Environment WebSocketServer::Environment::system()
             }
         };
     }
+#endif
     return environment;
 }
 

@@ -20,7 +20,8 @@ ScreenCard {
         : scan === FaceCheckModel.Scaning ? "درحال تایید هویت شما"
         : scan === FaceCheckModel.DontScan ? "تایید هویت شما انجام نشد"
         : scan === FaceCheckModel.Scaned ? "هویت شما تایید شد" : "چهره خود را اسکن کنید"
-    subtitle: !face.permissionGranted ? "Camera permission required"
+    subtitle: face.cameraMissing ? I18n.t("face_scan.no_camera_title")
+        : !face.permissionGranted ? "Camera permission required"
         : scan === FaceCheckModel.Scaning ? "در حال تایید هویت شما هستیم"
         : scan === FaceCheckModel.DontScan ? "تایید هویت شما انجام نشد. لطفا دوباره تلاش کنید."
         : scan === FaceCheckModel.Scaned ? "ادامه دهید" : "صورت خود را در کادر قرار دهید و دکمه اسکن را فشار دهید"
@@ -39,7 +40,7 @@ ScreenCard {
     FaceCheckModel {
         id: face
         onPermissionDialogWanted: permissionDialog.open()
-        onSettingsDialogWanted: settingsDialog.open()
+        onNoCameraFound: noCameraDialog.open()
         onPulseStarted: pulse.start()
         onPulseStopped: { pulse.stop(); pulseTarget.scale = 1 }
         onFaceStepDone: {
@@ -72,7 +73,7 @@ ScreenCard {
             id: grantButton
             objectName: "grantButton"
             Layout.alignment: Qt.AlignHCenter
-            text: "Grant Camera Permission"
+            text: face.cameraMissing ? I18n.t("face_scan.no_camera_retry") : "Grant Camera Permission"
             highlighted: true
             contentItem: IconText {
                 iconName: "photo_camera"
@@ -221,31 +222,34 @@ ScreenCard {
         onAccepted: face.requestPermission()
     }
     Dialog {
-        id: settingsDialog
-        objectName: "settingsDialog"
-        title: "Camera Permission Denied"
+        id: noCameraDialog
+        objectName: "noCameraDialog"
+        title: I18n.t("face_scan.no_camera_title")
         modal: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: 360
         Label {
-            objectName: "settingsDialogText"
+            objectName: "noCameraDialogText"
             width: parent.width
             wrapMode: Text.Wrap
-            text: "Camera permission has been permanently denied. Please enable it in app settings."
+            text: I18n.t("face_scan.no_camera_description")
         }
         footer: DialogButtonBox {
             Button {
-                text: "Cancel"
+                objectName: "noCameraCloseButton"
+                text: I18n.t("face_scan.no_camera_close")
                 flat: true
-                onClicked: settingsDialog.reject()
+                onClicked: noCameraDialog.reject()
             }
             Button {
-                text: "Open Settings"
+                objectName: "noCameraRetryButton"
+                text: I18n.t("face_scan.no_camera_retry")
                 flat: true
-                onClicked: settingsDialog.accept()
+                onClicked: noCameraDialog.accept()
             }
         }
-        onAccepted: face.openSettings()
+        // Plugged in meanwhile: read again.
+        onAccepted: face.requestPermission()
     }
 }

@@ -1,4 +1,4 @@
-#include "shared/vpn/StandInVpnChannel.h"
+#include "shared/vpn/demo/StandInVpnChannel.h"
 
 #include <memory>
 
