@@ -197,4 +197,30 @@ TEST_F(ExamShellScreensTest, TheBackActionAsksAndYesLeavesEvenWhenTheVpnStopFail
     EXPECT_EQ(warnings.join(u"\n"_s).toStdString(), "");
 }
 
+// The app bar's model download indicator checks and downloads the models as
+// soon as it exists, so the shell and the pre-start page, which do not show
+// it, must not build it. The narrow catalogue, which shows it, is the
+// control: there the list is asked for.
+TEST_F(ExamShellScreensTest, OnlyTheCatalogueBuildsTheModelDownloadIndicator)
+{
+    // Wide first: the desktop catalogue shows no indicator.
+    resize({1280, 720});
+    router->goNamed(u"/permissionRoute"_s);
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/permissionRoute"_s; }));
+    resize({600, 900});
+    ASSERT_NE(find(u"examShell"_s), nullptr);
+    router->goNamed(u"/preStartExamRoute"_s);
+    ASSERT_NE(find(u"preStartExamWarningMobilePage"_s), nullptr);
+    for (int second = 0; second < 3; ++second) {
+        env->advance(1'000);
+        ASSERT_TRUE(drainEvents());
+    }
+    EXPECT_TRUE(namedItems(window, u"modelDownloadView"_s).isEmpty());
+    EXPECT_EQ(service.requestsTo(u"/storage/models"_s).size(), 0);
+
+    router->goNamed(u"home"_s);
+    ASSERT_NE(find(u"modelDownloadView"_s), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !service.requestsTo(u"/storage/models"_s).isEmpty(); }));
+}
+
 } // namespace
