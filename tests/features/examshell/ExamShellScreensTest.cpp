@@ -8,6 +8,7 @@
 #include "core/router/Router.h"
 #include "core/router/RouterProvider.h"
 #include "features/app_control/AppControlProviders.h"
+#include "features/environment/EnvironmentProviders.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/launcher/screens/LauncherModel.h"
@@ -195,6 +196,46 @@ TEST_F(ExamShellScreensTest, TheBackActionAsksAndYesLeavesEvenWhenTheVpnStopFail
     // The failed VPN stop is logged; nothing else warns.
     warnings.removeIf([](const QString &line) { return line.contains(u"stopping the VPN failed"_s); });
     EXPECT_EQ(warnings.join(u"\n"_s).toStdString(), "");
+}
+
+// Tickets and the security screens are shown inside the narrow shell too,
+// but they are no exam: nothing reports an entry, no environment socket
+// opens, and back leaves for home without asking. An exam's step afterwards
+// still starts the session, and leaving it for such a page ends it.
+TEST_F(ExamShellScreensTest, PagesOutsideAnExamStartNoSessionInsideTheShell)
+{
+    resize({600, 900});
+    const QString outside[] = {u"/ticketRoute"_s, u"task-manager"_s, u"/appUsageTestRoute"_s};
+    for (const QString &route : outside) {
+        SCOPED_TRACE(route.toStdString());
+        router->goNamed(route);
+        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == route; }));
+        EXPECT_NE(find(u"examShell"_s), nullptr);
+        env->advance(2'000);
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(service.deviceReportTypes(), QStringList());
+        EXPECT_EQ(service.environmentSocketConnects(), 0);
+        EXPECT_FALSE(env->container.exists(environmentSocketServiceProvider));
+        EXPECT_EQ(findVisible(window->contentItem(), u"examShellLeave"_s), nullptr);
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"home"_s; }));
+        EXPECT_FALSE(window->findChild<QObject *>(u"exitExamSheet"_s)->property("opened").toBool());
+    }
+
+    // A ticket first, then the exam's own step in the same shell.
+    router->goNamed(u"/ticketRoute"_s);
+    ASSERT_NE(find(u"examShell"_s), nullptr);
+    router->goNamed(u"/permissionRoute"_s);
+    ASSERT_TRUE(waitUntil([&] { return service.deviceReportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
+    ASSERT_TRUE(waitUntil([&] { return service.environmentSocketConnects() == 1; }));
+    EXPECT_NE(find(u"examShellLeave"_s), nullptr);
+
+    // Back to a ticket: the session's services go.
+    router->goNamed(u"/ticketRoute"_s);
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(environmentSocketServiceProvider); }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(service.deviceReportTypes(), QStringList{u"EXAM_ENTERED"_s});
 }
 
 // The app bar's model download indicator checks and downloads the models as
