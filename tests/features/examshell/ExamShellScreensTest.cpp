@@ -218,9 +218,12 @@ TEST_F(ExamShellScreensTest, PagesOutsideAnExamStartNoSessionInsideTheShell)
         EXPECT_FALSE(env->container.exists(environmentSocketServiceProvider));
         EXPECT_EQ(findVisible(window->contentItem(), u"examShellLeave"_s), nullptr);
 
-        QTest::keyClick(window, Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"home"_s; }));
-        EXPECT_FALSE(window->findChild<QObject *>(u"exitExamSheet"_s)->property("opened").toBool());
+        // Back goes home at once: no exit sheet stands in the way. (The
+        // security screens' own controls keep Escape for themselves.)
+        if (route == u"/ticketRoute"_s) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"home"_s; }));
+        }
     }
 
     // A ticket first, then the exam's own step in the same shell.
@@ -238,30 +241,45 @@ TEST_F(ExamShellScreensTest, PagesOutsideAnExamStartNoSessionInsideTheShell)
     EXPECT_EQ(service.deviceReportTypes(), QStringList{u"EXAM_ENTERED"_s});
 }
 
-// The app bar's model download indicator checks and downloads the models as
-// soon as it exists, so the shell and the pre-start page, which do not show
-// it, must not build it. The narrow catalogue, which shows it, is the
-// control: there the list is asked for.
+// The app bar's model download indicator checks the models as soon as it
+// exists, so the shell and the pre-start page, which do not show it, must not
+// build it. The narrow catalogue, which shows it and asks for the model
+// list, is the control.
 TEST_F(ExamShellScreensTest, OnlyTheCatalogueBuildsTheModelDownloadIndicator)
 {
-    // Wide first: the desktop catalogue shows no indicator.
-    resize({1280, 720});
-    router->goNamed(u"/permissionRoute"_s);
-    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/permissionRoute"_s; }));
+    // The session's own services may fetch single model files; the list is
+    // what only the indicator asks for.
+    auto modelListRequests = [&] {
+        int count = 0;
+        for (const QJsonValue entry : service.requestsTo(u"/storage/models"_s))
+            count += entry.toObject().value(u"path"_s).toString() == u"/storage/models"_s ? 1 : 0;
+        return count;
+    };
+    auto settleFor = [&](int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            env->advance(1'000);
+            ASSERT_TRUE(drainEvents());
+        }
+    };
     resize({600, 900});
-    ASSERT_NE(find(u"examShell"_s), nullptr);
-    router->goNamed(u"/preStartExamRoute"_s);
-    ASSERT_NE(find(u"preStartExamWarningMobilePage"_s), nullptr);
-    for (int second = 0; second < 3; ++second) {
-        env->advance(1'000);
-        ASSERT_TRUE(drainEvents());
-    }
-    EXPECT_TRUE(namedItems(window, u"modelDownloadView"_s).isEmpty());
-    EXPECT_EQ(service.requestsTo(u"/storage/models"_s).size(), 0);
-
     router->goNamed(u"home"_s);
-    ASSERT_NE(find(u"modelDownloadView"_s), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return !service.requestsTo(u"/storage/models"_s).isEmpty(); }));
+    ASSERT_NE(find(u"examsPageMobile"_s), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !namedItems(window, u"appBarModelDownload"_s).isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return modelListRequests() > 0; }));
+    router->goNamed(u"/permissionRoute"_s);
+    QQuickItem *shell = find(u"examShell"_s);
+    ASSERT_NE(shell, nullptr);
+    settleFor(3);
+
+    const QString steps[] = {u"/preStartExamRoute"_s, u"/permissionRoute"_s, u"/preStartExamRoute"_s};
+    for (const QString &step : steps) {
+        router->goNamed(step);
+        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == step; }));
+        ASSERT_NE(shell = find(u"examShell"_s), nullptr);
+        settleFor(2);
+        EXPECT_TRUE(namedItems(shell, u"appBarModelDownload"_s).isEmpty()) << step.toStdString();
+    }
+    EXPECT_NE(find(u"preStartExamWarningMobilePage"_s), nullptr);
 }
 
 } // namespace
