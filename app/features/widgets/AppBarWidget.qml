@@ -44,12 +44,17 @@ ToolBar {
             elide: Text.ElideRight
             font.pixelSize: 20
         }
-        ModeldDownloadWidget {
-            objectName: "appBarModelDownload"
-            visible: bar.showModelDownload
-            isInline: false
+        // Built only where it shows: the indicator checks and downloads the
+        // models as soon as it exists, which a hidden one must not do.
+        Loader {
+            active: bar.showModelDownload
+            visible: active
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
+            sourceComponent: ModeldDownloadWidget {
+                objectName: "appBarModelDownload"
+                isInline: false
+            }
         }
         IconButton {
             objectName: "supportButton"

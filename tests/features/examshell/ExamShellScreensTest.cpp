@@ -8,6 +8,7 @@
 #include "core/router/Router.h"
 #include "core/router/RouterProvider.h"
 #include "features/app_control/AppControlProviders.h"
+#include "features/environment/EnvironmentProviders.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/launcher/screens/LauncherModel.h"
@@ -195,6 +196,90 @@ TEST_F(ExamShellScreensTest, TheBackActionAsksAndYesLeavesEvenWhenTheVpnStopFail
     // The failed VPN stop is logged; nothing else warns.
     warnings.removeIf([](const QString &line) { return line.contains(u"stopping the VPN failed"_s); });
     EXPECT_EQ(warnings.join(u"\n"_s).toStdString(), "");
+}
+
+// Tickets and the security screens are shown inside the narrow shell too,
+// but they are no exam: nothing reports an entry, no environment socket
+// opens, and back leaves for home without asking. An exam's step afterwards
+// still starts the session, and leaving it for such a page ends it.
+TEST_F(ExamShellScreensTest, PagesOutsideAnExamStartNoSessionInsideTheShell)
+{
+    resize({600, 900});
+    const QString outside[] = {u"/ticketRoute"_s, u"task-manager"_s, u"/appUsageTestRoute"_s};
+    for (const QString &route : outside) {
+        SCOPED_TRACE(route.toStdString());
+        router->goNamed(route);
+        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == route; }));
+        EXPECT_NE(find(u"examShell"_s), nullptr);
+        env->advance(2'000);
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(service.deviceReportTypes(), QStringList());
+        EXPECT_EQ(service.environmentSocketConnects(), 0);
+        EXPECT_FALSE(env->container.exists(environmentSocketServiceProvider));
+        EXPECT_EQ(findVisible(window->contentItem(), u"examShellLeave"_s), nullptr);
+
+        // Back goes home at once: no exit sheet stands in the way. (The
+        // security screens' own controls keep Escape for themselves.)
+        if (route == u"/ticketRoute"_s) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"home"_s; }));
+        }
+    }
+
+    // A ticket first, then the exam's own step in the same shell.
+    router->goNamed(u"/ticketRoute"_s);
+    ASSERT_NE(find(u"examShell"_s), nullptr);
+    router->goNamed(u"/permissionRoute"_s);
+    ASSERT_TRUE(waitUntil([&] { return service.deviceReportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
+    ASSERT_TRUE(waitUntil([&] { return service.environmentSocketConnects() == 1; }));
+    EXPECT_NE(find(u"examShellLeave"_s), nullptr);
+
+    // Back to a ticket: the session's services go.
+    router->goNamed(u"/ticketRoute"_s);
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(environmentSocketServiceProvider); }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(service.deviceReportTypes(), QStringList{u"EXAM_ENTERED"_s});
+}
+
+// The app bar's model download indicator checks the models as soon as it
+// exists, so the shell and the pre-start page, which do not show it, must not
+// build it. The narrow catalogue, which shows it and asks for the model
+// list, is the control.
+TEST_F(ExamShellScreensTest, OnlyTheCatalogueBuildsTheModelDownloadIndicator)
+{
+    // The session's own services may fetch single model files; the list is
+    // what only the indicator asks for.
+    auto modelListRequests = [&] {
+        int count = 0;
+        for (const QJsonValue entry : service.requestsTo(u"/storage/models"_s))
+            count += entry.toObject().value(u"path"_s).toString() == u"/storage/models"_s ? 1 : 0;
+        return count;
+    };
+    auto settleFor = [&](int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            env->advance(1'000);
+            ASSERT_TRUE(drainEvents());
+        }
+    };
+    resize({600, 900});
+    router->goNamed(u"home"_s);
+    ASSERT_NE(find(u"examsPageMobile"_s), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !namedItems(window, u"appBarModelDownload"_s).isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return modelListRequests() > 0; }));
+    router->goNamed(u"/permissionRoute"_s);
+    QQuickItem *shell = find(u"examShell"_s);
+    ASSERT_NE(shell, nullptr);
+    settleFor(3);
+
+    const QString steps[] = {u"/preStartExamRoute"_s, u"/permissionRoute"_s, u"/preStartExamRoute"_s};
+    for (const QString &step : steps) {
+        router->goNamed(step);
+        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == step; }));
+        ASSERT_NE(shell = find(u"examShell"_s), nullptr);
+        settleFor(2);
+        EXPECT_TRUE(namedItems(shell, u"appBarModelDownload"_s).isEmpty()) << step.toStdString();
+    }
+    EXPECT_NE(find(u"preStartExamWarningMobilePage"_s), nullptr);
 }
 
 } // namespace

@@ -168,6 +168,38 @@ TEST_F(ExamShellSessionTest, OneEntryAcrossWidthChangesAndSteps)
     EXPECT_EQ(service.deviceReportTypes().last(), u"EXAM_ENTERED"_s);
 }
 
+TEST_F(ExamShellSessionTest, OnlyTheExamsOwnStepsStartAndHoldTheSession)
+{
+    // The shell wraps these too, but they are no exam.
+    for (const QString &route :
+         {u"/ticketRoute"_s, u"task-manager"_s, u"/appUsageTestRoute"_s, u"/modelInitializationRoute"_s}) {
+        SCOPED_TRACE(route.toStdString());
+        goTo(route);
+        session->attach();
+        EXPECT_FALSE(session->isRunning());
+        session->detach();
+    }
+    env->advance(2'000);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(service.deviceReportTypes(), QStringList());
+    EXPECT_EQ(socket(), nullptr);
+    EXPECT_EQ(service.environmentSocketConnects(), 0);
+
+    // A shell showing a ticket moves on to an exam's step: the session
+    // starts without a new shell.
+    goTo(u"/ticketRoute"_s);
+    session->attach();
+    goTo(u"/permissionRoute"_s);
+    EXPECT_TRUE(session->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return service.deviceReportTypes() == QStringList{u"EXAM_ENTERED"_s}; }));
+
+    // Back to a ticket: the session ends and lets go of its services.
+    goTo(u"/ticketRoute"_s);
+    EXPECT_FALSE(session->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(environmentSocketServiceProvider); }));
+    session->detach();
+}
+
 TEST_F(ExamShellSessionTest, InactiveThenResumedSendsOnePausedAndOneResumed)
 {
     session->attach();

@@ -13,6 +13,8 @@
 #include "features/user/UserProviders.h"
 #include "features/user/domain/ProfileProvider.h"
 #include "features/user/domain/UserRepository.h"
+#include "features/verify/VerifyProviders.h"
+#include "features/verify/domain/VerifyProvider.h"
 #include "features/widgets/AppBarTitles.h"
 #include "shared/widgets/BlurHash.h"
 
@@ -256,6 +258,41 @@ TEST_F(HomeFrameTest, AFailedTokenRemovalKeepsTheApplicationOpenAndShowsTheError
     click(u"exitConfirm"_s);
     ASSERT_TRUE(waitUntil([&] { return exits.size() == 1; }));
     EXPECT_EQ(exits.first(), LogOutAction::Exit::EndProcess);
+}
+
+// The narrow step page shows the page of the verification flow's step, and
+// holds the flow's state while it shows: once it has gone, the flow starts
+// afresh.
+TEST_F(HomeFrameTest, TheStepPageFollowsTheVerificationStep)
+{
+    signInAndOpen(ExamService::demoIdentifier);
+    resize(600, 900);
+    const QString stepless = u"/no/such/page"_s;
+    auto shownScreen = [&]() -> QString {
+        QQuickItem *loader = item(u"stepPage"_s);
+        auto *page = loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+        return page ? QString::fromLatin1(page->metaObject()->className()).section(u'_', 0, 0) : QString();
+    };
+    struct Case
+    {
+        bool moveOn;
+        QString screen;
+    };
+    const Case cases[] = {{false, u"ForbidenAppList"_s}, {true, u"RoomScanner"_s}};
+    router->go(stepless);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.screen.toStdString());
+        if (c.moveOn) {
+            ASSERT_TRUE(env->container.exists(verifyProviderProvider));
+            env->container.read(verifyProviderProvider)->setStepVerification();
+        }
+        EXPECT_TRUE(waitUntil([&] { return shownScreen() == c.screen; })) << shownScreen().toStdString();
+    }
+
+    router->go(u"/home"_s);
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(verifyProviderProvider); }));
+    router->go(stepless);
+    EXPECT_TRUE(waitUntil([&] { return shownScreen() == u"ForbidenAppList"_s; })) << shownScreen().toStdString();
 }
 
 TEST(AppBarTitlesTest, TitlesByRouteName)

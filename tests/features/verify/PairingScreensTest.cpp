@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 using exam::testing::findVisible;
+using exam::testing::shownItems;
 using exam::testing::waitUntil;
 
 using namespace exam;
@@ -144,8 +145,6 @@ TEST_F(PairingScreensTest, PagesShowAtBothWidthsWithoutWarnings)
         {"/home/confirmationWithMobileDesktopRoute", 1280, "qrcodeDesktopSyncPage"},
         {"/home/confirmationWithMobileDesktopRoute", 600, "qrcodeDesktopSyncPage"},
         {"/home/preStartExamRoute", 1280, "preStartExamWarningPage"},
-        {"/home/preStartExamRoute", 701, "preStartExamWarningPage"},
-        {"/home/preStartExamRoute", 700, "preStartExamWarningMobilePage"},
         {"/home/preStartExamRoute", 600, "preStartExamWarningMobilePage"},
         {"/home/scanQrRoute", 1280, "scanQrNoCamera"},
         {"/home/scanQrRoute", 600, "scanQrNoCamera"},
@@ -156,6 +155,53 @@ TEST_F(PairingScreensTest, PagesShowAtBothWidthsWithoutWarnings)
         EXPECT_NE(find(QString::fromLatin1(c.page)), nullptr);
         settle();
     }
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// The pre-start page picks its layout by the window's width: from 701 to
+// 800 pixels the desktop frame's rail leaves the page itself narrower than
+// the breakpoint, and the window is wide all the same. Each case comes from
+// another step and looks only at the page of the current step, once the
+// step it came from has gone.
+TEST_F(PairingScreensTest, PreStartPageFollowsTheWindowWidth)
+{
+    users.release(7);
+    const QString widePage = u"preStartExamWarningPage"_s;
+    const QString narrowPage = u"preStartExamWarningMobilePage"_s;
+    struct Case
+    {
+        int width;
+        bool wide;
+    };
+    const Case cases[] = {{1280, true}, {801, true}, {800, true}, {750, true}, {701, true}, {700, false}, {600, false}};
+    auto currentPage = [&]() -> QQuickItem * {
+        if (!shownItems(window->contentItem(), u"verifyMobilePage"_s).isEmpty())
+            return nullptr;
+        const QList<QQuickItem *> pages = shownItems(window->contentItem(), u"basePreStartExamWarningPage"_s);
+        return pages.size() == 1 ? pages.first() : nullptr;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        show(u"/home/verifyMobileRoute"_s, c.width);
+        ASSERT_NE(find(u"verifyMobilePage"_s), nullptr);
+        router->go(u"/home/preStartExamRoute"_s);
+        QQuickItem *page = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (page = currentPage()) != nullptr; }));
+        const QString shownName = c.wide ? widePage : narrowPage;
+        const QString otherName = c.wide ? narrowPage : widePage;
+        EXPECT_TRUE(waitUntil([&] { return findVisible(page, shownName) != nullptr; }));
+        EXPECT_EQ(findVisible(page, otherName), nullptr);
+        EXPECT_TRUE(shownItems(window->contentItem(), otherName).isEmpty());
+        // The rail's frame is what shows in a wide window.
+        EXPECT_EQ(!shownItems(window->contentItem(), u"navigationRail"_s).isEmpty(), c.wide);
+    }
+
+    // The page that shows follows the window across the breakpoint.
+    window->resize(701, 800);
+    QQuickItem *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = currentPage()) != nullptr && findVisible(page, widePage); }));
+    window->resize(700, 800);
+    EXPECT_TRUE(waitUntil([&] { return (page = currentPage()) != nullptr && findVisible(page, narrowPage); }));
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 

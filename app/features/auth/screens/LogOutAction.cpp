@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <cstdlib>
-
 namespace exam {
 
 namespace {
@@ -71,8 +69,13 @@ void LogOutAction::leave(Exit exit)
         exitHandler()(exit);
         return;
     }
-    if (exit == Exit::EndProcess)
-        std::exit(0);
+    // Both ways leave through the event loop, which then winds the window
+    // and its render thread down; ending the process from here would pull
+    // the scene away from a frame being drawn.
+    if (exit == Exit::EndProcess) {
+        QCoreApplication::exit(0);
+        return;
+    }
     QTimer::singleShot(closePauseMs, qApp, [] { QCoreApplication::quit(); });
 }
 

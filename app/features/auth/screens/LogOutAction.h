@@ -18,7 +18,8 @@ class LogOutAction : public QObject
     Q_PROPERTY(QString error READ error NOTIFY changed)
 public:
     // How the application is left: the rail's dialog asks the platform to
-    // close after a short pause, the app bar ends the process at once.
+    // close after a short pause, the app bar ends the application at once
+    // with exit code 0 (through the event loop, as the other way does).
     enum class Exit { CloseAfterPause, EndProcess };
     Q_ENUM(Exit)
     using ExitHandler = std::function<void(Exit)>;

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Exam.Core
 import Exam.Home
 import Exam.Util
+import Exam.Verify
 
 // The narrow step page (also shown for a location no route matches): the
 // page of the current verification step under an app bar whose back arrow
@@ -16,9 +17,11 @@ Page {
     property string routeName
     readonly property string screenName: "HomePage"
 
-    // The position of the verification step; the verification feature sets
-    // it, and with no step the first page shows.
-    property int step: 0
+    // Watched for as long as the page shows, which keeps the flow's state.
+    VerifyWatch { id: verification }
+    // The position of the verification step; with no step the first page
+    // shows.
+    readonly property int step: verification.notifier ? verification.notifier.state.stepPosition : 0
     readonly property list<string> steps: ["ForbidenAppList", "RoomScanner", "StartExam"]
     readonly property int shownStep: Math.max(0, Math.min(step, steps.length - 1))
 

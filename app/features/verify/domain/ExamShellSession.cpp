@@ -7,6 +7,7 @@
 #include "features/environment/domain/ReportHelper.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 
@@ -31,10 +32,45 @@ ExamShellSession::ExamShellSession(Wiring wiring, QObject *parent)
 
 ExamShellSession::~ExamShellSession() = default;
 
+bool ExamShellSession::isExamStep(const QString &routeName)
+{
+    static const QSet<QString> steps{
+        u"/commitmentRoute"_s,
+        u"/permissionRoute"_s,
+        u"/appAnalyzerRoute"_s,
+        u"/examDetailRoute"_s,
+        u"/roomScannerRoute"_s,
+        u"/waitingPageMobileRoute"_s,
+        u"/examQuestionRoute"_s,
+        u"/scanQrRoute"_s,
+        u"/verifyfaceRoute"_s,
+        u"/verifyMobileRoute"_s,
+        u"/verifyDesktopRoute"_s,
+        u"/verifyfaceDesktopRoute"_s,
+        u"/confirmationWithMobileDesktopRoute"_s,
+        u"/preStartExamRoute"_s,
+    };
+    return steps.contains(routeName);
+}
+
+bool ExamShellSession::shellHoldsAnExamStep() const
+{
+    if (!_wiring.router)
+        return false;
+    for (const RoutePage &page : _wiring.router->stack()) {
+        if (!page.isShell() || page.shell != RouteFrame::HomeShell)
+            continue;
+        for (const RoutePage &nested : page.nested)
+            if (isExamStep(nested.name()))
+                return true;
+    }
+    return false;
+}
+
 void ExamShellSession::attach()
 {
     ++_attached;
-    if (!_running)
+    if (!_running && shellHoldsAnExamStep())
         start();
 }
 
@@ -51,8 +87,10 @@ void ExamShellSession::start()
     _service = _wiring.environment ? _wiring.environment() : nullptr;
     for (const auto &hold : std::as_const(_wiring.services))
         _held.append(hold());
-    if (!_service)
+    if (!_service) {
+        emit runningChanged();
         return;
+    }
     _expulsion = connect(_service.get(), &EnvironmentService::expulsionReceived, this, &ExamShellSession::onExpulsion);
 
     _service->initializeSocket();
@@ -67,6 +105,7 @@ void ExamShellSession::start()
                     self->_wiring.hideSystemBars();
             });
         });
+    emit runningChanged();
 }
 
 void ExamShellSession::end()
@@ -76,18 +115,16 @@ void ExamShellSession::end()
     disconnect(_expulsion);
     _held.clear();
     _service.reset();
+    emit runningChanged();
 }
 
 void ExamShellSession::onRouterChanged()
 {
-    if (!_running || !_wiring.router)
-        return;
-    const QList<RoutePage> &stack = _wiring.router->stack();
-    const bool inShell = std::any_of(stack.begin(), stack.end(), [](const RoutePage &page) {
-        return page.isShell() && page.shell == RouteFrame::HomeShell;
-    });
-    if (!inShell)
+    const bool inExam = shellHoldsAnExamStep();
+    if (_running && !inExam)
         end();
+    else if (!_running && inExam && _attached > 0)
+        start();
 }
 
 void ExamShellSession::applicationStateChanged(Qt::ApplicationState state)

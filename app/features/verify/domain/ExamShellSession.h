@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -16,12 +17,13 @@ class EnvironmentService;
 class Router;
 
 // The examinee's session inside the narrow-window exam shell. It starts when
-// a narrow shell first shows the nested routes and lasts while the router's
-// stack holds the nested routes' shell, whatever frame the window's width
-// shows them in: moving between steps, widening and narrowing the window
-// neither start the socket again nor send a second entered report. Leaving
-// the nested routes (or the application's end) ends it and lets go of the
-// session's services.
+// a narrow shell shows one of the exam's own steps and lasts while the
+// shell's pages hold one, whatever frame the window's width shows them in:
+// moving between steps, widening and narrowing the window neither start the
+// socket again nor send a second entered report. The other pages the shell
+// wraps (tickets, the security screens, the model download) are no part of
+// an exam: they neither start nor hold it. Leaving the exam's steps (or the
+// application's end) ends it and lets go of the session's services.
 //
 // Start: the environment socket for the selected exam, then the entered
 // report, then (500 ms after its answer, while a narrow shell shows) the
@@ -50,7 +52,10 @@ public:
 
     bool isRunning() const { return _running; }
 
-    // A narrow shell shows; the first one starts the session.
+    // Whether the route of that name is one of the exam's own steps.
+    static bool isExamStep(const QString &routeName);
+
+    // A narrow shell shows; while one does, an exam step starts the session.
     void attach();
     // A narrow shell is gone (a step changed, or the window widened).
     void detach();
@@ -65,7 +70,11 @@ public:
     // desktop); `done` runs after the navigation.
     void exitExam(std::function<void()> done = {});
 
+signals:
+    void runningChanged();
+
 private:
+    bool shellHoldsAnExamStep() const;
     void start();
     void end();
     void onRouterChanged();

@@ -2,7 +2,9 @@ import QtQuick
 import Exam.Core
 import Exam.Verify
 
-// The pre-start page: wide or narrow by the window's width.
+// The pre-start page: wide or narrow by the window's width. Its own width
+// would not do: inside the desktop frame the rail takes a part of a window
+// that is wide all the same.
 Item {
     id: base
     objectName: "basePreStartExamWarningPage"
@@ -12,7 +14,10 @@ Item {
     Loader {
         id: variant
         anchors.fill: parent
-        sourceComponent: Breakpoints.isWide(base.width) ? wide : narrow
+        // Nothing is built before the page is in a window, whose width is
+        // then known.
+        active: base.Window.window !== null
+        sourceComponent: Breakpoints.isWide(base.Window.width) ? wide : narrow
     }
     Binding { target: variant.item; property: "router"; value: base.router }
     Component { id: wide; PreStartExamWarningPage {} }

@@ -7,9 +7,10 @@ import Exam.Verify
 import Exam.Widgets
 
 // The narrow-window exam shell: the top strip (server clock, connection),
-// the app bar and the nested step below. The shell cannot be left by going
-// back: the back action opens the exit sheet. Proctors' warnings show in a
-// snack bar.
+// the app bar and the nested step below. An exam's step cannot be left by
+// going back: the back action opens the exit sheet. The shell's other pages
+// (tickets, the security screens) hold no exam: back goes home. Proctors'
+// warnings show in a snack bar.
 Page {
     id: shell
     objectName: "examShell"
@@ -42,6 +43,7 @@ Page {
             // as the back action does.
             IconButton {
                 objectName: "examShellLeave"
+                visible: model.inExam
                 iconName: "close"
                 iconSize: 20
                 implicitWidth: 32
@@ -88,8 +90,15 @@ Page {
 
     // Back and Escape reach the shell from whatever inside it has the focus.
     Component.onCompleted: shell.forceActiveFocus()
-    Keys.onBackPressed: event => { event.accepted = true; exitSheet.open() }
-    Keys.onEscapePressed: event => { event.accepted = true; exitSheet.open() }
+    Keys.onBackPressed: event => { event.accepted = true; shell.back() }
+    Keys.onEscapePressed: event => { event.accepted = true; shell.back() }
+
+    function back() {
+        if (model.inExam)
+            exitSheet.open()
+        else if (shell.router)
+            shell.router.goNamed("home")
+    }
 
     ExitExamBottomSheet {
         id: exitSheet

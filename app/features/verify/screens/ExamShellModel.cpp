@@ -22,17 +22,17 @@ ExamShellModel::ExamShellModel(QObject *parent)
 
 ExamShellModel::ExamShellModel(ProviderContainer *container, QObject *parent)
     : QObject(parent)
+    , _container(container)
 {
     if (!container)
         return;
     _sessionHold = container->watch(examShellSessionProvider);
     _session = _sessionHold.get<ExamShellSession>();
-    if (_session)
+    if (_session) {
+        connect(_session, &ExamShellSession::runningChanged, this, &ExamShellModel::followSession);
         _session->attach();
-    // Only warnings that arrive while this shell shows are shown.
-    _socket = container->listen(environmentSocketServiceProvider, [this] { onSocket(); });
-    if (auto *socket = _socket.get<EnvironmentSocketService>())
-        _warningsSeen = socket->state().warningsReceived;
+    }
+    followSession();
     _clock = container->listen(clockServiceProvider, [this] { onClock(); });
     _connectivity = container->listen(connectivityProviderProvider, [this] { onConnectivity(); });
     onClock();
@@ -60,6 +60,25 @@ void ExamShellModel::applicationStateChanged(Qt::ApplicationState state)
 {
     if (_session)
         _session->applicationStateChanged(state);
+}
+
+// The proctors' warnings come over the session's socket: followed while the
+// session runs, and never a reason to build the socket when it does not.
+void ExamShellModel::followSession()
+{
+    const bool running = _session && _session->isRunning();
+    if (running && !_socket.isActive()) {
+        // Only warnings that arrive while this shell shows are shown.
+        _socket = _container->listen(environmentSocketServiceProvider, [this] { onSocket(); });
+        if (auto *socket = _socket.get<EnvironmentSocketService>())
+            _warningsSeen = socket->state().warningsReceived;
+    } else if (!running && _socket.isActive()) {
+        _socket.release();
+    }
+    if (running == _inExam)
+        return;
+    _inExam = running;
+    emit inExamChanged();
 }
 
 void ExamShellModel::onClock()

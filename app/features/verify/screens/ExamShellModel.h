@@ -11,9 +11,10 @@ namespace exam {
 class ExamShellSession;
 
 // What one narrow-window exam shell shows and does: it attaches to the exam
-// session (the first shell starts it), forwards the application's lifecycle
-// while it is shown, shows each new proctor's warning, runs the exit sheet
-// and feeds the top strip (server clock, connection).
+// session (a shell on an exam step starts it), forwards the application's
+// lifecycle while it is shown, shows each new proctor's warning while the
+// session runs, runs the exit sheet and feeds the top strip (server clock,
+// connection).
 class ExamShellModel : public QObject
 {
     Q_OBJECT
@@ -22,6 +23,9 @@ class ExamShellModel : public QObject
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
     // The exit sheet's "yes" was pressed; it stays set until the shell goes.
     Q_PROPERTY(bool exiting READ exiting NOTIFY exitingChanged)
+    // The shell shows an exam's step and its session runs; the other pages
+    // it wraps have no exam to leave.
+    Q_PROPERTY(bool inExam READ inExam NOTIFY inExamChanged)
     // The newest warning, for the snack bar.
     Q_PROPERTY(exam::ExamShellWarning warning READ warning NOTIFY warningArrived)
 public:
@@ -32,6 +36,7 @@ public:
     QString clockText() const { return _clockText; }
     bool connected() const { return _connected; }
     bool exiting() const { return _exiting; }
+    bool inExam() const { return _inExam; }
     ExamShellWarning warning() const { return _warning; }
 
     // The exit sheet's "yes": the safe exit, then home; a second press does
@@ -44,13 +49,16 @@ signals:
     void clockTextChanged();
     void connectedChanged();
     void exitingChanged();
+    void inExamChanged();
     void warningArrived();
 
 private:
     void onClock();
     void onConnectivity();
     void onSocket();
+    void followSession();
 
+    ProviderContainer *_container = nullptr;
     QPointer<ExamShellSession> _session;
     ProviderSubscription _sessionHold;
     ProviderSubscription _clock;
@@ -60,6 +68,7 @@ private:
     QString _clockText;
     bool _connected = false;
     bool _exiting = false;
+    bool _inExam = false;
     ExamShellWarning _warning;
 };
 
