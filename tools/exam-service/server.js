@@ -24,6 +24,8 @@ const users = require('./users');
 const faults = require('./faults');
 const tickets = require('./tickets');
 
+// Request bodies up to this size are kept whole in the request log.
+const MAX_LOGGED_BODY_BYTES = 8 * 1024 * 1024;
 const DEMO_IDENTIFIER = '1234567890';
 
 function parseArgs(argv) {
@@ -305,8 +307,14 @@ function createService() {
       headers: pairs(req.rawHeaders),
       body,
     };
-    // The body byte for byte (key order, multipart parts), base64.
-    if (raw.length > 0) entry.rawBody = raw.toString('base64');
+    // The body byte for byte (key order, multipart parts), base64; a large
+    // body (a long room video) only by its length and digest, which keeps
+    // the log small enough to read back.
+    if (raw.length > 0) {
+      entry.bodyLength = raw.length;
+      entry.bodySha256 = crypto.createHash('sha256').update(raw).digest('hex');
+      if (raw.length <= MAX_LOGGED_BODY_BYTES) entry.rawBody = raw.toString('base64');
+    }
     world.log.push(entry);
 
     const scenario = world.takeScenario(req.method, route);

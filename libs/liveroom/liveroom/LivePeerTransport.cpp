@@ -70,6 +70,9 @@ QList<QString> midsOf(const GstSDPMessage *sdp)
     return mids;
 }
 
+// The microphone's processing element in the publisher's pipeline.
+constexpr const char *microphoneProcessingName = "microphone-processing";
+
 GstElement *parseBin(const QString &description)
 {
     GError *error = nullptr;
@@ -212,13 +215,72 @@ GstElement *LivePeerTransport::buildEncoder(const SendTrack &track) const
                             .arg(track.ssrc)
                             .arg(rtpCaps(Kind::Video, track.ssrc)));
     }
+    // The microphone is cleaned before encoding: noise suppressed, the
+    // played-back audio its probe hears cancelled, the level kept even and
+    // low rumble filtered out.
+    const QString processing =
+        _echoProbe && track.source == LiveTrackPublication::Source::Microphone
+            ? QStringLiteral("webrtcdsp name=%1 probe=%2 noise-suppression=true echo-cancel=true gain-control=true "
+                             "high-pass-filter=true ! audioconvert ! ")
+                  .arg(QLatin1String(microphoneProcessingName), QString::fromUtf8(_echoProbe->name()))
+            : QString();
     return parseBin(
-        QStringLiteral("queue ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! opusenc "
+        QStringLiteral("queue ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! %5opusenc "
                        "bitrate=%1 dtx=%2 frame-size=20 ! rtpopuspay pt=111 ssrc=%3 dtx=%2 ! capsfilter caps=\"%4\"")
             .arg(_options.audioBitrate)
             .arg(_options.audioDtx ? "true" : "false")
             .arg(track.ssrc)
-            .arg(rtpCaps(Kind::Audio, track.ssrc)));
+            .arg(rtpCaps(Kind::Audio, track.ssrc), processing));
+}
+
+LiveAudioProcessing LivePeerTransport::microphoneProcessing() const
+{
+    LiveAudioProcessing processing;
+    GstElement *dsp = _pipeline ? gst_bin_get_by_name(GST_BIN(_pipeline), microphoneProcessingName) : nullptr;
+    if (!dsp)
+        return processing;
+    gboolean noise = FALSE;
+    gboolean echo = FALSE;
+    gboolean gain = FALSE;
+    gboolean highPass = FALSE;
+    g_object_get(dsp, "noise-suppression", &noise, "echo-cancel", &echo, "gain-control", &gain, "high-pass-filter",
+                 &highPass, nullptr);
+    gst_object_unref(dsp);
+    processing.noiseSuppression = noise;
+    processing.echoCancellation = echo;
+    processing.gainControl = gain;
+    processing.highPassFilter = highPass;
+    return processing;
+}
+
+// Remote audio as it is played; the first track that finds the room's echo
+// probe free plays through it, so that the microphone's echo canceller
+// knows what the loudspeaker sends back into the room.
+GstElement *LivePeerTransport::buildAudioPlayback()
+{
+    const QString decode = QStringLiteral("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample");
+    const QString play = QStringLiteral("audioconvert ! audioresample ! %1").arg(_options.audioOutput);
+    if (!_echoProbe || !_echoProbe->isFree())
+        return parseBin(decode + QStringLiteral(" ! ") + play);
+    GstElement *front = parseBin(decode);
+    GstElement *back = parseBin(play);
+    if (!front || !back) {
+        if (front)
+            gst_object_unref(gst_object_ref_sink(front));
+        if (back)
+            gst_object_unref(gst_object_ref_sink(back));
+        return nullptr;
+    }
+    GstElement *bin = gst_bin_new(nullptr);
+    gst_bin_add_many(GST_BIN(bin), front, _echoProbe->element(), back, nullptr);
+    if (!gst_element_link_many(front, _echoProbe->element(), back, nullptr)) {
+        gst_object_unref(gst_object_ref_sink(bin));
+        return parseBin(decode + QStringLiteral(" ! ") + play);
+    }
+    GstPad *frontSink = gst_element_get_static_pad(front, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", frontSink));
+    gst_object_unref(frontSink);
+    return bin;
 }
 
 bool LivePeerTransport::attachSource(const QString &cid, GstElement *source)
@@ -455,13 +517,11 @@ void LivePeerTransport::onPadAdded(GstElement *, GstPad *pad, void *data)
 
 void LivePeerTransport::addDecoder(GstPad *pad, const QString &trackSid, bool video)
 {
-    GstElement *bin =
-        video
-            ? parseBin(QStringLiteral("queue ! rtpvp8depay request-keyframe=true wait-for-keyframe=true "
-                                      "! vp8dec ! videoconvert ! capsfilter caps=\"video/x-raw,format=I420\" ! appsink "
-                                      "name=frames sync=false max-buffers=2 drop=true"))
-            : parseBin(QStringLiteral("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! %1")
-                           .arg(_options.audioOutput));
+    GstElement *bin = video ? parseBin(QStringLiteral(
+                          "queue ! rtpvp8depay request-keyframe=true wait-for-keyframe=true "
+                          "! vp8dec ! videoconvert ! capsfilter caps=\"video/x-raw,format=I420\" ! appsink "
+                          "name=frames sync=false max-buffers=2 drop=true"))
+                            : buildAudioPlayback();
     if (!bin)
         return;
     gst_bin_add(GST_BIN(_pipeline), bin);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "liveroom/LiveAudioProcessing.h"
+#include "liveroom/LiveEchoProbe.h"
 #include "liveroom/LiveRoomOptions.h"
 #include "liveroom/LiveTrackPublication.h"
 
@@ -59,6 +61,12 @@ public:
     void setRemoteOffer(const QString &sdp);
     // A candidate in the browser's JSON form {candidate, sdpMid, sdpMLineIndex}.
     void addRemoteCandidate(const QString &candidateInit);
+    // The room's echo probe (none where the processing elements are
+    // missing): the publisher's microphone is processed with it, the
+    // subscriber plays remote audio through it. Set before any track.
+    void setEchoProbe(std::shared_ptr<LiveEchoProbe> probe) { _echoProbe = std::move(probe); }
+    // Publisher: the processing of the microphone's running pipeline.
+    LiveAudioProcessing microphoneProcessing() const;
 
 signals:
     void localOffer(const QString &sdp);
@@ -90,6 +98,7 @@ private:
     void setLocal(const QString &type, void *description);
     void addDecoder(GstPad *pad, const QString &trackSid, bool video);
     GstElement *buildEncoder(const SendTrack &track) const;
+    GstElement *buildAudioPlayback();
     int mlineForMid(const QString &mid) const;
 
     Role _role;
@@ -104,6 +113,7 @@ private:
     std::shared_ptr<Life> _life = std::make_shared<Life>();
     std::mutex _midLock;
     QHash<QString, bool> _midToKind;
+    std::shared_ptr<LiveEchoProbe> _echoProbe;
 };
 
 } // namespace exam

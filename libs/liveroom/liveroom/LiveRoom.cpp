@@ -420,11 +420,28 @@ void LiveRoom::dropTransports()
     _publisherRenegotiate = false;
 }
 
+const std::shared_ptr<LiveEchoProbe> &LiveRoom::echoProbe()
+{
+    if (!_echoProbeChecked) {
+        _echoProbeChecked = true;
+        _echoProbe = LiveEchoProbe::createIfAvailable();
+    }
+    return _echoProbe;
+}
+
+LiveAudioProcessing LiveRoom::audioProcessing() const
+{
+    LiveAudioProcessing processing = _publisher ? _publisher->microphoneProcessing() : LiveAudioProcessing{};
+    processing.hearsPlayback = processing.echoCancellation && _echoProbe && !_echoProbe->isFree();
+    return processing;
+}
+
 void LiveRoom::ensurePublisher()
 {
     if (_publisher)
         return;
     _publisher = new LivePeerTransport(LivePeerTransport::Role::Publisher, _options, _iceServers, this);
+    _publisher->setEchoProbe(echoProbe());
     connect(_publisher, &LivePeerTransport::localOffer, this, [this](const QString &sdp) {
         livekit::SignalRequest request;
         request.mutable_offer()->set_type("offer");
@@ -446,6 +463,7 @@ void LiveRoom::ensureSubscriber()
     if (_subscriber)
         return;
     _subscriber = new LivePeerTransport(LivePeerTransport::Role::Subscriber, _options, _iceServers, this);
+    _subscriber->setEchoProbe(echoProbe());
     connect(_subscriber, &LivePeerTransport::localAnswer, this, [this](const QString &sdp) {
         livekit::SignalRequest request;
         request.mutable_answer()->set_type("answer");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "liveroom/LiveAudioProcessing.h"
 #include "liveroom/LiveLocalParticipant.h"
 #include "liveroom/LiveMediaSources.h"
 #include "liveroom/LiveParticipant.h"
@@ -24,6 +25,7 @@ namespace exam {
 
 class LiveSignalClient;
 class LivePeerTransport;
+class LiveEchoProbe;
 
 // A client of one LiveKit room: joins with a URL and an access token,
 // publishes local camera, microphone and screen, and presents the remote
@@ -84,6 +86,9 @@ public:
     QList<LiveParticipant *> remoteParticipants() const { return _remotes; }
     LiveParticipant *remoteParticipant(const QString &identity) const;
     int reconnectAttempt() const { return _attempt; }
+    // What is applied to the published microphone, read from the running
+    // pipeline; nothing before the microphone is published.
+    LiveAudioProcessing audioProcessing() const;
 
 signals:
     void connectionStateChanged(ConnectionState state);
@@ -142,6 +147,7 @@ private:
     void startReconnect();
     void tryReconnect();
     void endRoom(DisconnectReason reason);
+    const std::shared_ptr<LiveEchoProbe> &echoProbe();
     void ensurePublisher();
     void ensureSubscriber();
     void dropTransports();
@@ -155,6 +161,9 @@ private:
     LiveSignalClient *_signal;
     LivePeerTransport *_publisher = nullptr;
     LivePeerTransport *_subscriber = nullptr;
+    // Shared by the transports, and kept across reconnections.
+    std::shared_ptr<LiveEchoProbe> _echoProbe;
+    bool _echoProbeChecked = false;
     QList<QString> _iceServers;
     ConnectionState _state = ConnectionState::Disconnected;
     QUrl _url;

@@ -41,6 +41,11 @@ LiveParticipant *LiveRoom::remoteParticipant(const QString &identity) const
     return nullptr;
 }
 
+LiveAudioProcessing LiveRoom::audioProcessing() const
+{
+    return {};
+}
+
 bool LiveRoom::setSourceEnabled(LiveTrackPublication::Source source, bool enabled)
 {
     Q_UNUSED(source)

@@ -72,6 +72,29 @@ TEST(WaitingStepRules, LabelAndPressFollowTheKeys)
     EXPECT_EQ(WaitingStepRules::trialCount(key(failed, 2)), 2);
 }
 
+// The number in the room row's title: a scan the server has not counted yet
+// counts as one, so the row reads 2 (of 3) with no room key.
+TEST(WaitingStepRules, RoomTitleCountsTheScanNotCountedYet)
+{
+    struct Row
+    {
+        const char *what;
+        std::optional<GenKeyModel> room;
+        qint64 attempt;
+    };
+    const QList<Row> table{
+        {"no room key", absent, 2},
+        {"a room key without a trial count", key(failed), 2},
+        {"one scan counted", key(failed, 1), 2},
+        {"two scans counted", key(failed, 2), 3},
+        {"a successful key, no scan counted", key(ok, 0), 1},
+    };
+    for (const Row &row : table) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(WaitingStepRules::roomAttempt(row.room), row.attempt);
+    }
+}
+
 TEST(ForbiddenAppRules, AgeOfTheLastCheckInWholeUnits)
 {
     const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);

@@ -350,7 +350,7 @@ TEST_F(WaitingStepTest, KeysTurnSuccessfulAfterTheRoomUploadAndARefusedStartResu
     poll();
     EXPECT_FALSE(step->canPress());
     EXPECT_EQ(step->roomMark(), KeyMark::Checking);
-    EXPECT_EQ(step->roomTitle(), u"بررسی محیط(1/3)"_s);
+    EXPECT_EQ(step->roomTitle(), u"بررسی محیط(2/3)"_s);
     EXPECT_EQ(step->buttonLabel(), u"منتظر بمانید"_s);
     // The service's expiry lies in the past; the step does not read it.
     ASSERT_TRUE(socket()->state().faceKey && socket()->state().faceKey->expiredAt);

@@ -5,19 +5,56 @@
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentRepository.h"
 #include "features/environment/domain/ReportHelper.h"
+#include "shared/http/AuthInterceptor.h"
 #include "shared/http/HttpProviders.h"
 #include "shared/http/HttpReply.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace exam;
 using namespace exam::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A field of /proc/self/status in bytes ("VmRSS": resident now, "VmHWM":
+// the resident peak since the last resetResidentPeak()); -1 when unknown.
+qint64 statusBytes(const QByteArray &field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Starts the resident peak again from the current size; false where the
+// kernel does not offer it.
+bool resetResidentPeak()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Megabyte `index` of a generated file: no two megabytes alike, so a part
+// sent twice, left out or out of order changes the digest.
+QByteArray generatedMegabyte(int index)
+{
+    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
+    for (qsizetype j = 0; j < chunk.size(); ++j)
+        chunk[j] = char((j * 131 + index * 17 + (j >> 9)) & 0xff);
+    return chunk;
+}
 
 class EnvironmentRepositoryTest : public ::testing::Test
 {
@@ -172,6 +209,92 @@ TEST_F(EnvironmentRepositoryTest, RoomVerificationIsAMultipartFormInOrder)
         expected += "--" + boundary + "--\r\n";
         EXPECT_EQ(lastBody(), expected);
         EXPECT_EQ(lastSent, expected.size());
+    }
+}
+
+// A long room video goes out from its file as it is read: 64 MB arrive
+// byte for byte while this process stays far below the file's size, and a
+// send that timed out waiting for the answer goes out again whole, from the
+// file's first byte.
+TEST_F(EnvironmentRepositoryTest, ALargeRoomVideoIsStreamedFromItsFileAndSentAgainWhole)
+{
+    constexpr int megabytes = 64;
+    constexpr qint64 fileBytes = qint64(megabytes) * 1024 * 1024;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile video(dir.filePath(u"room.mp4"_s));
+    ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+    for (int i = 0; i < megabytes; ++i)
+        ASSERT_EQ(video.write(generatedMegabyte(i)), 1024 * 1024);
+    video.close();
+
+    const QString path = u"/environment/room-verify-exam"_s;
+    // The first answer never comes in time: the client gives up waiting and sends again.
+    service.addScenario(
+        {{u"path"_s, path}, {u"delayMs"_s, 600'000}, {u"status"_s, 201}, {u"body"_s, QJsonObject{}}, {u"times"_s, 1}});
+
+    exam::testing::MessageCatcher messages;
+    const qint64 before = statusBytes("VmRSS");
+    ASSERT_GT(before, 0);
+    const bool peakWasReset = resetResidentPeak();
+    qint64 peak = before;
+    auto sample = [&] { peak = std::max(peak, statusBytes("VmRSS")); };
+
+    qint64 sent = 0;
+    qint64 total = 0;
+    std::optional<Result<FaceVerifyResponseModel>> answer;
+    repository->roomVerifyExam(
+        42, QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0)), QDateTime(QDate(2026, 3, 1), QTime(10, 0, 30, 5)),
+        {RoomVerifyFile{video.fileName(), u"room_video_1.mp4"_s, "video/mp4"}}, nullptr,
+        [&](qint64 s, qint64 t) {
+            sent = s;
+            total = t;
+        },
+        [&](const auto &result) { answer = result; });
+    ASSERT_TRUE(waitUntil([&] {
+        sample();
+        return total > fileBytes && sent == total;
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        sample();
+        return service.requestsTo(path).size() == 1;
+    }));
+    env->clock->advance(env->container.read(httpProvider)->options().receiveTimeoutMs);
+    ASSERT_TRUE(waitUntil([&] { return messages.contains(u"timed out; sending it again"_s); }));
+    env->clock->advance(AuthInterceptor::retryStepMs);
+    ASSERT_TRUE(waitUntil([&] {
+        sample();
+        return answer.has_value();
+    }));
+    ASSERT_TRUE(answer->isRight()) << answer->left().toStdString();
+    if (peakWasReset)
+        peak = std::max(peak, statusBytes("VmHWM"));
+    // Holding the file in memory even once would add all of its 64 MB.
+    EXPECT_LT(peak - before, fileBytes / 4) << "resident growth " << (peak - before) / 1024 << " kB";
+
+    const QJsonArray uploads = service.requestsTo(path);
+    ASSERT_EQ(uploads.size(), 2);
+    const QString type = ExamService::headerValues(uploads[0].toObject(), u"content-type"_s).value(0);
+    ASSERT_TRUE(type.startsWith(u"multipart/form-data; boundary="_s));
+    const QByteArray boundary = type.mid(30).toLatin1();
+    QCryptographicHash expected(QCryptographicHash::Sha256);
+    for (const auto &[name, value] : QList<std::pair<QByteArray, QByteArray>>{{"examId", "42"},
+                                                                              {"startDate", "2026-03-01T10:00:00.000"},
+                                                                              {"endDate", "2026-03-01T10:00:30.005"},
+                                                                              {"lightingLevel", "1"},
+                                                                              {"noiseLevel", "1"}})
+        expected.addData("--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value
+                         + "\r\n");
+    expected.addData("--" + boundary
+                     + "\r\nContent-Disposition: form-data; name=\"images\"; filename=\"room_video_1.mp4\"\r\n"
+                       "Content-Type: video/mp4\r\n\r\n");
+    for (int i = 0; i < megabytes; ++i)
+        expected.addData(generatedMegabyte(i));
+    expected.addData("\r\n--" + boundary + "--\r\n");
+    for (const QJsonValue upload : uploads) {
+        EXPECT_EQ(upload[u"bodyLength"_s].toInteger(), total);
+        EXPECT_EQ(upload[u"bodySha256"_s].toString().toLatin1(), expected.result().toHex());
+        EXPECT_FALSE(upload.toObject().contains(u"rawBody"_s));
     }
 }
 

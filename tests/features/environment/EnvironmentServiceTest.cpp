@@ -264,14 +264,15 @@ protected:
 } // namespace
 
 // The next pre-exam step over every route and every pair of verification
-// keys. A key counts only when it succeeded and its expiry lies before the
-// server's time: the service relies on exactly that reading.
+// keys. A key counts only when it succeeded and has not expired: its expiry
+// lies after the server's time. A successful key that expired a minute ago
+// sends the examinee through the scans again.
 TEST_F(EnvironmentServiceTest, NextStepFollowsTheRouteAndTheKeys)
 {
-    enum class Key { Usable, ExpiresLater, Failed, Absent };
+    enum class Key { Usable, Expired, Failed, Absent };
     const QDateTime now = env->clock->nowUtc();
     auto keyJson = [&](Key key, const QString &type) -> QJsonValue {
-        const QDateTime expiry = key == Key::ExpiresLater ? now.addSecs(60) : now.addSecs(-60);
+        const QDateTime expiry = key == Key::Expired ? now.addSecs(-60) : now.addSecs(60);
         if (key == Key::Absent)
             return QJsonValue::Null;
         return QJsonObject{{u"key"_s, u"key-"_s + type},
@@ -302,8 +303,8 @@ TEST_F(EnvironmentServiceTest, NextStepFollowsTheRouteAndTheKeys)
         {u"/scanQrRoute"_s, {}, {}, {}},
     };
     environment();
-    for (Key face : {Key::Usable, Key::ExpiresLater, Key::Failed, Key::Absent}) {
-        for (Key roomKey : {Key::Usable, Key::ExpiresLater, Key::Failed, Key::Absent}) {
+    for (Key face : {Key::Usable, Key::Expired, Key::Failed, Key::Absent}) {
+        for (Key roomKey : {Key::Usable, Key::Expired, Key::Failed, Key::Absent}) {
             service.environment(
                 "POST", u"gen-keys"_s,
                 {{u"faceKey"_s, keyJson(face, u"face"_s)}, {u"roomKey"_s, keyJson(roomKey, u"room"_s)}});
@@ -338,21 +339,21 @@ TEST_F(EnvironmentServiceTest, NextStepFollowsTheRouteAndTheKeys)
         }
     }
 
-    // Time moves the verdict: a key expiring a minute from now counts once
-    // two minutes have passed.
+    // Time moves the verdict: a face key expiring a minute from now counts
+    // until two minutes have passed; then the face is scanned again.
     service.environment(
         "POST", u"gen-keys"_s,
-        {{u"faceKey"_s, keyJson(Key::ExpiresLater, u"face"_s)}, {u"roomKey"_s, keyJson(Key::Usable, u"room"_s)}});
+        {{u"faceKey"_s, keyJson(Key::Usable, u"face"_s)}, {u"roomKey"_s, keyJson(Key::Usable, u"room"_s)}});
     bool fetched = false;
     socket()->checkEnvironmentStatus([&fetched] { fetched = true; });
     ASSERT_TRUE(waitUntil([&] { return fetched; }));
     goTo(u"/examDetailRoute"_s);
     environment()->nextRouterManage();
-    ASSERT_TRUE(waitUntil([&] { return router()->currentRouteName() == u"/verifyfaceRoute"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return router()->currentRouteName() == u"/waitingPageMobileRoute"_s; }));
     env->clock->advance(2 * minuteMs);
     goTo(u"/examDetailRoute"_s);
     environment()->nextRouterManage();
-    EXPECT_TRUE(waitUntil([&] { return router()->currentRouteName() == u"/waitingPageMobileRoute"_s; }));
+    EXPECT_TRUE(waitUntil([&] { return router()->currentRouteName() == u"/roomScannerRoute"_s; }));
 }
 
 TEST_F(EnvironmentServiceTest, SafeExitReleasesEveryServiceInOrderPastAFailure)

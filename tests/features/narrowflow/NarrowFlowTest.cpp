@@ -291,15 +291,15 @@ TEST_F(NarrowFlowTest, FromTheCatalogueToTheQuestionsByTheRealButtons)
     compressor->finish();
     // Where the room scan leads depends on the face key the session holds:
     // the service sends it over the socket once the face is verified. It
-    // counts only once its expiry lies before the server's time.
-    const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-60);
+    // counts until its expiry, an hour from now.
+    const QDateTime expiry = clock->nowUtc().addSecs(3600);
     service.environment("POST", u"emit"_s,
                         {{u"event"_s, u"exam_gen_key"_s},
                          {u"args"_s, QJsonArray{QJsonObject{{u"key"_s, u"face-key"_s},
                                                             {u"examId"_s, 101},
                                                             {u"type"_s, u"face"_s},
                                                             {u"status"_s, u"success"_s},
-                                                            {u"expiredAt"_s, past.toString(Qt::ISODateWithMs)}}}}});
+                                                            {u"expiredAt"_s, expiry.toString(Qt::ISODateWithMs)}}}}});
     ASSERT_TRUE(waitUntil([&] {
         const auto key = container.read(environmentSocketServiceProvider)->state().faceKey;
         return key.has_value();

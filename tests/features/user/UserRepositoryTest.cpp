@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace exam;
 using namespace exam::testing;
 using namespace Qt::StringLiterals;
@@ -41,7 +43,8 @@ protected:
     void signIn(const QString &identifier)
     {
         const QJsonObject tokens = service.issueTokens(identifier);
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens.value(u"accessToken"_s).toString()));
+        accessToken = tokens.value(u"accessToken"_s).toString();
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, accessToken));
     }
 
     template<typename T, typename Call>
@@ -63,6 +66,7 @@ protected:
 
     ExamService service;
     std::unique_ptr<TestContainer> env;
+    QString accessToken;
     ProviderSubscription repositoryHandle;
     UserRepository *repository = nullptr;
     QObject context;
@@ -97,6 +101,8 @@ TEST_F(UserRepositoryTest, LoadsTheProfileTemplatesAndGroupUsersOfTheService)
     EXPECT_EQ(sent[0][u"method"_s].toString(), u"GET"_s);
 }
 
+// Every failure is also logged with the operation's name and the text the
+// caller gets, and never with the bearer token the request carried.
 TEST_F(UserRepositoryTest, FailureTextsTakeTheServersMessageOnlyWhenItIsAText)
 {
     struct Case
@@ -113,6 +119,7 @@ TEST_F(UserRepositoryTest, FailureTextsTakeTheServersMessageOnlyWhenItIsAText)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);
+        exam::testing::MessageCatcher messages;
         service.clearScenarios();
         scenario(u"/users/profile"_s, c.status, c.body);
         auto result = wait<UserModel>([&](auto done) { repository->getUserProfile(&context, done); });
@@ -121,6 +128,40 @@ TEST_F(UserRepositoryTest, FailureTextsTakeTheServersMessageOnlyWhenItIsAText)
             EXPECT_EQ(result.left(), c.expected);
         else
             EXPECT_EQ(result.left(), u"The server answered with status %1."_s.arg(c.status));
+        const QString logged = messages.warnings().join(u'\n');
+        EXPECT_TRUE(logged.contains(u"Loading the profile failed"_s)) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(result.left())) << logged.toStdString();
+        EXPECT_FALSE(logged.contains(accessToken));
+    }
+
+    // The other three operations log under their own names.
+    struct Operation
+    {
+        QString path;
+        QString logAs;
+        std::function<void(std::function<void(bool)>)> call;
+    };
+    auto failed = [](auto done) { return [done](const auto &result) { done(result.isLeft()); }; };
+    const QList<Operation> operations{
+        {u"/users/102/face-embeddings"_s, u"Loading a user's face templates failed"_s,
+         [&](auto done) { repository->getUserFaceEmbeddings(102, &context, failed(done)); }},
+        {u"/users/my-face-embeddings"_s, u"Loading the own face templates failed"_s,
+         [&](auto done) { repository->getMyFaceEmbeddings(&context, failed(done)); }},
+        {u"/users/7/group-users"_s, u"Loading the group's users failed"_s,
+         [&](auto done) { repository->getGroupUsers(7, u"exam"_s, u"12"_s, &context, failed(done)); }},
+    };
+    for (const Operation &operation : operations) {
+        SCOPED_TRACE(operation.path.toStdString());
+        exam::testing::MessageCatcher messages;
+        service.clearScenarios();
+        scenario(operation.path, 403, QJsonObject{{u"message"_s, u"forbidden here"_s}});
+        std::optional<bool> wasFailure;
+        operation.call([&](bool isFailure) { wasFailure = isFailure; });
+        ASSERT_TRUE(waitUntil([&] { return wasFailure.has_value(); }));
+        EXPECT_TRUE(*wasFailure);
+        const QString logged = messages.warnings().join(u'\n');
+        EXPECT_TRUE(logged.contains(operation.logAs) && logged.contains(u"forbidden here"_s)) << logged.toStdString();
+        EXPECT_FALSE(logged.contains(accessToken));
     }
 }
 

@@ -16,6 +16,11 @@ qint64 WaitingStepRules::trialCount(const std::optional<GenKeyModel> &room)
     return room ? room->trialCount.value_or(0) : 0;
 }
 
+qint64 WaitingStepRules::roomAttempt(const std::optional<GenKeyModel> &room)
+{
+    return (room && room->trialCount ? *room->trialCount : 1) + 1;
+}
+
 KeyMark WaitingStepRules::mark(const std::optional<GenKeyModel> &key)
 {
     if (has(key, GenKeyStatusEnum::success))

@@ -9,8 +9,8 @@ namespace exam {
 
 // What the waiting step makes of the two verification keys it shows: the
 // mark of each row, the button's label and what a press does. A missing
-// trial count counts as no room scan counted (0), for the label, the press
-// and the room row's title alike.
+// trial count counts as no room scan counted (0) for the label and the
+// press; the room row's title counts differently (roomAttempt).
 class WaitingStepRules
 {
 public:
@@ -33,6 +33,11 @@ public:
     static constexpr qint64 chances = 3;
 
     static qint64 trialCount(const std::optional<GenKeyModel> &room);
+    // The number in the room row's title: the trial count plus one. The step
+    // is reached only after a room video was sent, so while the server has
+    // not counted it yet (no room key, or no trial count) that scan counts as
+    // one: the title reads the same before and after the count arrives.
+    static qint64 roomAttempt(const std::optional<GenKeyModel> &room);
     static KeyMark mark(const std::optional<GenKeyModel> &key);
     // The button acts only while both keys are there, whatever their status.
     static bool canPress(const std::optional<GenKeyModel> &face, const std::optional<GenKeyModel> &room);

@@ -264,7 +264,7 @@ QString WaitingStep::faceSubtitle() const
 QString WaitingStep::roomTitle() const
 {
     const EnvironmentSocketService *s = socket();
-    const qint64 attempt = WaitingStepRules::trialCount(s ? s->state().envKey : std::nullopt) + 1;
+    const qint64 attempt = WaitingStepRules::roomAttempt(s ? s->state().envKey : std::nullopt);
     return t(u"roomTitle"_s, {{u"attempt"_s, attempt}, {u"chances"_s, WaitingStepRules::chances}});
 }
 

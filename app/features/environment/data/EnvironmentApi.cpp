@@ -3,7 +3,10 @@
 #include "shared/http/HttpReply.h"
 
 #include <QFile>
+#include <QHttpMultiPart>
 #include <QUuid>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -89,33 +92,39 @@ void EnvironmentApi::getStreamExam(qint64 examId, Done<StreamExamResponse> done)
     call<StreamExamResponse>(std::move(request), &StreamExamResponse::fromJson, std::move(done));
 }
 
-Either<QString, std::pair<QByteArray, QByteArray>>
-EnvironmentApi::multipartBody(const QList<std::pair<QString, QString>> &fields, const QList<RoomVerifyFile> &files,
-                              const QByteArray &boundary)
+QHttpMultiPart *EnvironmentApi::multipartBody(const QList<std::pair<QString, QString>> &fields,
+                                              const QList<RoomVerifyFile> &files, const QByteArray &boundary,
+                                              QString *error)
 {
-    using Out = Either<QString, std::pair<QByteArray, QByteArray>>;
     auto quoted = [](const QString &text) {
         QByteArray bytes = text.toUtf8();
         bytes.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', ' ').replace('\n', ' ');
         return bytes;
     };
-    QByteArray body;
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    multipart->setBoundary(boundary);
     for (const auto &[name, value] : fields) {
-        body += "--" + boundary + "\r\n";
-        body += R"(Content-Disposition: form-data; name=")" + quoted(name) + "\"\r\n\r\n";
-        body += value.toUtf8() + "\r\n";
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", R"(form-data; name=")" + quoted(name) + '"');
+        part.setBody(value.toUtf8());
+        multipart->append(part);
     }
+    // Each file is read from disk as the body goes out, never held whole.
     for (const RoomVerifyFile &file : files) {
-        QFile input(file.path);
-        if (!input.open(QIODevice::ReadOnly))
-            return Out::left(u"The file %1 cannot be read."_s.arg(file.fileName));
-        body += "--" + boundary + "\r\n";
-        body += R"(Content-Disposition: form-data; name="images"; filename=")" + quoted(file.fileName) + "\"\r\n";
-        body += "Content-Type: " + file.contentType + "\r\n\r\n";
-        body += input.readAll() + "\r\n";
+        auto *input = new QFile(file.path, multipart.get());
+        if (!input->open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = u"The file %1 cannot be read."_s.arg(file.fileName);
+            return nullptr;
+        }
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition",
+                          R"(form-data; name="images"; filename=")" + quoted(file.fileName) + '"');
+        part.setRawHeader("Content-Type", file.contentType);
+        part.setBodyDevice(input);
+        multipart->append(part);
     }
-    body += "--" + boundary + "--\r\n";
-    return Out::right({body, "multipart/form-data; boundary=" + boundary});
+    return multipart.release();
 }
 
 void EnvironmentApi::roomVerifyExam(const QList<RoomVerifyFile> &files, qint64 examId, const QString &startDate,
@@ -127,13 +136,13 @@ void EnvironmentApi::roomVerifyExam(const QList<RoomVerifyFile> &files, qint64 e
         {u"lightingLevel"_s, u"1"_s},           {u"noiseLevel"_s, u"1"_s},
     };
     const QByteArray boundary = "----exam-" + QUuid::createUuid().toByteArray(QUuid::Id128);
-    auto body = multipartBody(fields, files, boundary);
-    if (body.isLeft()) {
-        done(Either<HttpError, FaceVerifyResponseModel>::left(HttpError::unknown(body.left())));
-        return;
-    }
-    HttpRequest request{"POST", u"/environment/room-verify-exam"_s, {}, {}, body.right().first};
-    request.setHeader("Content-Type", body.right().second);
+    HttpRequest request{"POST", u"/environment/room-verify-exam"_s};
+    request.setHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+    // Built afresh for every sending: a re-send after a time-out reopens the
+    // files and reads them from their first byte.
+    request.multipart = [fields, files, boundary](QString *error) {
+        return multipartBody(fields, files, boundary, error);
+    };
     request.onSendProgress = std::move(onSendProgress);
     request.limits = HttpLimits::upload();
     call<FaceVerifyResponseModel>(std::move(request), &FaceVerifyResponseModel::fromJson, std::move(done), cancelToken);

@@ -51,10 +51,11 @@ public:
     void sendExpulsionWarning(const SendExpulsionWarningDto &warning, Done<SendExpulsionWarningResponseModel> done);
 
     static QUrlQuery buildQuery(const QueryEntries &entries);
-    // The multipart body and its content type.
-    static Either<QString, std::pair<QByteArray, QByteArray>>
-    multipartBody(const QList<std::pair<QString, QString>> &fields, const QList<RoomVerifyFile> &files,
-                  const QByteArray &boundary);
+    // The multipart body over the files, opened for reading; nullptr with a
+    // text in `error` when a file cannot be opened. The caller owns it.
+    static QHttpMultiPart *multipartBody(const QList<std::pair<QString, QString>> &fields,
+                                         const QList<RoomVerifyFile> &files, const QByteArray &boundary,
+                                         QString *error);
 
 private:
     template<typename T>

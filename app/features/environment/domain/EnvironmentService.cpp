@@ -214,7 +214,8 @@ bool EnvironmentService::isKeyUsable(const std::optional<GenKeyModel> &key, cons
 {
     if (!key || !key->expiredAt || key->status != GenKeyStatusEnum::success)
         return false;
-    return wallClock(DateHelper::toLocalTime(*key->expiredAt)) < wallClock(serverNow);
+    // A key is good until its expiry: at that instant it has run out.
+    return wallClock(DateHelper::toLocalTime(*key->expiredAt)) > wallClock(serverNow);
 }
 
 void EnvironmentService::nextRouterManage(std::function<void()> done)

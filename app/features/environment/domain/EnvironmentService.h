@@ -91,8 +91,8 @@ public:
     void getRoomLiveKitTokens(qint64 userId, Reply<StreamTokenExamResponse> reply);
     void requestMedia(qint64 examId, qint64 studentId, RequestMediaType type, Reply<Unit> reply);
 
-    // A verification key counts when it succeeded and its expiry lies before
-    // the server's time.
+    // A verification key counts when it succeeded and has not expired yet:
+    // its expiry lies after the server's time.
     static bool isKeyUsable(const std::optional<GenKeyModel> &key, const QDateTime &serverNow);
 
     void onDispose() override;
