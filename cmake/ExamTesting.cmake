@@ -90,9 +90,9 @@ function(exam_add_real_home_guard)
   set(guard ${PROJECT_SOURCE_DIR}/tests/support/real-home-guard.sh)
   set(state ${CMAKE_BINARY_DIR}/real-home-guard)
   add_test(NAME real_home_guard_start
-    COMMAND bash ${guard} start ${state} ${EXAM_REAL_HOME} ${EXAM_TEST_HOMES} ${EXAM_TEST_HOMES}.list)
+    COMMAND bash ${guard} start ${state} "${EXAM_REAL_HOME}" ${EXAM_TEST_HOMES} ${EXAM_TEST_HOMES}.list)
   add_test(NAME real_home_guard_check
-    COMMAND bash ${guard} check ${state} ${EXAM_REAL_HOME} ${EXAM_REAL_HOME_IGNORED}
+    COMMAND bash ${guard} check ${state} "${EXAM_REAL_HOME}" ${EXAM_REAL_HOME_IGNORED}
             ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   set_tests_properties(real_home_guard_start PROPERTIES
     FIXTURES_SETUP real_home_untouched LABELS fixture TIMEOUT 60)

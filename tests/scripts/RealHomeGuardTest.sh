@@ -70,6 +70,14 @@ bash "$guard" check "$work/no-state" "$home" >/dev/null 2>&1 && fail "a check wi
 printf '../escape\n' >"$work/list"
 bash "$guard" start "$state" "$home" "$homes" "$work/list" >/dev/null 2>&1 && fail "a start took a path for a test name"
 
+# Without a home folder to watch, the start still makes the tests' homes and
+# the check passes.
+rm -rf "$homes" "$state"
+printf 'a_test\n' >"$work/list"
+bash "$guard" start "$state" "" "$homes" "$work/list" >/dev/null 2>&1 || fail "a start without a home failed"
+[[ -d $homes/a_test/home ]] || fail "a start without a home made no test home"
+bash "$guard" check "$state" "" >/dev/null 2>&1 || fail "a check without a home failed"
+
 if ((failures)); then
     echo "$failures failed"
     exit 1

@@ -12,14 +12,17 @@
 set -euo pipefail
 mode=${1:?start or check}
 state=${2:?state folder}
-home=${3:?real home folder}
-shift 3
+# No home folder (a build configured without HOME): nothing to watch.
+home=${3-}
+shift 3 || { echo "usage: $0 start|check <state> <real home> ..." >&2; exit 2; }
+watching=1
+[[ -n $home && -d $home ]] || watching=
 
 # Where programs (Qt's standard locations among them) write for a user.
 watched=(.config .local .cache .pki .dbus .wine .mozilla
          Desktop Documents Downloads Music Pictures Public Templates Videos)
 
-top_level() { (cd "$home" && ls -A1) | LC_ALL=C sort; }
+top_level() { if [[ $watching ]]; then (cd "$home" && ls -A1) | LC_ALL=C sort; fi; }
 
 start() {
   local homes=${1:?test homes folder} list=${2:?list of tests}
@@ -42,6 +45,10 @@ start() {
 
 check() {
   [[ -f $state/since ]] || { echo "real-home-guard: the start did not run" >&2; exit 2; }
+  if [[ ! $watching ]]; then
+    echo "No real home folder to watch (${home:-none given})."
+    return
+  fi
   local ignored=() folder
   for folder in "$@"; do
     [[ $folder == /* ]] || folder=$home/$folder

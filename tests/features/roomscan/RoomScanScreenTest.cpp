@@ -222,9 +222,7 @@ TEST_F(RoomScanScreenTest, CancelEndsTheSendAndTheNextSendGoesThrough)
     click(send);
 
     click(cancel);
-    const QStringList cancelTexts{Translator::instance().t(u"roomScan.sendCancelled"_s),
-                                  Translator::instance().t(u"errors.cancelled"_s)};
-    EXPECT_TRUE(cancelTexts.contains(textOf(u"snackText"_s))) << textOf(u"snackText"_s).toStdString();
+    EXPECT_EQ(textOf(u"snackText"_s), Translator::instance().t(u"errors.cancelled"_s));
     ASSERT_TRUE(waitUntil([&] { return send->property("text").toString() == u"ارسال و ادامه"_s; }));
     EXPECT_FALSE(QDir(videos.path()).entryList(QDir::Files).isEmpty());
 
