@@ -30,17 +30,27 @@ start() {
   mkdir -p "$state"
   top_level >"$state/top-level"
   touch "$state/since"
-  local name
+  local name made=() runtimes=()
   while IFS= read -r name; do
     [[ -n $name ]] || continue
     if [[ ! $name =~ ^[A-Za-z0-9_.+-]+$ || $name == . || $name == .. ]]; then
       echo "real-home-guard: not a test name: $name" >&2
       exit 2
     fi
-    rm -rf "${homes:?}/$name"
-    mkdir -p "$homes/$name"/{home,config,data,cache,state,runtime}
-    chmod 700 "$homes/$name/runtime"
+    made+=("$homes/$name")
+    runtimes+=("$homes/$name/runtime")
   done <"$list"
+  ((${#made[@]})) || return 0
+  # A few commands for every home at once: the tests' homes are many.
+  rm -rf "${made[@]}"
+  local sub paths=()
+  for name in "${made[@]}"; do
+    for sub in home config data cache state runtime; do
+      paths+=("$name/$sub")
+    done
+  done
+  mkdir -p "${paths[@]}"
+  chmod 700 "${runtimes[@]}"
 }
 
 check() {
