@@ -6,7 +6,50 @@
 # Every test carries a label so `ctest -L <label>` runs one feature's tests.
 # XVFB runs the program on a display of its own (Xvfb with Mesa's OpenGL)
 # instead of Qt's offscreen platform, for tests that need a real scene graph.
+#
+# Every test runs with a home folder of its own: HOME and the XDG folders
+# (config, data, cache, state, runtime) under build/test-home/<name>, made
+# empty before each run. A test registered with add_test directly gets the
+# same through exam_test_own_home(<name>...); the configuration stops on a
+# test that has none (exam_check_test_homes, at the end of the top folder).
+# The fixture real_home_untouched, which every test requires, fails the run
+# when anything appeared in the real home folder while the tests ran.
 find_package(GTest REQUIRED)
+
+# The tests replace HOME, so the home folder to watch is the one of whoever
+# configured the build.
+set(EXAM_REAL_HOME "$ENV{HOME}" CACHE PATH "Home folder the tests must leave untouched")
+# What may change in the real home while the tests run without a test having
+# written it, relative to the home folder: the compiler cache, written by any
+# build that runs beside the tests, and npm's cache, written when a build
+# fetches its Node packages.
+set(EXAM_REAL_HOME_IGNORED ".cache/ccache;.ccache;.npm" CACHE STRING
+  "Folders of the real home that other programs may change while the tests run")
+set(EXAM_TEST_HOMES ${CMAKE_BINARY_DIR}/test-home)
+
+# The environment that gives test <name> a home of its own.
+function(_exam_test_home_environment name out)
+  set(home ${EXAM_TEST_HOMES}/${name})
+  set(${out} HOME=${home}/home XDG_CONFIG_HOME=${home}/config XDG_DATA_HOME=${home}/data
+             XDG_CACHE_HOME=${home}/cache XDG_STATE_HOME=${home}/state XDG_RUNTIME_DIR=${home}/runtime
+      PARENT_SCOPE)
+endfunction()
+
+function(_exam_note_test_home name)
+  set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED real_home_untouched)
+  set_property(GLOBAL APPEND PROPERTY EXAM_TESTS_WITH_HOME ${name})
+endfunction()
+
+# exam_test_own_home(<test>...): a home of its own for each test registered
+# in this folder with add_test; it overrides any HOME or XDG folder the test
+# set before.
+function(exam_test_own_home)
+  foreach(name IN LISTS ARGN)
+    _exam_test_home_environment(${name} home_environment)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${home_environment})
+    _exam_note_test_home(${name})
+  endforeach()
+endfunction()
 
 function(exam_add_test name)
   cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV;COMMAND" ${ARGN})
@@ -29,11 +72,56 @@ function(exam_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  _exam_test_home_environment(${name} home_environment)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;EXAM_PAIRING_PORT=0;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${name}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${name}/data;${T_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;EXAM_PAIRING_PORT=0;${home_environment};${T_ENV}")
   if(T_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
+  _exam_note_test_home(${name})
+endfunction()
+
+# The guard of the real home folder: a set-up that notes the time and the
+# home's top-level entries and empties every test's home, and a clean-up that
+# lists what appeared in the real home since. Called once, by tests/.
+function(exam_add_real_home_guard)
+  set(guard ${PROJECT_SOURCE_DIR}/tests/support/real-home-guard.sh)
+  set(state ${CMAKE_BINARY_DIR}/real-home-guard)
+  add_test(NAME real_home_guard_start
+    COMMAND bash ${guard} start ${state} "${EXAM_REAL_HOME}" ${EXAM_TEST_HOMES} ${EXAM_TEST_HOMES}.list)
+  add_test(NAME real_home_guard_check
+    COMMAND bash ${guard} check ${state} "${EXAM_REAL_HOME}" ${EXAM_REAL_HOME_IGNORED}
+            ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(real_home_guard_start PROPERTIES
+    FIXTURES_SETUP real_home_untouched LABELS fixture TIMEOUT 60)
+  set_tests_properties(real_home_guard_check PROPERTIES
+    FIXTURES_CLEANUP real_home_untouched LABELS fixture TIMEOUT 120)
+endfunction()
+
+function(_exam_tests_under dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY TESTS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _exam_tests_under(${subdir} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration on a test without a home of its own, and writes the
+# list of test homes the guard's set-up empties.
+function(exam_check_test_homes)
+  _exam_tests_under(${CMAKE_SOURCE_DIR} tests)
+  get_property(with_home GLOBAL PROPERTY EXAM_TESTS_WITH_HOME)
+  set(without_home ${tests})
+  list(REMOVE_ITEM without_home ${with_home} real_home_guard_start real_home_guard_check)
+  if(without_home)
+    list(JOIN without_home ", " named)
+    message(FATAL_ERROR "These tests would run in the real home folder: ${named}. "
+                        "Register them with exam_add_test, or call exam_test_own_home after add_test.")
+  endif()
+  list(JOIN with_home "\n" lines)
+  file(WRITE ${EXAM_TEST_HOMES}.list "${lines}\n")
 endfunction()

@@ -152,3 +152,13 @@ endforeach()
 # start slowly for a while, so it runs after the others.
 list(REMOVE_ITEM _win_tests windows_host_program_test)
 set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}")
+# Wine keeps its prefix in the build tree; a home of its own for each test
+# keeps what else Wine and the scripts write (caches, settings) there too.
+if(COMMAND exam_test_own_home)
+  exam_test_own_home(windows_wine_session_start windows_wine_session_stop windows_host_program_test ${_win_tests})
+  foreach(_win_app_test windowsapp_client windowsapp_installer windowsapp_platform windowsapp_no_build_paths)
+    if(TEST ${_win_app_test})
+      exam_test_own_home(${_win_app_test})
+    endif()
+  endforeach()
+endif()

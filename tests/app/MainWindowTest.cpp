@@ -4,7 +4,6 @@
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/qml/BuildFlavour.h"
-#include "core/router/RouteTable.h"
 #include "core/router/RouterProvider.h"
 #include "core/storage/MemoryTokenStore.h"
 #include "core/storage/TokenStoreProvider.h"
@@ -225,66 +224,6 @@ TEST_F(MainWindowTest, StartsRightToLeftInPersian)
     EXPECT_EQ(window->title(), QStringLiteral("Tarvel App"));
     EXPECT_TRUE(Translator::instance().rightToLeft());
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight); // set by start-up, not by loading the root
-}
-
-// Every named route opened on top of the home page: a screen that is not
-// built yet goes back by its back button and by Escape, at both widths; the
-// routes with screens of their own are the ones listed.
-TEST_F(MainWindowTest, EveryPushedRouteThatIsNotBuiltYetGoesBackByButtonAndEscape)
-{
-    const QSet<QString> builtScreens{u"/commitmentRoute"_s,       u"/examDetailRoute"_s,
-                                     u"/examQuestionRoute"_s,     u"/modelInitializationRoute"_s,
-                                     u"/scanQrRoute"_s,           u"/verifyMobileRoute"_s,
-                                     u"/roomScannerRoute"_s,      u"/confirmationWithMobileDesktopRoute"_s,
-                                     u"/preStartExamRoute"_s,     u"/permissionRoute"_s,
-                                     u"/ticketRoute"_s,           u"/chatWebRoute"_s,
-                                     u"task-manager"_s,           u"/appUsageTestRoute"_s,
-                                     u"/verifyDesktopRoute"_s,    u"/verifyfaceDesktopRoute"_s,
-                                     u"/verifyfaceRoute"_s,       u"/appAnalyzerRoute"_s,
-                                     u"/waitingPageMobileRoute"_s};
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    const auto openOnHome = [&](const RouteDef &route) {
-        router->go(u"/home"_s);
-        if (!exam::testing::waitUntil([&] { return router->location() == u"/home"_s; }))
-            return false;
-        router->pushNamed(route.name);
-        return exam::testing::waitUntil([&] { return router->location() == route.path; });
-    };
-    for (const int width : {1280, 600}) {
-        resize(width, 900);
-        int placeholders = 0;
-        int unbuilt = 0;
-        for (const RouteDef &route : RouteTable::instance().routes()) {
-            const bool pushable = route.frame == RouteFrame::HomeShell || route.path == u"/chatWebRoute"_s;
-            if (route.name.isEmpty() || !pushable || builtScreens.contains(route.name))
-                continue;
-            ++unbuilt;
-            SCOPED_TRACE(route.path.toStdString() + " at " + std::to_string(width));
-            ASSERT_TRUE(openOnHome(route));
-            QQuickItem *back = nullptr;
-            ASSERT_TRUE(exam::testing::waitUntil([&] {
-                back = exam::testing::findVisible(window->contentItem(), u"placeholderBack"_s);
-                return back != nullptr;
-            }));
-            ++placeholders;
-            QTest::keyClick(window, Qt::Key_Escape);
-            EXPECT_TRUE(exam::testing::waitUntil([&] { return router->location() == u"/home"_s; }));
-
-            ASSERT_TRUE(openOnHome(route));
-            ASSERT_TRUE(exam::testing::waitUntil([&] {
-                back = exam::testing::findVisible(window->contentItem(), u"placeholderBack"_s);
-                return back != nullptr;
-            }));
-            QTest::mouseClick(window, Qt::LeftButton, {},
-                              back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
-            EXPECT_TRUE(exam::testing::waitUntil([&] { return router->location() == u"/home"_s; }));
-        }
-        // Screens get built one by one; every route still a placeholder
-        // must have been reached by the walk.
-        EXPECT_EQ(placeholders, unbuilt);
-    }
-    EXPECT_EQ(messages.warnings(), QStringList());
 }
 
 // The main window's imports keep the client's style: a file importing

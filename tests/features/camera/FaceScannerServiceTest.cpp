@@ -13,6 +13,7 @@
 #include "features/camera/screens/FaceFeed.h"
 #include "features/camera/screens/FaceScanPageModel.h"
 #include "features/environment/EnvironmentProviders.h"
+#include "features/environment/domain/ports/SessionFaceModels.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +325,8 @@ TEST(FaceScanPage, FollowsTheApplicationGoingAwayAndComingBack)
     ProviderContainer container;
     auto *clock = new ManualClock;
     container.overrideWith(clockProvider, clock);
+    // No face models to load: the camera opens as soon as the page starts.
+    container.overrideWith(faceVerifyProviderProvider, new SessionFaceModels);
     auto *backend = new FakeCameraBackend;
     backend->cameras = {FakeCameraBackend::camera(u"front"_s, LensDirection::Front)};
     container.overrideWith(cameraBackendProvider, backend);

@@ -200,6 +200,42 @@ TEST_F(RoomScanScreenTest, FailedSendShowsItsTextAndRescanStartsAgain)
     EXPECT_EQ(qmlWarnings(), QStringList());
 }
 
+// A send under way: a second press sends nothing more; the cancel ends it
+// with its text and keeps the video; the next send takes a fresh cancel
+// token, so the cancelled one does not end it too, and goes on.
+TEST_F(RoomScanScreenTest, CancelEndsTheSendAndTheNextSendGoesThrough)
+{
+    const QString path = u"/environment/room-verify-exam"_s;
+    // The first upload gets no answer until the test has cancelled it.
+    service.addScenario({{"method", "POST"}, {"path", path}, {"delayMs", 600'000}, {"times", 1}});
+    selectExam(42);
+    show(600);
+    scanToSend();
+    QQuickItem *send = find(u"sendButton"_s);
+    ASSERT_NE(send, nullptr);
+    click(send);
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(path).size() == 1; }));
+    EXPECT_TRUE(send->property("text").toString().startsWith(u"در حال ارسال ("_s))
+        << send->property("text").toString().toStdString();
+    QQuickItem *cancel = find(u"cancelSendButton"_s);
+    ASSERT_NE(cancel, nullptr);
+    click(send);
+
+    click(cancel);
+    EXPECT_EQ(textOf(u"snackText"_s), Translator::instance().t(u"errors.cancelled"_s));
+    ASSERT_TRUE(waitUntil([&] { return send->property("text").toString() == u"ارسال و ادامه"_s; }));
+    EXPECT_FALSE(QDir(videos.path()).entryList(QDir::Files).isEmpty());
+
+    click(send);
+    Router *router = container.read(routerProvider);
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/verifyfaceRoute"_s; }))
+        << router->currentRouteName().toStdString();
+    // The press during the first send sent nothing of its own.
+    EXPECT_EQ(service.requestsTo(path).size(), 2);
+    EXPECT_TRUE(QDir(videos.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
 // A desktop without a camera: the page says why, and its start neither
 // waits for ever nor starts a scan.
 TEST_F(RoomScanScreenTest, NoCameraIsSaidAndTheStartStaysOff)

@@ -265,6 +265,48 @@ TEST(NetworkAddressesTest, ListsOnlyReachableIpv4Addresses)
     }
 }
 
+// The token's address list: the Wi-Fi address first (a phone tries the
+// addresses in order and is usually on the Wi-Fi), then every reachable IPv4
+// address in the system's order, the Wi-Fi one again among them.
+TEST(NetworkAddressesTest, PutsTheWifiAddressFirst)
+{
+    using Interface = NetworkAddresses::Interface;
+    const QHostAddress ethernet(u"192.168.1.20"_s);
+    const QHostAddress wifi(u"10.0.0.5"_s);
+    const QHostAddress wifiSecond(u"10.0.0.6"_s);
+    const QHostAddress loopback(u"127.0.0.1"_s);
+    const QHostAddress linkLocal(u"169.254.10.1"_s);
+    const QHostAddress ipv6(u"fe80::1"_s);
+    const QHostAddress docker(u"172.17.0.1"_s);
+    const struct
+    {
+        const char *name;
+        QList<Interface> interfaces;
+        QStringList expected;
+    } cases[] = {
+        {"Wi-Fi listed after the cable",
+         {{false, {loopback}}, {false, {ethernet}}, {true, {wifi}}},
+         {u"10.0.0.5"_s, u"192.168.1.20"_s, u"10.0.0.5"_s}},
+        {"Wi-Fi's first reachable address only",
+         {{true, {ipv6, linkLocal, wifi, wifiSecond}}, {false, {docker}}},
+         {u"10.0.0.5"_s, u"10.0.0.5"_s, u"10.0.0.6"_s, u"172.17.0.1"_s}},
+        {"no Wi-Fi: the system's order",
+         {{false, {docker}}, {false, {ethernet, ipv6}}},
+         {u"172.17.0.1"_s, u"192.168.1.20"_s}},
+        {"a Wi-Fi that is down or has no IPv4 address is not first",
+         {{false, {ethernet}}, {false, {wifi}}, {true, {ipv6, linkLocal}}},
+         {u"192.168.1.20"_s, u"10.0.0.5"_s}},
+        {"of two Wi-Fi interfaces the first with an address",
+         {{true, {ipv6}}, {true, {wifiSecond}}, {true, {wifi}}},
+         {u"10.0.0.6"_s, u"10.0.0.6"_s, u"10.0.0.5"_s}},
+        {"loopback and link-local only: nothing to offer", {{false, {loopback}}, {true, {linkLocal}}}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NetworkAddresses::localAddresses(c.interfaces), c.expected);
+    }
+}
+
 TEST(VerifyProviderTest, StepAndFaceStateMoveIndependently)
 {
     VerifyProvider fresh;

@@ -55,6 +55,7 @@ Item {
 
                 Image {
                     id: picture
+                    objectName: "fileCardPicture"
                     anchors.fill: parent
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
@@ -66,6 +67,7 @@ Item {
                     visible: running
                 }
                 Icon {
+                    objectName: "fileCardError"
                     anchors.centerIn: parent
                     visible: picture.status === Image.Error
                     name: "error"

@@ -76,8 +76,9 @@ class StorageRepository : public QObject
     Q_OBJECT
 public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
-    // Model progress: the Part's fraction (received ÷ total, or mebibytes
-    // received when no length was announced) and the byte counts behind it.
+    // Model progress: the value the download indicator shows (received ÷
+    // total, or the mebibytes received when the server announced no length)
+    // and the byte counts behind it.
     using ModelProgress = std::function<void(double progress, qint64 received, qint64 total)>;
 
     using QObject::QObject;
