@@ -36,8 +36,9 @@ public:
     CornerNode(QQuickWindow *window, const QColor &color, int pixelRadius)
         : color(color)
         , pixelRadius(pixelRadius)
-        , texture(
-              window->createTextureFromImage(cornerPieces(color, pixelRadius), QQuickWindow::TextureHasAlphaChannel))
+        , texture(window->createTextureFromImage(
+              cornerPieces(color, pixelRadius), QQuickWindow::CreateTextureOptions(QQuickWindow::TextureHasAlphaChannel)
+                                                    | QQuickWindow::TextureCanUseAtlas))
     {
         for (QSGImageNode *&corner : corners) {
             corner = window->createImageNode();

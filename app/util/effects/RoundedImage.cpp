@@ -129,7 +129,10 @@ QSGNode *RoundedImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         if (_rounded.isNull())
             return nullptr;
         node = window()->createImageNode();
-        node->setTexture(window()->createTextureFromImage(_rounded, QQuickWindow::TextureHasAlphaChannel));
+        const QQuickWindow::CreateTextureOptions options = QQuickWindow::CreateTextureOptions(
+                                                               QQuickWindow::TextureHasAlphaChannel)
+                                                           | QQuickWindow::TextureCanUseAtlas;
+        node->setTexture(window()->createTextureFromImage(_rounded, options));
         node->setOwnsTexture(true);
         node->setFiltering(QSGTexture::Linear);
     }
