@@ -20,7 +20,7 @@ namespace {
 // address holds its picture already, and would only double it as a key.
 QCache<QUrl, QImage> &decodedPictures()
 {
-    static QCache<QUrl, QImage> pictures(64 * 1024);
+    static QCache<QUrl, QImage> pictures(qsizetype{64} * 1024);
     return pictures;
 }
 

@@ -26,9 +26,9 @@ QImage RoundedPicture::cropAndRound(const QImage &picture, const QSize &size, do
         return {};
     // Scaled first, smoothly: a brush samples its texture without averaging,
     // which would alias a large photo drawn small.
-    const QImage covering = picture.copy(coveringPart(picture.size(), size))
-                                .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage covering = picture.copy(coveringPart(picture.size(), size))
+                          .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const double cornerRadius = std::clamp(radius, 0.0, std::min(size.width(), size.height()) / 2.0);
     if (cornerRadius <= 0)
         return covering;

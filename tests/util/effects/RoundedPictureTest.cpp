@@ -93,7 +93,7 @@ public:
     {
         if (!waitUntil([&] { return ready() && window.isExposed(); }))
             return {};
-        const QImage drawn = window.grabWindow();
+        QImage drawn = window.grabWindow();
         if (const QString folder = qEnvironmentVariable("EXAM_TEST_GRAB_FOLDER"); !folder.isEmpty())
             drawn.save(u"%1/%2-%3.png"_s.arg(folder, qEnvironmentVariable("EXAM_EXPECTED_GRAPHICS")).arg(++grabs()));
         return drawn;

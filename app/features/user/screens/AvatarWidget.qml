@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Exam.Core
 import Exam.Shared
 import Exam.Util
