@@ -3,6 +3,8 @@
 // What the util module shows to QML (see core/CoreQmlTypes.h for why the
 // declarations live here).
 
+#include "util/effects/CornerMask.h"
+#include "util/effects/RoundedImage.h"
 #include "util/theme/ColorScheme.h"
 #include "util/theme/FeatureColor.h"
 #include "util/theme/Theme.h"
@@ -19,6 +21,20 @@ struct ThemeForeign
     QML_FOREIGN(exam::Theme)
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON
+};
+
+struct RoundedImageForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::RoundedImage)
+    QML_NAMED_ELEMENT(RoundedImage)
+};
+
+struct CornerMaskForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::CornerMask)
+    QML_NAMED_ELEMENT(CornerMask)
 };
 
 struct ColorSchemeForeign

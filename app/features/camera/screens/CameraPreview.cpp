@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace exam {
 
 CameraPreview::CameraPreview(QQuickItem *parent)
@@ -19,6 +21,15 @@ void CameraPreview::setController(CameraController *controller)
         _frames = connect(_controller, &CameraController::frameArrived, this, &CameraPreview::frameArrived);
     emit controllerChanged();
     frameArrived();
+}
+
+void CameraPreview::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(_radius + 1, radius + 1))
+        return;
+    _radius = radius;
+    emit radiusChanged();
+    update();
 }
 
 void CameraPreview::frameArrived()
@@ -42,7 +53,20 @@ void CameraPreview::paint(QPainter *painter)
     const QRectF target((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2, scaled.width(),
                         scaled.height());
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(target, frame);
+    if (_radius <= 0) {
+        painter->drawImage(target, frame);
+        return;
+    }
+    // The frame as the brush of a rounded shape: its edges are antialiased,
+    // where a clip path's would not be.
+    QBrush brush(frame);
+    brush.setTransform(QTransform::fromTranslate(target.x(), target.y())
+                           .scale(target.width() / frame.width(), target.height() / frame.height()));
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    const qreal radius = std::min(_radius, std::min(area.width(), area.height()) / 2);
+    painter->drawRoundedRect(QRectF(QPointF(0, 0), area), radius, radius);
 }
 
 } // namespace exam

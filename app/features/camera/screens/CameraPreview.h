@@ -8,7 +8,9 @@
 namespace exam {
 
 // Paints the newest frame of a camera, filling the item and cropping what
-// overflows, so tests and the real camera show the same way.
+// overflows, so tests and the real camera show the same way. With a radius
+// the frame is painted with rounded corners: it is painted on the processor
+// anyway, so rounding it there costs nothing more on any scene back end.
 class CameraPreview : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -16,6 +18,7 @@ class CameraPreview : public QQuickPaintedItem
     // Height over width of the camera's frames; 0 before the first frame.
     Q_PROPERTY(qreal frameAspect READ frameAspect NOTIFY frameAspectChanged)
     Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY frameAspectChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
 public:
     explicit CameraPreview(QQuickItem *parent = nullptr);
 
@@ -23,12 +26,15 @@ public:
     void setController(CameraController *controller);
     qreal frameAspect() const { return _aspect; }
     bool hasFrame() const { return _aspect > 0; }
+    qreal radius() const { return _radius; }
+    void setRadius(qreal radius);
 
     void paint(QPainter *painter) override;
 
 signals:
     void controllerChanged();
     void frameAspectChanged();
+    void radiusChanged();
 
 private:
     void frameArrived();
@@ -36,6 +42,7 @@ private:
     QPointer<CameraController> _controller;
     QMetaObject::Connection _frames;
     qreal _aspect = 0;
+    qreal _radius = 0;
 };
 
 } // namespace exam

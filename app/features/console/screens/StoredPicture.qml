@@ -11,34 +11,29 @@ Item {
     property string attachmentId
     property string blurHash: BlurHash.defaultBlurHash()
     readonly property alias status: photo.status
+    readonly property real radius: 10
 
     StoredImage { id: stored; attachmentId: picture.attachmentId }
 
-    Item {
+    Rectangle {
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: RoundedClip { radius: 10 }
-
-        Rectangle {
+        color: "#607d8b"
+        radius: picture.radius
+        visible: photo.status !== RoundedImage.Ready
+        RoundedImage {
             anchors.fill: parent
-            color: "#607d8b"
-            visible: photo.status !== Image.Ready
-            Image {
-                anchors.fill: parent
-                source: BlurHash.source(picture.blurHash)
-                sourceSize.width: 32
-                sourceSize.height: 32
-                fillMode: Image.PreserveAspectCrop
-            }
+            source: BlurHash.source(picture.blurHash)
+            sourceSize.width: 32
+            sourceSize.height: 32
+            radius: picture.radius
         }
-        Image {
-            id: photo
-            objectName: "storedPicture"
-            anchors.fill: parent
-            source: stored.source
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            visible: status === Image.Ready
-        }
+    }
+    RoundedImage {
+        id: photo
+        objectName: "storedPicture"
+        anchors.fill: parent
+        source: stored.source
+        radius: picture.radius
+        visible: status === RoundedImage.Ready
     }
 }

@@ -5,13 +5,15 @@ import Exam.Console
 import Exam.Util
 
 // The player's frames at the video's own aspect ratio, where the scene can
-// draw them (OpenGL); elsewhere the black frame alone.
+// draw them (OpenGL); elsewhere the black frame alone. With a radius, the
+// video's corners are covered in `cornerColor`, the colour around it.
 Item {
     id: surface
 
     property MpvPlayer player
     // Rounds the video's own corners when above 0.
     property real radius: 0
+    property color cornerColor: "black"
 
     Repeater {
         model: surface.player !== null && surface.player.rendersFrames ? 1 : 0
@@ -23,8 +25,12 @@ Item {
             width: Math.min(surface.width, surface.height * aspect)
             height: width / aspect
             player: surface.player
-            layer.enabled: surface.radius > 0
-            layer.effect: RoundedClip { radius: surface.radius }
+
+            CornerMask {
+                anchors.fill: parent
+                radius: surface.radius
+                color: surface.cornerColor
+            }
         }
     }
 }

@@ -2,34 +2,29 @@ import QtQuick
 import Exam.Util
 
 // A picture at an address, or the packaged exam picture while it loads and
-// when it cannot be loaded, under a white veil, clipped round.
+// when it cannot be loaded, under a white veil, with rounded corners.
 Item {
     id: view
     required property string address
+    readonly property real radius: 16
 
-    Item {
+    RoundedImage {
+        id: picture
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: RoundedClip {
-            radius: 16
-        }
-        Image {
-            id: picture
-            anchors.fill: parent
-            source: view.address
-            fillMode: Image.PreserveAspectCrop
-            visible: status === Image.Ready
-        }
-        Rectangle {
-            anchors.fill: parent
-            visible: picture.status !== Image.Ready
-            color: Theme.colors.surfaceContainerHigh
-            Image {
-                anchors.fill: parent
-                source: "qrc:/qt/qml/Exam/Exam/assets/images/exam_def.png"
-                fillMode: Image.PreserveAspectCrop
-            }
-        }
-        Rectangle { anchors.fill: parent; color: "white"; opacity: 0.5 }
+        source: view.address
+        radius: view.radius
+        visible: status === RoundedImage.Ready
     }
+    Rectangle {
+        anchors.fill: parent
+        visible: picture.status !== RoundedImage.Ready
+        color: Theme.colors.surfaceContainerHigh
+        radius: view.radius
+        RoundedImage {
+            anchors.fill: parent
+            source: "qrc:/qt/qml/Exam/Exam/assets/images/exam_def.png"
+            radius: view.radius
+        }
+    }
+    Rectangle { anchors.fill: parent; color: "white"; opacity: 0.5; radius: view.radius }
 }

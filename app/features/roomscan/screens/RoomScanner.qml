@@ -105,8 +105,6 @@ Item {
                 Layout.preferredHeight: width
                 radius: Theme.shapes.cardRadius
                 color: Theme.colors.surfaceContainerHighest
-                layer.enabled: true
-                layer.effect: RoundedClip { radius: Theme.shapes.cardRadius }
 
                 Label {
                     objectName: "cameraError"
@@ -124,6 +122,7 @@ Item {
                     anchors.fill: parent
                     visible: page.previewReady
                     controller: page.camera ? page.camera.state.cameraController : null
+                    radius: cameraArea.radius
                 }
                 // The preview blurred: drawn from a texture 15 times smaller,
                 // smoothly scaled up.
@@ -139,6 +138,7 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     visible: scan.finished
+                    radius: cameraArea.radius
                     color: Theme.colors.primary
                     opacity: 0.8
                 }

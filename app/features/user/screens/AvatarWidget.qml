@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Exam.Core
 import Exam.Shared
 import Exam.Util
@@ -24,7 +23,7 @@ Item {
         anchors.fill: parent
         radius: width / 2
         color: Theme.colors.surfaceContainerHighest
-        visible: picture.status !== Image.Ready
+        visible: picture.status !== RoundedImage.Ready
         Icon {
             objectName: "avatarIcon"
             anchors.centerIn: parent
@@ -33,18 +32,13 @@ Item {
             size: avatar.hasImage ? 60 : 40
         }
     }
-    Image {
+    RoundedImage {
         id: picture
         objectName: "avatarPicture"
         anchors.fill: parent
         source: avatar.hasImage ? avatar.imageAddress : ""
-        fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        visible: status === Image.Ready
-        layer.enabled: true
-        layer.effect: RoundedClip {
-            circle: true
-        }
+        circle: true
+        visible: status === RoundedImage.Ready
     }
     IconButton {
         objectName: "avatarEdit"
