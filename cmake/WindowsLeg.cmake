@@ -156,7 +156,8 @@ set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}
 # keeps what else Wine and the scripts write (caches, settings) there too.
 if(COMMAND exam_test_own_home)
   exam_test_own_home(windows_wine_session_start windows_wine_session_stop windows_host_program_test ${_win_tests})
-  foreach(_win_app_test windowsapp_client windowsapp_installer windowsapp_platform windowsapp_no_build_paths)
+  foreach(_win_app_test windowsapp_client windowsapp_installer windowsapp_platform windowsapp_no_build_paths
+                        windowsapp_no_demo_standins)
     if(TEST ${_win_app_test})
       exam_test_own_home(${_win_app_test})
     endif()
