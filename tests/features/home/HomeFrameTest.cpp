@@ -180,7 +180,11 @@ TEST_F(HomeFrameTest, BeforeTheProfileLoadsTheNameCardIsEmptyAndTheProfilePageSh
     EXPECT_EQ(text(u"profileEmail"_s), u"demo@example.com"_s);
     ASSERT_TRUE(waitUntil([&] { return shown(item(u"avatarPicture"_s)); }));
     EXPECT_TRUE(service.requestsTo(u"/storage/download/900"_s).size() >= 1);
-    EXPECT_EQ(messages.warnings(), QStringList());
+    // The failed loads are logged, and nothing else is.
+    const QStringList warnings = messages.warnings();
+    EXPECT_FALSE(warnings.isEmpty());
+    for (const QString &warning : warnings)
+        EXPECT_TRUE(warning.startsWith(u"Loading the profile failed"_s)) << warning.toStdString();
 }
 
 TEST_F(HomeFrameTest, RailSelectsDestinationsAndNavigatesOnlyAwayFromTheCurrentRoute)
