@@ -41,18 +41,18 @@ ApplicationWindow {
         wide: window.wide
     }
 
-    // A build with the demo stand-ins says so in a corner, above everything
-    // (dialogs too) but small and deaf to input, so that every control
-    // under it still works and nobody takes the demo for the real program.
+    // A build with the demo stand-ins says so at the top edge's middle,
+    // above everything (dialogs too) but small and deaf to input, so that
+    // every control under it still works and nobody takes the demo for the
+    // real program. The bottom corners hold the pages' main buttons and the
+    // top corners their bars' buttons; the middle of the top edge is free.
     Loader {
         objectName: "demoMarkLoader"
         active: BuildFlavour.demo
         parent: Overlay.overlay
         z: 1000
-        anchors.left: parent.left
-        anchors.bottom: parent.bottom
-        anchors.margins: 4
-        LayoutMirroring.enabled: false
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
         sourceComponent: Label {
             objectName: "demoMark"
             text: I18n.t("ui.demo_build")
@@ -60,12 +60,12 @@ ApplicationWindow {
             color: Theme.colors.onError
             leftPadding: 8
             rightPadding: 8
-            topPadding: 2
-            bottomPadding: 2
+            topPadding: 1
+            bottomPadding: 1
             opacity: 0.85
             background: Rectangle {
                 color: Theme.colors.error
-                radius: height / 2
+                radius: 4
             }
         }
     }

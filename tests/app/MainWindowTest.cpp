@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, ControlsTakeTheClientsStyle)
 // A build with the demo stand-ins marks its window, in Persian, in the
 // bottom-left corner at both widths, small enough to leave the controls
 // around it free; a build without them shows no mark.
-TEST_F(MainWindowTest, ADemoBuildMarksItsWindowInACorner)
+TEST_F(MainWindowTest, ADemoBuildMarksTheMiddleOfItsWindowsTopEdge)
 {
     for (int width : {1280, 600}) {
         SCOPED_TRACE(width);
@@ -251,12 +251,14 @@ TEST_F(MainWindowTest, ADemoBuildMarksItsWindowInACorner)
         QQuickItem *mark = marks.first();
         ASSERT_TRUE(exam::testing::waitUntil([&] { return exam::testing::shown(mark); }));
         EXPECT_EQ(mark->property("text").toString(), u"نسخهٔ نمایشی"_s);
-        const QRectF inWindow = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
-        EXPECT_LT(inWindow.left(), 10);
-        EXPECT_GT(inWindow.bottom(), window->height() - 10);
-        EXPECT_LE(inWindow.bottom(), window->height());
-        EXPECT_LT(inWindow.width(), 150);
-        EXPECT_LT(inWindow.height(), 40);
+        const auto inWindow = [&] { return mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height())); };
+        // The overlay follows the window's new size on its next layout pass.
+        EXPECT_TRUE(exam::testing::waitUntil([&] {
+            return qAbs(inWindow().center().x() - window->width() / 2.0) <= 1;
+        })) << inWindow().center().x();
+        EXPECT_EQ(inWindow().top(), 0);
+        EXPECT_LT(inWindow().width(), 150);
+        EXPECT_LT(inWindow().height(), 40);
         // Above everything else in the window, popups included: on the
         // window's overlay, where popups go.
         QQuickItem *layer = mark->parentItem();
