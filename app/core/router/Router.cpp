@@ -125,7 +125,7 @@ void Router::apply(Operation operation, const RouteDef &route)
     const bool sameShell = !next.isEmpty() && next.last().isShell() && next.last().shell == frame;
     switch (operation) {
     case Operation::Go:
-        next = stackFor(route);
+        next = keepSharedPages(stackFor(route));
         break;
     case Operation::Push:
         if (sameShell)
@@ -165,6 +165,20 @@ QList<RoutePage> Router::stackFor(const RouteDef &route)
         break;
     }
     return {page(route)};
+}
+
+// A location reached by Go keeps the plain pages it shares from the bottom
+// with the current stack (the catalogue under the exam's steps), so that the
+// views keep their screens instead of building them again.
+QList<RoutePage> Router::keepSharedPages(QList<RoutePage> next) const
+{
+    for (qsizetype i = 0; i < next.size() && i < _stack.size(); ++i) {
+        const RoutePage &kept = _stack.at(i);
+        if (kept.isShell() || next.at(i).isShell() || kept.route != next.at(i).route)
+            break;
+        next[i].key = kept.key;
+    }
+    return next;
 }
 
 RoutePage Router::page(const RouteDef &route)

@@ -58,6 +58,7 @@ private:
     void apply(Operation operation, const RouteDef &route);
     void runNext();
     QList<RoutePage> stackFor(const RouteDef &route);
+    QList<RoutePage> keepSharedPages(QList<RoutePage> next) const;
     RoutePage page(const RouteDef &route);
     RoutePage shell(RouteFrame frame, const RouteDef &route);
     void publish(QList<RoutePage> stack);

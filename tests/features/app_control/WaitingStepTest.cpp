@@ -256,7 +256,9 @@ TEST_F(WaitingStepTest, StartUpJoinsTheRoomStartsTheSensingThenPollsEveryTenSeco
     EXPECT_TRUE(messages.contains(u"face models failed: face models is missing"_s));
 
     EXPECT_TRUE(requestsReach(0));
-    env->clock->advance(WaitingStep::pollIntervalMs - 1);
+    // In steps that let a connectivity probe in flight finish: one jump
+    // past its time-out would leave the client offline, holding the poll.
+    env->advance(WaitingStep::pollIntervalMs - 1);
     EXPECT_TRUE(requestsReach(0));
     env->advance(1);
     EXPECT_TRUE(requestsReach(1));

@@ -270,6 +270,7 @@ TEST_F(ExamShellScreensTest, OnlyTheCatalogueBuildsTheModelDownloadIndicator)
     QQuickItem *shell = find(u"examShell"_s);
     ASSERT_NE(shell, nullptr);
     settleFor(3);
+    const int beforeTheSteps = modelListRequests();
 
     const QString steps[] = {u"/preStartExamRoute"_s, u"/permissionRoute"_s, u"/preStartExamRoute"_s};
     for (const QString &step : steps) {
@@ -280,6 +281,10 @@ TEST_F(ExamShellScreensTest, OnlyTheCatalogueBuildsTheModelDownloadIndicator)
         EXPECT_TRUE(namedItems(shell, u"appBarModelDownload"_s).isEmpty()) << step.toStdString();
     }
     EXPECT_NE(find(u"preStartExamWarningMobilePage"_s), nullptr);
+    // Nor does the covered catalogue keep one working, or build a new one
+    // at each step.
+    EXPECT_EQ(modelListRequests(), beforeTheSteps);
+    EXPECT_TRUE(namedItems(window, u"appBarModelDownload"_s).isEmpty());
 }
 
 } // namespace

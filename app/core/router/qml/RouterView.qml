@@ -4,7 +4,7 @@ import Exam.Core
 
 // Shows one navigator's stack of pages, as the router publishes it. The
 // StackView follows the router by key: one page more is a push, one less a
-// pop, anything else replaces the whole stack.
+// pop, anything else replaces the pages after the ones both stacks share.
 Item {
     id: view
 
@@ -72,8 +72,21 @@ Item {
             stack.popEnter = stay
             stack.pop()
         } else if (common !== stack.depth || common !== pages.length) {
-            stack.clear(StackView.Immediate)
-            for (let j = 0; j < pages.length; ++j)
+            // The pages both stacks share stay as they are (a catalogue under
+            // the exam's steps keeps its state and is not built again); only
+            // what follows them is replaced.
+            // Replaced rather than popped first, so that a kept page never
+            // shows (and starts what it does while shown) in between.
+            let j = common
+            if (common === 0) {
+                stack.clear(StackView.Immediate)
+            } else if (stack.depth > common && pages.length > common) {
+                stack.replace(hostAt(common), hostComponent, props(pages[common]), StackView.Immediate)
+                ++j
+            } else if (stack.depth > common) {
+                stack.pop(hostAt(common - 1), StackView.Immediate)
+            }
+            for (; j < pages.length; ++j)
                 stack.push(hostComponent, props(pages[j]), StackView.Immediate)
         }
     }

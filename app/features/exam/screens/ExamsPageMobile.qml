@@ -19,7 +19,8 @@ Page {
         router: page.router
         title: page.pageIndex === 0 ? "آزمون ها" : "پروفایل"
         hasTitle: true
-        showModelDownload: page.pageIndex === 0
+        // Not while a page covers the catalogue (the exam's steps).
+        showModelDownload: page.pageIndex === 0 && page.visible
         showExit: page.pageIndex === 1
     }
 
