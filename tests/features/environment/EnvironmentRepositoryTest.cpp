@@ -50,9 +50,9 @@ bool resetResidentPeak()
 // sent twice, left out or out of order changes the digest.
 QByteArray generatedMegabyte(int index)
 {
-    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
+    QByteArray chunk(qsizetype{1024} * 1024, Qt::Uninitialized);
     for (qsizetype j = 0; j < chunk.size(); ++j)
-        chunk[j] = char((j * 131 + index * 17 + (j >> 9)) & 0xff);
+        chunk[j] = char((j * 131 + qsizetype{index} * 17 + (j >> 9)) & 0xff);
     return chunk;
 }
 
