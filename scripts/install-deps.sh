@@ -55,8 +55,10 @@ else
   bash "$root/scripts/npm-ci.sh" "${locks[@]%/package-lock.json}"
 fi
 
-# Extra fetches (fonts, runtime libraries) live in scripts/deps/*.sh.
+# Extra fetches (fonts, runtime libraries) live in scripts/deps/*.sh; each is
+# told the mode in EXAM_DEPS_MODE (the Windows libraries are built only for
+# `all`).
 for extra in "$root"/scripts/deps/*.sh; do
-  [[ -e "$extra" ]] && bash "$extra"
+  [[ -e "$extra" ]] && EXAM_DEPS_MODE=$mode bash "$extra"
 done
 echo "install-deps: all present"
