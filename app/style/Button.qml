@@ -9,7 +9,7 @@ import Exam.Util
 M.Button {
     id: control
 
-    background: Rectangle {
+    background: ShadowedBackground {
         implicitWidth: 64
         implicitHeight: control.M.Material.buttonHeight
         radius: Math.min(height / 2, Theme.shapes.buttonRadius)
@@ -17,10 +17,7 @@ M.Button {
              : control.highlighted ? control.M.Material.highlightedButtonColor
              : control.M.Material.buttonColor
 
-        layer.enabled: control.enabled && control.M.Material.buttonColor.a > 0
-        layer.effect: ElevationEffect {
-            elevation: control.M.Material.elevation
-        }
+        elevation: control.enabled && control.M.Material.buttonColor.a > 0 ? control.M.Material.elevation : 0
 
         Ripple {
             clipRadius: Math.min(height / 2, Theme.shapes.buttonRadius)

@@ -2,21 +2,16 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Material as M
-import QtQuick.Controls.Material.impl
 import Exam.Util
 
 // Material's dialog with rounded corners.
 M.Dialog {
     id: control
 
-    background: Rectangle {
+    background: ShadowedBackground {
         radius: Theme.shapes.cardRadius
         color: control.M.Material.dialogColor
-
-        layer.enabled: control.M.Material.elevation > 0
-        layer.effect: ElevationEffect {
-            elevation: control.M.Material.elevation
-        }
+        elevation: control.M.Material.elevation
     }
     header: M.Label {
         text: control.title

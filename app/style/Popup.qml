@@ -2,20 +2,15 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Material as M
-import QtQuick.Controls.Material.impl
 import Exam.Util
 
 // Material's popup with the theme's popup corners.
 M.Popup {
     id: control
 
-    background: Rectangle {
+    background: ShadowedBackground {
         radius: Theme.shapes.popupRadius
         color: control.M.Material.dialogColor
-
-        layer.enabled: control.M.Material.elevation > 0
-        layer.effect: ElevationEffect {
-            elevation: control.M.Material.elevation
-        }
+        elevation: control.M.Material.elevation
     }
 }

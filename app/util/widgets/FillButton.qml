@@ -12,6 +12,10 @@ Button {
     property color dotColor: "white"
 
     implicitHeight: Math.max(implicitContentHeight + topPadding + bottomPadding, Theme.shapes.buttonHeight)
+    // Material keeps 6 px above and below its buttons' shapes; this one's
+    // shape is the whole control, so it is drawn as high as it is.
+    topInset: 0
+    bottomInset: 0
     font.family: Theme.textFontFamily
     font.pixelSize: Theme.typography.labelLarge
     Accessible.name: text

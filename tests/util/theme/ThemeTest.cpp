@@ -20,11 +20,16 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace exam;
 using namespace Qt::StringLiterals;
@@ -313,6 +318,63 @@ TEST(ThemeQml, ControlsTakeTheStyleWithTheThemesShapes)
     EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
 }
 
+// Qt Quick's software back end draws no shader effects: every control's fill
+// must still be drawn there, with only its shadow missing.
+TEST(ThemeQml, BackgroundsAreDrawnWithoutShaderEffects)
+{
+    const QSGRendererInterface::GraphicsApi previous = QQuickWindow::graphicsApi();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const auto restore = qScopeGuard([&] { QQuickWindow::setGraphicsApi(previous); });
+    const InlineQml qml(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import QtQuick.Controls.Material as M
+        Window {
+            width: 600; height: 600; visible: true
+            // No control's fill has this colour.
+            color: "#123456"
+            Column {
+                spacing: 8
+                Button { objectName: "button"; text: "a"; highlighted: true; M.Material.elevation: 6 }
+                RoundButton { objectName: "roundButton"; text: "b"; highlighted: true }
+                ToolBar { objectName: "toolBar"; width: 200 }
+                Pane { objectName: "pane"; width: 200; height: 40; M.Material.elevation: 6 }
+            }
+            Dialog { objectName: "dialog"; x: 300; width: 200; height: 120; visible: true; modal: false }
+            Popup { objectName: "popup"; x: 300; y: 200; width: 200; height: 80; visible: true }
+            Drawer { objectName: "drawer"; edge: Qt.BottomEdge; width: 600; height: 100; visible: true; modal: false }
+        })",
+                        u"SoftwareStyleTest.qml"_s);
+    QObject *const root = qml.root.get();
+    ASSERT_TRUE(root) << qml.component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_EQ(window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    // Let the popups' enter transitions finish.
+    QTest::qWait(500);
+    const QImage frame = window->grabWindow();
+    for (const char *name : {"button", "roundButton", "toolBar", "pane", "dialog", "popup", "drawer"}) {
+        SCOPED_TRACE(name);
+        auto *control = root->findChild<QObject *>(QString::fromLatin1(name));
+        ASSERT_TRUE(control);
+        auto *background = control->property("background").value<QQuickItem *>();
+        ASSERT_TRUE(background);
+        const QColor fill = background->property("color").value<QColor>();
+        ASSERT_NE(fill, QColor(u"#123456"_s));
+        // Inside the shape, clear of any text (which sits in the middle).
+        const QPointF inside(background->width() / 2, 4);
+        const QPoint at = (background->mapToScene(inside) * window->devicePixelRatio()).toPoint();
+        // Within a step or two of the fill (the software renderer blends).
+        const QColor drawn = frame.pixelColor(at);
+        const int distance = std::max({std::abs(drawn.red() - fill.red()), std::abs(drawn.green() - fill.green()),
+                                       std::abs(drawn.blue() - fill.blue())});
+        EXPECT_LE(distance, 4) << drawn.name().toStdString() << " where " << fill.name().toStdString()
+                               << " was expected, at " << at.x() << "," << at.y();
+    }
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
+}
+
 TEST(ThemeQml, SingletonAndFillButton)
 {
     const InlineQml qml(R"(
@@ -349,6 +411,10 @@ TEST(ThemeQml, SingletonAndFillButton)
     auto *button = root->findChild<QQuickItem *>(u"button"_s);
     ASSERT_TRUE(button);
     EXPECT_GE(button->height(), 70);
+    // What is drawn, not only the control: its shape fills it.
+    auto *shape = button->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->height(), button->height());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
 

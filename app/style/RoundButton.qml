@@ -1,0 +1,27 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Material as M
+
+// Material's round button, its fill drawn without a shader effect.
+M.RoundButton {
+    id: control
+
+    background: ShadowedBackground {
+        implicitWidth: control.M.Material.buttonHeight
+        implicitHeight: control.M.Material.buttonHeight
+        radius: control.radius
+        color: !control.enabled ? control.M.Material.buttonDisabledColor
+             : control.checked || control.highlighted ? control.M.Material.highlightedButtonColor
+             : control.M.Material.buttonColor
+        // A transparent button is a flat one: no shadow either.
+        elevation: control.enabled && control.M.Material.buttonColor.a > 0 ? control.M.Material.elevation : 0
+
+        Rectangle {
+            anchors.fill: parent
+            radius: control.radius
+            visible: control.enabled && (control.hovered || control.visualFocus || control.down)
+            color: control.M.Material.rippleColor
+        }
+    }
+}
