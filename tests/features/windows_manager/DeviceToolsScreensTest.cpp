@@ -181,6 +181,8 @@ TEST_F(DeviceToolsScreensTest, TaskManagerListsSortsAndEndsAtBothWidths)
         QQuickItem *search = find(QStringLiteral("taskSearchField"));
         search->setProperty("text", QStringLiteral("OBS"));
         auto *table = find(QStringLiteral("taskTable"));
+        // The table takes the page below its header row, not a sliver of it.
+        EXPECT_GT(table->height(), 800 * 0.6);
         EXPECT_TRUE(waitUntil([&] { return table->property("count").toInt() == 1; }));
         click(QStringLiteral("clearSearchButton"));
         EXPECT_TRUE(waitUntil([&] { return table->property("count").toInt() == 4; }));
@@ -257,6 +259,15 @@ TEST_F(DeviceToolsScreensTest, SecurityScreensShowNothingUntilACheckThenTheVerdi
         EXPECT_EQ(debugValue("debugApps"), QStringLiteral("0"));
         EXPECT_EQ(debugValue("debugTasks"), QStringLiteral("0"));
         EXPECT_EQ(findVisible(window.contentItem(), QStringLiteral("noRunningApps")) != nullptr, c.width > 700);
+        if (c.width > 700) {
+            // The process list takes two thirds of its column, and its
+            // empty-state text fits inside it.
+            QQuickItem *card = find(QStringLiteral("processListCard"));
+            ASSERT_NE(card, nullptr);
+            EXPECT_NEAR(card->height(), (card->parentItem()->height() - 32) * 2 / 3, 1);
+            QQuickItem *empty = find(QStringLiteral("noRunningApps"));
+            EXPECT_LE(empty->height(), card->height());
+        }
     }
     EXPECT_EQ(tasks->listings.load(), 0);
 

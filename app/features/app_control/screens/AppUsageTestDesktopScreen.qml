@@ -63,17 +63,28 @@ Page {
             }
         }
 
-        ColumnLayout {
+        // Plain anchors, not a column layout: the card's height is a share
+        // of the column's, and a layout does not take up a size hint bound to
+        // its own height while it sets that height.
+        Item {
             id: secondColumn
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredWidth: 2
-            spacing: 8
-            Label { text: I18n.t("deviceSecurity.running_apps"); font.bold: true }
+
+            Label {
+                id: runningAppsTitle
+                text: I18n.t("deviceSecurity.running_apps")
+                font.bold: true
+            }
             Frame {
+                id: processListCard
                 objectName: "processListCard"
-                Layout.fillWidth: true
-                Layout.preferredHeight: (secondColumn.height - 32) * 2 / 3
+                anchors.top: runningAppsTitle.bottom
+                anchors.topMargin: 8
+                width: parent.width
+                // Two thirds of the column below its title.
+                height: (secondColumn.height - 32) * 2 / 3
                 padding: 4
                 ColumnLayout {
                     objectName: "noRunningApps"
@@ -103,8 +114,10 @@ Page {
                 }
             }
             ScrollView {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                anchors.top: processListCard.bottom
+                anchors.topMargin: 8
+                anchors.bottom: parent.bottom
+                width: parent.width
                 contentWidth: availableWidth
                 AppUsageDebugCard { width: parent.width; usage: usageModel }
             }

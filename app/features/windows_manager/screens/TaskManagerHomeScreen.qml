@@ -107,6 +107,9 @@ Page {
         RowLayout {
             objectName: "taskTableHeader"
             Layout.fillWidth: true
+            // A layout inside a layout fills its height unless told not to;
+            // the table below takes what is left.
+            Layout.fillHeight: false
             Layout.preferredHeight: 48
             Layout.leftMargin: 8
             Layout.rightMargin: 8
