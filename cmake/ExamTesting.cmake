@@ -23,8 +23,8 @@ set(EXAM_REAL_HOME "$ENV{HOME}" CACHE PATH "Home folder the tests must leave unt
 # written it, relative to the home folder: the compiler cache, written by any
 # build that runs beside the tests, and npm's cache, written when a build
 # fetches its Node packages.
-set(EXAM_REAL_HOME_IGNORED ".cache/ccache;.ccache;.npm" CACHE STRING
-  "Folders of the real home that other programs may change while the tests run")
+set(EXAM_REAL_HOME_IGNORED ".cache/ccache;.ccache;.npm;.cache/exam-client-deps" CACHE STRING
+  "Folders of the real home that other programs may change while the tests run (the build cache, npm's, the Windows libraries' cache)")
 set(EXAM_TEST_HOMES ${CMAKE_BINARY_DIR}/test-home)
 
 # The environment that gives test <name> a home of its own.

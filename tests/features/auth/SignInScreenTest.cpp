@@ -109,11 +109,13 @@ protected:
         return -1;
     }
 
+    // Closes the snack bar (a popup) and waits until its text is gone.
     void dismissSnackBar()
     {
-        QQuickItem *bar = findVisible(window->contentItem(), u"failureSnackBar"_s);
-        if (bar)
-            bar->setVisible(false);
+        for (QObject *bar : window->contentItem()->findChildren<QObject *>(u"failureSnackBar"_s))
+            if (!qobject_cast<QQuickItem *>(bar))
+                QMetaObject::invokeMethod(bar, "close");
+        waitUntil([&] { return snackBarText().isEmpty(); });
     }
 
     QString snackBarText()

@@ -177,7 +177,7 @@ TEST_F(CameraScreensTest, AnAbsentCameraSaysSoAndBlocksContinuing)
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(next->property("enabled").toBool());
     QMetaObject::invokeMethod(find(u"cameraRow"_s), "tapped");
-    EXPECT_EQ(textOf(u"snackText"_s), u"هیچ دوربینای شناسایی نشد"_s);
+    EXPECT_EQ(textOf(u"snackBarMessage"_s), u"هیچ دوربینای شناسایی نشد"_s);
     EXPECT_EQ(qmlWarnings(), QStringList());
 }
 

@@ -188,7 +188,7 @@ TEST_F(RoomScanScreenTest, FailedSendShowsItsTextAndRescanStartsAgain)
     show(600);
     scanToSend();
     click(find(u"sendButton"_s));
-    EXPECT_EQ(textOf(u"snackText"_s), u"Exam ID is not set."_s);
+    EXPECT_EQ(textOf(u"snackBarMessage"_s), u"Exam ID is not set."_s);
     EXPECT_TRUE(shown(u"sendButton"_s));
     EXPECT_TRUE(service.requestsTo(u"/environment/room-verify-exam"_s).isEmpty());
 
@@ -222,7 +222,7 @@ TEST_F(RoomScanScreenTest, CancelEndsTheSendAndTheNextSendGoesThrough)
     click(send);
 
     click(cancel);
-    EXPECT_EQ(textOf(u"snackText"_s), Translator::instance().t(u"errors.cancelled"_s));
+    EXPECT_EQ(textOf(u"snackBarMessage"_s), Translator::instance().t(u"errors.cancelled"_s));
     ASSERT_TRUE(waitUntil([&] { return send->property("text").toString() == u"ارسال و ادامه"_s; }));
     EXPECT_FALSE(QDir(videos.path()).entryList(QDir::Files).isEmpty());
 

@@ -32,6 +32,8 @@
 #include <cstdlib>
 
 using namespace exam;
+using exam::testing::findVisible;
+using exam::testing::waitUntil;
 using namespace Qt::StringLiterals;
 
 void PrintTo(const QColor &color, std::ostream *os)
@@ -372,6 +374,43 @@ TEST(ThemeQml, BackgroundsAreDrawnWithoutShaderEffects)
         EXPECT_LE(distance, 4) << drawn.name().toStdString() << " where " << fill.name().toStdString()
                                << " was expected, at " << at.x() << "," << at.y();
     }
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
+}
+
+// The one snack bar: floating 10 px from the window's bottom and sides,
+// radius 5, its title only when it has one, closing itself.
+TEST(ThemeQml, SnackBarFloatsAtTheBottomAndClosesItself)
+{
+    const InlineQml qml(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Exam.Util
+        ApplicationWindow {
+            width: 600; height: 400; visible: true
+            SnackBar { objectName: "bar"; timeout: 300 }
+        })",
+                        u"SnackBarTest.qml"_s);
+    QObject *const root = qml.root.get();
+    ASSERT_TRUE(root) << qml.component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QObject *bar = nullptr;
+    for (QObject *named : root->findChildren<QObject *>(u"bar"_s))
+        if (!qobject_cast<QQuickItem *>(named))
+            bar = named;
+    ASSERT_TRUE(bar);
+    QMetaObject::invokeMethod(bar, "show", Q_ARG(QString, u"پیام"_s));
+    auto *shape = findVisible(window->contentItem(), u"bar"_s);
+    ASSERT_TRUE(shape);
+    ASSERT_TRUE(waitUntil([&] { return bar->property("opened").toBool(); }));
+    const QRectF drawn = shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height()));
+    EXPECT_EQ(drawn.left(), 10);
+    EXPECT_EQ(drawn.right(), 590);
+    EXPECT_EQ(drawn.bottom(), 390);
+    EXPECT_EQ(shape->property("radius").toInt(), 5);
+    EXPECT_EQ(findVisible(window->contentItem(), u"barMessage"_s)->property("text").toString(), u"پیام"_s);
+    EXPECT_EQ(findVisible(window->contentItem(), u"barTitle"_s), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !bar->property("visible").toBool(); }));
     EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
 }
 

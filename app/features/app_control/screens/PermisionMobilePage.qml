@@ -131,12 +131,8 @@ Page {
         }
     }
 
-    ToolTip {
+    SnackBar {
         id: snack
         objectName: "permissionSnackBar"
-        function show(text: string) { snack.text = text; snack.open() }
-        timeout: 3000
-        x: (page.width - width) / 2
-        y: page.height - height - 80
     }
 }

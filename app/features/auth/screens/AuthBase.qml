@@ -131,70 +131,10 @@ Item {
 
     // Failure snack bar: " خطا" over the message, in the error colour;
     // a horizontal swipe dismisses it.
-    Rectangle {
+    SnackBar {
         id: snackBar
         objectName: "failureSnackBar"
-        property string message
-
-        function show(text) {
-            message = text
-            x = (frame.width - width) / 2
-            visible = true
-            hideTimer.restart()
-        }
-
-        visible: false
-        width: Math.min(frame.width - 32, 600)
-        height: snackColumn.implicitHeight + 24
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
-        radius: Theme.shapes.snackBarRadius
-        color: Theme.colors.error
-
-        Column {
-            id: snackColumn
-            anchors.fill: parent
-            anchors.margins: 12
-            spacing: 4
-            // Both lines start at the layout's leading edge (the right one
-            // in Persian).
-            Text {
-                objectName: "failureSnackBarTitle"
-                width: parent.width
-                horizontalAlignment: Text.AlignLeft
-                text: " خطا"
-                textFormat: Text.PlainText
-                font.family: Theme.textFontFamily
-                font.pixelSize: Theme.typography.titleMedium
-                font.bold: true
-                color: Theme.colors.onError
-            }
-            Text {
-                objectName: "failureSnackBarMessage"
-                width: parent.width
-                horizontalAlignment: Text.AlignLeft
-                text: snackBar.message
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.textFontFamily
-                font.pixelSize: Theme.typography.bodyMedium
-                color: Theme.colors.onError
-            }
-        }
-
-        DragHandler {
-            yAxis.enabled: false
-            onActiveChanged: {
-                if (!active && Math.abs(snackBar.x - (frame.width - snackBar.width) / 2) > snackBar.width / 3)
-                    snackBar.visible = false
-                else if (!active)
-                    snackBar.x = (frame.width - snackBar.width) / 2
-            }
-        }
-        Timer {
-            id: hideTimer
-            interval: 4000
-            onTriggered: snackBar.visible = false
-        }
+        title: "خطا"
+        error: true
     }
 }

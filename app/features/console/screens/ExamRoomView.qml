@@ -20,10 +20,7 @@ Rectangle {
     ExamRoom {
         id: room
         videoSink: video.videoSink
-        onFailed: text => {
-            snack.text = text
-            snack.open()
-        }
+        onFailed: text => snack.show(text)
     }
 
     color: Theme.colors.primary
@@ -183,24 +180,9 @@ Rectangle {
         }
     }
 
-    Popup {
+    SnackBar {
         id: snack
         objectName: "roomSnack"
-        property alias text: snackText.text
-        parent: Overlay.overlay
-        x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? parent.height - height - 24 : 0
-        padding: 12
-        background: Rectangle { color: Theme.colors.error; radius: 8 }
-        Label {
-            id: snackText
-            color: Theme.colors.onError
-            textFormat: Text.PlainText
-        }
-        Timer {
-            running: snack.opened
-            interval: 4000
-            onTriggered: snack.close()
-        }
+        error: true
     }
 }

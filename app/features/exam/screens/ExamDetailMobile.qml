@@ -187,13 +187,8 @@ Page {
         }
     }
 
-    ToolTip {
+    SnackBar {
         id: snack
         objectName: "snackBar"
-        property string message
-        function show(text) { message = text; snack.text = text; snack.open() }
-        timeout: 3000
-        x: (page.width - width) / 2
-        y: page.height - height - 80
     }
 }

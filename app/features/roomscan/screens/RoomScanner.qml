@@ -272,24 +272,8 @@ Item {
         }
     }
 
-    Popup {
+    SnackBar {
         id: snack
         objectName: "snackBar"
-        property string message
-        function show(text: string) {
-            message = text
-            open()
-            closing.restart()
-        }
-        parent: page
-        x: (page.width - width) / 2
-        y: page.height - height - 40
-        Timer { id: closing; interval: 4000; onTriggered: snack.close() }
-        contentItem: Label {
-            objectName: "snackText"
-            text: snack.message
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-        }
     }
 }

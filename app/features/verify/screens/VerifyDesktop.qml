@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Exam.Core
 import Exam.Util
 import Exam.Widgets
 import Exam.Camera
@@ -16,7 +15,7 @@ ScreenCard {
 
     DevicePermissionsModel {
         id: permissions
-        onMessage: (text, offersSettings, durationMs) => snack.show(text, offersSettings, durationMs)
+        onMessage: (text, offersSettings, durationMs) => snack.showFor(text, offersSettings, durationMs)
     }
     Component.onCompleted: permissions.load()
     MicrophoneLevelWatch { id: microphone }
@@ -120,36 +119,19 @@ ScreenCard {
         }
     }
 
-    Popup {
+    SnackBar {
         id: snack
         objectName: "snackBar"
-        property string message
         property bool offersSettings: false
-        function show(text, settings, durationMs) {
-            message = text
+        function showFor(text: string, settings: bool, durationMs: int) {
             offersSettings = settings
-            closing.interval = durationMs
-            open()
-            closing.restart()
+            timeout = durationMs
+            show(text)
         }
-        parent: page
-        x: (page.width - width) / 2
-        y: page.height - height - 40
-        Timer { id: closing; onTriggered: snack.close() }
-        contentItem: RowLayout {
-            spacing: 12
-            Label {
-                objectName: "snackText"
-                text: snack.message
-                textFormat: Text.PlainText
-            }
-            Button {
-                objectName: "snackSettings"
-                visible: snack.offersSettings
-                flat: true
-                text: "تنظیمات"
-                onClicked: { permissions.openSettings(); snack.close() }
-            }
+        actionText: offersSettings ? "تنظیمات" : ""
+        onActionTriggered: {
+            permissions.openSettings()
+            close()
         }
     }
 }

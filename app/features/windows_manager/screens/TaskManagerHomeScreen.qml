@@ -275,13 +275,9 @@ Page {
         }
     }
 
-    ToolTip {
+    SnackBar {
         id: snack
         objectName: "snackBar"
-        function show(message) { snack.text = message; snack.open() }
-        timeout: 3000
-        x: (screen.width - width) / 2
-        y: screen.height - height - 24
     }
 
     // A sortable column's header: pressing it sorts by the column, again
