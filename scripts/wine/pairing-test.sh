@@ -78,25 +78,14 @@ click() { # <x> <y>
   xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 
-# Clicks the middle of the largest area of one colour in a screenshot: the
-# pages' filled buttons are drawn in the theme's primary colour, which
-# nothing else on them has.
-click_colour() { # <screenshot> <colour>
-  local box
-  box=$(convert "$1" -fuzz 3% -fill white -opaque "$2" -fill black +opaque white -threshold 50% \
-    -define connected-components:verbose=true -define connected-components:area-threshold=400 \
-    -connected-components 8 null: 2>/dev/null |
-    awk '$NF == "srgb(255,255,255)" || $NF == "gray(255)" { print $(NF-2), $2 }' | sort -n -r | head -n1 | cut -d' ' -f2)
-  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || { fail "nothing in $2 in $1"; return 1; }
-  click $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
-}
-
-# The QR code in a screenshot of the window, read on Linux.
+# The pairing code in a screenshot of the window, read on Linux: the card
+# in the middle of the page (the page also shows a smaller code, the app's
+# download address, at its foot).
 read_code() { # <screenshot>
-  "$qr_read" "$1" 2>/dev/null
+  convert "$1" -crop 300x300+435+156 +repage "${1%.png}-code.png" 2>/dev/null &&
+    "$qr_read" "${1%.png}-code.png" 2>/dev/null
 }
 
-primary=${PAIRING_TEST_PRIMARY:-'#3b6ea5'}
 catalogue='.method == "GET" and .path == "/exam" and .status == 200'
 token=
 if start_program "$artefacts/output.txt" "$program"; then
@@ -123,17 +112,18 @@ if start_program "$artefacts/output.txt" "$program"; then
     fi
   fi
   if ((status == 0)); then
-    # The active exam's card (the first, at the right of a right-to-left
-    # window), the commitment letter's button, then the detail page's
-    # button for verifying with the phone.
+    # Where the host's window (1280 x 720) shows them: the active exam's
+    # card (the first, at the right of a right-to-left window), the
+    # commitment letter's button, then the detail page's button for
+    # verifying with the phone.
     settled_screenshot "$artefacts/catalogue.png"
     click 955 290
     sleep 2
     settled_screenshot "$artefacts/commitment.png"
-    click_colour "$artefacts/commitment.png" "$primary"
+    click 580 582
     sleep 2
     settled_screenshot "$artefacts/detail.png"
-    click_colour "$artefacts/detail.png" "$primary"
+    click 585 398
     # The pairing page: its code, read back from the screen.
     for _ in $(seq 30); do
       sleep 1
@@ -165,6 +155,13 @@ if start_program "$artefacts/output.txt" "$program"; then
     done
     [[ -n $left ]] || fail "the program stayed on the pairing page ($artefacts/pre-start.png)"
     settled_screenshot "$artefacts/pre-start.png"
+    # The pre-start page's start button: a dark pill across the middle of
+    # the page, where the pairing page has white on both sides of its code.
+    for x in 440 730; do
+      shade=$(convert "$artefacts/pre-start.png" -crop "1x1+$x+253" -format '%[fx:intensity]' info: 2>/dev/null)
+      awk -v shade="${shade:-1}" 'BEGIN { exit !(shade < 0.5) }' ||
+        fail "no start button of the pre-start page at ($x, 253) ($artefacts/pre-start.png)"
+    done
   fi
   stop_program
 fi
