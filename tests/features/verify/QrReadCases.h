@@ -37,8 +37,7 @@ inline QString pairingLikeToken()
     const QByteArray claims =
         R"({"data":"{\"addresses\":[\"192.168.1.23\",\"10.0.0.5\"],\"port\":8765,\"userName\":\"examinee\",)"
         R"(\"examId\":\"41\",\"second\":1734300000}","iat":1734300000,"exp":1734300060})";
-    return part(R"({"alg":"HS256","typ":"JWT"})") + u'.' + part(claims) + u'.'
-           + part(QByteArray(32, '\x5a'));
+    return part(R"({"alg":"HS256","typ":"JWT"})") + u'.' + part(claims) + u'.' + part(QByteArray(32, '\x5a'));
 }
 
 // The code as the pairing page draws it: a card of the page's look.

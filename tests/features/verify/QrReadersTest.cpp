@@ -34,7 +34,8 @@ TEST(QrReadersTest, BothReadWhatThePagesAndPhonesShow)
     for (const QrReadCase &c : qrReadCases()) {
         const QImage grey = c.picture.convertToFormat(QImage::Format_Grayscale8);
         for (const Reader &reader : readers)
-            EXPECT_EQ(reader.read(grey), c.text) << reader.name << ", " << c.name << ": read " << shown(reader.read(grey));
+            EXPECT_EQ(reader.read(grey), c.text)
+                << reader.name << ", " << c.name << ": read " << shown(reader.read(grey));
     }
 }
 

@@ -1,9 +1,8 @@
 #include "features/verify/data/ZbarQrReader.h"
 
-#include <zbar.h>
-
 #include <cstring>
 #include <memory>
+#include <zbar.h>
 
 namespace exam {
 
