@@ -82,6 +82,17 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set_tests_properties(windowsapp_client PROPERTIES
     FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp" TIMEOUT 600
     RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+  # The phone pairing through the pairing page's QR code: read from a
+  # screenshot with the Linux program's reader (qr_read), it carries the
+  # token with which the phone stand-in pairs; the program then reaches the
+  # pre-start page (labels windowsapp and pairing).
+  add_test(NAME windowsapp_pairing
+    COMMAND ${_win_root}/scripts/wine/pairing-test.sh ${_win_state}
+            ${_win_app_build}/bin/exam.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
+            $<TARGET_FILE:qr_read> ${_win_app_build}/artefacts/pairing)
+  set_tests_properties(windowsapp_pairing PROPERTIES
+    FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp;pairing" TIMEOUT 600
+    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
   # The release: a portable zip and an installer of what the program loads
   # (packaging/windows), in build/package.
   set(_win_package ${CMAKE_BINARY_DIR}/package)
@@ -156,7 +167,7 @@ set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}
 # keeps what else Wine and the scripts write (caches, settings) there too.
 if(COMMAND exam_test_own_home)
   exam_test_own_home(windows_wine_session_start windows_wine_session_stop windows_host_program_test ${_win_tests})
-  foreach(_win_app_test windowsapp_client windowsapp_installer windowsapp_platform windowsapp_no_build_paths
+  foreach(_win_app_test windowsapp_client windowsapp_pairing windowsapp_installer windowsapp_platform windowsapp_no_build_paths
                         windowsapp_no_demo_standins)
     if(TEST ${_win_app_test})
       exam_test_own_home(${_win_app_test})

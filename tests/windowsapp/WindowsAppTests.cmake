@@ -5,6 +5,8 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 add_executable(windows_platform_test ${CMAKE_CURRENT_LIST_DIR}/WindowsPlatformTest.cpp)
 target_link_libraries(windows_platform_test PRIVATE app GTest::gtest)
+# The QR pictures that the Linux tests read with both readers.
+target_include_directories(windows_platform_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/features/verify)
 set_target_properties(windows_platform_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # The start-up benchmark, to set the client's start-up under Wine beside the
 # Linux program's; built only when bench/startup/run-windows.sh asks for it.

@@ -1,14 +1,16 @@
 // The client's Windows branches, run under Wine: the device identifier from
 // the registry's MachineGuid, tokens in the Windows credential store, the
 // process list through the task manager, the manufacturer query through the
-// command shell, and the files beside the program from a folder named in
-// Persian letters.
+// command shell, the files beside the program from a folder named in
+// Persian letters, and QR codes drawn with libqrencode and read with ZBar.
 #include "Application.h"
+#include "QrReadCases.h"
 
 #include "core/helpers/ProgramFolder.h"
 #include "core/localization/Translator.h"
 #include "core/storage/KeychainTokenStore.h"
 #include "features/app_control/data/ManufacturerQuery.h"
+#include "features/verify/data/QrFrameDecoder.h"
 #include "features/windows_manager/domain/TaskManager.h"
 #include "shared/http/DeviceHeaders.h"
 #include "util/fonts/FontLoader.h"
@@ -246,6 +248,18 @@ TEST(WindowsPlatformTest, FilesBesideTheProgramLoadFromAFolderNamedInPersian)
     EXPECT_EQ(translator.tablesDir(), program + u"/localization/langs"_s);
     ASSERT_TRUE(translator.setLocale(u"en_US"_s));
     EXPECT_EQ(translator.t(u"login"_s), u"Sign in"_s);
+}
+
+// The Windows program's QR reader (ZBar, with Windows' code pages for the
+// text) reads what the pairing page draws and what a phone shows, as the
+// Linux program's reader does (the same cases, QrReadersTest).
+TEST(WindowsPlatformTest, QrCodesAreDrawnAndReadBack)
+{
+    ASSERT_FALSE(exam::QrCodeView::encode(u"token"_s).isNull());
+    for (const exam::testing::QrReadCase &c : exam::testing::qrReadCases()) {
+        const std::optional<QString> read = exam::QrFrameDecoder::decode(c.picture);
+        EXPECT_EQ(read, c.text) << c.name << ": read " << (read ? read->toStdString() : std::string("(nothing)"));
+    }
 }
 
 int main(int argc, char *argv[])

@@ -8,6 +8,9 @@
 namespace exam {
 
 // Reads the text of a QR code in a picture (a camera frame, a screenshot).
+// The reading itself is done by a back end chosen at build time: zxing-cpp
+// on Linux (ZxingQrReader), ZBar on Windows (ZbarQrReader), where zxing-cpp
+// has no build. Both take the picture in grey and agree on what they read.
 class QrFrameDecoder
 {
 public:

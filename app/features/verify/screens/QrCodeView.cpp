@@ -2,9 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#ifdef EXAM_QR_CODES
 #include <qrencode.h>
-#endif
 
 #include <memory>
 
@@ -20,7 +18,6 @@ QImage QrCodeView::encode(const QString &text)
 {
     if (text.isEmpty())
         return {};
-#ifdef EXAM_QR_CODES
     const QByteArray utf8 = text.toUtf8();
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
         QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
@@ -33,10 +30,6 @@ QImage QrCodeView::encode(const QString &text)
             line[x] = (code->data[y * code->width + x] & 1) != 0 ? 0 : 255;
     }
     return modules;
-#else
-    // This build has no QR encoder (libqrencode has no Windows build here).
-    return {};
-#endif
 }
 
 void QrCodeView::setText(const QString &text)

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The Windows program's phone pairing under the Wine session, against the
+# local exam service: signed in, the examinee opens the active exam, accepts
+# the commitment letter and asks to verify with the phone. The pairing page's
+# QR code, taken from a screenshot of the window and read on Linux with the
+# Linux program's reader (zxing-cpp), must be a token signed with the pairing
+# key; the phone stand-in (tools/phone-standin) pairs with the program
+# through it, over loopback, and reports both checks passed, after which the
+# program leaves the pairing page for the pre-start page. Screenshots and the
+# program's output are kept in <artefacts>; any QML warning fails the test.
+# Usage: pairing-test.sh <state> <program> <service.json> <qr_read> <artefacts>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+state=$(cd "$1" && pwd)
+program=$2
+service_info=$3
+qr_read=$4
+artefacts=$(mkdir -p "$5" && cd "$5" && pwd)
+source "$here/env.sh" "$state"
+title="Velqo"
+bound=180
+identifier=1234567890
+status=0
+
+fail() {
+  echo "pairing-test: $*" >&2
+  status=1
+}
+
+export WINEQT_FORCE_STDERR_LOGGING=1
+export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
+export WINEQT_QUICK_BACKEND=software
+rm -f "$artefacts"/*.png "$artefacts"/*.txt "$artefacts"/*.json
+cd "$(dirname "$program")"
+
+# A pairing key for this run, given to the program and the phone stand-in
+# alike (as scripts/run.sh does), and a free port for the program's listener
+# (other programs on this machine may hold the default one).
+EXAM_PAIRING_KEY=$(node -e 'process.stdout.write(JSON.stringify({kty: "oct", k: require("crypto").randomBytes(64).toString("base64url")}))')
+EXAM_PAIRING_PORT=$(node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); })')
+export EXAM_PAIRING_KEY EXAM_PAIRING_PORT
+
+admin=$(jq -r .adminUrl "$service_info")
+session=$(curl -sf -X POST "${admin}sessions") || { echo "pairing-test: the exam service did not answer" >&2; exit 1; }
+world=$(jq -r .id <<<"$session")
+export EXAM_API_BASE_URL=$(jq -r .baseUrl <<<"$session")
+service_log() { curl -sf "${admin}sessions/$world/log"; }
+models=$(curl -sf "${EXAM_API_BASE_URL}storage/models" | jq length)
+
+# A first start, as in app-flow-test.sh.
+wine reg delete 'HKCU\Software\Exam' /f >/dev/null 2>&1
+wine reg delete 'HKCU\Software\Wine\Credential Manager' /f >/dev/null 2>&1
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/{Roaming,Local}/Exam
+for documents in "$WINEPREFIX"/drive_c/users/*/Documents; do
+  [[ -L $documents ]] || rm -rf "$documents/models"
+done
+
+source "$here/program.sh"
+
+wait_for_request() { # <what> <jq filter> [seconds]
+  for _ in $(seq $((${3:-120} * 2))); do
+    [[ -n $(service_log | jq -c "[.[] | select($2)] | .[0] // empty") ]] && return 0
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.5
+  done
+  fail "no $1 within ${3:-120} s"
+  return 1
+}
+
+typed() { # <text>
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool type --delay 80 "$1"
+}
+
+# Clicks a point of the window (window coordinates).
+click() { # <x> <y>
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+# The pairing code in a screenshot of the window, read on Linux: the card
+# in the middle of the page (the page also shows a smaller code, the app's
+# download address, at its foot).
+read_code() { # <screenshot>
+  convert "$1" -crop 300x300+435+156 +repage "${1%.png}-code.png" 2>/dev/null &&
+    "$qr_read" "${1%.png}-code.png" 2>/dev/null
+}
+
+catalogue='.method == "GET" and .path == "/exam" and .status == 200'
+token=
+if start_program "$artefacts/output.txt" "$program"; then
+  # The launcher downloads the model files, then sign-in.
+  fetched=0
+  for _ in $(seq 240); do
+    fetched=$(service_log | jq '[.[] | select(.method == "GET" and (.path | startswith("/storage/models/")) and .status == 200) | .path] | unique | length')
+    ((fetched >= models)) && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.5
+  done
+  ((fetched >= models)) || fail "$fetched of $models model files downloaded"
+  if ((status == 0)); then
+    sleep 3
+    settled_screenshot "$artefacts/signin.png"
+    typed "$identifier"
+    xdotool key Return
+    if wait_for_request "one-time code" '.code != null' 60; then
+      code=$(service_log | jq -r '[.[] | select(.code != null)] | last | .code')
+      sleep 2
+      typed "$code"
+      xdotool key Return
+      wait_for_request "catalogue request" "$catalogue" 60 && sleep 2
+    fi
+  fi
+  if ((status == 0)); then
+    # Where the host's window (1280 x 720) shows them: the active exam's
+    # card (the first, at the right of a right-to-left window), the
+    # commitment letter's button, then the detail page's button for
+    # verifying with the phone.
+    settled_screenshot "$artefacts/catalogue.png"
+    click 955 290
+    sleep 2
+    settled_screenshot "$artefacts/commitment.png"
+    click 580 582
+    sleep 2
+    settled_screenshot "$artefacts/detail.png"
+    click 585 398
+    # The pairing page: its code, read back from the screen.
+    for _ in $(seq 30); do
+      sleep 1
+      import -window "$window" "$artefacts/pairing.png" 2>/dev/null
+      token=$(read_code "$artefacts/pairing.png") && break
+    done
+    [[ -n $token ]] || fail "no QR code readable on the pairing page ($artefacts/pairing.png)"
+  fi
+  if [[ -n $token ]]; then
+    # The token is signed with the pairing key and names the program's port.
+    if node "$root/tools/phone-standin/standin.mjs" --token "$token" --check-only true >"$artefacts/token.json" 2>&1; then
+      grep -q "\"port\":$EXAM_PAIRING_PORT\|\"port\": *$EXAM_PAIRING_PORT" "$artefacts/token.json" ||
+        fail "the token does not name the program's port $EXAM_PAIRING_PORT ($artefacts/token.json)"
+    else
+      fail "the code on the pairing page is no token signed with the pairing key ($artefacts/token.json)"
+    fi
+    # The phone pairs through it: greeting, confirmation, the second
+    # connection from the confirmation page, both checks passed.
+    node "$root/tools/phone-standin/standin.mjs" --token "$token" --host 127.0.0.1 --timeout 60000 \
+      >"$artefacts/phone.txt" 2>&1 || fail "the phone stand-in did not pair (above, $artefacts/phone.txt)"
+    cat "$artefacts/phone.txt"
+    # The pre-start page: the pairing page's code is gone from the window,
+    # and what shows stays.
+    left=
+    for _ in $(seq 30); do
+      sleep 1
+      import -window "$window" "$artefacts/pre-start.png" 2>/dev/null
+      read_code "$artefacts/pre-start.png" >/dev/null || { left=1; break; }
+    done
+    [[ -n $left ]] || fail "the program stayed on the pairing page ($artefacts/pre-start.png)"
+    settled_screenshot "$artefacts/pre-start.png"
+    # The pre-start page's start button: a dark pill across the middle of
+    # the page, where the pairing page has white on both sides of its code.
+    for x in 440 730; do
+      shade=$(convert "$artefacts/pre-start.png" -crop "1x1+$x+253" -format '%[fx:intensity]' info: 2>/dev/null)
+      awk -v shade="${shade:-1}" 'BEGIN { exit !(shade < 0.5) }' ||
+        fail "no start button of the pre-start page at ($x, 253) ($artefacts/pre-start.png)"
+    done
+  fi
+  stop_program
+fi
+
+curl -sf -X DELETE "${admin}sessions/$world" >/dev/null
+cat "$artefacts/output.txt"
+if grep -E -q '^(qrc|file):' "$artefacts/output.txt"; then
+  fail "QML warnings (above, $artefacts/output.txt)"
+fi
+echo "pairing-test: screenshots in $artefacts"
+exit $status
