@@ -1,4 +1,5 @@
-# exam_add_module(<target> URI <Exam.Name> [USES <targets...>] [IMPORTS <QML modules...>])
+# exam_add_module(<target> URI <Exam.Name> [USES <targets...>] [IMPORTS <QML modules...>]
+#                 [OWN_PRECOMPILED_HEADER])
 #
 # One layer or feature of the application: a static library with the C++
 # files under the calling folder, and one QML module (URI) with the QML files
@@ -49,12 +50,17 @@ set(EXAM_MODULE_PRECOMPILED_HEADERS
   <QObject> <QString> <QList> <QHash> <QPointer> <QVariant> <QJsonObject>
   <QJsonArray> <QJsonDocument> <QDateTime> <QUrl> <QQmlEngine>)
 
-function(_exam_module_precompiled_headers target)
+# A module whose flags differ from the owner's (OWN_PRECOMPILED_HEADER: a
+# library that adds -pthread, and with it _REENTRANT) precompiles the same
+# headers for itself.
+function(_exam_module_precompiled_headers target own)
   if(NOT EXAM_PRECOMPILED_HEADERS)
     return()
   endif()
   get_property(_owner GLOBAL PROPERTY EXAM_MODULE_PCH_OWNER)
-  if(_owner)
+  if(own)
+    target_precompile_headers(${target} PRIVATE ${EXAM_MODULE_PRECOMPILED_HEADERS})
+  elseif(_owner)
     target_precompile_headers(${target} REUSE_FROM ${_owner})
   else()
     target_precompile_headers(${target} PRIVATE ${EXAM_MODULE_PRECOMPILED_HEADERS})
@@ -64,7 +70,7 @@ function(_exam_module_precompiled_headers target)
 endfunction()
 
 function(exam_add_module target)
-  cmake_parse_arguments(M "" "URI" "USES;IMPORTS" ${ARGN})
+  cmake_parse_arguments(M "OWN_PRECOMPILED_HEADER" "URI" "USES;IMPORTS" ${ARGN})
   if(NOT M_URI)
     message(FATAL_ERROR "exam_add_module(${target}): URI is required")
   endif()
@@ -152,7 +158,7 @@ function(exam_add_module target)
     ${_qml_args})
 
   target_link_libraries(${target} PUBLIC ${M_USES})
-  _exam_module_precompiled_headers(${target})
+  _exam_module_precompiled_headers(${target} ${M_OWN_PRECOMPILED_HEADER})
   set_property(GLOBAL PROPERTY EXAM_MODULE_URI_${target} ${M_URI})
   set_property(GLOBAL APPEND PROPERTY EXAM_MODULES ${target})
 endfunction()
