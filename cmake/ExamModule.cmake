@@ -1,4 +1,5 @@
-# exam_add_module(<target> URI <Exam.Name> [USES <targets...>] [IMPORTS <QML modules...>])
+# exam_add_module(<target> URI <Exam.Name> [USES <targets...>] [IMPORTS <QML modules...>]
+#                 [OWN_PRECOMPILED_HEADER])
 #
 # One layer or feature of the application: a static library with the C++
 # files under the calling folder, and one QML module (URI) with the QML files
@@ -38,8 +39,38 @@ function(exam_leave_out_demo_files list)
   set(${list} ${_kept} PARENT_SCOPE)
 endfunction()
 
+# The Qt headers most modules include, precompiled once per tree and reused
+# by every module (EXAM_PRECOMPILED_HEADERS): the first module built with
+# exam_add_module owns the precompiled header, the others take it as it is.
+# They share its flags (the same compiler, options and Qt libraries; defines
+# that only name a linked Qt library do not reach these headers), and
+# -Winvalid-pch says so should one ever not. A module's files still include
+# what they use: the list only saves parsing the same headers again.
+set(EXAM_MODULE_PRECOMPILED_HEADERS
+  <QObject> <QString> <QList> <QHash> <QPointer> <QVariant> <QJsonObject>
+  <QJsonArray> <QJsonDocument> <QDateTime> <QUrl> <QQmlEngine>)
+
+# A module whose flags differ from the owner's (OWN_PRECOMPILED_HEADER: a
+# library that adds -pthread, and with it _REENTRANT) precompiles the same
+# headers for itself.
+function(_exam_module_precompiled_headers target own)
+  if(NOT EXAM_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  get_property(_owner GLOBAL PROPERTY EXAM_MODULE_PCH_OWNER)
+  if(own)
+    target_precompile_headers(${target} PRIVATE ${EXAM_MODULE_PRECOMPILED_HEADERS})
+  elseif(_owner)
+    target_precompile_headers(${target} REUSE_FROM ${_owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${EXAM_MODULE_PRECOMPILED_HEADERS})
+    set_property(GLOBAL PROPERTY EXAM_MODULE_PCH_OWNER ${target})
+  endif()
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+endfunction()
+
 function(exam_add_module target)
-  cmake_parse_arguments(M "" "URI" "USES;IMPORTS" ${ARGN})
+  cmake_parse_arguments(M "OWN_PRECOMPILED_HEADER" "URI" "USES;IMPORTS" ${ARGN})
   if(NOT M_URI)
     message(FATAL_ERROR "exam_add_module(${target}): URI is required")
   endif()
@@ -127,6 +158,7 @@ function(exam_add_module target)
     ${_qml_args})
 
   target_link_libraries(${target} PUBLIC ${M_USES})
+  _exam_module_precompiled_headers(${target} ${M_OWN_PRECOMPILED_HEADER})
   set_property(GLOBAL PROPERTY EXAM_MODULE_URI_${target} ${M_URI})
   set_property(GLOBAL APPEND PROPERTY EXAM_MODULES ${target})
 endfunction()

@@ -29,8 +29,8 @@ ExternalProject_Add(windows_leg
     # No debug information: nobody debugs these under Wine, and it makes
     # the cross build much slower.
     -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
-    -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+    -DCMAKE_C_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
+    -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
     "-DCMAKE_CROSSCOMPILING_EMULATOR=${_win_root}/scripts/wine/run.sh\;${_win_state}"
     -DEXAM_WINDOWS_TESTS=ON
   INSTALL_COMMAND ""
@@ -59,8 +59,8 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
       # build step could not go through it).
       -DCMAKE_TOOLCHAIN_FILE=${EXAM_QT_WINDOWS}/lib/cmake/Qt6/qt.toolchain.cmake
       -DCMAKE_BUILD_TYPE=Release
-      -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
-      -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+      -DCMAKE_C_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
+      -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
       -DEXAM_TESTS=OFF
       -DEXAM_WINDOWS_LEG=OFF
       # The release: no demo stand-ins.

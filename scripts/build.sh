@@ -8,6 +8,9 @@
 #                   demo examinee stand-in; a first configuration then
 #                   leaves out the tests, the benchmarks and the Windows leg
 # EXAM_BUILD_JOBS sets the parallel jobs (default: every processor).
+# EXAM_DEBUG_INFO sets the debug information of a first configuration
+# (default -g, everything a debugger wants; CI asks for -g1, line tables and
+# function names, enough for a backtrace and a quarter less compile time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -25,17 +28,19 @@ cache=build/CMakeCache.txt
 # (EXAM_DEMO_STANDINS), which scripts/run.sh switches on. The Windows
 # package is built without them.
 demo=-DEXAM_DEMO_STANDINS=ON
+debug_info=${EXAM_DEBUG_INFO:--g}
+flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $debug_info -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $debug_info -DNDEBUG")
 if [[ -f $cache ]] && ! grep -q '^EXAM_DEMO_STANDINS:BOOL=ON' "$cache"; then
   cmake -S . -B build "$demo"
 fi
 if [[ $mode == run ]]; then
   if [[ ! -f build/build.ninja ]]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_TESTS=OFF -DEXAM_WINDOWS_LEG=OFF "$demo"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" -DEXAM_TESTS=OFF -DEXAM_WINDOWS_LEG=OFF "$demo"
   fi
   cmake --build build --parallel "${EXAM_BUILD_JOBS:-$(nproc)}" --target exam examinee_standin
 else
   if [[ ! -f build/build.ninja ]]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}" "$demo"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}" "$demo"
   elif grep -q '^EXAM_TESTS:BOOL=OFF' "$cache"; then
     # A tree configured by `--run`: add what it left out.
     cmake -S . -B build -DEXAM_TESTS=ON -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}"

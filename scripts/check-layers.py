@@ -63,6 +63,8 @@ def read_modules(root):
             for arg in args[1:]:
                 if arg in ("URI", "USES"):
                     keyword = arg
+                elif arg == "OWN_PRECOMPILED_HEADER":  # a flag of the build, no layer's business
+                    keyword = None
                 elif keyword == "URI" and uri is None:
                     uri = arg
                 elif keyword == "USES":

@@ -186,10 +186,21 @@ tidy() {
     header_filter="^$(sed 's/[][\.*^$()+?{}|]/\\&/g' <<<"$root")/($(IFS='|'; echo "${source_dirs[*]}"))/"
     printf '%s\n' "$@" > "$tmp/tidy-files"
     note "clang-tidy on $# file(s), $jobs at a time"
-    export clang_tidy build root header_filter
+    # The modules force-include a header that GCC precompiled, which clang
+    # cannot read: clang-tidy gets the build's commands without it.
+    mkdir -p "$tmp/tidy-database"
+    python3 - "$build/compile_commands.json" "$tmp/tidy-database/compile_commands.json" <<'PY' || { note "cannot write the compilation database for clang-tidy"; broken=1; return; }
+import json, re, sys
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    entry["command"] = re.sub(r" -include \S*cmake_pch\.hxx| -Winvalid-pch", "", entry["command"])
+json.dump(entries, open(sys.argv[2], "w"))
+PY
+    local database=$tmp/tidy-database
+    export clang_tidy build root header_filter database
     # shellcheck disable=SC2016
     xargs -d '\n' -P "$jobs" -n 1 bash -c '
-        "$clang_tidy" -p "$build" --config-file="$root/.clang-tidy" --header-filter="$header_filter" \
+        "$clang_tidy" -p "$database" --config-file="$root/.clang-tidy" --header-filter="$header_filter" \
             --quiet "$1" 2>&1 || echo "$1:0:0: error: clang-tidy failed [clang-tidy]"' _ \
         < "$tmp/tidy-files" > "$tmp/tidy-raw"
     grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error): ' "$tmp/tidy-raw" | relative | sort -u > "$tmp/tidy-out"
