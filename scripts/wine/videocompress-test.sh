@@ -89,7 +89,7 @@ check() {
       problems+=("rotation $(field "$probed" streams.stream.0.side_data_list.side_data.0.rotation) instead of '$rotation'")
   fi
   local left
-  left=$(cd "$folder" && ls -A | grep -v -x -F -e "$name" -e room.mp4)
+  left=$(find "$folder" -mindepth 1 ! -name "$name" ! -name room.mp4 -printf '%f ')
   [[ -z $left ]] && [[ -f $input ]] || problems+=("files left beside the output: $left")
   if ((${#problems[@]})); then
     failed=$((failed + 1))

@@ -8,7 +8,6 @@
 #include "videocompress/VideoCompressor.h"
 
 #include <windows.h>
-
 #include <shellapi.h>
 
 #include <atomic>
@@ -23,8 +22,8 @@ int main()
         return 2;
     }
     const std::atomic_bool cancel{false};
-    const videocompress::Result result =
-        videocompress::compress(arguments[1], arguments[2], videocompress::Settings{}, cancel);
+    const videocompress::Result result = videocompress::compress(arguments[1], arguments[2], videocompress::Settings{},
+                                                                 cancel);
     LocalFree(arguments);
     switch (result.status) {
     case videocompress::Result::Status::Done:

@@ -26,8 +26,11 @@ filters=scale,format,null,aresample,aformat,anull
 
 mkdir -p "$win_work/build"
 cd "$win_work/build"
+# The libraries keep their configuration line (avutil_configuration()):
+# configured for the prefix / and installed into the stage, they name no
+# folder of the build machine.
 "$win_src/configure" \
-  --prefix="$win_stage" \
+  --prefix=/ \
   --enable-cross-compile --target-os=mingw32 --arch=x86_64 \
   --cross-prefix=$win_triple- --cc="$win_cc" --cxx="$win_cxx" \
   --enable-shared --disable-static \
@@ -43,14 +46,15 @@ cd "$win_work/build"
   exit 1
 }
 # (The compiler's warnings about FFmpeg's own code go to the log too.)
-make -j"$win_jobs" >"$win_work/make.log" 2>&1 && make install >>"$win_work/make.log" 2>&1 || {
+make -j"$win_jobs" >"$win_work/make.log" 2>&1 && make install DESTDIR="$win_stage" >>"$win_work/make.log" 2>&1 || {
   grep -m 20 -E 'error|Error' "$win_work/make.log" >&2
   exit 1
 }
 # MSVC import libraries, .def files and examples: nothing here uses them.
 rm -f "$win_stage"/bin/*.lib "$win_stage"/lib/*.def
 rm -rf "$win_stage/share"
-# The .pc files name the staging folder, which is renamed when done: point
-# them at where they lie instead, wherever the prefix is.
-sed -i "s|$win_stage|\${pcfiledir}/../..|g" "$win_stage"/lib/pkgconfig/*.pc
+# The .pc files: relative to where they lie, wherever the prefix is.
+# shellcheck disable=SC2016
+sed -i -e 's|^prefix=.*|prefix=${pcfiledir}/../..|' -e 's|^libdir=.*|libdir=${prefix}/lib|' \
+  -e 's|^includedir=.*|includedir=${prefix}/include|' "$win_stage"/lib/pkgconfig/*.pc
 win_dep_finish
