@@ -11,3 +11,8 @@ set_target_properties(windows_platform_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY 
 # The start-up benchmark, to set the client's start-up under Wine beside the
 # Linux program's; built only when bench/startup/run-windows.sh asks for it.
 add_subdirectory(${PROJECT_SOURCE_DIR}/bench/startup ${CMAKE_BINARY_DIR}/bench/startup EXCLUDE_FROM_ALL)
+# The room video compressor on Windows' FFmpeg, as a command that the Wine
+# test (scripts/wine/videocompress-test.sh) runs on clips it makes.
+add_executable(windows_videocompress ${CMAKE_CURRENT_LIST_DIR}/WindowsVideoCompress.cpp)
+target_link_libraries(windows_videocompress PRIVATE videocompress)
+set_target_properties(windows_videocompress PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -26,6 +26,7 @@ struct Preset
     int maxLongSide;
     int maxShortSide;
     int crf;            // x264's constant quality; higher is smaller
+    int mfQuality;      // about the same look from Windows' H.264 encoder (0-100; higher is larger)
     int mpeg4Quantiser; // the same look for the MPEG-4 Part 2 fallback
     const char *x264Speed;
     // Frames the encoder keeps in flight; they bound its memory.
@@ -36,7 +37,7 @@ struct Preset
 // Preset 1: a room sweep at 2 frames per second needs the walls and the desk to
 // be recognisable, not fine detail, and is uploaded over whatever network the
 // examinee has.
-constexpr Preset roomPreset{1280, 720, 28, 6, "veryfast", 1, 5};
+constexpr Preset roomPreset{1280, 720, 28, 50, 6, "veryfast", 1, 5};
 
 struct InputCloser
 {
@@ -75,6 +76,22 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 
+// The encoders in order of preference: x264 (Linux), Windows' own Media
+// Foundation H.264 encoder, then FFmpeg's MPEG-4 Part 2 encoder, which is
+// always there (Wine, and Windows editions without the media features, have
+// no Media Foundation H.264 encoder: opening it fails there).
+enum class Encoder { X264, MediaFoundation, Mpeg4 };
+constexpr std::pair<Encoder, const char *> encoders[] = {
+    {Encoder::X264, "libx264"}, {Encoder::MediaFoundation, "h264_mf"}, {Encoder::Mpeg4, "mpeg4"}};
+
+// FFmpeg takes file names in UTF-8 on every system (on Windows too, where
+// path::string() would give the ANSI code page).
+std::string utf8(const std::filesystem::path &path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 std::string avError(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -107,7 +124,10 @@ std::filesystem::path temporaryBeside(const std::filesystem::path &output)
 {
     std::random_device random;
     const auto suffix = std::to_string(std::uniform_int_distribution<unsigned>(0, 0xffffff)(random));
-    return output.parent_path() / ("." + output.filename().string() + "." + suffix + ".part");
+    std::filesystem::path name(".");
+    name += output.filename().native();
+    name += "." + suffix + ".part";
+    return output.parent_path() / name;
 }
 
 // One compression: the input is read packet by packet, every decoded frame
@@ -141,7 +161,7 @@ public:
         std::error_code renameError;
         std::filesystem::rename(_temporary, _output, renameError);
         if (renameError)
-            return failed("cannot move the compressed video to " + _output.string() + ": " + renameError.message());
+            return failed("cannot move the compressed video to " + utf8(_output) + ": " + renameError.message());
         return {Result::Status::Done, {}};
     }
 
@@ -175,13 +195,13 @@ private:
         // demuxer open other files or reach the network.
         AVDictionary *options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
-        const int opened = avformat_open_input(&context, _input.string().c_str(), nullptr, &options);
+        const int opened = avformat_open_input(&context, utf8(_input).c_str(), nullptr, &options);
         av_dict_free(&options);
         if (opened < 0)
-            return "cannot open " + _input.string() + ": " + avError(opened);
+            return "cannot open " + utf8(_input) + ": " + avError(opened);
         _demuxer.reset(context);
         if (const int code = avformat_find_stream_info(context, nullptr); code < 0)
-            return "cannot read the streams of " + _input.string() + ": " + avError(code);
+            return "cannot read the streams of " + utf8(_input) + ": " + avError(code);
 #if LIBAVFORMAT_VERSION_MAJOR >= 59
         const AVCodec *decoder = nullptr;
 #else
@@ -189,7 +209,7 @@ private:
 #endif
         _videoIndex = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (_videoIndex < 0 || !decoder)
-            return _input.string() + " has no video that can be decoded";
+            return utf8(_input) + " has no video that can be decoded";
         for (unsigned i = 0; i < context->nb_streams; ++i) {
             if (int(i) != _videoIndex)
                 context->streams[i]->discard = AVDISCARD_ALL;
@@ -228,7 +248,7 @@ private:
             if (code == AVERROR_EOF)
                 break;
             if (code < 0)
-                return "cannot read " + _input.string() + ": " + avError(code);
+                return "cannot read " + utf8(_input) + ": " + avError(code);
             const bool video = packet->stream_index == _videoIndex;
             // Frames left undecoded still count towards the length.
             if (video && packet->pts != AV_NOPTS_VALUE && _hasHeld)
@@ -243,7 +263,7 @@ private:
         if (std::string error = decode(nullptr); !error.empty())
             return error;
         if (!_hasHeld)
-            return _input.string() + " has no video frame that can be decoded";
+            return utf8(_input) + " has no video frame that can be decoded";
         if (std::string error = finishSlots(); !error.empty())
             return error;
         if (std::string error = stopEncoding(false); !error.empty())
@@ -262,7 +282,7 @@ private:
         int code = avcodec_send_packet(_decoder.get(), packet);
         // A broken packet in a long recording costs one frame, not the video.
         if (code < 0 && code != AVERROR_INVALIDDATA)
-            return "cannot decode " + _input.string() + ": " + avError(code);
+            return "cannot decode " + utf8(_input) + ": " + avError(code);
         while (!_cancel.load()) {
             code = avcodec_receive_frame(_decoder.get(), _decoded.get());
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
@@ -270,7 +290,7 @@ private:
             if (code == AVERROR_INVALIDDATA)
                 continue;
             if (code < 0)
-                return "cannot decode " + _input.string() + ": " + avError(code);
+                return "cannot decode " + utf8(_input) + ": " + avError(code);
             std::string error = take(_decoded.get());
             av_frame_unref(_decoded.get());
             if (!error.empty())
@@ -403,51 +423,73 @@ private:
         return encode(_scaled.get());
     }
 
-    std::string openOutput(const AVFrame *first)
+    std::string openEncoder(const AVCodec *codec, Encoder kind, int width, int height, AVRational aspect)
     {
         const Preset &preset = roomPreset;
-        const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
-        const bool x264 = codec != nullptr;
-        if (!codec)
-            codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-        if (!codec)
-            return "libavcodec has neither an H.264 nor an MPEG-4 encoder";
-        const auto [width, height] = fittedSize(first->width, first->height, preset);
-
-        _temporary = temporaryBeside(_output);
-        AVFormatContext *context = nullptr;
-        if (const int code = avformat_alloc_output_context2(&context, nullptr, "mp4", _temporary.string().c_str());
-            code < 0)
-            return "cannot start an MP4 file: " + avError(code);
-        _muxer.reset(context);
-
         _encoder.reset(avcodec_alloc_context3(codec));
         if (!_encoder)
             return "out of memory";
         _encoder->width = width;
         _encoder->height = height;
-        _encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+        // Windows' encoder takes NV12 wherever it runs (in hardware too).
+        _encoder->pix_fmt = kind == Encoder::MediaFoundation ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P;
         _encoder->time_base = AVRational{1, _fps};
         _encoder->framerate = AVRational{_fps, 1};
-        _encoder->sample_aspect_ratio = first->sample_aspect_ratio;
+        _encoder->sample_aspect_ratio = aspect;
         _encoder->gop_size = 10 * _fps;
         // Only one input frame in fifteen reaches the encoder: two threads
         // keep up, and each more would hold its own frames (x264 on its own
         // takes 12 threads and 100 MB more on an 8-core machine).
         _encoder->thread_count = 2;
         _encoder->max_b_frames = preset.bFrames;
-        if (x264) {
+        switch (kind) {
+        case Encoder::X264:
             av_opt_set(_encoder->priv_data, "preset", preset.x264Speed, 0);
             av_opt_set_int(_encoder->priv_data, "crf", preset.crf, 0);
             av_opt_set_int(_encoder->priv_data, "rc-lookahead", preset.lookahead, 0);
-        } else {
+            break;
+        case Encoder::MediaFoundation:
+            // Constant quality, as with x264; B-frames are left out, since
+            // some of Windows' encoders mistime them.
+            _encoder->profile = FF_PROFILE_H264_MAIN;
+            _encoder->max_b_frames = 0;
+            av_opt_set(_encoder->priv_data, "rate_control", "quality", 0);
+            av_opt_set_int(_encoder->priv_data, "quality", preset.mfQuality, 0);
+            break;
+        case Encoder::Mpeg4:
             _encoder->flags |= AV_CODEC_FLAG_QSCALE;
             _encoder->global_quality = FF_QP2LAMBDA * preset.mpeg4Quantiser;
+            break;
         }
-        if (context->oformat->flags & AVFMT_GLOBALHEADER)
+        if (_muxer->oformat->flags & AVFMT_GLOBALHEADER)
             _encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (const int code = avcodec_open2(_encoder.get(), codec, nullptr); code < 0)
-            return "cannot open the video encoder: " + avError(code);
+            return std::string("cannot open the video encoder ") + codec->name + ": " + avError(code);
+        return {};
+    }
+
+    std::string openOutput(const AVFrame *first)
+    {
+        const auto [width, height] = fittedSize(first->width, first->height, roomPreset);
+
+        _temporary = temporaryBeside(_output);
+        AVFormatContext *context = nullptr;
+        if (const int code = avformat_alloc_output_context2(&context, nullptr, "mp4", utf8(_temporary).c_str());
+            code < 0)
+            return "cannot start an MP4 file: " + avError(code);
+        _muxer.reset(context);
+
+        std::string error = "libavcodec has neither an H.264 nor an MPEG-4 encoder";
+        for (const auto &[kind, name] : encoders) {
+            if (const AVCodec *codec = avcodec_find_encoder_by_name(name)) {
+                error = openEncoder(codec, kind, width, height, first->sample_aspect_ratio);
+                if (error.empty())
+                    break;
+                _encoder.reset();
+            }
+        }
+        if (!_encoder)
+            return error;
 
         AVStream *stream = avformat_new_stream(context, nullptr);
         if (!stream)
@@ -457,8 +499,8 @@ private:
             return "cannot set up the compressed stream: " + avError(code);
         copyRotation(stream);
 
-        if (const int code = avio_open(&context->pb, _temporary.string().c_str(), AVIO_FLAG_WRITE); code < 0)
-            return "cannot write " + _temporary.string() + ": " + avError(code);
+        if (const int code = avio_open(&context->pb, utf8(_temporary).c_str(), AVIO_FLAG_WRITE); code < 0)
+            return "cannot write " + utf8(_temporary) + ": " + avError(code);
         AVDictionary *options = nullptr;
         // The index goes first so that the file plays while it downloads.
         av_dict_set(&options, "movflags", "+faststart", 0);
@@ -472,7 +514,7 @@ private:
             return "out of memory";
         _scaled->width = width;
         _scaled->height = height;
-        _scaled->format = AV_PIX_FMT_YUV420P;
+        _scaled->format = _encoder->pix_fmt;
         if (const int frameCode = av_frame_get_buffer(_scaled.get(), 0); frameCode < 0)
             return "out of memory: " + avError(frameCode);
         return {};

@@ -11,10 +11,11 @@ struct Settings
     int framesPerSecond = 2;
     // Keeping the audio is not supported: a room recording never carries its sound.
     bool keepAudio = false;
-    // 1 is the smallest file that still shows the room clearly: H.264 (MPEG-4
-    // Part 2 where libavcodec has no libx264) in MP4, at most 1280 × 720 (either
-    // orientation, never enlarged), constant quality 28, x264's "veryfast"
-    // preset. No other preset exists.
+    // 1 is the smallest file that still shows the room clearly: H.264 in MP4,
+    // at most 1280 × 720 (either orientation, never enlarged), constant
+    // quality 28 with x264's "veryfast" preset; on Windows from its own Media
+    // Foundation encoder at a like quality; MPEG-4 Part 2 where neither is
+    // there (Wine). No other preset exists.
     int qualityPreset = 1;
 };
 
