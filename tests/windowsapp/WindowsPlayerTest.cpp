@@ -7,9 +7,11 @@
 #include "features/console/media/MpvPlayer.h"
 
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -35,6 +37,8 @@ bool waitUntil(Condition condition)
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // What the event loop would delete once back at its top.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
@@ -93,8 +97,12 @@ TEST(WindowsPlayerTest, FramesOfTheDemoClipReachTheSceneAndChange)
     EXPECT_TRUE(waitUntil([&] { return window.grabWindow() != first; })) << "the frames do not change";
     EXPECT_TRUE(waitUntil([&] { return player.ended(); }));
 
+    const QPointer<MpvImageRenderer> renderer = player.imageRenderer().get();
     player.dispose();
     EXPECT_EQ(player.imageRenderer(), nullptr);
+    // Its thread frees mpv's context and the renderer goes, without the UI
+    // thread waiting for it.
+    EXPECT_TRUE(waitUntil([&] { return renderer.isNull(); }));
 }
 
 int main(int argc, char **argv)

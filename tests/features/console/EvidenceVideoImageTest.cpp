@@ -10,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -95,8 +96,12 @@ TEST(EvidenceVideoImageTest, ImagesOfAPlayingClipReachTheSceneAndChange)
         << share;
     ASSERT_TRUE(waitUntil([&] { return player.ended(); }));
 
+    const QPointer<MpvImageRenderer> renderer = player.imageRenderer().get();
     player.dispose();
     EXPECT_EQ(player.imageRenderer(), nullptr);
+    // Its thread frees mpv's context and the renderer goes, without the UI
+    // thread waiting for it.
+    EXPECT_TRUE(waitUntil([&] { return renderer.isNull(); }));
     EXPECT_EQ(player.handle(), nullptr);
     // Nothing is drawn once the player is gone.
     EXPECT_TRUE(waitUntil([&] { return litShare(window.grabWindow()) < 0.05; }));
