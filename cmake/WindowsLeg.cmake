@@ -127,6 +127,12 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set_tests_properties(windowsapp_videocompress PROPERTIES
     FIXTURES_REQUIRED wine_session LABELS "windows;windowsapp;roomscan" TIMEOUT 600
     RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+  # The evidence player draws a demo clip's frames into the scene.
+  add_test(NAME windowsapp_player
+    COMMAND ${_win_root}/scripts/wine/player-test.sh ${_win_state} ${_win_app_build}/bin/windows_player_test.exe)
+  set_tests_properties(windowsapp_player PROPERTIES
+    FIXTURES_REQUIRED wine_session LABELS "windows;windowsapp;console" TIMEOUT 300
+    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
   # No binary of the package names a path of the build machine (the source
   # and build trees, home folders; /usr/ in the project's own).
   add_test(NAME windowsapp_no_build_paths
@@ -176,7 +182,7 @@ set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}
 if(COMMAND exam_test_own_home)
   exam_test_own_home(windows_wine_session_start windows_wine_session_stop windows_host_program_test ${_win_tests})
   foreach(_win_app_test windowsapp_client windowsapp_pairing windowsapp_installer windowsapp_platform
-                        windowsapp_videocompress windowsapp_no_build_paths windowsapp_no_demo_standins)
+                        windowsapp_videocompress windowsapp_player windowsapp_no_build_paths windowsapp_no_demo_standins)
     if(TEST ${_win_app_test})
       exam_test_own_home(${_win_app_test})
     endif()

@@ -8,6 +8,15 @@ target_link_libraries(windows_platform_test PRIVATE app GTest::gtest)
 # The QR pictures that the Linux tests read with both readers.
 target_include_directories(windows_platform_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/features/verify)
 set_target_properties(windows_platform_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# The evidence player's drawing path (libmpv's software render API into the
+# scene) under Wine, built from the console's player sources alone.
+set(_media ${PROJECT_SOURCE_DIR}/app/features/console/media)
+add_executable(windows_player_test ${CMAKE_CURRENT_LIST_DIR}/WindowsPlayerTest.cpp
+  ${_media}/MpvPlayer.h ${_media}/MpvPlayer.cpp ${_media}/MpvImageRenderer.h ${_media}/MpvImageRenderer.cpp
+  ${_media}/MpvImageItem.h ${_media}/MpvImageItem.cpp ${_media}/windows/MpvPlayerOutput.cpp)
+set_target_properties(windows_player_test PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+target_include_directories(windows_player_test PRIVATE ${PROJECT_SOURCE_DIR}/app)
+target_link_libraries(windows_player_test PRIVATE Qt6::Quick mpv_windows GTest::gtest)
 # The start-up benchmark, to set the client's start-up under Wine beside the
 # Linux program's; built only when bench/startup/run-windows.sh asks for it.
 add_subdirectory(${PROJECT_SOURCE_DIR}/bench/startup ${CMAKE_BINARY_DIR}/bench/startup EXCLUDE_FROM_ALL)

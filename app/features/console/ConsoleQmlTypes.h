@@ -8,6 +8,7 @@
 #include "features/console/domain/ExamineeGrid.h"
 #include "features/console/domain/ExamineePane.h"
 #include "features/console/media/EvidenceVideo.h"
+#include "features/console/media/MpvImageItem.h"
 #include "features/console/media/MpvPlayer.h"
 #include "features/console/media/MpvVideoItem.h"
 #include "features/console/room/ExamRoom.h"
@@ -73,6 +74,13 @@ struct MpvVideoItemForeign
     Q_GADGET
     QML_FOREIGN(exam::MpvVideoItem)
     QML_NAMED_ELEMENT(MpvVideoItem)
+};
+
+struct MpvImageItemForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::MpvImageItem)
+    QML_NAMED_ELEMENT(MpvImageItem)
 };
 
 struct EvidenceVideoForeign

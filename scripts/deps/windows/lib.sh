@@ -142,8 +142,12 @@ win_dep_finish() {
 }
 
 # A Meson cross file naming the same compilers (for recipes built with Meson).
+# Meson reads no PKG_CONFIG_* variable in a cross build, and Debian 12's Meson
+# knows the tool by the name "pkgconfig" only: the dependencies'
+# pkg-config folders are named in the file instead.
 win_meson_cross_file() {
   local file=$win_work/cross.txt
+  local libdir="'${PKG_CONFIG_LIBDIR//:/"', '"}'"
   cat >"$file" <<EOF
 [binaries]
 c = '$win_cc'
@@ -151,13 +155,16 @@ cpp = '$win_cxx'
 ar = '$win_triple-ar'
 strip = '$win_triple-strip'
 windres = '$win_triple-windres'
-pkg-config = 'pkg-config'
+pkgconfig = 'pkg-config'
 
 [host_machine]
 system = 'windows'
 cpu_family = 'x86_64'
 cpu = 'x86_64'
 endian = 'little'
+
+[properties]
+pkg_config_libdir = [$libdir]
 EOF
   echo "$file"
 }

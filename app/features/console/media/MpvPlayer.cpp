@@ -1,8 +1,8 @@
 #include "features/console/media/MpvPlayer.h"
 
+#include "features/console/media/MpvImageRenderer.h"
+
 #include <QDebug>
-#include <QGuiApplication>
-#include <QQuickWindow>
 
 #include <mpv/client.h>
 
@@ -16,7 +16,7 @@ namespace exam {
 
 namespace {
 
-enum Observed : quint64 { Pause = 1, PausedForCache, Aspect, EofReached };
+enum Observed : quint64 { Pause = 1, PausedForCache, Aspect, EofReached, Width, Height };
 
 void setOption(mpv_handle *handle, const char *name, const char *value)
 {
@@ -26,18 +26,33 @@ void setOption(mpv_handle *handle, const char *name, const char *value)
 
 } // namespace
 
+MpvPlayer::MpvPlayer(Output output, QObject *parent)
+    : QObject(parent)
+    , _output(output)
+    , _frames(new MpvFrameSignal, [](MpvFrameSignal *signal) { signal->deleteLater(); })
+{
+}
+
+void MpvPlayer::setFlag(bool &flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    emit stateChanged();
+}
+
+void MpvPlayer::finishOpening(const std::optional<QString> &error)
+{
+    if (!_opened)
+        return;
+    Opened opened = std::move(_opened);
+    _opened = nullptr;
+    opened(error);
+}
+
 void MpvPlayer::initialiseBackend()
 {
     std::setlocale(LC_NUMERIC, "C");
-}
-
-MpvPlayer::Output MpvPlayer::outputForScreen()
-{
-    const QString platform = QGuiApplication::platformName();
-    if (platform == u"offscreen"_s || platform == u"minimal"_s
-        || QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
-        return Output::Null;
-    return Output::Render;
 }
 
 MpvPlayer::~MpvPlayer()
@@ -57,7 +72,7 @@ void MpvPlayer::open(const QString &path, Opened opened)
         return;
     }
     _handle = std::shared_ptr<mpv_handle>(raw, [](mpv_handle *handle) { mpv_terminate_destroy(handle); });
-    setOption(raw, "vo", _output == Output::Render ? "libmpv" : "null");
+    setOption(raw, "vo", _output == Output::Null ? "null" : "libmpv");
     if (_output == Output::Null)
         setOption(raw, "ao", "null");
     setOption(raw, "hwdec", "no");
@@ -79,6 +94,12 @@ void MpvPlayer::open(const QString &path, Opened opened)
     mpv_observe_property(raw, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(raw, Aspect, "video-params/aspect", MPV_FORMAT_DOUBLE);
     mpv_observe_property(raw, EofReached, "eof-reached", MPV_FORMAT_FLAG);
+    if (_output == Output::Image) {
+        // The images are drawn at the video's size, which the drawing
+        // thread may not ask mpv for.
+        mpv_observe_property(raw, Width, "dwidth", MPV_FORMAT_INT64);
+        mpv_observe_property(raw, Height, "dheight", MPV_FORMAT_INT64);
+    }
     mpv_set_wakeup_callback(
         raw,
         [](void *player) {
@@ -95,6 +116,8 @@ void MpvPlayer::open(const QString &path, Opened opened)
     connect(_frames.get(), &MpvFrameSignal::renderContextReady, this, &MpvPlayer::loadPendingFile,
             Qt::UniqueConnection);
     connect(_frames.get(), &MpvFrameSignal::renderContextFailed, this, &MpvPlayer::failRendering, Qt::UniqueConnection);
+    if (_output == Output::Image)
+        _images = MpvImageRenderer::start(_handle, _frames);
 }
 
 void MpvPlayer::failRendering()
@@ -152,7 +175,9 @@ void MpvPlayer::dispose()
     const char *command[] = {"stop", nullptr};
     mpv_command(_handle.get(), command);
     // The renderer may still hold the decoder for a moment; it goes with it.
+    _images.reset();
     _handle.reset();
+    _videoSize = {};
     _pendingFile.clear();
     const bool changed = _initialised || !_paused || _buffering || _ended;
     _initialised = false;
@@ -194,6 +219,8 @@ void MpvPlayer::drainEvents()
                     setFlag(_buffering, value);
                 else if (event->reply_userdata == EofReached)
                     setFlag(_ended, value);
+            } else if (property->format == MPV_FORMAT_INT64) {
+                setVideoSize(event->reply_userdata, *static_cast<const qint64 *>(property->data));
             } else if (property->format == MPV_FORMAT_DOUBLE && event->reply_userdata == Aspect) {
                 const double aspect = *static_cast<const double *>(property->data);
                 if (aspect != _aspect) {
@@ -210,6 +237,16 @@ void MpvPlayer::drainEvents()
             break;
         }
     }
+}
+
+void MpvPlayer::setVideoSize(quint64 dimension, qint64 pixels)
+{
+    if (dimension == Width)
+        _videoSize.setWidth(int(pixels));
+    else if (dimension == Height)
+        _videoSize.setHeight(int(pixels));
+    if (_images)
+        _images->setVideoSize(_videoSize);
 }
 
 } // namespace exam

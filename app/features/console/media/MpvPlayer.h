@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -12,6 +13,7 @@ struct mpv_handle;
 
 namespace exam {
 
+class MpvImageRenderer;
 class MpvRenderContext;
 
 // What a player shares with the items that show it, so that it outlives
@@ -35,9 +37,10 @@ signals:
 
 // One evidence video played by libmpv: open a local file, play, pause and
 // dispose; whether it plays, waits for data or has ended, and the video's
-// aspect ratio. Its frames reach the screen through MpvVideoItem when it
-// renders them; a player made with Output::Null (tests, screens without
-// OpenGL) decodes without showing anything.
+// aspect ratio. Its frames reach the screen through MpvVideoItem (OpenGL,
+// Output::Render) or MpvImageItem (any graphics API, Output::Image); a
+// player made with Output::Null (tests, screens without OpenGL on Linux)
+// decodes without showing anything.
 class MpvPlayer : public QObject
 {
     Q_OBJECT
@@ -47,14 +50,16 @@ class MpvPlayer : public QObject
     Q_PROPERTY(bool ended READ ended NOTIFY stateChanged)
     Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY stateChanged)
     Q_PROPERTY(bool rendersFrames READ rendersFrames CONSTANT)
+    Q_PROPERTY(bool drawsImages READ drawsImages CONSTANT)
 public:
-    enum class Output { Render, Null };
+    enum class Output { Render, Image, Null };
     using Opened = std::function<void(const std::optional<QString> &error)>;
 
     // Prepares the process for libmpv once, at start-up: mpv reads numbers
     // in the C locale and refuses to start otherwise.
     static void initialiseBackend();
-    // Render where the scene draws with OpenGL on a real screen; Null else.
+    // Linux: Render where the scene draws with OpenGL on a real screen, Null
+    // else. Windows: Image, which every graphics API can show.
     static Output outputForScreen();
 
     explicit MpvPlayer(Output output, QObject *parent = nullptr);
@@ -75,11 +80,14 @@ public:
     bool buffering() const { return _initialised && _buffering; }
     bool ended() const { return _ended; }
     double aspectRatio() const { return _aspect; }
-    bool rendersFrames() const { return _output == Output::Render; }
+    bool rendersFrames() const { return _output != Output::Null; }
+    bool drawsImages() const { return _output == Output::Image; }
 
     // For the renderer: the decoder (empty once disposed) and its frame signal.
     std::shared_ptr<mpv_handle> handle() const { return _handle; }
     std::shared_ptr<MpvFrameSignal> frameSignal() const { return _frames; }
+    // Output::Image: what draws the decoder's frames (empty once disposed).
+    std::shared_ptr<MpvImageRenderer> imageRenderer() const { return _images; }
 
 signals:
     void stateChanged();
@@ -89,11 +97,13 @@ private:
     void loadPendingFile();
     void failRendering();
     void setFlag(bool &flag, bool value);
+    void setVideoSize(quint64 dimension, qint64 pixels);
     void finishOpening(const std::optional<QString> &error);
 
     Output _output;
     std::shared_ptr<mpv_handle> _handle;
     std::shared_ptr<MpvFrameSignal> _frames;
+    std::shared_ptr<MpvImageRenderer> _images;
     Opened _opened;
     // The file waiting for the renderer's context (Output::Render only).
     QByteArray _pendingFile;
@@ -102,6 +112,7 @@ private:
     bool _buffering = false;
     bool _ended = false;
     double _aspect = 0;
+    QSize _videoSize;
 };
 
 } // namespace exam

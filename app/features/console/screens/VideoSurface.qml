@@ -4,9 +4,10 @@ import QtQuick
 import Exam.Console
 import Exam.Util
 
-// The player's frames at the video's own aspect ratio, where the scene can
-// draw them (OpenGL); elsewhere the black frame alone. With a radius, the
-// video's corners are covered in `cornerColor`, the colour around it.
+// The player's frames at the video's own aspect ratio, where they are drawn
+// (OpenGL on Linux, any graphics API on Windows); elsewhere the black frame
+// alone. With a radius, the video's corners are covered in `cornerColor`,
+// the colour around it.
 Item {
     id: surface
 
@@ -15,15 +16,39 @@ Item {
     property real radius: 0
     property color cornerColor: "black"
 
+    // OpenGL draws straight into its item; elsewhere mpv draws images that
+    // become a texture.
     Repeater {
         model: surface.player !== null && surface.player.rendersFrames ? 1 : 0
 
-        MpvVideoItem {
+        Loader {
             anchors.centerIn: parent
             readonly property real aspect: surface.player && surface.player.aspectRatio > 0
                                            ? surface.player.aspectRatio : 16 / 9
             width: Math.min(surface.width, surface.height * aspect)
             height: width / aspect
+            sourceComponent: surface.player.drawsImages ? imageItem : videoItem
+        }
+    }
+
+    Component {
+        id: videoItem
+
+        MpvVideoItem {
+            player: surface.player
+
+            CornerMask {
+                anchors.fill: parent
+                radius: surface.radius
+                color: surface.cornerColor
+            }
+        }
+    }
+
+    Component {
+        id: imageItem
+
+        MpvImageItem {
             player: surface.player
 
             CornerMask {

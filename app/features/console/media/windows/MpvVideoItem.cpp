@@ -1,5 +1,6 @@
-// The Windows build of the evidence video surface: without libmpv there are
-// no frames, so it draws nothing.
+// The Windows build of the OpenGL evidence video surface: players there draw
+// images (Output::Image) that MpvImageItem shows, so this item, which the
+// QML module declares on every system, has nothing to draw.
 #include "features/console/media/MpvVideoItem.h"
 
 namespace exam {

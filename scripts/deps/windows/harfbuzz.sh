@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# HarfBuzz (MIT) for Windows x64, static inside libmpv's DLL: libass shapes
+# subtitle text with it, over FreeType. Only the library: no tests, tools,
+# documentation or other font back ends.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+win_dep_begin harfbuzz harfbuzz 6.0.0+dfsg-3 a03b89402656feb6e9b1439f69b55f3cfbd7b1c70a71e18819f0396d1a6fd607 freetype || exit 0
+meson setup "$win_work/build" "$win_src" --cross-file "$(win_meson_cross_file)" \
+  --prefix="$win_stage" --libdir=lib --buildtype=release --default-library=static \
+  -Dfreetype=enabled -Dglib=disabled -Dgobject=disabled -Dcairo=disabled \
+  -Dchafa=disabled -Dicu=disabled -Dgraphite=disabled -Dgraphite2=disabled \
+  -Dgdi=disabled -Ddirectwrite=disabled -Dcoretext=disabled \
+  -Dtests=disabled -Dintrospection=disabled -Ddocs=disabled \
+  -Dbenchmark=disabled >"$win_work/setup.log" || {
+  tail -n 30 "$win_work/setup.log" >&2
+  exit 1
+}
+meson compile -C "$win_work/build" -j "$win_jobs" >/dev/null
+meson install -C "$win_work/build" >/dev/null
+# The .pc files name the staging folder, which is renamed when done: point
+# them at where they lie instead, wherever the prefix is.
+sed -i "s|$win_stage|\${pcfiledir}/../..|g" "$win_stage"/lib/pkgconfig/*.pc
+win_dep_finish

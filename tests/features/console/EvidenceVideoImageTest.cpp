@@ -1,0 +1,108 @@
+// Evidence video drawn as images (mpv's software render API), the way the
+// Windows program shows it: here in an offscreen window with Qt Quick's
+// software back end, the scene the Windows tests run under Wine.
+#include "TestClip.h"
+#include "Wait.h"
+
+#include "features/console/media/MpvImageItem.h"
+#include "features/console/media/MpvImageRenderer.h"
+#include "features/console/media/MpvPlayer.h"
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The share of sampled pixels that are not the window's black.
+double litShare(const QImage &image)
+{
+    int lit = 0;
+    int sampled = 0;
+    for (int y = 5; y < image.height(); y += 10) {
+        for (int x = 5; x < image.width(); x += 10) {
+            ++sampled;
+            lit += qGray(image.pixel(x, y)) > 40;
+        }
+    }
+    return sampled ? double(lit) / sampled : 0;
+}
+
+MpvImageItem *showPlayer(QQuickWindow &window, MpvPlayer &player, QRect area)
+{
+    auto *item = new MpvImageItem(window.contentItem());
+    item->setPosition(area.topLeft());
+    item->setSize(area.size());
+    item->setPlayer(&player);
+    return item;
+}
+
+} // namespace
+
+// The player waits for its drawing thread's context before loading; the
+// frames then reach the window and change as the clip plays, and a second
+// item (the full-screen view) shows the same images beside the card.
+TEST(EvidenceVideoImageTest, ImagesOfAPlayingClipReachTheSceneAndChange)
+{
+    MpvPlayer::initialiseBackend();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString clip = folder.filePath(u"clip.mp4"_s);
+    ASSERT_TRUE(makeTestClip(clip));
+
+    QQuickWindow window;
+    window.resize(640, 180);
+    window.setColor(Qt::black);
+    window.show();
+    ASSERT_EQ(window.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+
+    MpvPlayer player(MpvPlayer::Output::Image);
+    EXPECT_TRUE(player.rendersFrames());
+    EXPECT_TRUE(player.drawsImages());
+    std::optional<std::optional<QString>> opened;
+    player.open(clip, [&opened](const std::optional<QString> &error) { opened = error; });
+    const QRect cardArea(0, 0, 320, 180);
+    const QRect fullScreenArea(320, 0, 320, 180);
+    showPlayer(window, player, cardArea);
+    ASSERT_TRUE(waitUntil([&] { return opened.has_value(); }));
+    ASSERT_EQ(*opened, std::nullopt) << opened->value_or(QString()).toStdString();
+
+    // The paused first frame is drawn before anything plays.
+    double share = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        share = litShare(window.grabWindow().copy(cardArea));
+        return share > 0.5;
+    })) << "card lit share "
+        << share;
+    EXPECT_LT(litShare(window.grabWindow().copy(fullScreenArea)), 0.05);
+
+    const QImage first = window.grabWindow().copy(cardArea);
+    player.play();
+    EXPECT_TRUE(waitUntil([&] { return window.grabWindow().copy(cardArea) != first; })) << "the frames do not change";
+
+    showPlayer(window, player, fullScreenArea);
+    EXPECT_TRUE(waitUntil([&] {
+        share = litShare(window.grabWindow().copy(fullScreenArea));
+        return share > 0.5;
+    })) << "second item lit share "
+        << share;
+    ASSERT_TRUE(waitUntil([&] { return player.ended(); }));
+
+    const QPointer<MpvImageRenderer> renderer = player.imageRenderer().get();
+    player.dispose();
+    EXPECT_EQ(player.imageRenderer(), nullptr);
+    // Its thread frees mpv's context and the renderer goes, without the UI
+    // thread waiting for it.
+    EXPECT_TRUE(waitUntil([&] { return renderer.isNull(); }));
+    EXPECT_EQ(player.handle(), nullptr);
+    // Nothing is drawn once the player is gone.
+    EXPECT_TRUE(waitUntil([&] { return litShare(window.grabWindow()) < 0.05; }));
+}
