@@ -19,7 +19,8 @@
 #     list) and its window draws the client, not blank and not the host's
 #     placeholder;
 #   - its output has no loader error (a DLL not found), no plugin that Qt
-#     could not load, no QML warning, and the inference runtime loads.
+#     could not load, no QML warning, and no word from the client that the
+#     inference runtime (ONNX Runtime and the Visual C++ runtime) is missing.
 # Usage: deployment-test.sh <portable zip> <service.json> <artefacts> <folder that must not show>...
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -144,10 +145,10 @@ fi
 if grep -E -q '^(qrc|file):' "$output"; then
   fail "QML warnings (above)"
 fi
-# The client checks the inference runtime at start and says when it cannot
-# load.
+# The client looks for the inference runtime at start and says when it is
+# missing or cannot load.
 if grep -q 'The inference runtime' "$output"; then
-  fail "the inference runtime did not load (above)"
+  fail "the client found no usable inference runtime (above)"
 fi
 echo "deployment-test: screenshot and output in $artefacts"
 exit $status
