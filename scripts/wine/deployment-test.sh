@@ -53,6 +53,12 @@ cleanup() {
 trap cleanup EXIT
 rm -f "$artefacts"/*.png "$artefacts"/*.txt
 
+# Wine links the prefix's user folders into the home folder as it makes the
+# prefix: a home in the temporary folder too, not the test's.
+mkdir -p "$work/home"
+export HOME=$work/home
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_RUNTIME_DIR
+
 # A new prefix on a display of its own. (Making it needs env.sh's overrides,
 # which keep Wine from asking to download Mono and Gecko; the program runs
 # without them.)
@@ -87,7 +93,6 @@ service_log() { curl -sf "${admin}sessions/$world/log"; }
 # The bare environment: what Wine needs to find its prefix and the display,
 # a home in the temporary folder, and what the client is told (Wine hands
 # Windows programs no QT_ variable; Qt reads the WINEQT_ spelling).
-mkdir -p "$work/home"
 run_with=(env -i "PATH=/usr/bin:/bin" "HOME=$work/home" "DISPLAY=$DISPLAY" "XAUTHORITY=$XAUTHORITY"
   "WINEPREFIX=$WINEPREFIX" "WINEARCH=$WINEARCH" "WINEDEBUG=$WINEDEBUG" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
   WINEQT_QUICK_BACKEND=software WINEQT_FORCE_STDERR_LOGGING=1 "EXAM_API_BASE_URL=$base_url" wine)
