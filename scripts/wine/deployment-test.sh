@@ -110,11 +110,11 @@ for folder in "${forbidden[@]}"; do
 done
 
 if start_program "$artefacts/output.txt" "$windows_program"; then
-  # The launcher asks for the model list as it shows (the first ask in the
-  # log was ours); it shows for a second or two, so it is taken at once.
+  # The launcher asks for the model list as it shows; it shows for a second
+  # or two, so it is taken at once.
   asked=
   for _ in $(seq $((bound * 2))); do
-    [[ -n $(service_log | jq -c '[.[] | select(.seq > 1 and .path == "/storage/models")] | .[0] // empty') ]] &&
+    [[ -n $(service_log | jq -c '[.[] | select(.path == "/storage/models")] | .[0] // empty') ]] &&
       asked=1 && break
     kill -0 "$runner" 2>/dev/null || break
     sleep 0.5
