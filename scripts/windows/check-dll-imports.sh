@@ -48,6 +48,7 @@ done < <(find "$system" -maxdepth 1 -type f -iname '*.dll' -printf '%f\0')
 
 status=0
 files=0
+program_imports=0
 declare -A visual_cpp_users=()
 while IFS= read -r -d '' file; do
   magic=
@@ -70,6 +71,7 @@ while IFS= read -r -d '' file; do
   fi
   while read -r dll; do
     [[ -n $dll ]] || continue
+    [[ $relative == exam.exe ]] && program_imports=$((program_imports + 1))
     lower=${dll,,}
     if [[ -n ${local_names[$lower]:-} ]]; then
       continue
@@ -85,6 +87,9 @@ while IFS= read -r -d '' file; do
 done < <(find "$folder" -type f -print0 | sort -z)
 
 ((files > 0)) || { echo "check-dll-imports: no PE file in $folder" >&2; exit 1; }
+# The program imports the system's libraries at least: none read means the
+# import tables were not read, and nothing above was checked.
+((program_imports > 0)) || { echo "check-dll-imports: no import read from exam.exe" >&2; exit 1; }
 for dll in "${!visual_cpp_users[@]}"; do
   echo "check-dll-imports: from the Visual C++ runtime, which the installer requires: $dll (for${visual_cpp_users[$dll]})"
 done
