@@ -97,6 +97,7 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   # (packaging/windows), in build/package.
   set(_win_package ${CMAKE_BINARY_DIR}/package)
   set(_win_setup ${_win_package}/Velqo-${PROJECT_VERSION}-win64-setup.exe)
+  set(_win_zip ${_win_package}/Velqo-${PROJECT_VERSION}-win64.zip)
   add_custom_target(windows_package ALL
     COMMAND ${_win_root}/packaging/windows/make-package.sh ${_win_app_build}/bin ${EXAM_QT_WINDOWS}
             ${_win_root}/app ${PROJECT_VERSION} ${_win_package}
@@ -112,6 +113,18 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set_tests_properties(windowsapp_installer PROPERTIES
     FIXTURES_REQUIRED exam_service LABELS "windows;windowsapp" TIMEOUT 900
     # Not in the shared session, but as heavy as one: one Wine test at a time.
+    RESOURCE_LOCK wine_session)
+  # The portable zip on a machine with nothing but Windows: unpacked in a
+  # temporary folder outside the build tree, every DLL that its files import
+  # in the folder or part of Windows, and the program started in a new
+  # prefix with a bare environment (no DLL overrides, no build folders, no
+  # Z: drive) up to its launcher, without a loader error or QML warning.
+  add_test(NAME windowsapp_deployment
+    COMMAND ${_win_root}/scripts/wine/deployment-test.sh ${_win_zip} ${CMAKE_BINARY_DIR}/exam-service/service.json
+            ${_win_app_build}/artefacts/deployment ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(windowsapp_deployment PROPERTIES
+    FIXTURES_REQUIRED exam_service LABELS "windows;windowsapp" TIMEOUT 900
+    # A session of its own, but as heavy as the shared one: one Wine test at a time.
     RESOURCE_LOCK wine_session)
   # Its Windows branches: device identifier, credential store, process list.
   add_test(NAME windowsapp_platform
@@ -181,8 +194,9 @@ set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}
 # keeps what else Wine and the scripts write (caches, settings) there too.
 if(COMMAND exam_test_own_home)
   exam_test_own_home(windows_wine_session_start windows_wine_session_stop windows_host_program_test ${_win_tests})
-  foreach(_win_app_test windowsapp_client windowsapp_pairing windowsapp_installer windowsapp_platform
-                        windowsapp_videocompress windowsapp_player windowsapp_no_build_paths windowsapp_no_demo_standins)
+  foreach(_win_app_test windowsapp_client windowsapp_pairing windowsapp_installer windowsapp_deployment
+                        windowsapp_platform windowsapp_videocompress windowsapp_player windowsapp_no_build_paths
+                        windowsapp_no_demo_standins)
     if(TEST ${_win_app_test})
       exam_test_own_home(${_win_app_test})
     endif()

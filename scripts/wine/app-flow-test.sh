@@ -113,8 +113,7 @@ first_appearance() {
   done
   import -window "$window" "$artefacts/first-visible.png" 2>/dev/null
   local share
-  share=$(convert "$artefacts/first-visible.png" -fill white -opaque '#1e1f24' -fill black +opaque white \
-    -format '%[fx:mean]' info: 2>/dev/null)
+  share=$(placeholder_share "$artefacts/first-visible.png")
   if awk -v share="${share:-0}" 'BEGIN { exit !(share > 0.5) }' && ! grep -q -F "$late_start" "$artefacts/output.txt"; then
     fail "the window first showed the host's placeholder ($artefacts/first-visible.png)"
   fi

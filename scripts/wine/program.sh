@@ -1,13 +1,16 @@
 # Sourced by the Wine tests that drive the client's window: start and stop
 # the program under the session, and screenshots of its window. Needs $here
 # (this folder), $state, $title, $bound (seconds to wait for the window) and
-# a fail function; sets $runner and $window.
+# a fail function; sets $runner and $window. A test that starts programs in
+# an environment of its own names the command in the array run_with before
+# sourcing this (run.sh in the session otherwise).
 runner= window=
+declare -p run_with >/dev/null 2>&1 || run_with=("$here/run.sh" "$state")
 
 start_program() { # <output> <program> [arguments...]
   local output=$1
   shift
-  "$here/run.sh" "$state" "$@" >"$output" 2>&1 &
+  "${run_with[@]}" "$@" >"$output" 2>&1 &
   runner=$!
   window=
   for _ in $(seq $((bound * 4))); do
@@ -44,4 +47,12 @@ settled_screenshot() { # <file>
     sleep 1
   done
   ((colours > 1)) || fail "the window stayed blank ($1)"
+}
+
+# The share (0 to 1) of a screenshot that is the host's own placeholder: a
+# plain #1e1f24 field saying "exam", which the window shows until the
+# client's first frame, and for good if the client never draws. Nothing
+# when the file cannot be read.
+placeholder_share() { # <file>
+  convert "$1" -fill white -opaque '#1e1f24' -fill black +opaque white -format '%[fx:mean]' info: 2>/dev/null
 }

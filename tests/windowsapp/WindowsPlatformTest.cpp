@@ -2,7 +2,8 @@
 // the registry's MachineGuid, tokens in the Windows credential store, the
 // process list through the task manager, the manufacturer query through the
 // command shell, the files beside the program from a folder named in
-// Persian letters, and QR codes drawn with libqrencode and read with ZBar.
+// Persian letters, QR codes drawn with libqrencode and read with ZBar, and
+// a round avatar as Qt Quick's software back end draws it.
 #include "Application.h"
 #include "QrReadCases.h"
 
@@ -19,7 +20,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -27,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -112,6 +121,14 @@ public:
     NamedProgramFolder(const NamedProgramFolder &) = delete;
     NamedProgramFolder &operator=(const NamedProgramFolder &) = delete;
 };
+
+// Within the tolerance of a scaled, filtered picture. (Not "near": windows.h
+// defines that as a macro.)
+bool closeTo(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12
+           && std::abs(a.blue() - b.blue()) <= 12;
+}
 
 } // namespace
 
@@ -262,10 +279,71 @@ TEST(WindowsPlatformTest, QrCodesAreDrawnAndReadBack)
     }
 }
 
+// A round avatar (RoundedImage, as the profile screen has it) drawn by Qt
+// Quick's software back end, the one the client draws with under Wine,
+// where OpenGL draws nothing in the host's child window: the picture is
+// rounded into a texture with transparent corners, so the window's own
+// colour must show at the corners, and the picture, unblended, along its
+// edges and in its middle. A texture uploaded without its alpha channel
+// would show the picture's colour at the corners; one drawn half
+// transparent would mix the two in the middle.
+TEST(WindowsPlatformTest, RoundAvatarHasTransparentCornersAndAnOpaqueCentre)
+{
+    const QColor backdrop(0, 160, 0);
+    const QColor pictureColour(220, 0, 0);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(u"avatar.png"_s);
+    QImage picture(200, 200, QImage::Format_RGB32);
+    picture.fill(pictureColour);
+    ASSERT_TRUE(picture.save(file));
+
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQuickWindow window;
+    window.setColor(backdrop);
+    window.resize(200, 200);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Exam.Util\nRoundedImage { x: 40; y: 40; width: 120; height: 120; "
+                      "circle: true; source: \""
+                          + QUrl::fromLocalFile(file).toEncoded() + "\" }",
+                      QUrl(u"qrc:/WindowsAvatar.qml"_s));
+    const std::unique_ptr<QQuickItem> avatar(qobject_cast<QQuickItem *>(component.create()));
+    ASSERT_NE(avatar, nullptr) << component.errorString().toStdString();
+    avatar->setParentItem(window.contentItem());
+    window.show();
+    ASSERT_TRUE(processEventsUntil([&] { return avatar->property("status").toInt() == 1 && window.isExposed(); }))
+        << "status " << avatar->property("status").toInt() << ", exposed " << window.isExposed();
+    EXPECT_EQ(window.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+
+    const QImage drawn = window.grabWindow();
+    ASSERT_FALSE(drawn.isNull());
+    // The grab is in device pixels; the points below are the scene's.
+    const qreal scale = drawn.devicePixelRatio();
+    const auto at = [&](QPoint point) { return drawn.pixelColor((QPointF(point) * scale).toPoint()); };
+    const QRect area(40, 40, 120, 120);
+    for (const QPoint corner : {area.topLeft() + QPoint(2, 2), area.topRight() + QPoint(-2, 2),
+                                area.bottomLeft() + QPoint(2, -2), area.bottomRight() + QPoint(-2, -2)})
+        EXPECT_TRUE(closeTo(at(corner), backdrop)) << "corner " << corner.x() << "," << corner.y() << ": "
+                                                << at(corner).name().toStdString();
+    for (const QPoint inside : {area.center(), QPoint(area.center().x(), area.top() + 2),
+                                QPoint(area.center().x(), area.bottom() - 2), QPoint(area.left() + 2, area.center().y()),
+                                QPoint(area.right() - 2, area.center().y())})
+        EXPECT_TRUE(closeTo(at(inside), pictureColour)) << "inside " << inside.x() << "," << inside.y() << ": "
+                                                     << at(inside).name().toStdString();
+    // Outside the avatar the window's colour stays.
+    EXPECT_TRUE(closeTo(at(QPoint(10, 10)), backdrop)) << at(QPoint(10, 10)).name().toStdString();
+    if (const QString keep = qEnvironmentVariable("EXAM_TEST_GRAB_FOLDER"); !keep.isEmpty())
+        drawn.save(QDir(keep).filePath(u"windows-avatar.png"_s));
+}
+
 int main(int argc, char *argv[])
 {
     // The application's platform and font engine.
     exam::Application::choosePlatform();
+    // The scene back end the client draws with under Wine (there set by
+    // WINEQT_QUICK_BACKEND): only the avatar test makes a window.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
