@@ -108,6 +108,12 @@ win_dep_begin() {
   local key
   key=$(_win_dep_key "$0" "$@") || exit 1
   win_prefix=$win_deps_cache/windows/$win_dep_name-${version#*:}-$key
+  # One build of a prefix at a time: another checkout's install step may be
+  # building the same one into the shared cache; this one then waits and
+  # takes its result.
+  mkdir -p "$win_deps_cache/windows"
+  exec {win_dep_lock}>"$win_prefix.lock"
+  flock "$win_dep_lock"
   if [[ -f $win_prefix/.key ]]; then
     _win_dep_link "$win_prefix" "$win_dep_name"
     return 1
