@@ -86,22 +86,6 @@ done
 
 source "$here/program.sh"
 
-# Waits until the service's log has an entry that the jq filter selects.
-wait_for_request() { # <what> <jq filter> [seconds]
-  for _ in $(seq $((${3:-120} * 2))); do
-    [[ -n $(service_log | jq -c "[.[] | select($2)] | .[0] // empty") ]] && return 0
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.5
-  done
-  fail "no $1 within ${3:-120} s"
-  return 1
-}
-
-typed() { # <text>
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool type --delay 80 "$1"
-}
-
 # The window as it first appears, taken at once: never the host's own
 # placeholder (a plain #1e1f24 field saying "exam"), which the user would see
 # if the host showed its window before the client's could draw.

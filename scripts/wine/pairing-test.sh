@@ -58,21 +58,6 @@ done
 
 source "$here/program.sh"
 
-wait_for_request() { # <what> <jq filter> [seconds]
-  for _ in $(seq $((${3:-120} * 2))); do
-    [[ -n $(service_log | jq -c "[.[] | select($2)] | .[0] // empty") ]] && return 0
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.5
-  done
-  fail "no $1 within ${3:-120} s"
-  return 1
-}
-
-typed() { # <text>
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool type --delay 80 "$1"
-}
-
 # Clicks a point of the window (window coordinates).
 click() { # <x> <y>
   xdotool mousemove --window "$window" "$1" "$2" click 1

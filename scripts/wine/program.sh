@@ -1,7 +1,8 @@
 # Sourced by the Wine tests that drive the client's window: start and stop
 # the program under the session, and screenshots of its window. Needs $here
 # (this folder), $state, $title, $bound (seconds to wait for the window) and
-# a fail function; sets $runner and $window. A test that starts programs in
+# a fail function; sets $runner and $window. wait_for_request also needs a
+# service_log function printing the exam service's log of the test's world. A test that starts programs in
 # an environment of its own names the command in the array run_with before
 # sourcing this (run.sh in the session otherwise).
 runner= window=
@@ -55,4 +56,20 @@ settled_screenshot() { # <file>
 # when the file cannot be read.
 placeholder_share() { # <file>
   convert "$1" -fill white -opaque '#1e1f24' -fill black +opaque white -format '%[fx:mean]' info: 2>/dev/null
+}
+
+# Waits until the service's log has an entry that the jq filter selects.
+wait_for_request() { # <what> <jq filter> [seconds]
+  for _ in $(seq $((${3:-120} * 2))); do
+    [[ -n $(service_log | jq -c "[.[] | select($2)] | .[0] // empty") ]] && return 0
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.5
+  done
+  fail "no $1 within ${3:-120} s"
+  return 1
+}
+
+typed() { # <text>
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool type --delay 80 "$1"
 }

@@ -15,7 +15,9 @@ add_executable(windows_player_test ${CMAKE_CURRENT_LIST_DIR}/WindowsPlayerTest.c
   ${_media}/MpvPlayer.h ${_media}/MpvPlayer.cpp ${_media}/MpvImageRenderer.h ${_media}/MpvImageRenderer.cpp
   ${_media}/MpvImageItem.h ${_media}/MpvImageItem.cpp ${_media}/windows/MpvPlayerOutput.cpp)
 set_target_properties(windows_player_test PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-target_include_directories(windows_player_test PRIVATE ${PROJECT_SOURCE_DIR}/app)
+# The tests' header-only helpers (the wait, the frame check); the rest of the
+# test support is Linux-only.
+target_include_directories(windows_player_test PRIVATE ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(windows_player_test PRIVATE Qt6::Quick mpv_windows GTest::gtest)
 # The start-up benchmark, to set the client's start-up under Wine beside the
 # Linux program's; built only when bench/startup/run-windows.sh asks for it.

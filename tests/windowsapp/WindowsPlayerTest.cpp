@@ -2,6 +2,9 @@
 // software render API drawing a demo evidence clip (the local exam service's
 // test pattern, made by the test's script) into a Qt Quick scene drawn with
 // the software back end. Its path comes in EXAM_TEST_CLIP.
+#include "LitShare.h"
+#include "Wait.h"
+
 #include "features/console/media/MpvImageItem.h"
 #include "features/console/media/MpvImageRenderer.h"
 #include "features/console/media/MpvPlayer.h"
@@ -20,44 +23,8 @@
 #include <optional>
 
 using namespace exam;
+using namespace exam::testing;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Only a broken player reaches it; Wine on a loaded machine is slow.
-constexpr int waitBoundMs = 60'000;
-
-template<typename Condition>
-bool waitUntil(Condition condition)
-{
-    QDeadlineTimer deadline(waitBoundMs);
-    QTimer wake;
-    wake.start(10);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        // What the event loop would delete once back at its top.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-// The share of sampled pixels that are not the window's black.
-double litShare(const QImage &image)
-{
-    int lit = 0;
-    int sampled = 0;
-    for (int y = 5; y < image.height(); y += 10) {
-        for (int x = 5; x < image.width(); x += 10) {
-            ++sampled;
-            lit += qGray(image.pixel(x, y)) > 40;
-        }
-    }
-    return sampled ? double(lit) / sampled : 0;
-}
-
-} // namespace
 
 TEST(WindowsPlayerTest, ChoosesImagesOnWindows)
 {

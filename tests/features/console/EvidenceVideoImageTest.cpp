@@ -1,6 +1,7 @@
 // Evidence video drawn as images (mpv's software render API), the way the
 // Windows program shows it: here in an offscreen window with Qt Quick's
 // software back end, the scene the Windows tests run under Wine.
+#include "LitShare.h"
 #include "TestClip.h"
 #include "Wait.h"
 
@@ -21,20 +22,6 @@ using namespace exam::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The share of sampled pixels that are not the window's black.
-double litShare(const QImage &image)
-{
-    int lit = 0;
-    int sampled = 0;
-    for (int y = 5; y < image.height(); y += 10) {
-        for (int x = 5; x < image.width(); x += 10) {
-            ++sampled;
-            lit += qGray(image.pixel(x, y)) > 40;
-        }
-    }
-    return sampled ? double(lit) / sampled : 0;
-}
 
 MpvImageItem *showPlayer(QQuickWindow &window, MpvPlayer &player, QRect area)
 {

@@ -1,6 +1,7 @@
 // Evidence video drawn into a real Qt Quick scene: an X server without a
 // screen (Xvfb) and Mesa's OpenGL, the scene graph a desktop without a GPU
 // driver runs.
+#include "LitShare.h"
 #include "TestClip.h"
 #include "Wait.h"
 
@@ -19,20 +20,6 @@ using namespace exam::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The share of sampled pixels that are not the window's black.
-double litShare(const QImage &image)
-{
-    int lit = 0;
-    int sampled = 0;
-    for (int y = 5; y < image.height(); y += 10) {
-        for (int x = 5; x < image.width(); x += 10) {
-            ++sampled;
-            lit += qGray(image.pixel(x, y)) > 40;
-        }
-    }
-    return sampled ? double(lit) / sampled : 0;
-}
 
 void runEventsFor(int ms)
 {
