@@ -324,13 +324,13 @@ TEST(WindowsPlatformTest, RoundAvatarHasTransparentCornersAndAnOpaqueCentre)
     const QRect area(40, 40, 120, 120);
     for (const QPoint corner : {area.topLeft() + QPoint(2, 2), area.topRight() + QPoint(-2, 2),
                                 area.bottomLeft() + QPoint(2, -2), area.bottomRight() + QPoint(-2, -2)})
-        EXPECT_TRUE(closeTo(at(corner), backdrop)) << "corner " << corner.x() << "," << corner.y() << ": "
-                                                << at(corner).name().toStdString();
-    for (const QPoint inside : {area.center(), QPoint(area.center().x(), area.top() + 2),
-                                QPoint(area.center().x(), area.bottom() - 2), QPoint(area.left() + 2, area.center().y()),
-                                QPoint(area.right() - 2, area.center().y())})
-        EXPECT_TRUE(closeTo(at(inside), pictureColour)) << "inside " << inside.x() << "," << inside.y() << ": "
-                                                     << at(inside).name().toStdString();
+        EXPECT_TRUE(closeTo(at(corner), backdrop))
+            << "corner " << corner.x() << "," << corner.y() << ": " << at(corner).name().toStdString();
+    for (const QPoint inside :
+         {area.center(), QPoint(area.center().x(), area.top() + 2), QPoint(area.center().x(), area.bottom() - 2),
+          QPoint(area.left() + 2, area.center().y()), QPoint(area.right() - 2, area.center().y())})
+        EXPECT_TRUE(closeTo(at(inside), pictureColour))
+            << "inside " << inside.x() << "," << inside.y() << ": " << at(inside).name().toStdString();
     // Outside the avatar the window's colour stays.
     EXPECT_TRUE(closeTo(at(QPoint(10, 10)), backdrop)) << at(QPoint(10, 10)).name().toStdString();
     if (const QString keep = qEnvironmentVariable("EXAM_TEST_GRAB_FOLDER"); !keep.isEmpty())
