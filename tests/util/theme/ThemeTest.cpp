@@ -362,7 +362,7 @@ TEST(ThemeQml, BackgroundsAreDrawnWithoutShaderEffects)
         ASSERT_TRUE(control);
         auto *background = control->property("background").value<QQuickItem *>();
         ASSERT_TRUE(background);
-        const QColor fill = background->property("color").value<QColor>();
+        const auto fill = background->property("color").value<QColor>();
         ASSERT_NE(fill, QColor(u"#123456"_s));
         // Inside the shape, clear of any text (which sits in the middle).
         const QPointF inside(background->width() / 2, 4);
