@@ -1,5 +1,4 @@
 #include "NarrowFlowWalk.h"
-
 #include "Wait.h"
 
 #include "features/roomscan/data/LibavRoomVideoCompressor.h"

@@ -8,13 +8,13 @@ namespace exam {
 const Provider<Clock> clockProvider{"clockProvider", Lifetime::KeepAlive,
                                     [](ProviderRef &) -> Clock * { return new SystemClock; }};
 
-const Provider<ServerClock> serverClockProvider{
-    "serverClockProvider", Lifetime::KeepAlive, [](ProviderRef &ref) {
-        auto *clock = new ServerClock(ref.watch(clockProvider));
-        DateHelper::setOffsetSource([clock = QPointer<ServerClock>(clock)] {
-            return clock ? std::chrono::seconds(clock->offsetSeconds()) : DateHelper::deviceOffset();
-        });
-        return clock;
-    }};
+const Provider<ServerClock> serverClockProvider{"serverClockProvider", Lifetime::KeepAlive, [](ProviderRef &ref) {
+                                                    auto *clock = new ServerClock(ref.watch(clockProvider));
+                                                    DateHelper::setOffsetSource([clock = QPointer<ServerClock>(clock)] {
+                                                        return clock ? std::chrono::seconds(clock->offsetSeconds())
+                                                                     : DateHelper::deviceOffset();
+                                                    });
+                                                    return clock;
+                                                }};
 
 } // namespace exam

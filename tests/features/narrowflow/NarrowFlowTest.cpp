@@ -1,8 +1,5 @@
 #include "NarrowFlowWalk.h"
-
 #include "Wait.h"
-
-#include "features/environment/EnvironmentProviders.h"
 
 #include <QQuickItem>
 

@@ -70,10 +70,10 @@ protected:
         ASSERT_TRUE(Translator::instance().setLocale(QStringLiteral("fa_IR")));
         // Signed in: the start-up renews the session with the refresh token.
         const QJsonObject issued = service.issueTokens(ExamService::demoIdentifier);
-        ASSERT_TRUE(storeToken(*tokens, TokenStore::accessTokenKey,
-                               issued.value(QStringLiteral("accessToken")).toString()));
-        ASSERT_TRUE(storeToken(*tokens, TokenStore::refreshTokenKey,
-                               issued.value(QStringLiteral("refreshToken")).toString()));
+        ASSERT_TRUE(
+            storeToken(*tokens, TokenStore::accessTokenKey, issued.value(QStringLiteral("accessToken")).toString()));
+        ASSERT_TRUE(
+            storeToken(*tokens, TokenStore::refreshTokenKey, issued.value(QStringLiteral("refreshToken")).toString()));
 
         container.overrideWith(permissionPlatformProvider, new GrantingPermissionPlatform);
         // The VPN channel a desktop lacks: it starts, runs and stops.
@@ -197,15 +197,15 @@ protected:
     void sendTheRoomScan()
     {
         const QDateTime expiry = clock->nowUtc().addSecs(3600);
-        service.environment("POST", QStringLiteral("emit"),
-                            {{QStringLiteral("event"), QStringLiteral("exam_gen_key")},
-                             {QStringLiteral("args"),
-                              QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("face-key")},
-                                                     {QStringLiteral("examId"), 101},
-                                                     {QStringLiteral("type"), QStringLiteral("face")},
-                                                     {QStringLiteral("status"), QStringLiteral("success")},
-                                                     {QStringLiteral("expiredAt"),
-                                                      expiry.toString(Qt::ISODateWithMs)}}}}});
+        service.environment(
+            "POST", QStringLiteral("emit"),
+            {{QStringLiteral("event"), QStringLiteral("exam_gen_key")},
+             {QStringLiteral("args"),
+              QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("face-key")},
+                                     {QStringLiteral("examId"), 101},
+                                     {QStringLiteral("type"), QStringLiteral("face")},
+                                     {QStringLiteral("status"), QStringLiteral("success")},
+                                     {QStringLiteral("expiredAt"), expiry.toString(Qt::ISODateWithMs)}}}}});
         ASSERT_TRUE(waitUntil([&] {
             const auto key = container.read(environmentSocketServiceProvider)->state().faceKey;
             return key.has_value();
@@ -296,8 +296,8 @@ protected:
         for (const QJsonValue request : service.requests()) {
             const QString path = request[QStringLiteral("path")].toString();
             if (path == QStringLiteral("/environment/user/reports")) {
-                const QByteArray body =
-                    QByteArray::fromBase64(request[QStringLiteral("rawBody")].toString().toLatin1());
+                const QByteArray body = QByteArray::fromBase64(
+                    request[QStringLiteral("rawBody")].toString().toLatin1());
                 traffic.append(QJsonDocument::fromJson(body)[QStringLiteral("type")].toString().toUpper());
             } else if (path.startsWith(QStringLiteral("/environment/room-verify-exam"))) {
                 traffic.append(QStringLiteral("room upload"));
