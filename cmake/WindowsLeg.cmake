@@ -144,6 +144,17 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set_tests_properties(windowsapp_videocompress PROPERTIES
     FIXTURES_REQUIRED wine_session LABELS "windows;windowsapp;roomscan" TIMEOUT 600
     RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+  # The narrow-window exam path from the catalogue to the waiting step, with
+  # the camera and motion fakes but the real room video compressor and
+  # upload; the video the service received is checked with ffprobe (label
+  # narrowflow too).
+  add_test(NAME windowsapp_narrowflow
+    COMMAND ${_win_root}/scripts/wine/narrowflow-test.sh ${_win_state}
+            ${_win_app_build}/bin/windows_narrow_flow_test.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
+            ${_win_app_build}/artefacts/narrowflow)
+  set_tests_properties(windowsapp_narrowflow PROPERTIES
+    FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp;narrowflow" TIMEOUT 600
+    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
   # The evidence player draws a demo clip's frames into the scene.
   add_test(NAME windowsapp_player
     COMMAND ${_win_root}/scripts/wine/player-test.sh ${_win_state} ${_win_app_build}/bin/windows_player_test.exe)
@@ -199,8 +210,8 @@ set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}
 if(COMMAND exam_test_own_home)
   exam_test_own_home(windows_wine_session_start windows_wine_session_stop windows_host_program_test ${_win_tests})
   foreach(_win_app_test windowsapp_client windowsapp_pairing windowsapp_installer windowsapp_deployment
-                        windowsapp_platform windowsapp_videocompress windowsapp_player windowsapp_no_build_paths
-                        windowsapp_no_demo_standins)
+                        windowsapp_platform windowsapp_videocompress windowsapp_narrowflow windowsapp_player
+                        windowsapp_no_build_paths windowsapp_no_demo_standins)
     if(TEST ${_win_app_test})
       exam_test_own_home(${_win_app_test})
     endif()

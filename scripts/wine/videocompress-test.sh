@@ -11,6 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 state=$(cd "$1" && pwd)
 program=$2
 source "$here/env.sh" "$state"
+source "$here/room-video.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,14 +30,6 @@ make_clip() {
   shift 4
   ffmpeg -v error -y -f lavfi -i "testsrc=size=$size:rate=$rate" -f lavfi -i sine=frequency=440:sample_rate=48000 \
     -t "$seconds" -pix_fmt yuv420p "$@" "$file"
-}
-
-# ffprobe's flat output of one field, e.g. streams.stream.0.codec_name.
-probe() { # <file>
-  ffprobe -v error -count_frames -show_entries format=duration -show_streams -of flat "$1" | tr -d '"'
-}
-field() { # <probe output> <name>
-  sed -n "s/^$2=//p" <<<"$1"
 }
 
 # <what> <input name> <size> <rate> <seconds> <width> <height> <rotation> <options...>
@@ -66,27 +59,7 @@ check() {
   if ((code != 0)) || [[ ! -f $output ]]; then
     problems+=("the compressor failed (exit code $code): $said")
   else
-    local probed
-    probed=$(probe "$output")
-    local expected=(
-      "streams.stream.0.codec_type=video"
-      "streams.stream.0.codec_name=mpeg4"
-      "streams.stream.0.avg_frame_rate=2/1"
-      "streams.stream.0.width=$width"
-      "streams.stream.0.height=$height"
-      "streams.stream.0.nb_read_frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 2 + 0.5 }')"
-    )
-    local line
-    for line in "${expected[@]}"; do
-      grep -qx -F "$line" <<<"$probed" || problems+=("expected $line, got: $(field "$probed" "${line%%=*}")")
-    done
-    grep -q '^streams.stream.1' <<<"$probed" && problems+=("a second (audio) stream is left")
-    local duration
-    duration=$(field "$probed" format.duration)
-    awk -v d="${duration:-0}" -v s="$seconds" 'BEGIN { exit !(d - s < 0.5 && s - d < 0.5) }' ||
-      problems+=("lasts ${duration:-?} s instead of $seconds s")
-    [[ $(field "$probed" streams.stream.0.side_data_list.side_data.0.rotation) == "$rotation" ]] ||
-      problems+=("rotation $(field "$probed" streams.stream.0.side_data_list.side_data.0.rotation) instead of '$rotation'")
+    check_room_video "$output" "$seconds" "$width" "$height" "$rotation"
   fi
   local left
   left=$(find "$folder" -mindepth 1 ! -name "$name" ! -name room.mp4 -printf '%f ')

@@ -53,6 +53,16 @@ QJsonObject ExamService::seedExams(int count)
 
 QJsonValue ExamService::call(const QByteArray &method, const QString &path, const QJsonObject &body) const
 {
+    const QJsonDocument document = QJsonDocument::fromJson(fetch(method, path, body));
+    if (document.isArray())
+        return document.array();
+    if (document.isObject())
+        return document.object();
+    return {};
+}
+
+QByteArray ExamService::fetch(const QByteArray &method, const QString &path, const QJsonObject &body) const
+{
     QNetworkRequest request(QUrl(_adminUrl + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply *reply = _manager.sendCustomRequest(request, method,
@@ -63,12 +73,7 @@ QJsonValue ExamService::call(const QByteArray &method, const QString &path, cons
     }
     const QByteArray answer = reply->readAll();
     reply->deleteLater();
-    const QJsonDocument document = QJsonDocument::fromJson(answer);
-    if (document.isArray())
-        return document.array();
-    if (document.isObject())
-        return document.object();
-    return {};
+    return answer;
 }
 
 QJsonArray ExamService::log() const

@@ -63,6 +63,14 @@ public:
         return call(method, QStringLiteral("sessions/%1/environment/%2").arg(_id, what), body);
     }
 
+    // The files of the room uploads the world received, oldest first:
+    // {filename, contentType, size}; the bytes of one by its index.
+    QJsonArray roomVideos() const { return environment("GET", QStringLiteral("room-videos")).toArray(); }
+    QByteArray roomVideo(int index) const
+    {
+        return fetch("GET", QStringLiteral("sessions/%1/environment/room-videos/%2").arg(_id).arg(index));
+    }
+
     // The types of the device reports the world received, upper-cased, in order.
     QStringList deviceReportTypes() const;
     // How many times a client's environment socket connected.
@@ -79,6 +87,8 @@ public:
 
 private:
     QJsonValue call(const QByteArray &method, const QString &path, const QJsonObject &body = {}) const;
+    // The answer's bytes as they came.
+    QByteArray fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {}) const;
 
     mutable QNetworkAccessManager _manager;
     QString _adminUrl;

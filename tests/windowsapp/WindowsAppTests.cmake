@@ -27,3 +27,23 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/bench/startup ${CMAKE_BINARY_DIR}/bench/s
 add_executable(windows_videocompress ${CMAKE_CURRENT_LIST_DIR}/WindowsVideoCompress.cpp)
 target_link_libraries(windows_videocompress PRIVATE videocompress)
 set_target_properties(windows_videocompress PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# The narrow-window exam path as on Linux (tests/features/narrowflow), with
+# the same fakes of the camera and the motion sensors but the real room
+# video compressor, against the local exam service; the test script checks
+# the uploaded video with ffprobe. The test support and the camera fakes are
+# built here as the Linux tests build them; the service's address comes from
+# EXAM_SERVICE_INFO.
+include(${PROJECT_SOURCE_DIR}/tests/support/TestSupportLibrary.cmake)
+exam_add_test_support("")
+set(_tests ${PROJECT_SOURCE_DIR}/tests/features)
+add_library(camera_test_support STATIC ${_tests}/camera/FakeCamera.cpp ${_tests}/camera/FakeCamera.h)
+target_include_directories(camera_test_support PUBLIC ${_tests}/camera)
+target_link_libraries(camera_test_support PUBLIC app)
+set_target_properties(camera_test_support PROPERTIES AUTOMOC ON)
+add_executable(windows_narrow_flow_test ${CMAKE_CURRENT_LIST_DIR}/WindowsNarrowFlowTest.cpp
+  ${_tests}/narrowflow/NarrowFlowWalk.h ${_tests}/narrowflow/RouteLog.h ${_tests}/roomscan/DesktopRoomScanRig.h
+  ${_tests}/roomscan/ScriptedMotionSource.h ${_tests}/roomscan/ControlledCompressor.h)
+target_include_directories(windows_narrow_flow_test PRIVATE
+  ${_tests}/narrowflow ${_tests}/roomscan ${_tests}/examshell)
+target_link_libraries(windows_narrow_flow_test PRIVATE camera_test_support exam_test_support Qt6::Quick Qt6::Test)
+set_target_properties(windows_narrow_flow_test PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

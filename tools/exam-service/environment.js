@@ -5,7 +5,7 @@
 // socket then belongs to that token's world. Tests drive the namespace
 // through the admin path: emit events (raw payloads too, floods, one large
 // payload), kick, silence the heartbeat, reject the next handshakes; and read
-// what the sockets sent.
+// what the sockets sent and the room videos the clients uploaded.
 'use strict';
 
 const childProcess = require('child_process');
@@ -14,6 +14,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const livekit = require('./livekit');
+const storage = require('./storage');
 const users = require('./users');
 
 function stateOf(world) {
@@ -26,6 +27,7 @@ function stateOf(world) {
       genKeys: null,        // answer of gen-keys; null: the key script or the default below
       keyScript: null,      // how the keys follow the room uploads (POST key-script); null: the default
       roomUploads: 0,       // room videos uploaded since the world (or its key script) began
+      roomVideos: [],       // the files of every room upload, {filename, contentType, data}, oldest first
       reportsByKey: new Map(), // "<profile id>:<Idempotency-Key>" to the report stored for it
       warnings: [],
     };
@@ -164,7 +166,7 @@ function emitToWorld(service, world, event, payload) {
 
 // --- REST ---------------------------------------------------------------------
 
-function handle(service, world, method, route, query, headers, body, entry) {
+function handle(service, world, method, route, query, headers, body, entry, raw) {
   if (!route.startsWith('/environment/')) return null;
   const user = userOf(world, headers);
   if (!user) return { status: 401, body: { message: 'Unauthorized', error: 'Unauthorized', statusCode: 401 } };
@@ -195,6 +197,11 @@ function handle(service, world, method, route, query, headers, body, entry) {
     } };
   if (method === 'POST' && route === '/environment/room-verify-exam') {
     state.roomUploads++;
+    // The files as they arrived, for tests that check what the client sent.
+    for (const part of storage.parseMultipart(headers['content-type'], raw || Buffer.alloc(0)) || []) {
+      if (part.filename !== null)
+        state.roomVideos.push({ filename: part.filename, contentType: part.contentType, data: part.data });
+    }
     const now = new Date().toISOString();
     return { status: 201, body: { id: 'v-' + crypto.randomBytes(6).toString('hex'), type: 'room', status: 'pending',
       mediaType: 'video', details: {}, createdAt: now, updatedAt: now } };
@@ -287,7 +294,17 @@ function attach(service) {
 function admin(service, world, method, what, json) {
   const state = stateOf(world);
   const sockets = [...service.io.of('/environment').sockets.values()].filter(s => s.data.world === world);
+  const video = /^room-videos\/(\d+)$/.exec(what);
+  if (method === 'GET' && video) {
+    // One uploaded room video's bytes, by its place in the list below.
+    const kept = state.roomVideos[Number(video[1])];
+    return kept ? { status: 200, body: kept.data } : { status: 404, body: { message: 'no such room video' } };
+  }
   switch (`${method} ${what}`) {
+    case 'GET room-videos':
+      // The room uploads' files, oldest first (their bytes by room-videos/<index>).
+      return { status: 200, body: state.roomVideos.map(({ filename, contentType, data }) =>
+        ({ filename, contentType, size: data.length })) };
     case 'GET socket-log':
       return { status: 200, body: state.socketLog };
     case 'DELETE socket-log':

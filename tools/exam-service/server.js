@@ -147,7 +147,7 @@ function bearerUser(world, headers) {
 
 // --- the exam service's REST routes -------------------------------------------
 
-function handleApi(service, world, method, route, query, headers, body, entry) {
+function handleApi(service, world, method, route, query, headers, body, entry, raw) {
   const json = body && typeof body === 'object' ? body : {};
   const key = `${method} ${route}`;
   switch (key) {
@@ -208,7 +208,7 @@ function handleApi(service, world, method, route, query, headers, body, entry) {
         })
         || exams.handle(world, method, route, bearerUser(world, headers))
         || tickets.handle(world, method, route, query, body, bearerUser(world, headers), headers)
-        || environment.handle(service, world, method, route, query, headers, body, entry)
+        || environment.handle(service, world, method, route, query, headers, body, entry, raw)
         || environment.evidenceVideo(world, method, route, headers)
         || assistant.handle(world, method, route, query, bearerUser(world, headers));
       if (answer) return answer;
@@ -328,7 +328,7 @@ function createService() {
       }
       const lowerHeaders = Object.fromEntries(Object.entries(req.headers));
       let result = storage.handle(world, req.method, route, lowerHeaders, raw, entry)
-        || handleApi(service, world, req.method, route, entry.query, lowerHeaders, body, entry);
+        || handleApi(service, world, req.method, route, entry.query, lowerHeaders, body, entry, raw);
       if (scenario && scenario.status !== undefined)
         result = { status: scenario.status, body: scenario.body, headers: scenario.headers };
       entry.status = result.status;

@@ -8,7 +8,6 @@
 namespace exam {
 
 // The one route table of the client; kept for the whole run.
-inline const Provider<Router> routerProvider{"routerProvider", Lifetime::KeepAlive,
-                                             [](ProviderRef &ref) { return new Router(ref.read(tokenStoreProvider)); }};
+extern const Provider<Router> routerProvider;
 
 } // namespace exam

@@ -9,9 +9,6 @@ namespace exam {
 
 // The one token store of the run, on the operating system's credential store,
 // with a time limit on its reads.
-inline const Provider<TokenStore> tokenStoreProvider{
-    "tokenStoreProvider", Lifetime::KeepAlive, [](ProviderRef &ref) -> TokenStore * {
-        return new TimeLimitedTokenStore(new KeychainTokenStore(), ref.read(clockProvider));
-    }};
+extern const Provider<TokenStore> tokenStoreProvider;
 
 } // namespace exam

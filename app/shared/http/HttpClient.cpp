@@ -422,6 +422,11 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
 
     connect(reply, &QNetworkReply::finished, call, [this, call, reply, request, url, redirectsLeft] {
         call->reply = nullptr;
+        // The body's files are closed before the answer goes out: Windows
+        // cannot remove an open file, and callers remove what they sent.
+        if (auto *body = reply->findChild<QHttpMultiPart *>(QString(), Qt::FindDirectChildrenOnly))
+            for (QIODevice *file : body->findChildren<QIODevice *>())
+                file->close();
         reply->deleteLater();
         call->timer->stop();
         call->window->stop();
