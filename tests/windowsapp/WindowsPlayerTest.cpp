@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ constexpr char closeWhilePlayingArgument[] = "--close-while-playing";
 // order the client tears down (the scene, the QML engine with the players,
 // then the application): with "released" the player lets its renderer go
 // just before the application closes, its thread still drawing; with
-// "owned" the player outlives the application. Prints "closed" at the end.
+// "owned" the player outlives the application. Either way the renderer's
+// thread has ended once the application has gone. Prints "closed" at the end.
 int closeWhilePlaying(int argc, char **argv, const QByteArray &order)
 {
     auto application = std::make_unique<QGuiApplication>(argc, argv);
@@ -63,14 +65,17 @@ int closeWhilePlaying(int argc, char **argv, const QByteArray &order)
         std::puts("the frames do not change");
         return 3;
     }
+    // The renderer's thread, which must not outlive the application.
+    const QPointer<QThread> drawing = player->imageRenderer()->thread();
     window.reset();
-    if (order == "released") {
+    if (order == "released")
         player.reset();
-        application.reset();
-    } else {
-        application.reset();
-        player.reset();
+    application.reset();
+    if (drawing && !drawing->isFinished()) {
+        std::puts("a drawing thread outlived the application");
+        return 4;
     }
+    player.reset();
     std::puts("closed");
     std::fflush(stdout);
     return 0;
