@@ -59,8 +59,12 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
       # build step could not go through it).
       -DCMAKE_TOOLCHAIN_FILE=${EXAM_QT_WINDOWS}/lib/cmake/Qt6/qt.toolchain.cmake
       -DCMAKE_BUILD_TYPE=Release
+      # -O2 rather than CMake's -O3 for a release: no faster for a Qt
+      # program, and each compile costs more.
+      "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
       -DCMAKE_C_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
       -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
+      -DEXAM_UNITY_BUILD=${EXAM_UNITY_BUILD}
       -DEXAM_TESTS=OFF
       -DEXAM_WINDOWS_LEG=OFF
       # The release: no demo stand-ins.

@@ -11,6 +11,9 @@
 # EXAM_DEBUG_INFO sets the debug information of a first configuration
 # (default -g, everything a debugger wants; CI asks for -g1, line tables and
 # function names, enough for a backtrace and a quarter less compile time).
+# EXAM_UNITY_BUILD=ON compiles the application's sources in batches in a
+# first configuration (less than half the processor time of a whole build,
+# but one changed file recompiles its batch; CI turns it on).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -29,7 +32,8 @@ cache=build/CMakeCache.txt
 # package is built without them.
 demo=-DEXAM_DEMO_STANDINS=ON
 debug_info=${EXAM_DEBUG_INFO:--g}
-flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $debug_info -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $debug_info -DNDEBUG")
+flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $debug_info -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $debug_info -DNDEBUG"
+  "-DEXAM_UNITY_BUILD=${EXAM_UNITY_BUILD:-OFF}")
 if [[ -f $cache ]] && ! grep -q '^EXAM_DEMO_STANDINS:BOOL=ON' "$cache"; then
   cmake -S . -B build "$demo"
 fi

@@ -13,7 +13,7 @@ namespace {
 using Kind = PermissionCardEnum::Kind;
 using Mark = PermissionCardEnum::Mark;
 
-QString t(const QString &key)
+QString permissionText(const QString &key)
 {
     return Translator::instance().t(u"permission."_s + key);
 }
@@ -47,10 +47,10 @@ const QList<PermissionTexts> permissionTexts{
 
 PermissionCard card(Kind kind, const QString &title, bool granted, const QString &action, const QString &description)
 {
-    PermissionCard shown{kind, t(title), granted ? Mark::Granted : Mark::Missing, {}, {}, {}};
+    PermissionCard shown{kind, permissionText(title), granted ? Mark::Granted : Mark::Missing, {}, {}, {}};
     if (!granted) {
-        shown.actionText = t(action);
-        shown.description = t(description);
+        shown.actionText = permissionText(action);
+        shown.description = permissionText(description);
     }
     return shown;
 }
@@ -89,12 +89,13 @@ QList<PermissionCard> PermissionStepState::cards() const
     shown.append(card(Kind::Usage, u"app_usage_history"_s, usageAccess, u"get_app_usage_permission"_s,
                       u"app_usage_permission_description"_s));
 
-    PermissionCard dnd{Kind::DoNotDisturb, t(u"do_not_disturb"_s), dndAccess ? Mark::Granted : Mark::Info, {}, {}, {}};
+    PermissionCard dnd{
+        Kind::DoNotDisturb, permissionText(u"do_not_disturb"_s), dndAccess ? Mark::Granted : Mark::Info, {}, {}, {}};
     if (!dndAccess) {
-        dnd.actionText = t(u"grant_dnd_permission"_s);
-        dnd.description = t(u"dnd_permission_description"_s);
+        dnd.actionText = permissionText(u"grant_dnd_permission"_s);
+        dnd.description = permissionText(u"dnd_permission_description"_s);
     } else if (!dndOn) {
-        dnd.actionText = t(u"enable_dnd"_s);
+        dnd.actionText = permissionText(u"enable_dnd"_s);
         dnd.actionIcon = u"do_not_disturb_on"_s;
     }
     shown.append(dnd);

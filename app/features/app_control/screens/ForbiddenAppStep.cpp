@@ -17,7 +17,7 @@ namespace exam {
 
 namespace {
 
-QString t(const QString &key, const QVariantMap &arguments = {})
+QString forbiddenAppsText(const QString &key, const QVariantMap &arguments = {})
 {
     return Translator::instance().t(u"forbiddenApps."_s + key, arguments);
 }
@@ -58,13 +58,13 @@ void ForbiddenAppStep::update()
     if (_state.lastUpdateTime) {
         const QDateTime now = _clock ? _clock->nowUtc() : QDateTime::currentDateTimeUtc();
         const ForbiddenAppRules::Age age = ForbiddenAppRules::age(*_state.lastUpdateTime, now);
-        _ageText = t(age.key, {{u"count"_s, age.count}});
+        _ageText = forbiddenAppsText(age.key, {{u"count"_s, age.count}});
     }
     _sections.clear();
     if (_state.securityStatus) {
         for (const ForbiddenAppRules::Section &section : ForbiddenAppRules::sections(*_state.securityStatus))
-            _sections.append(
-                QVariantMap{{u"title"_s, t(u"sections."_s + section.titleKey)}, {u"entries"_s, section.entries}});
+            _sections.append(QVariantMap{{u"title"_s, forbiddenAppsText(u"sections."_s + section.titleKey)},
+                                         {u"entries"_s, section.entries}});
     }
     emit stateChanged();
 }
@@ -112,7 +112,7 @@ bool ForbiddenAppStep::secure() const
 
 QString ForbiddenAppStep::buttonLabel() const
 {
-    return t(ForbiddenAppRules::buttonKey(_state));
+    return forbiddenAppsText(ForbiddenAppRules::buttonKey(_state));
 }
 
 } // namespace exam

@@ -24,7 +24,7 @@ namespace exam {
 
 namespace {
 
-QString t(const QString &key, const QVariantMap &arguments = {})
+QString waitingText(const QString &key, const QVariantMap &arguments = {})
 {
     return Translator::instance().t(u"waitingStep."_s + key, arguments);
 }
@@ -252,35 +252,35 @@ QString WaitingStep::faceSubtitle() const
 {
     switch (faceMark()) {
     case KeyMark::Approved:
-        return t(u"faceApproved"_s);
+        return waitingText(u"faceApproved"_s);
     case KeyMark::Refused:
-        return t(u"faceRefused"_s);
+        return waitingText(u"faceRefused"_s);
     case KeyMark::Checking:
         break;
     }
-    return t(u"faceChecking"_s);
+    return waitingText(u"faceChecking"_s);
 }
 
 QString WaitingStep::roomTitle() const
 {
     const EnvironmentSocketService *s = socket();
     const qint64 attempt = WaitingStepRules::roomAttempt(s ? s->state().envKey : std::nullopt);
-    return t(u"roomTitle"_s, {{u"attempt"_s, attempt}, {u"chances"_s, WaitingStepRules::chances}});
+    return waitingText(u"roomTitle"_s, {{u"attempt"_s, attempt}, {u"chances"_s, WaitingStepRules::chances}});
 }
 
 QString WaitingStep::roomSubtitle() const
 {
     switch (roomMark()) {
     case KeyMark::Approved:
-        return t(u"roomApproved"_s);
+        return waitingText(u"roomApproved"_s);
     case KeyMark::Refused: {
         const QString advice = roomSuggestions();
-        return advice.isEmpty() ? t(u"roomRefused"_s) : advice;
+        return advice.isEmpty() ? waitingText(u"roomRefused"_s) : advice;
     }
     case KeyMark::Checking:
         break;
     }
-    return t(u"roomChecking"_s);
+    return waitingText(u"roomChecking"_s);
 }
 
 QString WaitingStep::roomSuggestions() const
@@ -296,13 +296,13 @@ QString WaitingStep::buttonLabel() const
     const auto room = s ? s->state().envKey : std::nullopt;
     switch (WaitingStepRules::label(face, room)) {
     case WaitingStepRules::Label::Enter:
-        return t(u"enter"_s);
+        return waitingText(u"enter"_s);
     case WaitingStepRules::Label::TryAgain:
-        return t(u"tryAgain"_s);
+        return waitingText(u"tryAgain"_s);
     case WaitingStepRules::Label::Wait:
         break;
     }
-    return t(u"wait"_s);
+    return waitingText(u"wait"_s);
 }
 
 bool WaitingStep::canPress() const

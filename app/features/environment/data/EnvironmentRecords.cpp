@@ -236,6 +236,11 @@ QString StreamTokenExamResponse::toString() const
     return jsonout::recordText(u"StreamTokenExamResponse"_s, fields);
 }
 
+QString roomNameText(const std::optional<StreamTokenExamResponse> &room)
+{
+    return room && room->roomName ? *room->roomName : u"null"_s;
+}
+
 Result<StreamExamResponse> StreamExamResponse::fromJson(const QJsonObject &json)
 {
     JsonFields read(json, u"StreamExamResponse"_s);

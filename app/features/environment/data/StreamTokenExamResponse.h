@@ -25,4 +25,7 @@ struct StreamTokenExamResponse
     bool operator==(const StreamTokenExamResponse &) const = default;
 };
 
+// A room's name for the log: "null" when there is no room or no name.
+QString roomNameText(const std::optional<StreamTokenExamResponse> &room);
+
 } // namespace exam

@@ -14,11 +14,6 @@ namespace exam {
 
 namespace {
 
-QString roomName(const std::optional<StreamTokenExamResponse> &room)
-{
-    return room && room->roomName ? *room->roomName : u"null"_s;
-}
-
 // A QVariantMap sorts its keys; the score entries go out in the page's order.
 JsonEntries scoreEntries(const QVariantMap &entries)
 {
@@ -75,8 +70,8 @@ void EnvironmentExamSessionHooks::logStreamExam()
             qDebug().noquote() << "Room information is incomplete";
             return;
         }
-        qDebug().noquote() << "Connecting to room with privateRoom: " + roomName(rooms.privateRoom)
-                                  + " and publicRoom: " + roomName(rooms.publicRoom);
+        qDebug().noquote() << "Connecting to room with privateRoom: " + roomNameText(rooms.privateRoom)
+                                  + " and publicRoom: " + roomNameText(rooms.publicRoom);
         if (!rooms.privateRoom->url || !rooms.privateRoom->token)
             qDebug().noquote() << "Private room URL or token is null";
     });

@@ -43,11 +43,6 @@ QDateTime wallClock(const QDateTime &value)
     return QDateTime(value.date(), value.time(), Qt::UTC);
 }
 
-QString roomName(const std::optional<StreamTokenExamResponse> &room)
-{
-    return room && room->roomName ? *room->roomName : u"null"_s;
-}
-
 } // namespace
 
 QString EnvironmentState::toString() const
@@ -56,7 +51,8 @@ QString EnvironmentState::toString() const
     for (const ReportModel &report : reports)
         reportTexts.append(report.toString());
     const QString rooms = streamExamResponse ? u"StreamExamResponse(publicRoom: %1, privateRoom: %2)"_s.arg(
-                              roomName(streamExamResponse->publicRoom), roomName(streamExamResponse->privateRoom))
+                              roomNameText(streamExamResponse->publicRoom),
+                              roomNameText(streamExamResponse->privateRoom))
                                              : u"null"_s;
     return u"EnvironmentState(error: %1, status: %2, streamExamResponse: %3, message: %4, batchId: %5, "
            "reports: [%6], listStatus: %7, deviceId: %8)"_s.arg(jsonout::textOrNull(error), enumText(status), rooms,
@@ -418,8 +414,8 @@ void EnvironmentService::initializeLiveKit(std::function<void()> done)
                 return;
             }
             // Room names only: the token and the URL are never written anywhere.
-            qDebug().noquote() << "Connecting to room with privateRoom: " + roomName(rooms.privateRoom)
-                                      + " and publicRoom: " + roomName(rooms.publicRoom);
+            qDebug().noquote() << "Connecting to room with privateRoom: " + roomNameText(rooms.privateRoom)
+                                      + " and publicRoom: " + roomNameText(rooms.publicRoom);
             if (!rooms.privateRoom->url || !rooms.privateRoom->token) {
                 qDebug().noquote() << "Private room URL or token is null";
                 finish();
