@@ -97,6 +97,16 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set_tests_properties(windowsapp_pairing PROPERTIES
     FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp;pairing" TIMEOUT 600
     RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+  # The proctor console's evidence player: signed in as the administrator,
+  # an alert's demo video plays in the console (its frames reach the
+  # screen), and the program closes with it playing, without a crash.
+  add_test(NAME windowsapp_console_player
+    COMMAND ${_win_root}/scripts/wine/console-player-test.sh ${_win_state}
+            ${_win_app_build}/bin/exam.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
+            ${_win_app_build}/artefacts/console-player)
+  set_tests_properties(windowsapp_console_player PROPERTIES
+    FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp" TIMEOUT 600
+    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
   # The release: a portable zip and an installer of what the program loads
   # (packaging/windows), in build/package.
   set(_win_package ${CMAKE_BINARY_DIR}/package)
@@ -209,9 +219,9 @@ set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}
 # keeps what else Wine and the scripts write (caches, settings) there too.
 if(COMMAND exam_test_own_home)
   exam_test_own_home(windows_wine_session_start windows_wine_session_stop windows_host_program_test ${_win_tests})
-  foreach(_win_app_test windowsapp_client windowsapp_pairing windowsapp_installer windowsapp_deployment
-                        windowsapp_platform windowsapp_videocompress windowsapp_narrowflow windowsapp_player
-                        windowsapp_no_build_paths windowsapp_no_demo_standins)
+  foreach(_win_app_test windowsapp_client windowsapp_pairing windowsapp_console_player windowsapp_installer
+                        windowsapp_deployment windowsapp_platform windowsapp_videocompress windowsapp_narrowflow
+                        windowsapp_player windowsapp_no_build_paths windowsapp_no_demo_standins)
     if(TEST ${_win_app_test})
       exam_test_own_home(${_win_app_test})
     endif()

@@ -46,22 +46,9 @@ session=$(curl -sf -X POST "${admin}sessions") || { echo "pairing-test: the exam
 world=$(jq -r .id <<<"$session")
 export EXAM_API_BASE_URL=$(jq -r .baseUrl <<<"$session")
 service_log() { curl -sf "${admin}sessions/$world/log"; }
-models=$(curl -sf "${EXAM_API_BASE_URL}storage/models" | jq length)
-
-# A first start, as in app-flow-test.sh.
-wine reg delete 'HKCU\Software\Exam' /f >/dev/null 2>&1
-wine reg delete 'HKCU\Software\Wine\Credential Manager' /f >/dev/null 2>&1
-rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/{Roaming,Local}/Exam
-for documents in "$WINEPREFIX"/drive_c/users/*/Documents; do
-  [[ -L $documents ]] || rm -rf "$documents/models"
-done
 
 source "$here/program.sh"
-
-# Clicks a point of the window (window coordinates).
-click() { # <x> <y>
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-}
+forget_earlier_runs
 
 # The pairing code in a screenshot of the window, read on Linux: the card
 # in the middle of the page (the page also shows a smaller code, the app's
@@ -71,31 +58,9 @@ read_code() { # <screenshot>
     "$qr_read" "${1%.png}-code.png" 2>/dev/null
 }
 
-catalogue='.method == "GET" and .path == "/exam" and .status == 200'
 token=
 if start_program "$artefacts/output.txt" "$program"; then
-  # The launcher downloads the model files, then sign-in.
-  fetched=0
-  for _ in $(seq 240); do
-    fetched=$(service_log | jq '[.[] | select(.method == "GET" and (.path | startswith("/storage/models/")) and .status == 200) | .path] | unique | length')
-    ((fetched >= models)) && break
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.5
-  done
-  ((fetched >= models)) || fail "$fetched of $models model files downloaded"
-  if ((status == 0)); then
-    sleep 3
-    settled_screenshot "$artefacts/signin.png"
-    typed "$identifier"
-    xdotool key Return
-    if wait_for_request "one-time code" '.code != null' 60; then
-      code=$(service_log | jq -r '[.[] | select(.code != null)] | last | .code')
-      sleep 2
-      typed "$code"
-      xdotool key Return
-      wait_for_request "catalogue request" "$catalogue" 60 && sleep 2
-    fi
-  fi
+  sign_in "$identifier" "$artefacts/signin.png"
   if ((status == 0)); then
     # Where the host's window (1280 x 720) shows them: the active exam's
     # card (the first, at the right of a right-to-left window), the

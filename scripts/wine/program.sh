@@ -1,5 +1,6 @@
-# Sourced by the Wine tests that drive the client's window: start and stop
-# the program under the session, and screenshots of its window. Needs $here
+# Sourced by the Wine tests that drive the client's window: start, close and
+# stop the program under the session, a first start's clean prefix, sign-in,
+# clicks, typing and screenshots of its window. Needs $here
 # (this folder), $state, $title, $bound (seconds to wait for the window) and
 # a fail function; sets $runner and $window. wait_for_request also needs a
 # service_log function printing the exam service's log of the test's world. A test that starts programs in
@@ -72,4 +73,76 @@ wait_for_request() { # <what> <jq filter> [seconds]
 typed() { # <text>
   xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool type --delay 80 "$1"
+}
+
+# A first start: no settings, stored sign-in or model files of earlier runs
+# in the prefix (the session keeps Documents inside it; a link out of it is
+# left alone).
+forget_earlier_runs() {
+  local documents
+  wine reg delete 'HKCU\Software\Exam' /f >/dev/null 2>&1
+  wine reg delete 'HKCU\Software\Wine\Credential Manager' /f >/dev/null 2>&1
+  rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/{Roaming,Local}/Exam
+  for documents in "$WINEPREFIX"/drive_c/users/*/Documents; do
+    [[ -L $documents ]] || rm -rf "$documents/models"
+  done
+}
+
+# From a first start's launcher to the catalogue: once the launcher has
+# downloaded the service's model files, the identifier and then the one-time
+# code (read from the service's log, as the Linux tests do) are typed into
+# sign-in, and the catalogue must be asked for. Needs service_log and
+# EXAM_API_BASE_URL; <screenshot> keeps the sign-in page.
+sign_in() { # <identifier> <screenshot>
+  local models fetched=0 code
+  models=$(curl -sf "${EXAM_API_BASE_URL}storage/models" | jq length)
+  for _ in $(seq 240); do
+    fetched=$(service_log | jq '[.[] | select(.method == "GET" and (.path | startswith("/storage/models/")) and .status == 200) | .path] | unique | length')
+    ((fetched >= models)) && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.5
+  done
+  if ((fetched < models)); then
+    fail "$fetched of $models model files downloaded"
+    return 1
+  fi
+  sleep 3
+  settled_screenshot "$2"
+  typed "$1"
+  xdotool key Return
+  wait_for_request "one-time code" '.code != null' 60 || return 1
+  code=$(service_log | jq -r '[.[] | select(.code != null)] | last | .code')
+  sleep 2
+  typed "$code"
+  xdotool key Return
+  wait_for_request "catalogue request" '.method == "GET" and .path == "/exam" and .status == 200' 60 && sleep 2
+}
+
+# Clicks a point of the window (window coordinates).
+click() { # <x> <y>
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+# Closes the program as its window's close box does (Wine's taskkill without
+# /f asks its windows to close) and waits for it to end; the program must
+# end by itself with exit code 0, without a crash report from Wine.
+close_program() { # <output> <program's file name>
+  local code
+  wine taskkill /im "$2" >/dev/null 2>&1 ||
+    fail "taskkill found no program to close"
+  for _ in $(seq 240); do
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.25
+  done
+  if kill -0 "$runner" 2>/dev/null; then
+    fail "the program did not end within 60 s of being asked to close"
+    stop_program
+    return 1
+  fi
+  wait "$runner"
+  code=$?
+  ((code == 0)) || fail "the program ended with exit code $code on closing"
+  if tr -d '\r' <"$1" | grep -E -q '^wine: Unhandled|Backtrace:|Assertion .* failed'; then
+    fail "the program crashed on closing ($1)"
+  fi
 }

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -92,4 +93,58 @@ TEST(EvidenceVideoImageTest, ImagesOfAPlayingClipReachTheSceneAndChange)
     EXPECT_EQ(player.handle(), nullptr);
     // Nothing is drawn once the player is gone.
     EXPECT_TRUE(waitUntil([&] { return litShare(window.grabWindow()) < 0.05; }));
+}
+
+// As the application closes (MpvImageRenderer::stopAll, one of its post
+// routines) while two clips play: the renderer whose player has just let it
+// go, its thread still drawing, is stopped, waited for and deleted; the one
+// still owned stops drawing, keeps its last image and goes with its player
+// afterwards without a wait. An item that goes while its player plays
+// leaves the other drawing.
+TEST(EvidenceVideoImageTest, ClosingWhileClipsPlayStopsEveryRendererInOrder)
+{
+    MpvPlayer::initialiseBackend();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString clip = folder.filePath(u"clip.mp4"_s);
+    ASSERT_TRUE(makeTestClip(clip));
+
+    QQuickWindow window;
+    window.resize(640, 180);
+    window.setColor(Qt::black);
+    window.show();
+    const QRect owned(320, 0, 320, 180);
+    MpvPlayer releasing(MpvPlayer::Output::Image);
+    MpvPlayer keeping(MpvPlayer::Output::Image);
+    int opened = 0;
+    for (MpvPlayer *player : {&releasing, &keeping})
+        player->open(clip, [&opened](const std::optional<QString> &error) { opened += error ? 100 : 1; });
+    MpvImageItem *goes = showPlayer(window, releasing, QRect(0, 0, 320, 180));
+    showPlayer(window, keeping, owned);
+    ASSERT_TRUE(waitUntil([&] { return opened >= 2; }));
+    ASSERT_EQ(opened, 2);
+    releasing.play();
+    keeping.play();
+    delete goes;
+    const QImage playing = window.grabWindow().copy(owned);
+    EXPECT_TRUE(waitUntil([&] { return window.grabWindow().copy(owned) != playing; }))
+        << "the other item does not draw";
+
+    const QPointer<MpvImageRenderer> letGo = releasing.imageRenderer().get();
+    const QPointer<QThread> letGoThread = letGo->thread();
+    const QPointer<MpvImageRenderer> kept = keeping.imageRenderer().get();
+    const QPointer<QThread> keptThread = kept->thread();
+    releasing.dispose();
+    MpvImageRenderer::stopAll();
+    EXPECT_TRUE(letGo.isNull());
+    EXPECT_TRUE(letGoThread.isNull());
+    ASSERT_FALSE(kept.isNull());
+    ASSERT_FALSE(keptThread.isNull());
+    EXPECT_TRUE(keptThread->isFinished());
+    EXPECT_FALSE(kept->image().isNull());
+
+    keeping.dispose();
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_TRUE(keptThread.isNull());
+    EXPECT_EQ(keeping.handle(), nullptr);
 }

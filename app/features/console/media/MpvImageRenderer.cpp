@@ -3,7 +3,9 @@
 #include "features/console/media/MpvPlayer.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QThread>
 
 #include <mpv/client.h>
@@ -24,17 +26,42 @@ QSize drawnSize(QSize video)
     return {maximumWidth, qMax(1, video.height() * maximumWidth / video.width())};
 }
 
+// Every renderer whose thread has not been waited for yet, and whether its
+// owners have let it go.
+struct Renderers
+{
+    QMutex mutex;
+    QHash<MpvImageRenderer *, bool> released;
+    // stopAll is among the application's post routines.
+    bool stopsAtClose = false;
+};
+Q_GLOBAL_STATIC(Renderers, renderers)
+
 } // namespace
 
 std::shared_ptr<MpvImageRenderer> MpvImageRenderer::start(std::shared_ptr<mpv_handle> handle,
                                                           std::shared_ptr<MpvFrameSignal> frames)
 {
     auto *renderer = new MpvImageRenderer(std::move(handle), std::move(frames));
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        QMutexLocker lock(&renderers->mutex);
+        renderers->released.insert(renderer, false);
+        if (!renderers->stopsAtClose) {
+            qAddPostRoutine(&MpvImageRenderer::stopAll);
+            renderers->stopsAtClose = true;
+        }
+        // A released renderer goes once its thread has ended.
+        QObject::connect(
+            renderer->_thread, &QThread::finished, application,
+            [guarded = QPointer<MpvImageRenderer>(renderer)] {
+                if (guarded)
+                    reap(guarded);
+            },
+            Qt::QueuedConnection);
+    }
     renderer->_thread->start();
     QMetaObject::invokeMethod(renderer, &MpvImageRenderer::createContext, Qt::QueuedConnection);
-    return {renderer, [](MpvImageRenderer *owned) {
-                QMetaObject::invokeMethod(owned, &MpvImageRenderer::stop, Qt::QueuedConnection);
-            }};
+    return {renderer, &MpvImageRenderer::release};
 }
 
 MpvImageRenderer::MpvImageRenderer(std::shared_ptr<mpv_handle> handle, std::shared_ptr<MpvFrameSignal> frames)
@@ -44,7 +71,66 @@ MpvImageRenderer::MpvImageRenderer(std::shared_ptr<mpv_handle> handle, std::shar
 {
     _thread->setObjectName(QStringLiteral("mpv frames"));
     moveToThread(_thread);
-    QObject::connect(_thread, &QThread::finished, _thread, &QObject::deleteLater);
+}
+
+MpvImageRenderer::~MpvImageRenderer()
+{
+    // Only once the thread has ended: nothing of this object runs there any more.
+    delete _thread;
+}
+
+void MpvImageRenderer::release(MpvImageRenderer *renderer)
+{
+    bool tracked = false;
+    if (!renderers.isDestroyed()) {
+        QMutexLocker lock(&renderers->mutex);
+        if (auto found = renderers->released.find(renderer); found != renderers->released.end()) {
+            *found = true;
+            tracked = true;
+        }
+    }
+    QMetaObject::invokeMethod(renderer, &MpvImageRenderer::stop, Qt::QueuedConnection);
+    if (tracked && QCoreApplication::instance() && !renderer->_thread->isFinished())
+        return; // the thread's end deletes it (or stopAll, as the application closes)
+    // The application has closed, or its close stopped the thread already:
+    // nothing else would delete the renderer.
+    renderer->_thread->wait();
+    if (tracked) {
+        QMutexLocker lock(&renderers->mutex);
+        renderers->released.remove(renderer);
+    }
+    delete renderer;
+}
+
+void MpvImageRenderer::reap(MpvImageRenderer *renderer)
+{
+    {
+        QMutexLocker lock(&renderers->mutex);
+        const auto found = renderers->released.constFind(renderer);
+        // Unknown (deleted already) or still owned.
+        if (found == renderers->released.cend() || !*found)
+            return;
+        renderers->released.erase(found);
+    }
+    renderer->_thread->wait();
+    delete renderer;
+}
+
+void MpvImageRenderer::stopAll()
+{
+    QList<MpvImageRenderer *> all;
+    if (!renderers.isDestroyed()) {
+        QMutexLocker lock(&renderers->mutex);
+        all = renderers->released.keys();
+        renderers->stopsAtClose = false;
+    }
+    // A thread that has ended takes no more events; it needs none.
+    for (MpvImageRenderer *renderer : std::as_const(all))
+        QMetaObject::invokeMethod(renderer, &MpvImageRenderer::stop, Qt::QueuedConnection);
+    for (MpvImageRenderer *renderer : std::as_const(all)) {
+        renderer->_thread->wait();
+        reap(renderer);
+    }
 }
 
 void MpvImageRenderer::createContext()
@@ -118,15 +204,13 @@ void MpvImageRenderer::drawFrame(bool force)
 void MpvImageRenderer::stop()
 {
     if (_context) {
+        // No update callback reaches this object once this returns.
         mpv_render_context_free(_context);
         _context = nullptr;
     }
     // The decoder goes only after its context is freed.
     _handle.reset();
-    QThread *thread = _thread;
-    moveToThread(QCoreApplication::instance()->thread());
-    deleteLater();
-    thread->quit();
+    _thread->quit();
 }
 
 } // namespace exam

@@ -29,10 +29,19 @@ public:
     // Starts the thread and makes mpv's context on it; `frames` is told
     // renderContextReady (or renderContextFailed) once that is done, and
     // frameReady after each new image.
-    // The last owner's release frees the context on the thread and lets the
-    // thread end there, without waiting for it.
+    // The last owner's release stops the thread without waiting for it: the
+    // thread frees the context, lets the decoder go and ends, and the
+    // renderer is deleted once it has. Without an application (it has
+    // closed) the release waits for the thread instead.
     static std::shared_ptr<MpvImageRenderer> start(std::shared_ptr<mpv_handle> handle,
                                                    std::shared_ptr<MpvFrameSignal> frames);
+
+    // Stops every renderer's thread and waits for it to end: each frees
+    // mpv's context before it lets the decoder go, and the renderers already
+    // released are deleted. The application runs this as it closes down, so
+    // that no drawing thread is still inside mpv when the process ends; a
+    // renderer still owned then draws nothing more.
+    static void stopAll();
 
     // The video's display size, which images are drawn at (at most 1920
     // pixels wide); redraws the current frame when it changes.
@@ -42,8 +51,12 @@ public:
 
 private:
     MpvImageRenderer(std::shared_ptr<mpv_handle> handle, std::shared_ptr<MpvFrameSignal> frames);
+    ~MpvImageRenderer() override;
+    static void release(MpvImageRenderer *renderer);
+    static void reap(MpvImageRenderer *renderer);
     void createContext();
     Q_INVOKABLE void drawFrame(bool force);
+    // On the thread: frees the context, lets the decoder go, ends the thread.
     void stop();
 
     QThread *_thread;

@@ -24,6 +24,14 @@ void setOption(mpv_handle *handle, const char *name, const char *value)
         qWarning().noquote() << "mpv option" << name << "refused:" << mpv_error_string(error);
 }
 
+// Switches a feature off; a libmpv built without the feature (Windows' has no
+// Lua scripts or youtube-dl hook) has no option for it, and nothing to switch.
+void switchOff(mpv_handle *handle, const char *name)
+{
+    if (const int error = mpv_set_option_string(handle, name, "no"); error < 0 && error != MPV_ERROR_OPTION_NOT_FOUND)
+        qWarning().noquote() << "mpv option" << name << "refused:" << mpv_error_string(error);
+}
+
 } // namespace
 
 MpvPlayer::MpvPlayer(Output output, QObject *parent)
@@ -80,11 +88,11 @@ void MpvPlayer::open(const QString &path, Opened opened)
     setOption(raw, "pause", "yes");
     // A local evidence file only: no helper programs, scripts or user
     // configuration take part.
-    setOption(raw, "ytdl", "no");
-    setOption(raw, "load-scripts", "no");
-    setOption(raw, "config", "no");
-    setOption(raw, "terminal", "no");
-    setOption(raw, "input-default-bindings", "no");
+    switchOff(raw, "ytdl");
+    switchOff(raw, "load-scripts");
+    switchOff(raw, "config");
+    switchOff(raw, "terminal");
+    switchOff(raw, "input-default-bindings");
     if (const int error = mpv_initialize(raw); error < 0) {
         _handle.reset();
         finishOpening(QString::fromUtf8(mpv_error_string(error)));

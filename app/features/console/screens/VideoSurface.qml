@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Exam.Console
 import Exam.Util
@@ -17,18 +15,17 @@ Item {
     property color cornerColor: "black"
 
     // OpenGL draws straight into its item; elsewhere mpv draws images that
-    // become a texture.
-    Repeater {
-        model: surface.player !== null && surface.player.rendersFrames ? 1 : 0
-
-        Loader {
-            anchors.centerIn: parent
-            readonly property real aspect: surface.player && surface.player.aspectRatio > 0
-                                           ? surface.player.aspectRatio : 16 / 9
-            width: Math.min(surface.width, surface.height * aspect)
-            height: width / aspect
-            sourceComponent: surface.player.drawsImages ? imageItem : videoItem
-        }
+    // become a texture. The components are not bound to this file's
+    // context: Qt 6.4's Loader makes them in a context of its own, which a
+    // bound component refuses.
+    Loader {
+        anchors.centerIn: parent
+        readonly property real aspect: surface.player && surface.player.aspectRatio > 0
+                                       ? surface.player.aspectRatio : 16 / 9
+        width: Math.min(surface.width, surface.height * aspect)
+        height: width / aspect
+        active: surface.player !== null && surface.player.rendersFrames
+        sourceComponent: surface.player !== null && surface.player.drawsImages ? imageItem : videoItem
     }
 
     Component {
