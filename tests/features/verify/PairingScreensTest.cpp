@@ -294,6 +294,31 @@ TEST_F(PairingScreensTest, PortInUseIsSaidOnThePage)
     EXPECT_TRUE(error->property("text").toString().contains(QString::number(squatter.serverPort())));
 }
 
+// On both pre-start pages the button's icon and label sit in the middle of
+// the button, and the warning's title row in the middle of its card.
+TEST_F(PairingScreensTest, PreStartPagesCentreTheButtonLabelAndTheWarningTitle)
+{
+    const auto middle = [](QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, 0)).x(); };
+    for (const int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        show(u"/home/preStartExamRoute"_s, width);
+        QQuickItem *button = find(u"startExamButton"_s);
+        QQuickItem *card = find(u"warningCard"_s);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(card, nullptr);
+        settle();
+        QQuickItem *label = findVisible(button, u"startExamButtonContent"_s);
+        QQuickItem *title = findVisible(card, u"warningTitleRow"_s);
+        ASSERT_TRUE(shown(label));
+        ASSERT_TRUE(shown(title));
+        EXPECT_LT(label->width(), button->width() / 2);
+        EXPECT_NEAR(middle(label), middle(button), 1.0);
+        EXPECT_LT(title->width(), card->width() / 2);
+        EXPECT_NEAR(middle(title), middle(card), 1.0);
+    }
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
 // The scan page: empty while the profile loads, the camera once it has
 // loaded, and on a machine without a camera a page that says so.
 TEST_F(PairingScreensTest, ScanPageFollowsCameraAndProfile)
@@ -307,6 +332,26 @@ TEST_F(PairingScreensTest, ScanPageFollowsCameraAndProfile)
     users.release(7);
     EXPECT_NE(find(u"scanQrCamera"_s), nullptr);
     EXPECT_TRUE(waitUntil([&] { return camera->starts > 0; }));
+
+    // The camera's picture fills the scanning frame, 60 % of the window
+    // wide, under its corner marks, cut-out and moving line.
+    QQuickItem *frame = find(u"scanQrFrame"_s);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NEAR(frame->width(), 0.6 * window->width(), 0.5);
+    for (const char *part : {"scanQrVideo", "scanCutOut", "scanLine"})
+        EXPECT_TRUE(shown(findVisible(frame, QString::fromLatin1(part)))) << part;
+    EXPECT_EQ(findVisible(frame, u"frameOverlay"_s), nullptr);
+    QQuickItem *video = findVisible(frame, u"scanQrVideo"_s);
+    ASSERT_NE(video, nullptr);
+    const QRectF square = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->width()));
+    EXPECT_EQ(video->mapRectToScene(QRectF(0, 0, video->width(), video->height())), square);
+    // The top-left corner mark is drawn in green: halfway along its top side.
+    settle();
+    const QImage drawn = window->grabWindow();
+    const QPoint mark = (square.topLeft() + QPointF(20, 2)).toPoint() * window->devicePixelRatio();
+    const QColor colour = drawn.pixelColor(mark);
+    EXPECT_GT(colour.green(), colour.red() + 60) << colour.name().toStdString();
+    EXPECT_GT(colour.green(), colour.blue() + 60) << colour.name().toStdString();
 
     camera->present = false;
     emit camera->availableChanged();

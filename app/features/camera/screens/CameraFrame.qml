@@ -21,6 +21,11 @@ Item {
     property bool showScanLine: true
     // The scanner's view, shown in QR mode.
     property Item scannerView: null
+    // The colour around the frame: live content is rounded by covering its
+    // corners with it (a clip is square, and a mask needs shaders).
+    property color surroundColor: "transparent"
+
+    readonly property color dimColor: Qt.rgba(0, 0, 0, 0.5)
 
     implicitWidth: side
     implicitHeight: side + (message.length > 0 ? 24 + messageLabel.implicitHeight : 0)
@@ -41,6 +46,26 @@ Item {
             visible: frame.qrMode
             Component.onCompleted: if (frame.scannerView) frame.scannerView.parent = holder
         }
+        // The scanner's cut-out: everything but a rounded square 10 inside
+        // the frame is dimmed.
+        Item {
+            objectName: "scanCutOut"
+            anchors.fill: parent
+            visible: frame.qrMode
+            z: 1
+            Rectangle {
+                anchors.fill: parent
+                color: "transparent"
+                border.width: 10
+                border.color: frame.dimColor
+            }
+            CornerMask {
+                anchors.fill: parent
+                anchors.margins: 10
+                radius: frame.cornerRadius
+                color: frame.dimColor
+            }
+        }
         FrameOverlayPainter {
             objectName: "frameOverlay"
             anchors.fill: parent
@@ -48,10 +73,19 @@ Item {
             color: Qt.rgba(frame.frameColor.r, frame.frameColor.g, frame.frameColor.b, 0.1)
         }
 
+        CornerMask {
+            anchors.fill: parent
+            radius: frame.cornerRadius
+            color: frame.surroundColor
+            visible: frame.surroundColor.a > 0
+            z: 1
+        }
+
         Repeater {
             model: frame.showCorners ? 4 : 0
             delegate: Item {
                 id: corner
+                z: 2
                 required property int index
                 readonly property bool atRight: index === 1 || index === 3
                 readonly property bool atBottom: index >= 2
@@ -74,6 +108,7 @@ Item {
         }
 
         Rectangle {
+            id: scanLine
             objectName: "scanLine"
             visible: frame.showScanLine
             x: 10
@@ -81,8 +116,26 @@ Item {
             height: 2
             radius: 1
             color: frame.frameColor
+            z: 2
             property real t
             y: t * (frame.side - 4)
+            // A soft glow around the line: rings fading outwards, drawn
+            // without a shader effect.
+            Repeater {
+                model: 4
+                delegate: Rectangle {
+                    required property int index
+                    readonly property real spread: 1 + index + 1
+                    x: -spread
+                    y: -spread
+                    z: -1
+                    width: scanLine.width + 2 * spread
+                    height: scanLine.height + 2 * spread
+                    radius: height / 2
+                    color: Qt.rgba(frame.frameColor.r, frame.frameColor.g, frame.frameColor.b,
+                                   0.5 / (4 + index * 2))
+                }
+            }
             SequentialAnimation on t {
                 running: frame.showScanLine && frame.visible
                 loops: Animation.Infinite

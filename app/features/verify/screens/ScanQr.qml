@@ -1,14 +1,16 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import QtMultimedia
+import Exam.Camera
 import Exam.Core
 import Exam.User
 import Exam.Util
 import Exam.Verify
 
 // The phone-side step that scans the desktop's pairing code: the camera's
-// picture in a square frame, and on to the face scan once the pairing is
+// picture in the scanning frame, and on to the face scan once the pairing is
 // confirmed. Without a camera it says so.
 Page {
     id: page
@@ -44,19 +46,17 @@ Page {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Rectangle {
+            CameraFrame {
+                objectName: "scanQrFrame"
                 anchors.centerIn: parent
-                width: page.width * 0.6
-                height: width
-                radius: 16
-                color: "black"
-                border.color: Theme.colors.primary
-                border.width: 3
-                clip: true
-                VideoOutput {
+                side: page.width * 0.6
+                frameColor: "green"
+                qrMode: true
+                surroundColor: page.M.Material.backgroundColor
+                scannerView: VideoOutput {
                     id: video
+                    objectName: "scanQrVideo"
                     anchors.fill: parent
-                    anchors.margins: 3
                     fillMode: VideoOutput.PreserveAspectCrop
                 }
             }
