@@ -1,14 +1,21 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import Exam.Util
 
 // The proctor page's two-pane frame: the main card alone, or the side card
 // (6 parts) beside the main card (4 parts). Each card fades in and grows
 // from the reading-order start over 300 ms; a side card that goes leaves at
-// once and the main card takes the whole row.
+// once and the main card takes the whole row. Both panes are rounded with
+// radius 10.
 Item {
     id: frame
 
     property Component mainCard: null
     property Component sideCard: null
+    // What lies around the frame: a pane's corners are covered with it, as
+    // a clip is square and a rounded mask would need shaders.
+    property color surroundColor: Theme.colors.surface
     readonly property bool hasSide: sideCard !== null
 
     property real mainProgress: 0
@@ -49,6 +56,7 @@ Item {
             opacity: frame.sideProgress
             sourceComponent: frame.sideCard
             clip: true
+            PaneCorners {}
         }
         Loader {
             objectName: "mainPane"
@@ -57,6 +65,15 @@ Item {
             opacity: frame.mainProgress
             sourceComponent: frame.mainCard
             clip: true
+            PaneCorners {}
         }
+    }
+
+    component PaneCorners: CornerMask {
+        objectName: "paneCorners"
+        anchors.fill: parent
+        z: 1
+        radius: 10
+        color: frame.surroundColor
     }
 }

@@ -7,6 +7,7 @@ import Exam.Util
 // at the end of the text's row.
 Frame {
     id: card
+    objectName: "warningCard"
 
     property string text: ""
     property Component trailing: null
@@ -18,6 +19,8 @@ Frame {
         spacing: 8
 
         RowLayout {
+            objectName: "warningTitleRow"
+            Layout.alignment: Qt.AlignHCenter
             spacing: 8
             Icon {
                 name: "warning"

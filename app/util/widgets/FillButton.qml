@@ -4,12 +4,14 @@ import Exam.Util
 
 // The shared filled button: at least 70 high, as wide as its place, fully
 // rounded. While `loading` it shows three jumping dots instead of its text
-// and ignores clicks and keys, keeping its filled look.
+// and ignores clicks and keys, keeping its filled look. A `tonal` one is
+// filled with the secondary container colour, for the quieter of two choices.
 Button {
     id: root
 
     property bool loading: false
-    property color dotColor: "white"
+    property bool tonal: false
+    property color dotColor: tonal ? Theme.colors.onSecondaryContainer : "white"
 
     implicitHeight: Math.max(implicitContentHeight + topPadding + bottomPadding, Theme.shapes.buttonHeight)
     // Material keeps 6 px above and below its buttons' shapes; this one's
@@ -26,7 +28,8 @@ Button {
     contentItem: ButtonContent {
         text: root.text
         font: root.font
-        textColor: root.enabled ? Theme.colors.onPrimary : Theme.colors.onSurface
+        textColor: !root.enabled ? Theme.colors.onSurface
+                 : root.tonal ? Theme.colors.onSecondaryContainer : Theme.colors.onPrimary
         loading: root.loading
         dotColor: root.dotColor
     }
@@ -34,8 +37,8 @@ Button {
     background: Rectangle {
         implicitHeight: Theme.shapes.buttonHeight
         radius: Theme.shapes.buttonRadius
-        color: root.enabled ? Theme.colors.primary : Qt.rgba(Theme.colors.onSurface.r, Theme.colors.onSurface.g,
-                                                             Theme.colors.onSurface.b, 0.12)
+        color: !root.enabled ? Qt.rgba(Theme.colors.onSurface.r, Theme.colors.onSurface.g, Theme.colors.onSurface.b, 0.12)
+             : root.tonal ? Theme.colors.secondaryContainer : Theme.colors.primary
         opacity: root.down && !root.loading ? 0.85 : 1
     }
 

@@ -14,6 +14,7 @@
 #include "features/launcher/screens/LauncherModel.h"
 #include "shared/vpn/VpnProviders.h"
 #include "shared/vpn/VpnService.h"
+#include "util/theme/ColorSchemes.h"
 
 #include <QJsonDocument>
 #include <QQmlApplicationEngine>
@@ -183,6 +184,13 @@ TEST_F(ExamShellScreensTest, TheBackActionAsksAndYesLeavesEvenWhenTheVpnStopFail
     openExitSheet(Opening::LeaveButton);
     QQuickItem *yes = find(u"exitExamYes"_s);
     ASSERT_NE(yes, nullptr);
+    // "No" is the filled button, "yes" the tonal one.
+    const ColorScheme scheme = ColorSchemes::lightMediumBlue();
+    const auto fill = [](QQuickItem *button) {
+        return button->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+    };
+    EXPECT_EQ(fill(find(u"exitExamNo"_s)), scheme.primary);
+    EXPECT_EQ(fill(yes), scheme.secondaryContainer);
     click(yes);
     // The exit's releases wait on the test's clock.
     for (int step = 0; step < 30 && router->currentRouteName() != u"home"_s; ++step) {

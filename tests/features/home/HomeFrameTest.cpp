@@ -243,8 +243,15 @@ TEST_F(HomeFrameTest, AFailedTokenRemovalKeepsTheApplicationOpenAndShowsTheError
     resize(1280, 720);
     tokens->failNextChange(u"keyring locked"_s);
     click(u"railLogOut"_s);
+    // While the log-out runs, "yes" jumps its dots in place of its text.
+    const QList<QQuickItem *> dots = namedItems(item(u"logOutYes"_s), u"fillButtonDots"_s);
+    ASSERT_EQ(dots.size(), 1);
+    bool jumped = false;
+    QObject::connect(dots.first(), &QQuickItem::visibleChanged, [&] { jumped = jumped || dots.first()->isVisible(); });
     click(u"logOutYes"_s);
     ASSERT_TRUE(waitUntil([&] { return shown(item(u"logOutError"_s)); }));
+    EXPECT_TRUE(jumped);
+    EXPECT_EQ(item(u"logOutYes"_s)->property("text").toString(), u"بله"_s);
     EXPECT_FALSE(text(u"logOutError"_s).isEmpty());
     EXPECT_FALSE(text(u"logOutError"_s).contains(u"at-"_s));
     ASSERT_TRUE(drainEvents());

@@ -10,6 +10,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,37 @@ TEST_F(SharedPartsTest, DesktopChildsGivesTheSideCardSixPartsAndTheMainCardTheRe
     ASSERT_TRUE(frame->setProperty("sideCard", QVariant::fromValue<QQmlComponent *>(nullptr)));
     EXPECT_NEAR(main->width(), 1010, 0.5);
     EXPECT_EQ(side->width(), 0);
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// Each pane is rounded with radius 10: its corner shows what lies around
+// the frame, a little way in its own content.
+TEST_F(SharedPartsTest, DesktopChildsRoundsItsPanes)
+{
+    auto root = create(u"Window { width: 1010; height: 400; visible: true; color: \"blue\"\n"
+                       "  DesktopChilds { objectName: \"frame\"; anchors.fill: parent; surroundColor: \"blue\"\n"
+                       "    mainCard: Component { Rectangle { color: \"red\" } }\n"
+                       "    sideCard: Component { Rectangle { color: \"red\" } } } }"_s);
+    ASSERT_TRUE(root);
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QObject *frame = root->findChild<QObject *>(u"frame"_s);
+    ASSERT_TRUE(exam::testing::waitUntil([&] {
+        return frame->property("sideProgress").toReal() == 1.0 && frame->property("mainProgress").toReal() == 1.0;
+    }));
+    for (const char *name : {"sidePane", "mainPane"}) {
+        SCOPED_TRACE(name);
+        QQuickItem *pane = child(root.get(), QString::fromLatin1(name));
+        ASSERT_TRUE(pane);
+        const QRectF drawn = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
+        const QImage frameImage = window->grabWindow();
+        const auto at = [&](QPointF point) { return frameImage.pixelColor((point * window->devicePixelRatio()).toPoint()); };
+        for (const QPointF corner : {drawn.topLeft() + QPointF(1, 1), drawn.topRight() + QPointF(-2, 1),
+                                     drawn.bottomLeft() + QPointF(1, -2), drawn.bottomRight() + QPointF(-2, -2)})
+            EXPECT_EQ(at(corner), QColor(Qt::blue)) << corner.x() << "," << corner.y();
+        EXPECT_EQ(at(drawn.topLeft() + QPointF(10, 10)), QColor(Qt::red));
+    }
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 

@@ -50,12 +50,13 @@ Dialog {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             spacing: 10
-            Button {
+            FillButton {
                 objectName: "logOutYes"
                 Layout.fillWidth: true
+                Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                text: action.running ? "• • •" : "بله"
-                highlighted: true
+                text: "بله"
+                loading: action.running
                 onClicked: if (!action.running) action.logOut(LogOutAction.CloseAfterPause)
             }
             Button {

@@ -49,6 +49,7 @@ Drawer {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: I18n.t("examShell.yes")
+                tonal: true
                 loading: sheet.busy
                 onClicked: if (!sheet.busy) sheet.confirmed()
             }
