@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 using exam::testing::findVisible;
+using exam::testing::shown;
 using exam::testing::shownItems;
 using exam::testing::waitUntil;
 
@@ -302,15 +303,19 @@ TEST_F(PairingScreensTest, PreStartPagesCentreTheButtonLabelAndTheWarningTitle)
     for (const int width : {1280, 600}) {
         SCOPED_TRACE(width);
         show(u"/home/preStartExamRoute"_s, width);
+        ASSERT_NE(find(u"startExamButton"_s), nullptr);
+        settle();
         QQuickItem *button = find(u"startExamButton"_s);
         QQuickItem *card = find(u"warningCard"_s);
         ASSERT_NE(button, nullptr);
         ASSERT_NE(card, nullptr);
-        settle();
-        QQuickItem *label = findVisible(button, u"startExamButtonContent"_s);
-        QQuickItem *title = findVisible(card, u"warningTitleRow"_s);
+        auto *content = button->property("contentItem").value<QQuickItem *>();
+        ASSERT_TRUE(content && !content->childItems().isEmpty());
+        QQuickItem *label = content->childItems().first();
+        const QList<QQuickItem *> titles = shownItems(card, u"warningTitleRow"_s);
+        ASSERT_EQ(titles.size(), 1);
+        QQuickItem *title = titles.first();
         ASSERT_TRUE(shown(label));
-        ASSERT_TRUE(shown(title));
         EXPECT_LT(label->width(), button->width() / 2);
         EXPECT_NEAR(middle(label), middle(button), 1.0);
         EXPECT_LT(title->width(), card->width() / 2);

@@ -7,11 +7,23 @@ FillButton {
     id: button
     objectName: "startExamButton"
     text: "شروع آزمون"
+    contentItem: IconLabel {
+        text: button.text
+        font: button.font
+    }
+
     // The icon and the label, centred together in the button.
-    contentItem: Item {
-        implicitWidth: childrenRect.width
-        implicitHeight: childrenRect.height
+    component IconLabel: Item {
+        id: content
+
+        property string text
+        property font font
+
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+
         Row {
+            id: row
             objectName: "startExamButtonContent"
             anchors.centerIn: parent
             spacing: 8
@@ -22,9 +34,9 @@ FillButton {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Label {
-                text: button.text
+                text: content.text
                 color: Theme.colors.onPrimary
-                font: button.font
+                font: content.font
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
