@@ -84,8 +84,10 @@ protected:
     {
         QStringList found = latinSentences(window->contentItem(), literal);
         // The security check's findings are given in English and name what
-        // runs on this machine ("Messenger detected: <process>").
-        static const QRegularExpression finding(uR"(^[A-Z][A-Za-z/ -]* detected(: .*)? \(\w+\)$)"_s);
+        // runs on this machine ("Messenger detected: <process>", or what it
+        // could not read here: "Error during Windows security check: ...").
+        static const QRegularExpression finding(
+            uR"(^([A-Z][A-Za-z/ -]* detected(: .*)?|Error during Windows security check: .*) \(\w+\)$)"_s);
         found.removeIf([](const QString &line) { return finding.match(line).hasMatch(); });
         return found;
     }

@@ -7,7 +7,7 @@
 #include "core/router/ScreenRegistry.h"
 #include "features/assistant/AssistantProviders.h"
 #include "features/assistant/domain/AssistantService.h"
-#include "features/assistant/domain/ConversationModel.h"
+#include "features/assistant/domain/ChatMessagesModel.h"
 #include "features/assistant/screens/AssistantChatModel.h"
 
 #include <QGuiApplication>

@@ -145,7 +145,7 @@ TEST_F(AssistantSocketTest, SendsTheMessageAndShowsTheStreamedAnswer)
     const QString pId = dto.value(u"pId"_s).toString();
     EXPECT_EQ(pId.size(), 36);
 
-    ConversationModel *messages = chat->messages();
+    ChatMessagesModel *messages = chat->messages();
     ASSERT_TRUE(waitUntil([&] { return messages->count() == 2 && messages->at(1).kind == ChatMessage::textKind; }));
     EXPECT_TRUE(messages->at(0).sentByMe());
     EXPECT_EQ(messages->at(0).text, u"سلام"_s);

@@ -4,7 +4,7 @@
 #include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
 #include "features/assistant/domain/AssistantState.h"
-#include "features/assistant/domain/ConversationModel.h"
+#include "features/assistant/domain/ChatMessagesModel.h"
 
 #include <QHash>
 #include <QPointer>
@@ -41,7 +41,7 @@ public:
                      Acquire<StorageService> storage, CurrentPath currentPath, QObject *parent = nullptr);
 
     const AssistantState &state() const { return _state; }
-    ConversationModel *messages() { return &_messages; }
+    ChatMessagesModel *messages() { return &_messages; }
     RecordListModel *messageRows() { return &_messages; }
     bool hasBot() const { return _state.assistantBotId && !_state.assistantBotId->isEmpty(); }
     bool uploading() const;
@@ -78,7 +78,7 @@ private:
     Acquire<StorageService> _acquireStorage;
     std::shared_ptr<StorageService> _storage;
     CurrentPath _currentPath;
-    ConversationModel _messages;
+    ChatMessagesModel _messages;
     AssistantState _state;
     // The files each upload task stored, so that a file taken out before
     // sending stays behind.

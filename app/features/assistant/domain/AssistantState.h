@@ -13,7 +13,7 @@ namespace exam {
 
 enum class AssistantStateStatus { initial, typing, success };
 
-// The conversation's state besides its messages (ConversationModel).
+// The conversation's state besides its messages (ChatMessagesModel).
 struct AssistantState
 {
     QString conversationId;

@@ -75,7 +75,7 @@ AssistantService *AssistantChatModel::conversation() const
     return _conversation.get<AssistantService>();
 }
 
-ConversationModel *AssistantChatModel::messages() const
+ChatMessagesModel *AssistantChatModel::messages() const
 {
     AssistantService *chat = conversation();
     return chat ? chat->messages() : nullptr;

@@ -13,7 +13,7 @@ namespace exam {
 
 class AssistantService;
 class AssistantBotsProvider;
-class ConversationModel;
+class ChatMessagesModel;
 class ProfileProvider;
 class Router;
 class StorageService;
@@ -49,7 +49,7 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    ConversationModel *messages() const;
+    ChatMessagesModel *messages() const;
     RecordListModel *messageRows() const;
     AssistantService *conversation() const;
     RecordListModel *attachments() { return &_attachments; }

@@ -8,10 +8,10 @@ namespace exam {
 // The conversation as a list model keyed by message id: a message is
 // appended, replaced or removed row by row, and a streamed answer changes
 // only its own row as each piece arrives.
-class ConversationModel : public KeyedListModel<ChatMessage, QString>
+class ChatMessagesModel : public KeyedListModel<ChatMessage, QString>
 {
 public:
-    explicit ConversationModel(QObject *parent = nullptr);
+    explicit ChatMessagesModel(QObject *parent = nullptr);
 
     void append(const ChatMessage &message);
     // Replaces the row that holds the message's id; false when none does.

@@ -1,13 +1,13 @@
-#include "features/assistant/domain/ConversationModel.h"
+#include "features/assistant/domain/ChatMessagesModel.h"
 
 namespace exam {
 
-ConversationModel::ConversationModel(QObject *parent)
+ChatMessagesModel::ChatMessagesModel(QObject *parent)
     : KeyedListModel<ChatMessage, QString>([](const ChatMessage &message) { return message.id; }, parent)
 {
 }
 
-void ConversationModel::append(const ChatMessage &message)
+void ChatMessagesModel::append(const ChatMessage &message)
 {
     QList<ChatMessage> next = items();
     next.append(message);
@@ -15,7 +15,7 @@ void ConversationModel::append(const ChatMessage &message)
     _rowHint.insert(message.id, int(items().size()) - 1);
 }
 
-bool ConversationModel::replace(const ChatMessage &message)
+bool ChatMessagesModel::replace(const ChatMessage &message)
 {
     const int hint = _rowHint.value(message.id, -1);
     if (hint >= 0 && hint < items().size() && at(hint).id == message.id) {
@@ -30,7 +30,7 @@ bool ConversationModel::replace(const ChatMessage &message)
     return true;
 }
 
-void ConversationModel::remove(const QString &messageId)
+void ChatMessagesModel::remove(const QString &messageId)
 {
     QList<ChatMessage> next = items();
     next.removeIf([&messageId](const ChatMessage &message) { return message.id == messageId; });
@@ -38,7 +38,7 @@ void ConversationModel::remove(const QString &messageId)
     _rowHint.clear();
 }
 
-const ChatMessage *ConversationModel::find(const QString &messageId) const
+const ChatMessage *ChatMessagesModel::find(const QString &messageId) const
 {
     const int hint = _rowHint.value(messageId, -1);
     if (hint >= 0 && hint < items().size() && at(hint).id == messageId)
