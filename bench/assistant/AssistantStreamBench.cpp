@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         fail("the chat did not open");
     service.call("POST", u"sessions/%1/assistant/answer"_s.arg(id), {{u"pieces"_s, pieces}, {u"pieceMs"_s, 0}});
 
-    exam::ConversationModel *messages = chat->messages();
+    exam::ChatMessagesModel *messages = chat->messages();
     int rowChanges = 0;
     int resets = 0;
     QObject::connect(messages, &QAbstractItemModel::dataChanged, [&rowChanges] { ++rowChanges; });

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -20,5 +23,13 @@ int main(int argc, char **argv)
     exam::Translator::instance().initialise();
     exam::Translator::instance().setLocale(QStringLiteral("en_US"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef _WIN32
+    // Under Wine the test program now and then never finishes ending once
+    // its tests have run (one thread left, waiting in the process's exit).
+    // The results are in; end here rather than hang the run.
+    std::fflush(nullptr);
+    std::_Exit(result);
+#endif
+    return result;
 }
