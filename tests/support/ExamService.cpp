@@ -71,7 +71,7 @@ QByteArray ExamService::fetch(const QByteArray &method, const QString &path, con
         ADD_FAILURE() << "the exam service did not answer " << method.toStdString() << " " << path.toStdString();
         reply->abort();
     }
-    const QByteArray answer = reply->readAll();
+    QByteArray answer = reply->readAll();
     reply->deleteLater();
     return answer;
 }

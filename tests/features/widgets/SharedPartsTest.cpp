@@ -108,7 +108,7 @@ TEST_F(SharedPartsTest, DesktopChildsRoundsItsPanes)
     auto *window = qobject_cast<QQuickWindow *>(root.get());
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QObject *frame = root->findChild<QObject *>(u"frame"_s);
+    auto *frame = root->findChild<QObject *>(u"frame"_s);
     ASSERT_TRUE(exam::testing::waitUntil([&] {
         return frame->property("sideProgress").toReal() == 1.0 && frame->property("mainProgress").toReal() == 1.0;
     }));
@@ -118,7 +118,9 @@ TEST_F(SharedPartsTest, DesktopChildsRoundsItsPanes)
         ASSERT_TRUE(pane);
         const QRectF drawn = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
         const QImage frameImage = window->grabWindow();
-        const auto at = [&](QPointF point) { return frameImage.pixelColor((point * window->devicePixelRatio()).toPoint()); };
+        const auto at = [&](QPointF point) {
+            return frameImage.pixelColor((point * window->devicePixelRatio()).toPoint());
+        };
         for (const QPointF corner : {drawn.topLeft() + QPointF(1, 1), drawn.topRight() + QPointF(-2, 1),
                                      drawn.bottomLeft() + QPointF(1, -2), drawn.bottomRight() + QPointF(-2, -2)})
             EXPECT_EQ(at(corner), QColor(Qt::blue)) << corner.x() << "," << corner.y();

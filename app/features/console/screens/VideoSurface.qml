@@ -28,6 +28,9 @@ Item {
         sourceComponent: surface.player !== null && surface.player.drawsImages ? imageItem : videoItem
     }
 
+    // The components reach this file's ids by name, which is what they are
+    // made for here; qmllint cannot know that without the pragma.
+    // qmllint disable unqualified
     Component {
         id: videoItem
 
@@ -55,4 +58,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }
