@@ -71,8 +71,6 @@ session=$(curl -sf -X POST "${admin}sessions") || { echo "app-flow-test: the exa
 world=$(jq -r .id <<<"$session")
 export EXAM_API_BASE_URL=$(jq -r .baseUrl <<<"$session")
 service_log() { curl -sf "${admin}sessions/$world/log"; }
-# The model files the service lists (small ONNX models that load for real).
-models=$(curl -sf "${EXAM_API_BASE_URL}storage/models" | jq length)
 
 # A first start: no settings, models or stored sign-in from earlier runs.
 wine reg delete 'HKCU\Software\Exam' /f >/dev/null 2>&1
@@ -138,16 +136,7 @@ if start_program "$artefacts/output.txt" "$windows_program"; then
       fail "the launcher was blank ($artefacts/launcher.png)"
   fi
   # The first run downloads the model files, checks them and goes on to sign-in.
-  fetched=0
-  for _ in $(seq 240); do
-    fetched=$(service_log | jq '[.[] | select(.method == "GET" and (.path | startswith("/storage/models/")) and .status == 200) | .path] | unique | length')
-    ((fetched >= models)) && break
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.5
-  done
-  if ((fetched < models)); then
-    fail "$fetched of $models model files downloaded"
-  else
+  if wait_for_models; then
     sleep 3
     settled_screenshot "$artefacts/signin.png"
     typed "$identifier"

@@ -124,10 +124,4 @@ if start_program "$artefacts/output.txt" "$program"; then
   fi
 fi
 
-curl -sf -X DELETE "${admin}sessions/$world" >/dev/null
-cat "$artefacts/output.txt"
-if grep -E -q '^(qrc|file):' "$artefacts/output.txt"; then
-  fail "QML warnings (above, $artefacts/output.txt)"
-fi
-echo "console-player-test: screenshots in $artefacts"
-exit $status
+finish_walk console-player-test

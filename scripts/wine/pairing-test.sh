@@ -116,10 +116,4 @@ if start_program "$artefacts/output.txt" "$program"; then
   stop_program
 fi
 
-curl -sf -X DELETE "${admin}sessions/$world" >/dev/null
-cat "$artefacts/output.txt"
-if grep -E -q '^(qrc|file):' "$artefacts/output.txt"; then
-  fail "QML warnings (above, $artefacts/output.txt)"
-fi
-echo "pairing-test: screenshots in $artefacts"
-exit $status
+finish_walk pairing-test

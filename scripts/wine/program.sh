@@ -93,8 +93,10 @@ forget_earlier_runs() {
 # code (read from the service's log, as the Linux tests do) are typed into
 # sign-in, and the catalogue must be asked for. Needs service_log and
 # EXAM_API_BASE_URL; <screenshot> keeps the sign-in page.
-sign_in() { # <identifier> <screenshot>
-  local models fetched=0 code
+# A first run downloads every model file the service lists before it goes
+# on to sign-in; fails when the program stops or gives up first.
+wait_for_models() {
+  local models fetched=0
   models=$(curl -sf "${EXAM_API_BASE_URL}storage/models" | jq length)
   for _ in $(seq 240); do
     fetched=$(service_log | jq '[.[] | select(.method == "GET" and (.path | startswith("/storage/models/")) and .status == 200) | .path] | unique | length')
@@ -102,10 +104,24 @@ sign_in() { # <identifier> <screenshot>
     kill -0 "$runner" 2>/dev/null || break
     sleep 0.5
   done
-  if ((fetched < models)); then
-    fail "$fetched of $models model files downloaded"
-    return 1
+  ((fetched >= models)) || { fail "$fetched of $models model files downloaded"; return 1; }
+}
+
+# Ends a walk: its world goes, the program's output is shown and any QML
+# warning in it fails the test. Needs $admin, $world and $artefacts.
+finish_walk() { # <test name>
+  curl -sf -X DELETE "${admin}sessions/$world" >/dev/null
+  cat "$artefacts/output.txt"
+  if grep -E -q '^(qrc|file):' "$artefacts/output.txt"; then
+    fail "QML warnings (above, $artefacts/output.txt)"
   fi
+  echo "$1: screenshots in $artefacts"
+  exit "$status"
+}
+
+sign_in() { # <identifier> <screenshot>
+  local code
+  wait_for_models || return 1
   sleep 3
   settled_screenshot "$2"
   typed "$1"
