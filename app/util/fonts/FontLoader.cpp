@@ -91,9 +91,11 @@ QStringList FontLoader::loadApplicationFonts()
 
     loaded = loadFonts(fontsDirectory());
     logger().info(u"Fonts loaded: %1"_s.arg(loaded.join(u", "_s)));
-    // Glyphs missing from the shipped faces: Latin letters and digits of the
-    // text family from Vazirmatn (digits drawn Persian), the rest from Noto.
-    QFont::insertSubstitutions(textFamily, {persianDigitsFamily, fallbackFamily});
+    // Glyphs missing from the shipped faces: the text family's Latin letters
+    // and all its digits (its copies have none) from Vazirmatn, which draws
+    // ASCII digits Latin and Persian digits Persian, as the text has them;
+    // the rest from Noto.
+    QFont::insertSubstitutions(textFamily, {family, fallbackFamily});
     QFont::insertSubstitution(persianDigitsFamily, fallbackFamily);
     QFont::insertSubstitution(family, fallbackFamily);
     return loaded;

@@ -15,6 +15,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -25,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -246,8 +249,7 @@ TEST(Fonts, ShippedFontsAreFoundAndRegistered)
     // Text styles: Baloo Bhaijaan 2, bold included, Latin and digits from Vazirmatn.
     EXPECT_TRUE(families.contains(FontLoader::textFamily)) << families.join(u", "_s).toStdString();
     EXPECT_TRUE(QFontDatabase::styles(FontLoader::textFamily).contains(u"Bold"_s));
-    EXPECT_TRUE(
-        QFont::substitutes(FontLoader::textFamily).contains(FontLoader::persianDigitsFamily, Qt::CaseInsensitive));
+    EXPECT_TRUE(QFont::substitutes(FontLoader::textFamily).contains(FontLoader::family, Qt::CaseInsensitive));
     // An icon is its name drawn as one glyph (a ligature), about as wide as it is high.
     QFont icons(FontLoader::iconFamily);
     icons.setPixelSize(24);
@@ -257,6 +259,53 @@ TEST(Fonts, ShippedFontsAreFoundAndRegistered)
     // The icon font ships with the program too (no system font is asked for).
     EXPECT_TRUE(families.contains(FontLoader::iconFamily)) << families.join(u", "_s).toStdString();
     EXPECT_TRUE(QFile::exists(FontLoader::fontsDirectory() + u'/' + FontLoader::iconFontFile));
+}
+
+namespace {
+
+// The families that draw text[from, from + length) in font, comma-separated.
+std::string familiesDrawing(const QString &text, const QFont &font, int from, int length)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun &run : layout.glyphRuns(from, length))
+        families.append(run.rawFont().familyName());
+    families.removeDuplicates();
+    return families.join(u", "_s).toStdString();
+}
+
+} // namespace
+
+// The text font's own Persian digits read wrong (its four looks like a
+// three), so a date drawn in it takes its digits from Vazirmatn and keeps its
+// letters; ASCII digits (a time, a code) are drawn Latin, not in the
+// Persian-digits face.
+TEST(Fonts, DigitsOfTheTextFontComeFromVazirmatnAsWritten)
+{
+    FontLoader::loadApplicationFonts();
+    const QString date = u"۲۴ آذر ۱۴۰۵|11:45"_s;
+    const std::string vazirmatn = FontLoader::family.toStdString();
+    const struct
+    {
+        int from;
+        int length;
+        std::string family;
+    } parts[] = {{0, 2, vazirmatn}, {3, 3, FontLoader::textFamily.toStdString()}, {7, 4, vazirmatn}, {12, 5, vazirmatn}};
+    for (const bool bold : {false, true}) {
+        QFont text(FontLoader::textFamily);
+        text.setPixelSize(20);
+        text.setBold(bold);
+        SCOPED_TRACE(bold ? "bold" : "regular");
+        const QRawFont raw = QRawFont::fromFont(text);
+        EXPECT_EQ(raw.familyName(), FontLoader::textFamily);
+        for (const char32_t digit : {U'\u06F4', U'\u0664', U'\u06F0'})
+            EXPECT_FALSE(raw.supportsCharacter(digit)) << std::hex << unsigned(digit);
+        for (const auto &part : parts)
+            EXPECT_EQ(familiesDrawing(date, text, part.from, part.length), part.family) << part.from;
+    }
 }
 
 // Installed under a folder named in Persian letters with spaces, the
