@@ -355,14 +355,14 @@ async function onRequest(room, p, req) {
   }
 }
 
-function joinResponse(room, p) {
+function joinResponse(room, p, subscriberPrimary) {
   return new JoinResponse({
     room: new RoomInfo({ sid: room.sid, name: room.name, creationTime: BigInt(Math.floor(room.createdAt / 1000)), numParticipants: room.participants.size }),
     participant: participantInfo(p),
     otherParticipants: [...room.participants.values()].filter((o) => o !== p).map(participantInfo),
     serverVersion: '1.8.0',
     serverInfo: new ServerInfo({ edition: ServerInfo_Edition.Standard, version: '1.8.0', protocol: PROTOCOL, nodeId: 'fake' }),
-    subscriberPrimary: false,
+    subscriberPrimary,
     pingInterval: PING_INTERVAL,
     pingTimeout: PING_TIMEOUT,
     clientConfiguration: new ClientConfiguration({}),
@@ -392,14 +392,22 @@ async function onConnection(ws, claims, query) {
   trickleOut(p, p.pub, SignalTarget.PUBLISHER);
   trickleOut(p, p.sub, SignalTarget.SUBSCRIBER);
   p.pub.ontrack = ({ track, transceiver }) => onPublishedTrack(room, p, track, transceiver);
-  if (query.get('sdk') !== 'cpp') {
-    // The official client expects the server's data channels on the subscriber.
+  // As a LiveKit server does for clients of protocol 3 and later, the
+  // subscriber connection is the primary one: it carries the server's data
+  // channels and is offered right after the join reply, whether or not
+  // there is anything to subscribe to. The official clients wait for it
+  // before they report the room connected (the Rust core fails the join
+  // when it is not up within 15 s). Our own client has no data channels
+  // and joins without any peer connection, so it is offered one only once
+  // there is a track for it.
+  const subscriberPrimary = query.get('sdk') !== 'cpp' && Number(query.get('protocol')) > 2;
+  if (subscriberPrimary) {
     p.sub.createDataChannel('_reliable');
     p.sub.createDataChannel('_lossy');
   }
   p.pub.onDataChannel.subscribe(() => {});
   log('join', { room: room.name, identity, sid: p.sid, reconnect: reconnecting, sdk: query.get('sdk'), protocol: query.get('protocol'), autoSubscribe: query.get('auto_subscribe') });
-  send(p, { case: 'join', value: joinResponse(room, p) });
+  send(p, { case: 'join', value: joinResponse(room, p, subscriberPrimary) });
   resetPingDeadline(room, p);
   broadcastUpdate(room, p);
 
@@ -417,6 +425,7 @@ async function onConnection(ws, claims, query) {
     if (other === p) continue;
     for (const t of other.tracks.values()) subscribe(room, p, other, t);
   }
+  if (subscriberPrimary && !p.subNegotiating) negotiateSubscriber(p);
 }
 
 function findParticipant(body) {
@@ -499,8 +508,20 @@ async function control(req, res, url) {
   }
 }
 
-async function authorise(url) {
-  const token = url.searchParams.get('access_token');
+// The token comes as a bearer token in the Authorization header (the SDKs
+// built on LiveKit's Rust core send it so) or as access_token in the query
+// (browsers cannot set headers on a WebSocket). As on a LiveKit server, the
+// header wins when both are there, and a header of another scheme is refused
+// rather than passed over for the query.
+function tokenOf(req, url) {
+  const header = req.headers.authorization;
+  if (header) return header.startsWith('Bearer ') ? { token: header.slice(7) } : { error: 'invalid authorization header' };
+  return { token: url.searchParams.get('access_token') };
+}
+
+async function authorise(req, url) {
+  const { token, error } = tokenOf(req, url);
+  if (error) return { error };
   if (!token) return { error: 'missing access token' };
   try {
     const claims = await verifier.verify(token);
@@ -522,8 +543,11 @@ const server = http.createServer(async (req, res) => {
       res.writeHead(404);
       return res.end('not found');
     }
-    if (url.pathname === '/rtc/validate') {
-      const { error } = await authorise(url);
+    // The Rust core asks for /rtc/rtc/validate (it appends the path to the
+    // signal URL, which already ends in /rtc) and sends no token with it;
+    // both paths get the answer of /rtc/validate.
+    if (url.pathname === '/rtc/validate' || url.pathname === '/rtc/rtc/validate') {
+      const { error } = await authorise(req, url);
       res.writeHead(error ? 401 : 200);
       return res.end(error || 'success');
     }
@@ -543,7 +567,7 @@ server.on('upgrade', async (req, socket, head) => {
     socket.end('HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n');
     return;
   }
-  const { claims, error } = await authorise(url);
+  const { claims, error } = await authorise(req, url);
   if (error) {
     log('join_refused', { error });
     socket.end(`HTTP/1.1 401 Unauthorized\r\nContent-Type: text/plain\r\nContent-Length: ${Buffer.byteLength(error)}\r\n\r\n${error}`);
