@@ -543,11 +543,12 @@ const server = http.createServer(async (req, res) => {
       res.writeHead(404);
       return res.end('not found');
     }
-    // The Rust core asks for /rtc/rtc/validate (it appends the path to the
-    // signal URL, which already ends in /rtc) and sends no token with it;
-    // both paths get the answer of /rtc/validate.
+    // After a refused upgrade the Rust core asks for /rtc/rtc/validate (it
+    // appends the path to the signal URL, which already ends in /rtc) and
+    // reports the answer as the reason; both paths get the same answer.
     if (url.pathname === '/rtc/validate' || url.pathname === '/rtc/rtc/validate') {
       const { error } = await authorise(req, url);
+      log('validate', { path: url.pathname, error });
       res.writeHead(error ? 401 : 200);
       return res.end(error || 'success');
     }

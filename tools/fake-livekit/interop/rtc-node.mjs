@@ -125,6 +125,8 @@ const scenarios = [
     const room = new Room();
     const error = await room.connect(wsUrl, await forged.toJwt(), { autoSubscribe: true }).then(() => null, (e) => String(e?.message ?? e));
     if (!error) { await room.disconnect(); throw new Error('joined with a forged token'); }
+    // The SDK reports what the server's validate path answered.
+    if (!/401/.test(error)) throw new Error(`refused without the server's reason: ${error}`);
     const joins = (await (await fetch(`${control}/control/log`)).json()).filter((e) => e.event === 'join' && e.identity === 'forger');
     if (joins.length) throw new Error('the fake let the forged token join');
   }],
