@@ -13,6 +13,8 @@
 //   POST /control/refresh   {room, identity}   (sends a fresh token)
 //   POST /control/silence   {room, identity}   (stops answering that participant's pings)
 //
+// What it serves, and for which clients, is listed in README.md beside it.
+//
 // Usage: node server.mjs [--port N] [--host H] [--port-file F] [--rtc-ip IP]
 import http from 'node:http';
 import fs from 'node:fs';
