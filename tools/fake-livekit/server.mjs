@@ -28,7 +28,9 @@ import {
   SpeakersChanged, SpeakerInfo, Room as RoomInfo, ServerInfo, ServerInfo_Edition, Pong,
   ClientConfiguration, ParticipantPermission, TrackUnpublishedResponse, MuteTrackRequest,
 } from '@livekit/protocol';
-import { RTCPeerConnection, MediaStreamTrack, MediaStream, useVP8, useOPUS } from 'werift';
+import {
+  RTCPeerConnection, MediaStreamTrack, MediaStream, useVP8, useOPUS, useSdesMid, useSdesRTPStreamId, useRepairedRtpStreamId,
+} from 'werift';
 
 
 const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) => {
@@ -119,13 +121,16 @@ function holdEarlyDtls(dtlsTransport) {
   return dtlsTransport;
 }
 
-function newPeer() {
+// The publisher's connection takes simulcast: its layers are told apart by
+// the RTP stream id (rid) header extension.
+function newPeer({ simulcast = false } = {}) {
   const config = {
     iceServers: [],
     bundlePolicy: 'max-bundle',
     iceUseIpv6: false,
     codecs: { audio: [useOPUS()], video: [useVP8()] },
   };
+  if (simulcast) config.headerExtensions = { video: [useSdesMid(), useSdesRTPStreamId(), useRepairedRtpStreamId()] };
   if (rtcIp) config.iceInterfaceAddresses = { udp4: rtcIp };
   const pc = new RTCPeerConnection(config);
   // werift has no public hook for a new transport; its transport factory is
@@ -192,15 +197,28 @@ async function handlePublisherOffer(room, p, sd) {
   log('publisher_answer', { identity: p.identity });
 }
 
+// Simulcast layers by rid, lowest first; a track without layers has no rid.
+const LAYERS = ['q', 'h', 'f'];
+const layerRank = (track) => (track.rid ? LAYERS.indexOf(track.rid) : LAYERS.length);
+
 function onPublishedTrack(room, p, track, transceiver) {
   const cid = p.pubMids?.get(transceiver.mid) ?? track.id;
   const t = [...p.tracks.values()].find((x) => x.cid === cid);
   if (!t) { log('unknown_track', { identity: p.identity, cid, mid: transceiver?.mid, mids: [...(p.pubMids ?? new Map()).entries()] }); return; }
   if (t.remote === track) return;  // werift may announce one track twice
+  // Of a simulcast track's layers the best one that arrives is forwarded (a
+  // LiveKit server sends each subscriber the layer it asks for, by default
+  // the best); a better layer that arrives later takes over.
+  if (t.remote && layerRank(track) <= layerRank(t.remote)) return;
+  const switching = Boolean(t.remote);
   t.remote = track;
   t.receiver = transceiver.receiver;
   log('track_received', { identity: p.identity, track: t.info.sid, kind: track.kind, ssrc: track.ssrc, rid: track.rid, codec: track.codec?.mimeType });
+  if (switching) requestKeyframe(t);
   track.onReceiveRtp.subscribe((rtp) => {
+    if (t.remote !== track) return;
+    // A simulcast layer's track learns no ssrc of its own: keep the packets'.
+    t.ssrc = rtp.header.ssrc;
     t.packets++;
     if (t.packets === 1) log('first_packet', { identity: p.identity, track: t.info.sid, kind: track.kind, pt: rtp.header.payloadType, head: rtp.payload.subarray(0, 8).toString('hex') });
     if (track.kind === 'video' && isVp8Keyframe(rtp.payload)) {
@@ -214,7 +232,8 @@ function onPublishedTrack(room, p, track, transceiver) {
 }
 
 function requestKeyframe(t) {
-  if (t.remote && t.remote.kind === 'video' && t.remote.ssrc) t.receiver.sendRtcpPLI(t.remote.ssrc).catch(() => {});
+  const ssrc = t.ssrc ?? t.remote?.ssrc;
+  if (t.remote?.kind === 'video' && ssrc) t.receiver.sendRtcpPLI(ssrc).catch(() => {});
 }
 
 function subscribe(room, sub, owner, t) {
@@ -388,7 +407,7 @@ async function onConnection(ws, claims, query) {
   const p = {
     sid: newSid('PA'), identity, name: claims.name || '', metadata: claims.metadata || '', joinedAt: Date.now(),
     state: ParticipantInfo_State.ACTIVE, version: 0, ws, tracks: new Map(), forwardedFrom: new Map(),
-    pub: newPeer(), sub: newPeer(),
+    pub: newPeer({ simulcast: true }), sub: newPeer(),
   };
   room.participants.set(p.sid, p);
   trickleOut(p, p.pub, SignalTarget.PUBLISHER);

@@ -137,8 +137,8 @@ const scenarios = [
     const stopCamera = startCamera(source);
     try {
       const track = LocalVideoTrack.createVideoTrack('camera', source);
-      // One layer: the fake forwards a single encoding per track.
-      const options = new TrackPublishOptions({ source: TrackSource.SOURCE_CAMERA, simulcast: false });
+      // The SDK's defaults: simulcast, two layers at 640x480.
+      const options = new TrackPublishOptions({ source: TrackSource.SOURCE_CAMERA });
       await room.localParticipant.publishTrack(track, options);
       const viewer = official('subscribe', roomName, 'js-viewer', ['--frames', String(FRAMES), '--timeout', String(WAIT_MS / 1000)]);
       const { code, lines } = await viewer.exited;
