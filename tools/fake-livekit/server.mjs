@@ -13,6 +13,8 @@
 //   POST /control/refresh   {room, identity}   (sends a fresh token)
 //   POST /control/silence   {room, identity}   (stops answering that participant's pings)
 //
+// What it serves, and for which clients, is listed in README.md beside it.
+//
 // Usage: node server.mjs [--port N] [--host H] [--port-file F] [--rtc-ip IP]
 import http from 'node:http';
 import fs from 'node:fs';
@@ -26,7 +28,9 @@ import {
   SpeakersChanged, SpeakerInfo, Room as RoomInfo, ServerInfo, ServerInfo_Edition, Pong,
   ClientConfiguration, ParticipantPermission, TrackUnpublishedResponse, MuteTrackRequest,
 } from '@livekit/protocol';
-import { RTCPeerConnection, MediaStreamTrack, MediaStream, useVP8, useOPUS } from 'werift';
+import {
+  RTCPeerConnection, MediaStreamTrack, MediaStream, useVP8, useOPUS, useSdesMid, useSdesRTPStreamId, useRepairedRtpStreamId,
+} from 'werift';
 
 
 const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) => {
@@ -117,13 +121,16 @@ function holdEarlyDtls(dtlsTransport) {
   return dtlsTransport;
 }
 
-function newPeer() {
+// The publisher's connection takes simulcast: its layers are told apart by
+// the RTP stream id (rid) header extension.
+function newPeer({ simulcast = false } = {}) {
   const config = {
     iceServers: [],
     bundlePolicy: 'max-bundle',
     iceUseIpv6: false,
     codecs: { audio: [useOPUS()], video: [useVP8()] },
   };
+  if (simulcast) config.headerExtensions = { video: [useSdesMid(), useSdesRTPStreamId(), useRepairedRtpStreamId()] };
   if (rtcIp) config.iceInterfaceAddresses = { udp4: rtcIp };
   const pc = new RTCPeerConnection(config);
   // werift has no public hook for a new transport; its transport factory is
@@ -190,15 +197,28 @@ async function handlePublisherOffer(room, p, sd) {
   log('publisher_answer', { identity: p.identity });
 }
 
+// Simulcast layers by rid, lowest first; a track without layers has no rid.
+const LAYERS = ['q', 'h', 'f'];
+const layerRank = (track) => (track.rid ? LAYERS.indexOf(track.rid) : LAYERS.length);
+
 function onPublishedTrack(room, p, track, transceiver) {
   const cid = p.pubMids?.get(transceiver.mid) ?? track.id;
   const t = [...p.tracks.values()].find((x) => x.cid === cid);
   if (!t) { log('unknown_track', { identity: p.identity, cid, mid: transceiver?.mid, mids: [...(p.pubMids ?? new Map()).entries()] }); return; }
   if (t.remote === track) return;  // werift may announce one track twice
+  // Of a simulcast track's layers the best one that arrives is forwarded (a
+  // LiveKit server sends each subscriber the layer it asks for, by default
+  // the best); a better layer that arrives later takes over.
+  if (t.remote && layerRank(track) <= layerRank(t.remote)) return;
+  const switching = Boolean(t.remote);
   t.remote = track;
   t.receiver = transceiver.receiver;
   log('track_received', { identity: p.identity, track: t.info.sid, kind: track.kind, ssrc: track.ssrc, rid: track.rid, codec: track.codec?.mimeType });
+  if (switching) requestKeyframe(t);
   track.onReceiveRtp.subscribe((rtp) => {
+    if (t.remote !== track) return;
+    // A simulcast layer's track learns no ssrc of its own: keep the packets'.
+    t.ssrc = rtp.header.ssrc;
     t.packets++;
     if (t.packets === 1) log('first_packet', { identity: p.identity, track: t.info.sid, kind: track.kind, pt: rtp.header.payloadType, head: rtp.payload.subarray(0, 8).toString('hex') });
     if (track.kind === 'video' && isVp8Keyframe(rtp.payload)) {
@@ -212,7 +232,8 @@ function onPublishedTrack(room, p, track, transceiver) {
 }
 
 function requestKeyframe(t) {
-  if (t.remote && t.remote.kind === 'video' && t.remote.ssrc) t.receiver.sendRtcpPLI(t.remote.ssrc).catch(() => {});
+  const ssrc = t.ssrc ?? t.remote?.ssrc;
+  if (t.remote?.kind === 'video' && ssrc) t.receiver.sendRtcpPLI(ssrc).catch(() => {});
 }
 
 function subscribe(room, sub, owner, t) {
@@ -355,14 +376,14 @@ async function onRequest(room, p, req) {
   }
 }
 
-function joinResponse(room, p) {
+function joinResponse(room, p, subscriberPrimary) {
   return new JoinResponse({
     room: new RoomInfo({ sid: room.sid, name: room.name, creationTime: BigInt(Math.floor(room.createdAt / 1000)), numParticipants: room.participants.size }),
     participant: participantInfo(p),
     otherParticipants: [...room.participants.values()].filter((o) => o !== p).map(participantInfo),
     serverVersion: '1.8.0',
     serverInfo: new ServerInfo({ edition: ServerInfo_Edition.Standard, version: '1.8.0', protocol: PROTOCOL, nodeId: 'fake' }),
-    subscriberPrimary: false,
+    subscriberPrimary,
     pingInterval: PING_INTERVAL,
     pingTimeout: PING_TIMEOUT,
     clientConfiguration: new ClientConfiguration({}),
@@ -386,20 +407,28 @@ async function onConnection(ws, claims, query) {
   const p = {
     sid: newSid('PA'), identity, name: claims.name || '', metadata: claims.metadata || '', joinedAt: Date.now(),
     state: ParticipantInfo_State.ACTIVE, version: 0, ws, tracks: new Map(), forwardedFrom: new Map(),
-    pub: newPeer(), sub: newPeer(),
+    pub: newPeer({ simulcast: true }), sub: newPeer(),
   };
   room.participants.set(p.sid, p);
   trickleOut(p, p.pub, SignalTarget.PUBLISHER);
   trickleOut(p, p.sub, SignalTarget.SUBSCRIBER);
   p.pub.ontrack = ({ track, transceiver }) => onPublishedTrack(room, p, track, transceiver);
-  if (query.get('sdk') !== 'cpp') {
-    // The official client expects the server's data channels on the subscriber.
+  // As a LiveKit server does for clients of protocol 3 and later, the
+  // subscriber connection is the primary one: it carries the server's data
+  // channels and is offered right after the join reply, whether or not
+  // there is anything to subscribe to. The official clients wait for it
+  // before they report the room connected (the Rust core fails the join
+  // when it is not up within 15 s). Our own client has no data channels
+  // and joins without any peer connection, so it is offered one only once
+  // there is a track for it.
+  const subscriberPrimary = query.get('sdk') !== 'cpp' && Number(query.get('protocol')) > 2;
+  if (subscriberPrimary) {
     p.sub.createDataChannel('_reliable');
     p.sub.createDataChannel('_lossy');
   }
   p.pub.onDataChannel.subscribe(() => {});
   log('join', { room: room.name, identity, sid: p.sid, reconnect: reconnecting, sdk: query.get('sdk'), protocol: query.get('protocol'), autoSubscribe: query.get('auto_subscribe') });
-  send(p, { case: 'join', value: joinResponse(room, p) });
+  send(p, { case: 'join', value: joinResponse(room, p, subscriberPrimary) });
   resetPingDeadline(room, p);
   broadcastUpdate(room, p);
 
@@ -417,6 +446,7 @@ async function onConnection(ws, claims, query) {
     if (other === p) continue;
     for (const t of other.tracks.values()) subscribe(room, p, other, t);
   }
+  if (subscriberPrimary && !p.subNegotiating) negotiateSubscriber(p);
 }
 
 function findParticipant(body) {
@@ -499,8 +529,20 @@ async function control(req, res, url) {
   }
 }
 
-async function authorise(url) {
-  const token = url.searchParams.get('access_token');
+// The token comes as a bearer token in the Authorization header (the SDKs
+// built on LiveKit's Rust core send it so) or as access_token in the query
+// (browsers cannot set headers on a WebSocket). As on a LiveKit server, the
+// header wins when both are there, and a header of another scheme is refused
+// rather than passed over for the query.
+function tokenOf(req, url) {
+  const header = req.headers.authorization;
+  if (header) return header.startsWith('Bearer ') ? { token: header.slice(7) } : { error: 'invalid authorization header' };
+  return { token: url.searchParams.get('access_token') };
+}
+
+async function authorise(req, url) {
+  const { token, error } = tokenOf(req, url);
+  if (error) return { error };
   if (!token) return { error: 'missing access token' };
   try {
     const claims = await verifier.verify(token);
@@ -522,8 +564,12 @@ const server = http.createServer(async (req, res) => {
       res.writeHead(404);
       return res.end('not found');
     }
-    if (url.pathname === '/rtc/validate') {
-      const { error } = await authorise(url);
+    // After a refused upgrade the Rust core asks for /rtc/rtc/validate (it
+    // appends the path to the signal URL, which already ends in /rtc) and
+    // reports the answer as the reason; both paths get the same answer.
+    if (url.pathname === '/rtc/validate' || url.pathname === '/rtc/rtc/validate') {
+      const { error } = await authorise(req, url);
+      log('validate', { path: url.pathname, error });
       res.writeHead(error ? 401 : 200);
       return res.end(error || 'success');
     }
@@ -543,7 +589,7 @@ server.on('upgrade', async (req, socket, head) => {
     socket.end('HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n');
     return;
   }
-  const { claims, error } = await authorise(url);
+  const { claims, error } = await authorise(req, url);
   if (error) {
     log('join_refused', { error });
     socket.end(`HTTP/1.1 401 Unauthorized\r\nContent-Type: text/plain\r\nContent-Length: ${Buffer.byteLength(error)}\r\n\r\n${error}`);
