@@ -200,12 +200,12 @@ QQuickWindow *floorGrid(QQmlEngine &engine, int tiles, QQuickItem *like)
                                         "  }\n"
                                         "}\n"),
                       QUrl(u"floor.qml"_s));
-    auto *window = qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
-        {{u"tiles"_s, tiles},
-         {u"cellWidth"_s, like->property("cellWidth")},
-         {u"cellHeight"_s, like->property("cellHeight")},
-         {u"width"_s, like->width()},
-         {u"height"_s, like->height()}}));
+    auto *window = qobject_cast<QQuickWindow *>(
+        component.createWithInitialProperties({{u"tiles"_s, tiles},
+                                               {u"cellWidth"_s, like->property("cellWidth")},
+                                               {u"cellHeight"_s, like->property("cellHeight")},
+                                               {u"width"_s, like->width()},
+                                               {u"height"_s, like->height()}}));
     if (!window)
         fail(component.errorString());
     return window;
@@ -218,7 +218,8 @@ int main(int argc, char *argv[])
     // The per-report log lines would measure the terminal, not the client.
     QLoggingCategory::setFilterRules(u"exam.info=false\nexam.warning=false\nexam.socketio.warning=false"_s);
     // Read before the application exists: it picks the platform.
-    const bool offscreen = std::any_of(argv + 1, argv + argc, [](const char *a) { return qstrcmp(a, "--offscreen") == 0; });
+    const bool offscreen = std::any_of(argv + 1, argv + argc,
+                                       [](const char *a) { return qstrcmp(a, "--offscreen") == 0; });
     if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
@@ -299,7 +300,7 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<QQuickWindow> floor(floorGrid(engine, examinees, grid));
     waitFor([&] { return floor->isExposed(); }, 5000);
-    QQuickItem *floorView = floor->property("grid").value<QQuickItem *>();
+    auto *floorView = floor->property("grid").value<QQuickItem *>();
     StallMonitor stalls(2);
     QList<double> gridTimes;
     QList<double> floorTimes;

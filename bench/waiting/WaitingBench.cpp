@@ -147,7 +147,8 @@ int main(int argc, char *argv[])
         new SwapPacer(window, fps);
     // Counted on the thread that swaps.
     std::atomic<int> frames = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++frames; }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&] { ++frames; }, Qt::DirectConnection);
 
     waitFor([] { return false; }, int(parser.value(u"settle"_s).toDouble() * 1000));
     const QSGRendererInterface::GraphicsApi api = window->rendererInterface()->graphicsApi();
