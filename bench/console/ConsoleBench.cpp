@@ -20,8 +20,16 @@
 //                            them alert pages (page 1, later pages), grouped
 //                            loads and any other calls (with their paths)
 //   live_stall_ms            the longest stall over that span
-// The window is offscreen unless QT_QPA_PLATFORM says otherwise, and frames
-// are drawn on the main thread (QSG_RENDER_LOOP=basic unless set).
+//   floor_grid_frame_*_ms    the same for a bare GridView of as many plain
+//                            tiles of the same size in a window of its own:
+//                            what scrolling costs with nothing of ours in it
+//   grid_to_floor_ratio      the grid's mean frame over the floor's
+// The two grids scroll in turn, --rounds times each, and their frames are
+// pooled, so that a busy machine weighs on both alike.
+// The window is a real one on the desktop's display (OpenGL where there is
+// one), or with --offscreen an offscreen one drawn by the software renderer,
+// which draws no layers or shader effects. Frames are drawn on the main
+// thread (QSG_RENDER_LOOP=basic unless set).
 #include "Application.h"
 #include "LocalExamService.h"
 #include "ProcessMemory.h"
@@ -46,6 +54,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -53,6 +62,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -108,7 +118,7 @@ struct FrameTimes
 // Scrolls `view` from its top to its end, `stepPx` per frame, and times
 // each frame: moving the view, then drawing from the update request to the
 // swap (so the platform's wait before it asks for the frame is left out).
-FrameTimes scrollThrough(QQuickWindow *window, QQuickItem *view, qreal stepPx)
+QList<double> scrollThrough(QQuickWindow *window, QQuickItem *view, qreal stepPx)
 {
     FrameStart start(window);
     qint64 swappedAt = -1;
@@ -130,6 +140,11 @@ FrameTimes scrollThrough(QQuickWindow *window, QQuickItem *view, qreal stepPx)
         times.append(double(moved + (swappedAt - start.at())) / 1e6);
     }
     QObject::disconnect(swaps);
+    return times;
+}
+
+FrameTimes summary(QList<double> times)
+{
     FrameTimes result;
     result.frames = int(times.size());
     if (times.isEmpty())
@@ -154,13 +169,58 @@ int rowCount(QQuickItem *view)
     return view ? view->property("count").toInt() : 0;
 }
 
+// A bare GridView of `tiles` plain tiles (a rounded rectangle and a line of
+// text each) with the client grid's size and cells, in a window of its own.
+QQuickWindow *floorGrid(QQmlEngine &engine, int tiles, QQuickItem *like)
+{
+    QQmlComponent component(&engine);
+    component.setData(QByteArrayLiteral("import QtQuick\n"
+                                        "Window {\n"
+                                        "  id: root\n"
+                                        "  property alias grid: grid\n"
+                                        "  property int tiles\n"
+                                        "  property real cellWidth\n"
+                                        "  property real cellHeight\n"
+                                        "  visible: true\n"
+                                        "  GridView {\n"
+                                        "    id: grid\n"
+                                        "    anchors.fill: parent\n"
+                                        "    clip: true\n"
+                                        "    model: tiles\n"
+                                        "    cellWidth: root.cellWidth\n"
+                                        "    cellHeight: root.cellHeight\n"
+                                        "    delegate: Rectangle {\n"
+                                        "      required property int index\n"
+                                        "      width: GridView.view.cellWidth - 8\n"
+                                        "      height: GridView.view.cellHeight - 8\n"
+                                        "      radius: 12\n"
+                                        "      color: \"#eef\"\n"
+                                        "      Text { anchors.centerIn: parent; text: \"Examinee \" + index }\n"
+                                        "    }\n"
+                                        "  }\n"
+                                        "}\n"),
+                      QUrl(u"floor.qml"_s));
+    auto *window = qobject_cast<QQuickWindow *>(
+        component.createWithInitialProperties({{u"tiles"_s, tiles},
+                                               {u"cellWidth"_s, like->property("cellWidth")},
+                                               {u"cellHeight"_s, like->property("cellHeight")},
+                                               {u"width"_s, like->width()},
+                                               {u"height"_s, like->height()}}));
+    if (!window)
+        fail(component.errorString());
+    return window;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // The per-report log lines would measure the terminal, not the client.
     QLoggingCategory::setFilterRules(u"exam.info=false\nexam.warning=false\nexam.socketio.warning=false"_s);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Read before the application exists: it picks the platform.
+    const bool offscreen = std::any_of(argv + 1, argv + argc,
+                                       [](const char *a) { return qstrcmp(a, "--offscreen") == 0; });
+    if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
         qputenv("QSG_RENDER_LOOP", "basic");
@@ -178,6 +238,8 @@ int main(int argc, char *argv[])
     parser.addOption({u"step-px"_s, u"Pixels the views scroll per frame."_s, u"PX"_s, u"100"_s});
     parser.addOption({u"live-reports"_s, u"Live reports to send."_s, u"N"_s, u"100"_s});
     parser.addOption({u"interval-ms"_s, u"Time between two live reports."_s, u"MS"_s, u"100"_s});
+    parser.addOption({u"rounds"_s, u"Scrolls of each grid, in turn."_s, u"N"_s, u"3"_s});
+    parser.addOption({u"offscreen"_s, u"An offscreen window and the software renderer."_s});
     parser.addOption({u"service-dir"_s, u"The exam service to start."_s, u"DIR"_s, QStringLiteral(EXAM_SERVICE_DIR)});
     parser.process(app);
     const int examinees = parser.value(u"examinees"_s).toInt();
@@ -185,6 +247,7 @@ int main(int argc, char *argv[])
     const qreal stepPx = parser.value(u"step-px"_s).toDouble();
     const int liveReports = parser.value(u"live-reports"_s).toInt();
     const int intervalMs = parser.value(u"interval-ms"_s).toInt();
+    const int rounds = std::max(1, parser.value(u"rounds"_s).toInt());
 
     exam::Application::prepare();
     exam::bench::resetPeakMemory();
@@ -235,10 +298,26 @@ int main(int argc, char *argv[])
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("tiles: %d\n", rowCount(grid));
 
+    std::unique_ptr<QQuickWindow> floor(floorGrid(engine, examinees, grid));
+    waitFor([&] { return floor->isExposed(); }, 5000);
+    auto *floorView = floor->property("grid").value<QQuickItem *>();
     StallMonitor stalls(2);
-    stalls.start();
-    print("grid", scrollThrough(window, grid, stepPx));
-    double scrollStallMs = stalls.stop();
+    QList<double> gridTimes;
+    QList<double> floorTimes;
+    double scrollStallMs = 0;
+    for (int round = 0; round < rounds; ++round) {
+        floorTimes += scrollThrough(floor.get(), floorView, stepPx);
+        stalls.start();
+        gridTimes += scrollThrough(window, grid, stepPx);
+        scrollStallMs = std::max(scrollStallMs, stalls.stop());
+    }
+    floor.reset();
+    const FrameTimes gridSummary = summary(gridTimes);
+    const FrameTimes floorSummary = summary(floorTimes);
+    print("grid", gridSummary);
+    print("floor_grid", floorSummary);
+    if (floorSummary.mean > 0)
+        std::printf("grid_to_floor_ratio: %.2f\n", gridSummary.mean / floorSummary.mean);
     std::fflush(stdout);
 
     // The first examinee, with every alert loaded page by page.
@@ -261,7 +340,7 @@ int main(int argc, char *argv[])
     std::printf("alerts: %d\n", rowCount(list));
     waitFor([] { return false; }, 1000);
     stalls.start();
-    print("alerts", scrollThrough(window, list, stepPx));
+    print("alerts", summary(scrollThrough(window, list, stepPx)));
     scrollStallMs = std::max(scrollStallMs, stalls.stop());
     std::printf("scroll_stall_ms: %.1f\n", scrollStallMs);
     std::printf("rss_mb: %.1f\n", statusMegabytes("VmRSS:"));

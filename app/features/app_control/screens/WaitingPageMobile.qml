@@ -153,7 +153,11 @@ Page {
                 BusyIndicator {
                     objectName: "keyChecking"
                     visible: row.mark === KeyMark.Checking
-                    running: visible
+                    // Not `running: visible`: the page is built hidden and
+                    // shown a moment later, and Material's indicator of Qt
+                    // 6.4 that stops and starts again at once hides itself
+                    // for good (its fade-out ends after the restart).
+                    running: row.mark === KeyMark.Checking
                     implicitWidth: 32
                     implicitHeight: 32
                 }
