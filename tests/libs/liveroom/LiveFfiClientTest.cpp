@@ -157,7 +157,8 @@ TEST_F(LiveFfiClientTest, SaysWhyARequestFails)
     } cases[] = {
         {"empty", {}, "LiveKit request empty failed: the SDK refused it"_L1},
         {"a required field missing", incomplete, "new_video_source failed: it lacks new_video_source.resolution"_L1},
-        {"a handle the SDK never gave", captureVideo(987654321, rgba), "capture_video_frame failed: the SDK refused it"_L1},
+        {"a handle the SDK never gave", captureVideo(987654321, rgba),
+         "capture_video_frame failed: the SDK refused it"_L1},
     };
     for (const auto &c : cases) {
         const auto reply = client.request(c.request);

@@ -76,8 +76,8 @@ LiveFfiClient::Reply LiveFfiClient::request(const livekit::proto::FfiRequest &re
     const std::uint8_t *data = nullptr;
     std::size_t size = 0;
     // The response's bytes belong to the handle the SDK answers with.
-    const LiveFfiHandle answer(_library, _library->request(reinterpret_cast<const std::uint8_t *>(bytes.data()),
-                                                           bytes.size(), &data, &size));
+    const LiveFfiHandle answer(
+        _library, _library->request(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size(), &data, &size));
     if (!answer.isValid())
         return fail(request, u"the SDK refused it"_s);
     Reply reply;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ffi/LiveFfiHandle.h"
-
 #include "ffi.pb.h"
+
+#include "ffi/LiveFfiHandle.h"
 
 #include <QObject>
 #include <QString>

@@ -64,9 +64,9 @@ bool openLibrary(const QString &path, LiveFfiLibrary &functions, QString *error)
         return false;
     }
     return resolve(library, "livekit_ffi_initialize", functions.initialize, error)
-        && resolve(library, "livekit_ffi_request", functions.request, error)
-        && resolve(library, "livekit_ffi_drop_handle", functions.dropHandle, error)
-        && resolve(library, "livekit_ffi_dispose", functions.dispose, error);
+           && resolve(library, "livekit_ffi_request", functions.request, error)
+           && resolve(library, "livekit_ffi_drop_handle", functions.dropHandle, error)
+           && resolve(library, "livekit_ffi_dispose", functions.dispose, error);
 }
 
 } // namespace

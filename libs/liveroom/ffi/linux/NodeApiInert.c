@@ -8,7 +8,10 @@
 #define NAPI_GENERIC_FAILURE 9
 #define INERT(name) \
     int name(void); \
-    int name(void) { return NAPI_GENERIC_FAILURE; }
+    int name(void) \
+    { \
+        return NAPI_GENERIC_FAILURE; \
+    }
 
 INERT(napi_add_env_cleanup_hook)
 INERT(napi_call_function)
