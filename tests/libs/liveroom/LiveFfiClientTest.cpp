@@ -30,6 +30,7 @@ const QString sdkPath;
 
 constexpr int width = 64;
 constexpr int height = 48;
+constexpr std::size_t frameBytes = std::size_t{width} * height * 4;
 constexpr int sampleRate = 48000;
 constexpr int samplesPer10Ms = sampleRate / 100;
 
@@ -89,31 +90,33 @@ protected:
     void SetUp() override { ASSERT_TRUE(client.start(sdkPath)) << client.error().toStdString(); }
 
     LiveFfiClient client;
-    const std::vector<uchar> rgba = std::vector<uchar>(width * height * 4, 0x80);
+    const std::vector<uchar> rgba = std::vector<uchar>(frameBytes, 0x80);
     const std::vector<qint16> samples = std::vector<qint16>(samplesPer10Ms, 1000);
 };
 
 TEST_F(LiveFfiClientTest, MakesSourcesCapturesFramesAndDropsTheirHandlesOnce)
 {
-    const auto video = client.request(newVideoSource());
-    ASSERT_TRUE(video.ok()) << video.error.toStdString();
-    ASSERT_TRUE(video.response.has_new_video_source());
-    LiveFfiHandle first = client.own(video.response.new_video_source().source().handle());
-    ASSERT_TRUE(first.isValid());
-    const quint64 id = first.id();
+    LiveFfiHandle kept;
+    quint64 id = 0;
+    {
+        const auto video = client.request(newVideoSource());
+        ASSERT_TRUE(video.ok()) << video.error.toStdString();
+        ASSERT_TRUE(video.response.has_new_video_source());
+        LiveFfiHandle first = client.own(video.response.new_video_source().source().handle());
+        ASSERT_TRUE(first.isValid());
+        id = first.id();
 
-    const auto captured = client.request(captureVideo(id, rgba));
-    ASSERT_TRUE(captured.ok()) << captured.error.toStdString();
-    EXPECT_TRUE(captured.response.has_capture_video_frame());
-
-    // A moved handle is dropped by its new owner alone.
-    LiveFfiHandle second = std::move(first);
-    first.reset();
-    EXPECT_FALSE(first.isValid());
-    EXPECT_EQ(second.id(), id);
+        const auto captured = client.request(captureVideo(id, rgba));
+        ASSERT_TRUE(captured.ok()) << captured.error.toStdString();
+        EXPECT_TRUE(captured.response.has_capture_video_frame());
+        kept = std::move(first);
+    }
+    // The handle moved from ended without dropping what its new owner holds.
+    EXPECT_EQ(kept.id(), id);
     EXPECT_TRUE(client.request(captureVideo(id, rgba)).ok()) << "the source went with the moved-from handle";
 
-    second.reset();
+    kept.reset();
+    EXPECT_FALSE(kept.isValid());
     const auto afterDrop = client.request(captureVideo(id, rgba));
     EXPECT_FALSE(afterDrop.ok()) << "the source outlived its dropped handle";
     EXPECT_TRUE(afterDrop.error.contains("capture_video_frame"_L1)) << afterDrop.error.toStdString();
