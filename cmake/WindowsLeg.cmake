@@ -165,6 +165,16 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set_tests_properties(windowsapp_narrowflow PROPERTIES
     FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp;narrowflow" TIMEOUT 600
     RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+  # LiveKit's SDK core loaded beside the program: sources, frames, an event,
+  # handles, and the failures (label liveroom too). The SDK's library finds
+  # the test's stand-in for a DLL Wine lacks through WINEPATH alone.
+  string(REPLACE "/" "\\" _win_standins "Z:${_win_app_build}/wine-standins")
+  add_test(NAME windowsapp_liveffi
+    COMMAND ${_win_root}/scripts/wine/run-test.sh ${_win_state} ${_win_app_build}/bin/windows_liveffi_test.exe)
+  set_tests_properties(windowsapp_liveffi PROPERTIES
+    FIXTURES_REQUIRED wine_session LABELS "windows;windowsapp;liveroom" TIMEOUT 300
+    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin
+    ENVIRONMENT "WINEPATH=${_win_standins}")
   # The evidence player draws a demo clip's frames into the scene.
   add_test(NAME windowsapp_player
     COMMAND ${_win_root}/scripts/wine/player-test.sh ${_win_state} ${_win_app_build}/bin/windows_player_test.exe)
@@ -221,7 +231,7 @@ if(COMMAND exam_test_own_home)
   exam_test_own_home(windows_wine_session_start windows_wine_session_stop windows_host_program_test ${_win_tests})
   foreach(_win_app_test windowsapp_client windowsapp_pairing windowsapp_console_player windowsapp_installer
                         windowsapp_deployment windowsapp_platform windowsapp_videocompress windowsapp_narrowflow
-                        windowsapp_player windowsapp_no_build_paths windowsapp_no_demo_standins)
+                        windowsapp_player windowsapp_liveffi windowsapp_no_build_paths windowsapp_no_demo_standins)
     if(TEST ${_win_app_test})
       exam_test_own_home(${_win_app_test})
     endif()

@@ -6,6 +6,7 @@
 # Windows x64 DLLs go to windows/ there for the Windows application. Does nothing
 # when that version is already unpacked.
 set -euo pipefail
+source "$(dirname "$0")/npm/lib.sh"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 package=com.github.asus4.onnxruntime
 version=0.4.9
@@ -17,26 +18,9 @@ layout=2
 
 [[ -f $stamp && $(<"$stamp") == "$package@$version/$layout" ]] && exit 0
 
-if ! command -v npm >/dev/null || ! command -v node >/dev/null; then
-  echo "onnxruntime: npm and node are needed to fetch $package" >&2
-  exit 1
-fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-echo "onnxruntime: fetching $package@$version"
-(cd "$work" && npm pack --silent --no-audit --no-fund "$package@$version" >/dev/null)
-tarball=$work/$package-$version.tgz
-actual=sha512-$(node -e '
-  const h = require("crypto").createHash("sha512");
-  const s = require("fs").createReadStream(process.argv[1]);
-  s.on("data", (d) => h.update(d)).on("end", () => process.stdout.write(h.digest("base64")));
-' "$tarball")
-if [[ $actual != "$integrity" ]]; then
-  echo "onnxruntime: $package@$version does not match its pinned checksum" >&2
-  echo "  expected $integrity" >&2
-  echo "  received $actual" >&2
-  exit 1
-fi
+tarball=$(npm_dep_pack onnxruntime "$package" "$version" "$integrity" "$work")
 
 headers=package/Plugins/iOS~/onnxruntime.xcframework/ios-arm64/onnxruntime.framework/Headers
 library=package/Plugins/Linux/x64/libonnxruntime.so

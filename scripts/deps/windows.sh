@@ -13,7 +13,7 @@ if [[ ! -f $toolchains/qt-6.4.2-mingw-w64-x86_64.tar.xz ]] || [[ ${EXAM_WINDOWS_
   exit 0
 fi
 # In dependency order.
-recipes=(qrencode zbar ffmpeg freetype fribidi harfbuzz libass mpv)
+recipes=(qrencode zbar ffmpeg freetype fribidi harfbuzz libass mpv protobuf)
 for recipe in "${recipes[@]}"; do
   bash "$root/scripts/deps/windows/$recipe.sh"
 done

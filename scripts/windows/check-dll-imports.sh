@@ -36,6 +36,8 @@ visual_cpp='^(msvcp140(_[0-9a-z]+)?|vcruntime140(_[0-9a-z]+)?|concrt140|vcomp140
 redistributable='^(msvcp[0-9]+|msvcr[0-9]+|msvcm[0-9]+|mfc[0-9]+.*|atl[0-9]+|vcomp[0-9]*|vcruntime.*|concrt.*|d3dx.*|d3dcompiler_(3[3-9]|4[0-3])|xinput1_[1-3]|xaudio2_[0-7]|x3daudio.*|xapofx.*)\.dll$'
 
 api_set='^(api|ext)-ms-win-.*\.dll$'
+# Part of Windows (10 and later) though Wine 8 lacks them.
+beyond_wine='^(bcryptprimitives)\.dll$'
 
 declare -A local_names=() system_names=()
 while IFS= read -r -d '' name; do
@@ -77,7 +79,7 @@ while IFS= read -r -d '' file; do
       continue
     elif [[ $lower =~ $visual_cpp && -n ${system_names[$lower]:-} ]]; then
       visual_cpp_users[$lower]+=" $relative"
-    elif [[ $lower =~ $api_set ]] || [[ -n ${system_names[$lower]:-} && ! $lower =~ $redistributable ]]; then
+    elif [[ $lower =~ $api_set || $lower =~ $beyond_wine ]] || [[ -n ${system_names[$lower]:-} && ! $lower =~ $redistributable ]]; then
       continue
     else
       echo "check-dll-imports: $relative imports $dll, which is neither in the program folder nor part of Windows" >&2

@@ -82,7 +82,7 @@ third_party() { # <path relative to the folder>
   esac
   case ${1##*/} in
     Qt6*.dll | libqt6keychain.dll | libstdc++-6.dll | libgcc_s_seh-1.dll | libwinpthread-1.dll | \
-      onnxruntime*.dll | DirectML.dll) return 0 ;;
+      onnxruntime*.dll | DirectML.dll | livekit_ffi.dll) return 0 ;;
   esac
   return 1
 }

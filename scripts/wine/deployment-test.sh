@@ -14,6 +14,8 @@
 #   - every DLL that any PE file of the unpacked folder imports is in the
 #     folder or part of Windows (scripts/windows/check-dll-imports.sh,
 #     against the new prefix's system folder), so a missing one is named;
+#   - the libraries the client loads itself (ONNX Runtime, LiveKit's SDK
+#     core) are in the folder;
 #   - the environment the program gets names no source or build folder;
 #   - the program reaches the launcher (it asks the service for the model
 #     list) and its window draws the client, not blank and not the host's
@@ -78,6 +80,11 @@ windows_program="C:\\users\\Public\\$unpacked_name\\Velqo\\exam.exe"
 
 bash "$root/scripts/windows/check-dll-imports.sh" "$program" "$system32" ||
   fail "the unpacked program imports DLLs that are neither in its folder nor part of Windows (above)"
+# Libraries the client loads itself when first needed: no import table
+# names them, so only their presence says they were packed.
+for library in onnxruntime.dll livekit_ffi.dll; do
+  [[ -f $program/$library ]] || fail "the zip holds no Velqo/$library"
+done
 
 # Nothing of the Linux file system from here on.
 rm -f "$WINEPREFIX/dosdevices/z:"

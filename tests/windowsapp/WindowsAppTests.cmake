@@ -47,3 +47,17 @@ target_include_directories(windows_narrow_flow_test PRIVATE
   ${_tests}/narrowflow ${_tests}/roomscan ${_tests}/examshell)
 target_link_libraries(windows_narrow_flow_test PRIVATE camera_test_support exam_test_support Qt6::Quick Qt6::Test)
 set_target_properties(windows_narrow_flow_test PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# LiveKit's SDK core through LiveFfiClient (tests/libs/liveroom), beside the
+# program's copy of the library. Under Wine the library needs a stand-in for
+# bcryptprimitives.dll, which Wine 8 lacks; built into a folder of its own
+# that only this test names (WINEPATH), so that it never reaches the package.
+add_executable(windows_liveffi_test ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/LiveFfiClientTest.cpp)
+target_include_directories(windows_liveffi_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+target_link_libraries(windows_liveffi_test PRIVATE liveroom_ffi GTest::gtest)
+set_target_properties(windows_liveffi_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+add_library(wine_bcryptprimitives SHARED ${CMAKE_CURRENT_LIST_DIR}/standins/ProcessPrng.c)
+target_link_libraries(wine_bcryptprimitives PRIVATE advapi32)
+set_target_properties(wine_bcryptprimitives PROPERTIES
+  OUTPUT_NAME bcryptprimitives PREFIX "" AUTOMOC OFF
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/wine-standins)
+add_dependencies(windows_liveffi_test wine_bcryptprimitives)

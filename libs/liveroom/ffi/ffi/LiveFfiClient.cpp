@@ -1,0 +1,114 @@
+#include "ffi/LiveFfiClient.h"
+
+#include "ffi/LiveFfiLibrary.h"
+
+#include <QMetaObject>
+#include <QMutex>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace exam {
+namespace {
+
+// The started client, to which the SDK's callback (a plain function) hands
+// its events; guarded, since the callback runs on the SDK's threads, and
+// cleared before the client ends.
+QMutex startedMutex;
+LiveFfiClient *started = nullptr;
+
+// How this program introduces itself to the SDK (it passes both on to the
+// server): the SDK core's own language binding, and the release pinned.
+constexpr auto sdkName = "cpp";
+constexpr auto sdkVersion = "0.13.20";
+
+QString kindOf(const livekit::proto::FfiRequest &request)
+{
+    const auto *field = request.GetDescriptor()->FindFieldByNumber(request.message_case());
+    return field ? QString::fromStdString(field->name()) : u"empty"_s;
+}
+
+} // namespace
+
+LiveFfiClient::LiveFfiClient(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LiveFfiClient::~LiveFfiClient()
+{
+    if (!_library)
+        return;
+    {
+        const QMutexLocker lock(&startedMutex);
+        started = nullptr;
+    }
+    _library->dispose();
+}
+
+bool LiveFfiClient::start(const QString &libraryPath)
+{
+    if (_library)
+        return true;
+    const QMutexLocker lock(&startedMutex);
+    if (started) {
+        _error = u"LiveKit's SDK is held by another client"_s;
+        return false;
+    }
+    _error.clear();
+    const QString path = libraryPath.isEmpty() ? LiveFfiLibrary::defaultPath() : libraryPath;
+    _library = LiveFfiLibrary::load(path, &_error);
+    if (!_library)
+        return false;
+    started = this;
+    _library->initialize(&LiveFfiClient::onEvent, false, sdkName, sdkVersion);
+    return true;
+}
+
+LiveFfiClient::Reply LiveFfiClient::request(const livekit::proto::FfiRequest &request)
+{
+    if (!_library)
+        return fail(request, u"the SDK is not started (%1)"_s.arg(_error));
+    if (!request.IsInitialized())
+        return fail(request, u"it lacks %1"_s.arg(QString::fromStdString(request.InitializationErrorString())));
+    const std::string bytes = request.SerializeAsString();
+    const std::uint8_t *data = nullptr;
+    std::size_t size = 0;
+    // The response's bytes belong to the handle the SDK answers with.
+    const LiveFfiHandle answer(
+        _library, _library->request(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size(), &data, &size));
+    if (!answer.isValid())
+        return fail(request, u"the SDK refused it"_s);
+    Reply reply;
+    if (!reply.response.ParseFromArray(data, static_cast<int>(size)))
+        return fail(request, u"its response could not be read"_s);
+    return reply;
+}
+
+LiveFfiHandle LiveFfiClient::own(const livekit::proto::FfiOwnedHandle &handle) const
+{
+    return {_library, handle.id()};
+}
+
+LiveFfiClient::Reply LiveFfiClient::fail(const livekit::proto::FfiRequest &request, const QString &why) const
+{
+    return {{}, u"LiveKit request %1 failed: %2"_s.arg(kindOf(request), why)};
+}
+
+void LiveFfiClient::onEvent(const std::uint8_t *data, std::size_t size)
+{
+    // The bytes live only during this call: read here, on the SDK's thread.
+    auto event = std::make_shared<livekit::proto::FfiEvent>();
+    if (!event->ParseFromArray(data, static_cast<int>(size))) {
+        qWarning("LiveKit's SDK sent an event that could not be read (%zu bytes)", size);
+        return;
+    }
+    const QMutexLocker lock(&startedMutex);
+    if (!started)
+        return;
+    QMetaObject::invokeMethod(
+        started, [client = started, event] { emit client->eventReceived(*event); }, Qt::QueuedConnection);
+}
+
+} // namespace exam

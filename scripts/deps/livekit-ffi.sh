@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# LiveKit's SDK core (Apache-2.0; its Rust SDK and libwebrtc linked into one
+# library with a plain C interface, livekit_ffi_*) from the npm packages that
+# carry it for Node, fetched with `npm pack`, checked against their pinned
+# sha512 and unpacked into .deps/livekit-ffi/ (windows/ and linux/), where
+# CMake looks for them. The live room's .proto files in
+# libs/liveroom/ffi/proto are pinned to the same release. Does nothing when
+# that version is already unpacked.
+set -euo pipefail
+source "$(dirname "$0")/npm/lib.sh"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+version=0.13.20
+windows_package=@livekit/rtc-node-win32-x64-msvc
+windows_integrity=sha512-C0hvoMuXbOUKSiGyllpF5y+wLeGhH9QoJmoNfmY4brOiwBwMi5kTvApQYXYikRDDpb8fokKlCQEplRaxI+Abdw==
+linux_package=@livekit/rtc-node-linux-x64-gnu
+linux_integrity=sha512-owpOo0NyO/deeg2ZUfytHdsHMyKshEBNyAXLFjNULe4/ITODve9NxjjuvQk0NAIs6qkhm1UINnANkt7dEgTxzg==
+dest=$root/.deps/livekit-ffi
+stamp=$dest/.version
+
+[[ -f $stamp && $(<"$stamp") == "$version" ]] && exit 0
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+next=$dest.new
+rm -rf "$next"
+mkdir -p "$next/windows" "$next/linux"
+# unpack <package> <integrity> <file in the package> <destination>
+unpack() {
+  local tarball
+  tarball=$(npm_dep_pack livekit-ffi "$1" "$version" "$2" "$work")
+  tar -xzf "$tarball" -C "$work" "package/$3" "package/LICENSE"
+  cp "$work/package/$3" "$4"
+  cp "$work/package/LICENSE" "$(dirname "$4")/LICENSE"
+  rm -rf "$work/package"
+}
+unpack "$windows_package" "$windows_integrity" rtc-node.win32-x64-msvc.node "$next/windows/rtc-node.win32-x64-msvc.node"
+unpack "$linux_package" "$linux_integrity" rtc-node.linux-x64-gnu.node "$next/linux/rtc-node.linux-x64-gnu.node"
+echo "$version" >"$next/.version"
+rm -rf "$dest"
+mv "$next" "$dest"
+echo "livekit-ffi: $version in ${dest#$root/}"
