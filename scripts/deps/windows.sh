@@ -12,8 +12,28 @@ toolchains=${EXAM_WINDOWS_TOOLCHAINS:-$root/../shared/toolchains}
 if [[ ! -f $toolchains/qt-6.4.2-mingw-w64-x86_64.tar.xz ]] || [[ ${EXAM_WINDOWS_LEG:-ON} == OFF ]]; then
   exit 0
 fi
-# In dependency order.
-recipes=(qrencode zbar ffmpeg freetype fribidi harfbuzz libass mpv protobuf)
-for recipe in "${recipes[@]}"; do
-  bash "$root/scripts/deps/windows/$recipe.sh"
+# Independent chains (each in dependency order) are built side by side: much
+# of a recipe is a configure step or an install on one core, so on a small
+# machine the chains fill each other's idle time. libmpv needs FFmpeg and
+# libass, so it comes last.
+chains=("qrencode zbar protobuf" "ffmpeg" "freetype fribidi harfbuzz libass")
+build_chain() {
+  local recipe
+  for recipe in $1; do
+    bash "$root/scripts/deps/windows/$recipe.sh" || return 1
+  done
+}
+pids=()
+for chain in "${chains[@]}"; do
+  build_chain "$chain" &
+  pids+=($!)
 done
+failed=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || failed=1
+done
+if ((failed)); then
+  echo "windows deps: a library failed to build (see above)" >&2
+  exit 1
+fi
+bash "$root/scripts/deps/windows/mpv.sh"
