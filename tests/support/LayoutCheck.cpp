@@ -67,6 +67,39 @@ void checkMainContent(QQuickWindow &window, const MainContent &main, QStringList
                       .arg(qRound(main.minHeightShare * 100));
 }
 
+// Runs the event loop until the window has drawn `frames` more frames.
+bool nextFrames(QQuickWindow &window, int frames)
+{
+    int drawnFrames = 0;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (++drawnFrames < frames)
+            window.update();
+    });
+    window.update();
+    const bool done = waitUntil([&] { return drawnFrames >= frames; });
+    QObject::disconnect(connection);
+    return done;
+}
+
+// Waits while the main content moves: pages slide in, grids settle. Done
+// when it is drawn at the same place on a few frames running (or after many
+// frames, when it never stops: the check then measures it as it is).
+void waitUntilStill(QQuickWindow &window, const QString &name)
+{
+    constexpr int stillFrames = 3;
+    constexpr int mostFrames = 300;
+    QRectF last;
+    int still = 0;
+    for (int frame = 0; frame < mostFrames && still < stillFrames; ++frame) {
+        const QList<QQuickItem *> found = shownItems(window.contentItem(), name);
+        const QRectF now = found.isEmpty() ? QRectF() : drawnRect(found.first());
+        still = now == last ? still + 1 : 0;
+        last = now;
+        if (!nextFrames(window, 1))
+            return;
+    }
+}
+
 bool drawn(const QQuickItem *item)
 {
     return item->isVisible() && item->opacity() > 0;
@@ -97,24 +130,14 @@ void checkControls(QQuickItem *item, const QRectF &bounds, QStringList &faults)
 bool showAt(QQuickWindow &window, QSize size)
 {
     window.resize(size);
-    if (!waitUntil([&] { return window.size() == size; }))
-        return false;
     // Two frames after the resize: the first lays the items out (layouts
     // polish before they draw), the second draws what that settled.
-    int frames = 0;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        ++frames;
-        if (frames < 2)
-            window.update();
-    });
-    window.update();
-    const bool settled = waitUntil([&] { return frames >= 2; });
-    QObject::disconnect(connection);
-    return settled;
+    return waitUntil([&] { return window.size() == size; }) && nextFrames(window, 2);
 }
 
 QStringList layoutFaults(QQuickWindow &window, const MainContent &main)
 {
+    waitUntilStill(window, main.name);
     QStringList faults;
     checkMainContent(window, main, faults);
     // The root item holds the content and the popups' overlay.
