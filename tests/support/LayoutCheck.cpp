@@ -151,11 +151,9 @@ QStringList layoutFaults(QQuickWindow &window, const MainContent &main)
     const QStringList faults = layoutFaults(window, main);
     if (faults.isEmpty())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << QStringLiteral("in a %1x%2 window:\n  ")
-                                                .arg(window.width())
-                                                .arg(window.height())
-                                                .toStdString()
-                                         << faults.join(u"\n  ").toStdString();
+    return ::testing::AssertionFailure()
+           << QStringLiteral("in a %1x%2 window:\n  ").arg(window.width()).arg(window.height()).toStdString()
+           << faults.join(u"\n  ").toStdString();
 }
 
 } // namespace exam::testing

@@ -12,12 +12,12 @@
 #include "features/assistant/screens/AssistantChatModel.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QImage>
 #include <QSGRendererInterface>
 #include <QSettings>
 #include <QTcpServer>
@@ -111,9 +111,9 @@ protected:
         ASSERT_NE(text, nullptr);
         const QRectF drawn = cursor->mapRectToScene(cursor->boundingRect());
         const QRectF inside = bubble->mapRectToScene(bubble->boundingRect());
-        EXPECT_TRUE(inside.contains(drawn)) << "cursor " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
-                                            << drawn.height() << " bubble " << inside.x() << "," << inside.y() << " "
-                                            << inside.width() << "x" << inside.height();
+        EXPECT_TRUE(inside.contains(drawn))
+            << "cursor " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << " bubble "
+            << inside.x() << "," << inside.y() << " " << inside.width() << "x" << inside.height();
         // On the text's last line.
         QRectF end;
         QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, end),
@@ -435,8 +435,9 @@ TEST_F(AssistantScreensTest, ComposerLiesOverTheEndOfTheConversationAndBlursIt)
                 last = text->parentItem();
         return last && !list->property("moving").toBool()
                && last->mapRectToScene(last->boundingRect()).bottom() <= strip.top();
-    })) << (last ? last->mapRectToScene(last->boundingRect()).bottom() : -1) << " above " << strip.top() << " contentY "
-        << list->property("contentY").toDouble() << " of " << list->property("contentHeight").toDouble();
+    })) << (last ? last->mapRectToScene(last->boundingRect()).bottom() : -1)
+        << " above " << strip.top() << " contentY " << list->property("contentY").toDouble() << " of "
+        << list->property("contentHeight").toDouble();
     EXPECT_GT(list->property("contentHeight").toDouble(), list->height() - composer->height());
 }
 

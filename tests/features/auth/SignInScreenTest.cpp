@@ -207,9 +207,8 @@ TEST_F(SignInScreenTest, TheFormsFitTheWindowAtBothSizes)
             ASSERT_TRUE(exam::testing::showAt(*window, size));
             const QString gone = wide ? u"authPageMobile"_s : u"authPageDesktop"_s;
             ASSERT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), gone) == nullptr; }));
-            const exam::testing::MainContent form =
-                wide ? exam::testing::MainContent{u"desktopFormHost"_s, 0.3, 0.3}
-                     : exam::testing::MainContent{u"mobileFormHost"_s, 0.8, 0.5};
+            const exam::testing::MainContent form = wide ? exam::testing::MainContent{u"desktopFormHost"_s, 0.3, 0.3}
+                                                         : exam::testing::MainContent{u"mobileFormHost"_s, 0.8, 0.5};
             EXPECT_TRUE(exam::testing::layoutFits(*window, form));
         }
     }

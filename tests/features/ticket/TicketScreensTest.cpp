@@ -1,6 +1,6 @@
 #include "Application.h"
-#include "LayoutCheck.h"
 #include "ExamService.h"
+#include "LayoutCheck.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 #include "Wait.h"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Exam.Util
 import Exam.Assistant
 
@@ -130,7 +129,7 @@ Item {
         id: glow
 
         // 0..1: how far the colours have run.
-        property real phase: 0
+        property real phase
 
         function accent(at) {
             const colours = [Theme.colors.primary, Theme.colors.tertiary, Theme.colors.secondary]

@@ -50,8 +50,8 @@ Item {
         visible: root.behind !== null && root.GraphicsInfo.api !== GraphicsInfo.Software
         sourceItem: sharp
         hideSource: true
-        textureSize: Qt.size(Math.max(1, Math.round(root.width / root.blurScale)),
-                             Math.max(1, Math.round(root.height / root.blurScale)))
+        textureSize.width: Math.max(1, Math.round(root.width / root.blurScale))
+        textureSize.height: Math.max(1, Math.round(root.height / root.blurScale))
         smooth: true
     }
     Rectangle {
