@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "FixedTaskManager.h"
+#include "LayoutCheck.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 
@@ -132,6 +133,18 @@ TEST_F(NarrowStepScreensTest, ForbiddenAppListShowsTheCheckAndItsButtonRules)
     ASSERT_TRUE(QMetaObject::invokeMethod(button, "pressAndHold"));
     EXPECT_TRUE(waitUntil([&] { return router()->currentRouteName() == u"/examDetailRoute"_s; }));
     EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+// The process list takes the page and its button is drawn at its theme height.
+TEST_F(NarrowStepScreensTest, ForbiddenAppListFitsTheWindowAtBothSizes)
+{
+    show(u"/home/appAnalyzerRoute"_s);
+    ASSERT_NE(find(u"taskCard_100"_s), nullptr);
+    for (const QSize size : layoutSizes) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(showAt(*window, size));
+        EXPECT_TRUE(layoutFits(*window, {u"forbiddenAppList"_s, 0.8, 0.5}));
+    }
 }
 
 // The keys as the page shows them after a poll, the sheet about the three

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "LayoutCheck.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 
@@ -11,11 +12,16 @@
 #include "features/assistant/screens/AssistantChatModel.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -91,6 +97,58 @@ protected:
         }));
     }
 
+    // A streaming answer's cursor: it fades in from nothing to full, and is
+    // drawn inside its bubble on the text's last line.
+    void checkStreamCursor(QQuickItem *cursor)
+    {
+        auto *fade = cursor->findChild<QObject *>(u"streamCursorFade"_s);
+        ASSERT_NE(fade, nullptr);
+        EXPECT_EQ(fade->property("from").toDouble(), 0);
+        EXPECT_EQ(fade->property("to").toDouble(), 1);
+        EXPECT_TRUE(waitUntil([&] { return cursor->opacity() == 1; }));
+        QQuickItem *bubble = cursor->parentItem();
+        QQuickItem *text = findVisible(bubble, u"messageText"_s);
+        ASSERT_NE(text, nullptr);
+        const QRectF drawn = cursor->mapRectToScene(cursor->boundingRect());
+        const QRectF inside = bubble->mapRectToScene(bubble->boundingRect());
+        EXPECT_TRUE(inside.contains(drawn))
+            << "cursor " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << " bubble "
+            << inside.x() << "," << inside.y() << " " << inside.width() << "x" << inside.height();
+        // On the text's last line.
+        QRectF end;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, end),
+                                  Q_ARG(int, text->property("length").toInt()));
+        const QRectF line = text->mapRectToScene(end);
+        EXPECT_GE(drawn.center().y(), line.top());
+        EXPECT_LE(drawn.center().y(), line.bottom());
+    }
+
+    // Only the assistant's finished answer is framed: a border of the
+    // theme's accents 2 px round its card and a fainter glow 4 px beyond,
+    // their colours running; the user's message has neither.
+    void checkAnswerGlow()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !shownItems(window->contentItem(), u"answerBorder"_s).isEmpty(); }));
+        const QList<QQuickItem *> borders = shownItems(window->contentItem(), u"answerBorder"_s);
+        const QList<QQuickItem *> glows = shownItems(window->contentItem(), u"answerGlow"_s);
+        ASSERT_EQ(borders.size(), 1);
+        ASSERT_EQ(glows.size(), 1);
+        QQuickItem *text = findVisible(borders.first()->parentItem(), u"messageText"_s);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->property("text").toString(), u"<b>پاسخ</b> اول دوم سوم"_s);
+        QQuickItem *card = text->parentItem();
+        const QRectF cardRect = card->mapRectToScene(card->boundingRect());
+        EXPECT_EQ(borders.first()->mapRectToScene(borders.first()->boundingRect()), cardRect.adjusted(-2, -2, 2, 2));
+        EXPECT_EQ(glows.first()->mapRectToScene(glows.first()->boundingRect()), cardRect.adjusted(-6, -6, 6, 6));
+        EXPECT_LT(glows.first()->opacity(), 1);
+        for (QQuickItem *frame : {borders.first(), glows.first()}) {
+            auto *run = frame->findChild<QObject *>(u"glowRun"_s);
+            ASSERT_NE(run, nullptr);
+            EXPECT_TRUE(run->property("running").toBool());
+            EXPECT_EQ(run->property("loops").toInt(), -1); // Animation.Infinite
+        }
+    }
+
     // A file message view of `ids` in the window, with the chat model that
     // gives its pictures' addresses.
     std::unique_ptr<QQuickItem> fileMessage(const QVariantList &ids)
@@ -122,10 +180,9 @@ TEST_F(AssistantScreensTest, ChatStreamsAnAnswerAtBothWidths)
 {
     // Slow enough to see the answer while it streams.
     service.assistant("POST", u"answer"_s, {{u"pieceMs"_s, 150}, {u"text"_s, u"<b>پاسخ</b> اول دوم سوم"_s}});
-    for (int width : {1280, 600}) {
-        SCOPED_TRACE(width);
-        window->resize(width, 800);
-        ASSERT_TRUE(waitUntil([&] { return window->width() == width; }));
+    for (const QSize size : layoutSizes) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(showAt(*window, size));
         router->go(u"/home"_s);
         // The chat of the last round is gone with its page: this one starts afresh.
         ASSERT_TRUE(waitUntil([&] { return !env->container.exists(assistantServiceProvider); }));
@@ -150,13 +207,23 @@ TEST_F(AssistantScreensTest, ChatStreamsAnAnswerAtBothWidths)
         EXPECT_EQ(field->property("text").toString(), QString());
 
         // The answer streams with its cursor, as plain text, then ends as the server's text.
+        QQuickItem *cursor = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             const QStringList texts = messageTexts();
-            return texts.size() == 2 && texts.at(1).endsWith(u" _"_s) && texts.at(1).size() > 2;
+            cursor = findVisible(window->contentItem(), u"streamCursor"_s);
+            return texts.size() == 2 && cursor && !texts.at(1).isEmpty() && texts.at(1) != u"Thinking..."_s;
         }));
+        EXPECT_EQ(cursor->property("text").toString(), u" _"_s);
+        checkStreamCursor(cursor);
         EXPECT_EQ(messageTexts().first(), u"سلام"_s);
         ASSERT_TRUE(waitUntil([&] { return messageTexts().value(1) == u"<b>پاسخ</b> اول دوم سوم"_s; }));
         EXPECT_EQ(findVisible(window->contentItem(), u"assistantSuggestion"_s), nullptr);
+        // Once complete, the answer is drawn without its cursor, in its frame.
+        EXPECT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), u"streamCursor"_s) == nullptr; }));
+        checkAnswerGlow();
+        // The conversation takes the page above the composer.
+        ASSERT_TRUE(showAt(*window, size));
+        EXPECT_TRUE(layoutFits(*window, {u"assistantMessages"_s, 0.9, 0.6}));
     }
     EXPECT_EQ(messages.warnings(), QStringList());
 }
@@ -178,6 +245,16 @@ TEST(AssistantComposerTest, SendRuleTable)
 
     EXPECT_EQ(AssistantChatModel::greetingFor(u"{{x}} و {{x}}"_s, u"علی"_s), u"علی و علی"_s);
     EXPECT_EQ(AssistantChatModel::greetingFor(u"{{x}}!"_s, {}), u"!"_s);
+}
+
+// How much of a loading picture has come, as the card writes it.
+TEST(AssistantComposerTest, PercentTable)
+{
+    const QList<std::pair<double, QString>> cases{
+        {0, u"۰٪"_s}, {0.25, u"۲۵٪"_s}, {0.999, u"۱۰۰٪"_s}, {1, u"۱۰۰٪"_s}, {-1, u"۰٪"_s}, {2, u"۱۰۰٪"_s},
+    };
+    for (const auto &[progress, text] : cases)
+        EXPECT_EQ(AssistantChatModel::percentText(progress), text) << progress;
 }
 
 // The composer's keys: Shift+Enter sends the text trimmed and empties the
@@ -287,4 +364,173 @@ TEST_F(AssistantScreensTest, FileMessageStacksItsCardsAndSwipesThroughThem)
     EXPECT_FALSE(namedItems(cards[0], u"fileCardError"_s).value(0)->isVisible());
     EXPECT_TRUE(namedItems(cards[1], u"fileCardError"_s).value(0)->isVisible());
     EXPECT_FALSE(namedItems(cards[2], u"fileCardError"_s).value(0)->isVisible());
+}
+
+// The composer lies along the bottom of the chat, over the end of the
+// conversation: the list runs on under it and keeps its last message above
+// it, and what scrolls under it shows blurred through its translucent
+// colour. When shown it grows into place.
+TEST_F(AssistantScreensTest, ComposerLiesOverTheEndOfTheConversationAndBlursIt)
+{
+    openChat();
+    QQuickItem *background = find(u"composerBackground"_s);
+    QQuickItem *list = find(u"assistantMessages"_s);
+    ASSERT_TRUE(background && list);
+    QQuickItem *composer = background->parentItem();
+    ASSERT_TRUE(showAt(*window, layoutSizes[0]));
+    const QRectF strip = composer->mapRectToScene(composer->boundingRect());
+    EXPECT_EQ(strip.left(), 0);
+    EXPECT_EQ(strip.width(), window->width());
+    EXPECT_EQ(strip.bottom(), window->height());
+    EXPECT_GT(list->mapRectToScene(list->boundingRect()).bottom(), strip.top() + strip.height() / 2);
+    EXPECT_EQ(list->property("bottomMargin").toDouble(), composer->height());
+    EXPECT_EQ(background->mapRectToScene(background->boundingRect()), strip);
+    EXPECT_NEAR(background->property("color").value<QColor>().alphaF(), 150.0 / 255, 0.01);
+
+    // The blur: the list under the strip, drawn small and stretched back.
+    auto *blur = composer->findChild<QQuickItem *>(u"composerBlur"_s);
+    ASSERT_NE(blur, nullptr);
+    // Drawn where there is a graphics API (the software back end keeps
+    // the colour alone, checked below).
+    EXPECT_EQ(blur->isVisible(), window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software);
+    EXPECT_EQ(blur->mapRectToScene(blur->boundingRect()), strip);
+    EXPECT_LT(blur->z(), background->z() + 1);
+    auto *sharp = blur->property("sourceItem").value<QQuickItem *>();
+    ASSERT_NE(sharp, nullptr);
+    EXPECT_EQ(sharp->property("sourceItem").value<QQuickItem *>(), list);
+    EXPECT_EQ(list->mapRectToScene(sharp->property("sourceRect").toRectF()), strip);
+    const QSize texture = blur->property("textureSize").toSize();
+    EXPECT_GT(texture.width(), 0);
+    EXPECT_LE(texture.width(), strip.width() / 8);
+    EXPECT_LE(texture.height(), strip.height() / 8);
+
+    // Grown into place: the attachment button from 80 %, the field from
+    // nothing, both faded in.
+    auto *appear = composer->findChild<QObject *>(u"composerAppear"_s);
+    ASSERT_NE(appear, nullptr);
+    QQuickItem *attach = find(u"attachButton"_s);
+    QQuickItem *fieldBox = find(u"messageFieldBox"_s);
+    ASSERT_TRUE(attach && fieldBox);
+    QMap<QQuickItem *, QMap<QString, double>> starts;
+    for (QObject *step : appear->children())
+        starts[step->property("target").value<QQuickItem *>()][step->property("property").toString()] =
+            step->property("from").toDouble();
+    EXPECT_EQ(starts.value(attach), (QMap<QString, double>{{u"scale"_s, 0.8}, {u"opacity"_s, 0}}));
+    EXPECT_EQ(starts.value(fieldBox), (QMap<QString, double>{{u"scale"_s, 0}, {u"opacity"_s, 0}}));
+    ASSERT_TRUE(waitUntil([&] { return !appear->property("running").toBool(); }));
+    for (QQuickItem *item : {attach, fieldBox}) {
+        EXPECT_EQ(item->scale(), 1);
+        EXPECT_EQ(item->opacity(), 1);
+    }
+
+    // Messages enough to fill the page: the last one ends above the strip.
+    auto *chat = qobject_cast<AssistantService *>(env->container.read(assistantServiceProvider));
+    for (int i = 0; i < 20; ++i)
+        chat->messages()->append(
+            ChatMessage{u"m%1"_s.arg(i), ChatMessage::userAuthor, ChatMessage::textKind, u"پیام %1"_s.arg(i)});
+    QQuickItem *last = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QQuickItem *text : shownItems(window->contentItem(), u"messageText"_s))
+            if (text->property("text").toString() == u"پیام 19"_s)
+                last = text->parentItem();
+        return last && !list->property("moving").toBool()
+               && last->mapRectToScene(last->boundingRect()).bottom() <= strip.top();
+    })) << (last ? last->mapRectToScene(last->boundingRect()).bottom() : -1)
+        << " above " << strip.top() << " contentY " << list->property("contentY").toDouble() << " of "
+        << list->property("contentHeight").toDouble();
+    EXPECT_GT(list->property("contentHeight").toDouble(), list->height() - composer->height());
+}
+
+// Without a graphics API (the software scene back end draws no shader
+// effects and skips what needs them) the composer keeps its translucent
+// colour and a file card its fill: only the blur and the shadow go.
+class AssistantSoftwareScreensTest : public AssistantScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        previousApi = QQuickWindow::graphicsApi();
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        AssistantScreensTest::SetUp();
+    }
+    void TearDown() override
+    {
+        AssistantScreensTest::TearDown();
+        QQuickWindow::setGraphicsApi(previousApi);
+    }
+
+    QSGRendererInterface::GraphicsApi previousApi = QSGRendererInterface::Unknown;
+};
+
+TEST_F(AssistantSoftwareScreensTest, TheComposerAndTheFileCardsAreDrawnPlain)
+{
+    openChat();
+    ASSERT_EQ(window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    QQuickItem *background = find(u"composerBackground"_s);
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(shown(background));
+    EXPECT_NEAR(background->property("color").value<QColor>().alphaF(), 150.0 / 255, 0.01);
+    auto *blur = background->parentItem()->findChild<QQuickItem *>(u"composerBlur"_s);
+    ASSERT_NE(blur, nullptr);
+    EXPECT_FALSE(blur->isVisible());
+
+    // A card whose picture the server has not: its fill shows round the
+    // error mark.
+    std::unique_ptr<QQuickItem> view = fileMessage({424242});
+    ASSERT_NE(view, nullptr);
+    QQuickItem *card = namedItems(view.get(), u"fileCard0"_s).value(0);
+    ASSERT_NE(card, nullptr);
+    QQuickItem *error = namedItems(card, u"fileCardError"_s).value(0);
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    QQuickItem *shadow = namedItems(card, u"fileCardShadow"_s).value(0);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_TRUE(shown(shadow));
+    EXPECT_FALSE(namedItems(shadow, u"shadowCaster"_s).value(0)->isVisible());
+    ASSERT_TRUE(showAt(*window, window->size()));
+    const QImage drawn = window->grabWindow();
+    const QPointF inside = card->mapToScene(QPointF(card->width() / 2, 30)) * drawn.devicePixelRatio();
+    EXPECT_EQ(drawn.pixelColor(inside.toPoint()).rgb(), shadow->property("color").value<QColor>().rgb());
+}
+
+// A picture on its way: a spinning indicator while the server has not said
+// how large the picture is (the share received so far, once known, is a ring
+// with the percentage, AssistantComposerTest.PercentTable). Each card is
+// raised: its shadow lies under a copy of its 180-pixel shape.
+TEST_F(AssistantScreensTest, FileCardsShowHowMuchOfTheirPictureHasComeAndCastAShadow)
+{
+    // Sends the head and the first 250 bytes of a picture, then holds the
+    // line: picture 1 says it is 1000 bytes long, picture 2 says nothing.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                const bool sized = socket->readAll().contains(" /1 ");
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                              + QByteArray(sized ? "Content-Length: 1000\r\n" : "") + "\r\n" + QByteArray(250, 'x'));
+            });
+        }
+    });
+    QSettings().setValue(AssistantChatModel::imageBaseKey, u"http://127.0.0.1:%1/"_s.arg(server.serverPort()));
+    std::unique_ptr<QQuickItem> view = fileMessage({1, 2});
+    QSettings().remove(AssistantChatModel::imageBaseKey);
+    ASSERT_NE(view, nullptr);
+    QQuickItem *sized = namedItems(view.get(), u"fileCard0"_s).value(0);
+    QQuickItem *unsized = namedItems(view.get(), u"fileCard1"_s).value(0);
+    ASSERT_TRUE(sized && unsized);
+
+    const auto shownIn = [](QQuickItem *card, const QString &name) { return shown(namedItems(card, name).value(0)); };
+    ASSERT_TRUE(waitUntil([&] { return shownIn(unsized, u"fileCardBusy"_s); }));
+    EXPECT_FALSE(shownIn(unsized, u"fileCardProgress"_s));
+
+    for (QQuickItem *card : {sized, unsized}) {
+        QQuickItem *shadow = namedItems(card, u"fileCardShadow"_s).value(0);
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_TRUE(shown(shadow));
+        EXPECT_EQ(shadow->property("elevation").toInt(), 10);
+        EXPECT_EQ(shadow->mapRectToScene(shadow->boundingRect()), card->mapRectToScene(card->boundingRect()));
+        // The shadow itself needs a graphics API.
+        EXPECT_EQ(namedItems(shadow, u"shadowCaster"_s).value(0)->isVisible(),
+                  window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software);
+    }
 }

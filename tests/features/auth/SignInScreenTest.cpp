@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "ExamService.h"
+#include "LayoutCheck.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
@@ -190,6 +191,27 @@ TEST_F(SignInScreenTest, ATallWindowShowsTheNarrowPageAndAFailureShowsTheSnackBa
     // The client's own text, in the interface's language.
     EXPECT_EQ(message->property("text").toString(), u"سرور با کد وضعیت 500 پاسخ داد."_s);
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("auth"));
+}
+
+// Both forms take their page's card (wide) or the page below the logo
+// (narrow), and their fields and buttons are drawn at the theme's heights.
+TEST_F(SignInScreenTest, TheFormsFitTheWindowAtBothSizes)
+{
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
+    for (const bool codeForm : {false, true}) {
+        if (codeForm)
+            openCodeForm();
+        for (const QSize size : exam::testing::layoutSizes) {
+            SCOPED_TRACE(std::to_string(size.width()) + (codeForm ? " code" : " identifier"));
+            const bool wide = size.width() > size.height();
+            ASSERT_TRUE(exam::testing::showAt(*window, size));
+            const QString gone = wide ? u"authPageMobile"_s : u"authPageDesktop"_s;
+            ASSERT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), gone) == nullptr; }));
+            const exam::testing::MainContent form = wide ? exam::testing::MainContent{u"desktopFormHost"_s, 0.3, 0.3}
+                                                         : exam::testing::MainContent{u"mobileFormHost"_s, 0.8, 0.5};
+            EXPECT_TRUE(exam::testing::layoutFits(*window, form));
+        }
+    }
 }
 
 // Plays a key sequence on the code field: digits and other characters are

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "ExamService.h"
+#include "LayoutCheck.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 #include "Wait.h"
@@ -81,6 +82,18 @@ protected:
 };
 
 } // namespace
+
+// The examinees' tiles take the page and the controls are drawn at their
+// theme heights.
+TEST_F(ConsoleScreensTest, TheTilesFitTheWindowAtBothSizes)
+{
+    ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile2"_s) != nullptr; }));
+    for (const QSize size : layoutSizes) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(showAt(*window, size));
+        EXPECT_TRUE(layoutFits(*window, {u"examineeGrid"_s, 0.5, 0.5}));
+    }
+}
 
 TEST_F(ConsoleScreensTest, TilesSelectionAndPane)
 {

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "LayoutCheck.h"
 #include "ListExamRepository.h"
 #include "ManualClock.h"
 #include "TestSupport.h"
@@ -348,6 +349,30 @@ TEST_F(ExamScreensTest, CatalogueFiltersByTabWideAndListsEverythingNarrow)
         }
     }
     EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// The cards' grid (wide) and column (narrow) take the page, and every
+// control is drawn at its theme height.
+TEST_F(ExamScreensTest, TheCatalogueFitsTheWindowAtBothSizes)
+{
+    exam::testing::ListExamRepository repository;
+    repository.exams = QList<ExamModel>{examAt(1, -30, 60), examAt(2, 90, 200), examAt(4, -10, 50)};
+    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
+    container.overrideWith(examProviderProvider, catalogue);
+    for (const QSize size : exam::testing::layoutSizes) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(exam::testing::showAt(*window, size));
+        const std::unique_ptr<QObject> object = catalogueAt(size.width());
+        ASSERT_NE(object, nullptr);
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        page->setZ(1000);
+        page->setSize(QSizeF(size));
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return catalogue->state().status == ResponseStatus::SUCCESS; }));
+        const QString list = QString::fromLatin1(size.width() > 700 ? "examGrid" : "examColumn");
+        ASSERT_NE(find(list), nullptr);
+        ASSERT_TRUE(exam::testing::showAt(*window, size));
+        EXPECT_TRUE(exam::testing::layoutFits(*window, {list, 0.6, 0.5}));
+    }
 }
 
 TEST_F(ExamScreensTest, ACatalogueThatFailsToLoadSaysSoAndRetries)

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "ExamService.h"
+#include "LayoutCheck.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 #include "Wait.h"
@@ -151,6 +152,21 @@ TEST_F(HomeFrameTest, RendersForAnExamineeAndAnAdministratorAtBothSizesWithoutWa
         EXPECT_EQ(text(u"appBarTitle"_s), u"پروفایل"_s);
         EXPECT_TRUE(shown(item(u"exitButton"_s)));
         EXPECT_EQ(messages.warnings(), QStringList());
+    }
+}
+
+// Inside the frame (rail or bottom tabs), the catalogue's cards take the
+// page and every control is drawn at its theme height.
+TEST_F(HomeFrameTest, TheCatalogueFitsTheFrameAtBothSizes)
+{
+    signInAndOpen(ExamService::demoIdentifier);
+    for (const QSize size : layoutSizes) {
+        SCOPED_TRACE(size.width());
+        const QString list = size.width() > 700 ? u"examGrid"_s : u"examColumn"_s;
+        ASSERT_TRUE(showAt(*window, size));
+        ASSERT_TRUE(waitUntil([&] { return shown(item(list)); }));
+        ASSERT_TRUE(showAt(*window, size));
+        EXPECT_TRUE(layoutFits(*window, {list, 0.6, 0.5}));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "ExamService.h"
+#include "LayoutCheck.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 #include "Wait.h"
@@ -197,6 +198,32 @@ TEST_F(TicketScreensTest, AnAdministratorPicksAUserAndAnswersTheChosenTicketAtBo
         EXPECT_EQ(requestsTo(u"POST"_s, u"/tickets/1/answer"_s), 1);
         EXPECT_EQ(requestsTo(u"POST"_s, u"/tickets/2/answer"_s), 0);
         EXPECT_EQ(messages.warnings(), QStringList());
+    }
+}
+
+// An examinee's conversation and the staff's list of users take the page,
+// and the field and buttons are drawn at their theme heights.
+TEST_F(TicketScreensTest, TheConversationAndTheUsersFitTheWindowAtBothSizes)
+{
+    struct Case
+    {
+        QString identifier;
+        QString shown; // waited for before measuring
+        MainContent main;
+    };
+    const Case cases[] = {
+        {ExamService::demoIdentifier, u"bubbleText"_s, {u"ticketMessages"_s, 0.5, 0.5}},
+        // The users' column keeps to 300 px beside the conversation.
+        {u"3234567890"_s, u"ticketUser1"_s, {u"ticketUsers"_s, 0.2, 0.5}},
+    };
+    for (const Case &c : cases) {
+        for (const QSize size : layoutSizes) {
+            SCOPED_TRACE(c.main.name.toStdString() + " " + std::to_string(size.width()));
+            open(c.identifier, size.width(), size.height());
+            ASSERT_TRUE(waitUntil([&] { return item(c.shown) != nullptr; }));
+            ASSERT_TRUE(showAt(*window, size));
+            EXPECT_TRUE(layoutFits(*window, c.main));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The task manager and security test screens, offscreen at both widths.
 #include "Application.h"
+#include "LayoutCheck.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
@@ -107,10 +108,11 @@ protected:
     }
 
     // The screen in a window of that width.
-    QQuickItem *open(const char *file, int width)
+    QQuickItem *open(const char *file, int width) { return open(file, QSize(width, 800)); }
+    // The screen filling a window of that size.
+    QQuickItem *open(const char *file, QSize size)
     {
-        window.resize(width, 800);
-        EXPECT_TRUE(waitUntil([&] { return window.width() == width; }));
+        EXPECT_TRUE(exam::testing::showAt(window, size));
         page.reset();
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(file)));
         page.reset(component.create());
@@ -118,7 +120,7 @@ protected:
         auto *item = qobject_cast<QQuickItem *>(page.get());
         if (item) {
             item->setParentItem(window.contentItem());
-            item->setSize(QSizeF(width, 800));
+            item->setSize(QSizeF(size));
         }
         return item;
     }
@@ -210,6 +212,31 @@ TEST_F(DeviceToolsScreensTest, TaskManagerListsSortsAndEndsAtBothWidths)
     EXPECT_EQ(snacks.at(1).at(0).toString(), QStringLiteral("Task \"cmd.exe\" ended successfully"));
     EXPECT_TRUE(waitUntil([&] { return tasks->listings.load() > listings; }));
     EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// The process table and the security screen's process list take the page
+// (not a sliver of it) and every control is drawn at its full height.
+TEST_F(DeviceToolsScreensTest, ListsTakeTheWindowAndControlsTheirHeightAtBothSizes)
+{
+    struct Case
+    {
+        const char *screen;
+        QSize size;
+        exam::testing::MainContent main;
+    };
+    const Case cases[] = {
+        {taskManagerScreen, exam::testing::layoutSizes[0], {QStringLiteral("taskTable"), 0.8, 0.5}},
+        {taskManagerScreen, exam::testing::layoutSizes[1], {QStringLiteral("taskTable"), 0.8, 0.5}},
+        {securityPage, exam::testing::layoutSizes[0], {QStringLiteral("processListCard"), 0.5, 0.4}},
+        {securityPage, exam::testing::layoutSizes[1], {QStringLiteral("mobileColumn"), 0.8, 0.5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.main.name.toStdString() + " " + std::to_string(c.size.width()));
+        ASSERT_NE(open(c.screen, c.size), nullptr);
+        ASSERT_NE(find(c.main.name), nullptr);
+        ASSERT_TRUE(exam::testing::showAt(window, c.size));
+        EXPECT_TRUE(exam::testing::layoutFits(window, c.main));
+    }
 }
 
 TEST_F(DeviceToolsScreensTest, RunDialogStaysOpenUnderTheErrorWhenNothingStarts)

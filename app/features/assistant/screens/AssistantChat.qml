@@ -56,54 +56,64 @@ Page {
         }
     }
 
-    ColumnLayout {
+    Item {
         anchors.fill: parent
-        spacing: 0
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            ListView {
-                id: list
-                objectName: "assistantMessages"
-                anchors.fill: parent
-                anchors.margins: 8
-                clip: true
-                spacing: 8
-                model: chatModel.messages
-                // Follows the end while the user has not scrolled away from it.
-                property bool following: true
-                onMovementEnded: following = atYEnd
-                onContentHeightChanged: if (following) positionViewAtEnd()
-                delegate: ChatMessageView {
-                    width: list.width
-                    chat: chatModel
-                }
-                ScrollBar.vertical: ScrollBar { }
+        ListView {
+            id: list
+            objectName: "assistantMessages"
+            anchors.fill: parent
+            anchors.margins: 8
+            clip: true
+            spacing: 8
+            // The composer lies over the end of the list, its background
+            // blurring the messages that scroll under it; the last message
+            // stops above it.
+            bottomMargin: composer.height
+            model: chatModel.messages
+            // Follows the end while the user has not scrolled away from it.
+            property bool following: true
+            onMovementEnded: following = atYEnd
+            onContentHeightChanged: if (following) toEnd()
+            onBottomMarginChanged: if (following) toEnd()
+            // The end below the composer: positionViewAtEnd() leaves the
+            // bottom margin out.
+            function toEnd() {
+                positionViewAtEnd()
+                contentY = Math.max(originY - topMargin, originY + contentHeight + bottomMargin - height)
             }
-
-            AssistantSuggestion {
-                objectName: "assistantSuggestion"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 32, 400)
-                visible: list.count === 0
-                greeting: chatModel.greeting
-                suggestions: chatModel.suggestions
+            delegate: ChatMessageView {
+                width: list.width
+                chat: chatModel
             }
+            ScrollBar.vertical: ScrollBar { }
+        }
 
-            Connections {
-                target: chatModel
-                function onScrollToEndRequested() {
-                    list.following = true
-                    list.positionViewAtEnd()
-                }
+        AssistantSuggestion {
+            objectName: "assistantSuggestion"
+            anchors.centerIn: parent
+            anchors.verticalCenterOffset: -composer.height / 2
+            width: Math.min(parent.width - 32, 400)
+            visible: list.count === 0
+            greeting: chatModel.greeting
+            suggestions: chatModel.suggestions
+        }
+
+        Connections {
+            target: chatModel
+            function onScrollToEndRequested() {
+                list.following = true
+                list.toEnd()
             }
         }
 
         MessageComposer {
-            Layout.fillWidth: true
+            id: composer
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
             chat: chatModel
+            behind: list
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "features/assistant/screens/AssistantChatModel.h"
 
+#include "core/helpers/DateHelper.h"
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
 #include "features/assistant/AssistantProviders.h"
@@ -14,6 +15,8 @@
 
 #include <QSettings>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -160,6 +163,12 @@ void AssistantChatModel::removeAttachment(const QString &taskId, const QString &
 {
     if (AssistantService *chat = conversation())
         chat->removeAttachment(taskId, fileName);
+}
+
+QString AssistantChatModel::percentText(qreal progress)
+{
+    const int percent = qRound(std::clamp(progress, 0.0, 1.0) * 100);
+    return DateHelper::toPersianDigits(QString::number(percent)) + u'\u066A';
 }
 
 QUrl AssistantChatModel::attachmentImageUrl(qint64 fileId) const

@@ -70,6 +70,9 @@ public:
     Q_INVOKABLE void removeAttachment(const QString &taskId, const QString &fileName);
     // The picture of a stored file, fetched without the API's token.
     Q_INVOKABLE QUrl attachmentImageUrl(qint64 fileId) const;
+    // A loading picture's progress (0..1) as a whole percentage in Persian
+    // digits: "۴۵٪".
+    Q_INVOKABLE static QString percentText(qreal progress);
     Q_INVOKABLE void back();
 
     static QString greetingFor(const QString &welcome, const QString &firstName);

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Exam.Util
+import Exam.Style as S
 import Exam.Assistant
 
 // The pictures of an attachment message as a stack of cards: a vertical
@@ -37,7 +38,7 @@ Item {
 
         Repeater {
             model: root.ids.length
-            delegate: Rectangle {
+            delegate: Item {
                 id: card
                 required property int index
                 readonly property real position: root.page < index
@@ -49,22 +50,74 @@ Item {
                 width: 180
                 height: 180
                 scale: index < root.page ? 0.95 + (1 + index - root.page) * 0.05 : 1
-                radius: Theme.shapes.cardRadius
-                color: Theme.colors.surfaceContainerHigh
-                clip: true
 
-                Image {
-                    id: picture
-                    objectName: "fileCardPicture"
+                // The card raised off the chat: its shadow is drawn under a
+                // copy of its shape, so without shader effects the card
+                // keeps its fill and loses only the shadow.
+                S.ShadowedBackground {
+                    objectName: "fileCardShadow"
                     anchors.fill: parent
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    source: root.chat ? root.chat.attachmentImageUrl(root.ids[card.index]) : ""
+                    radius: Theme.shapes.cardRadius
+                    color: Theme.colors.surfaceContainerHigh
+                    elevation: 10
                 }
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    running: picture.status === Image.Loading
-                    visible: running
+
+                Item {
+                    anchors.fill: parent
+                    clip: true
+
+                    Image {
+                        id: picture
+                        objectName: "fileCardPicture"
+                        anchors.fill: parent
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                        source: root.chat ? root.chat.attachmentImageUrl(root.ids[card.index]) : ""
+                    }
+                }
+
+                // While the picture loads: how much of it has come, as a
+                // ring and a percentage, or a spinning indicator while the
+                // server has not said how large it is.
+                Item {
+                    anchors.fill: parent
+                    visible: picture.status === Image.Loading
+                    BusyIndicator {
+                        objectName: "fileCardBusy"
+                        anchors.centerIn: parent
+                        running: parent.visible && picture.progress <= 0
+                        visible: running
+                    }
+                    Canvas {
+                        id: ring
+                        objectName: "fileCardProgress"
+                        anchors.centerIn: parent
+                        width: 64
+                        height: 64
+                        visible: picture.progress > 0
+                        readonly property real value: picture.progress
+                        onValueChanged: requestPaint()
+                        onPaint: {
+                            const ctx = getContext("2d")
+                            ctx.reset()
+                            ctx.lineWidth = 4
+                            const r = width / 2 - 4
+                            ctx.strokeStyle = Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.2)
+                            ctx.beginPath()
+                            ctx.arc(width / 2, height / 2, r, 0, 2 * Math.PI)
+                            ctx.stroke()
+                            ctx.strokeStyle = Theme.colors.primary
+                            ctx.beginPath()
+                            ctx.arc(width / 2, height / 2, r, -Math.PI / 2, -Math.PI / 2 + value * 2 * Math.PI)
+                            ctx.stroke()
+                        }
+                        Label {
+                            objectName: "fileCardPercent"
+                            anchors.centerIn: parent
+                            text: root.chat ? root.chat.percentText(picture.progress) : ""
+                            font.pixelSize: Theme.typography.labelLarge
+                        }
+                    }
                 }
                 Icon {
                     objectName: "fileCardError"

@@ -8,18 +8,68 @@ import Exam.Assistant
 
 // The input strip under the chat: the pending uploads, the attachment
 // button, the text (Enter breaks the line, Shift+Enter sends) and the send
-// button. Nothing is sent while an upload of the conversation runs.
-Rectangle {
+// button. Nothing is sent while an upload of the conversation runs. It
+// lies over the end of the message list (`behind`, a sibling under it),
+// whose messages show through it blurred; it grows into place when shown.
+Item {
     id: root
 
     property AssistantChatModel chat
+    property Item behind
+    // How much smaller the blurred copy of what lies behind is drawn before
+    // it is stretched back: the larger, the softer.
+    readonly property int blurScale: 12
 
     implicitHeight: column.implicitHeight + 16
-    color: Qt.rgba(Theme.colors.surface.r, Theme.colors.surface.g, Theme.colors.surface.b, 150 / 255)
+    clip: true
 
     function send() {
         if (root.chat.submit(field.text))
             field.clear()
+    }
+
+    // The blur: the part of `behind` under the strip, drawn at full size
+    // with mipmaps, then shrunk (the mipmaps average it) and stretched back
+    // smooth. Both passes are layers, not shaders; without a graphics API
+    // (the software back end) the strip keeps its translucent colour alone.
+    ShaderEffectSource {
+        id: sharp
+        width: root.width
+        height: root.height
+        visible: blur.visible
+        sourceItem: root.behind
+        sourceRect: root.behind ? Qt.rect(root.x - root.behind.x, root.y - root.behind.y, root.width, root.height)
+                                : Qt.rect(0, 0, 0, 0)
+        mipmap: true
+        smooth: true
+    }
+    ShaderEffectSource {
+        id: blur
+        objectName: "composerBlur"
+        anchors.fill: parent
+        visible: root.behind !== null && root.GraphicsInfo.api !== GraphicsInfo.Software
+        sourceItem: sharp
+        hideSource: true
+        textureSize.width: Math.max(1, Math.round(root.width / root.blurScale))
+        textureSize.height: Math.max(1, Math.round(root.height / root.blurScale))
+        smooth: true
+    }
+    Rectangle {
+        objectName: "composerBackground"
+        anchors.fill: parent
+        color: Qt.rgba(Theme.colors.surface.r, Theme.colors.surface.g, Theme.colors.surface.b, 150 / 255)
+    }
+
+    // Shown, the attachment button grows from 80 % and the text field from
+    // nothing, while both fade in.
+    ParallelAnimation {
+        id: appear
+        objectName: "composerAppear"
+        running: true
+        NumberAnimation { target: attach; property: "scale"; from: 0.8; to: 1; duration: 200; easing.type: Easing.OutCubic }
+        NumberAnimation { target: fieldBox; property: "scale"; from: 0; to: 1; duration: 200; easing.type: Easing.OutCubic }
+        NumberAnimation { target: attach; property: "opacity"; from: 0; to: 1; duration: 150 }
+        NumberAnimation { target: fieldBox; property: "opacity"; from: 0; to: 1; duration: 150 }
     }
 
     ColumnLayout {
@@ -115,6 +165,8 @@ Rectangle {
             }
 
             ScrollView {
+                id: fieldBox
+                objectName: "messageFieldBox"
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(field.implicitHeight, 72)
                 TextArea {

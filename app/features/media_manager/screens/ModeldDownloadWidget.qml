@@ -109,6 +109,11 @@ Item {
         visible: !view.isInline
         anchors.fill: parent
         padding: 8
+        // The 40 px widget is the circle: no room left round it.
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
         M.Material.background: Theme.colors.primary
         M.Material.elevation: 0
         Accessible.name: I18n.t("model_init.checking_models")

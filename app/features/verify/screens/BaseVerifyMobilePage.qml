@@ -46,8 +46,15 @@ Page {
                 visible: model.inExam
                 iconName: "close"
                 iconSize: 20
-                implicitWidth: 32
-                implicitHeight: 32
+                // The strip is too low for Material's 6 px round the circle:
+                // the control is the circle, at the theme's button height.
+                implicitWidth: 36
+                implicitHeight: 36
+                topInset: 0
+                bottomInset: 0
+                leftInset: 0
+                rightInset: 0
+                padding: 8
                 Accessible.name: I18n.t("examShell.leave_exam")
                 ToolTip.visible: hovered
                 ToolTip.text: I18n.t("examShell.leave_exam")
