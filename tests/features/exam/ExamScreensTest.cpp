@@ -250,6 +250,43 @@ TEST_F(ExamScreensTest, NarrowDetailNeedsFourTicksAndWarnsWithoutTemplates)
     EXPECT_EQ(hooks->calls, QStringList{"next"});
 }
 
+// The candidate card opens expanded on the candidate's pictures; a press on
+// its header folds them away (the card gets lower) and another brings them
+// back; the checkbox in the header does not fold it.
+TEST_F(ExamScreensTest, NarrowDetailsCandidateCardFoldsAndUnfolds)
+{
+    user->setState(
+        {true, false, 7, "user", "x", "1", QVariantList{QVariantMap{{"imageId", "a"}, {"cropImageId", "b"}}}});
+    show("/home/examDetailRoute", 600);
+    const auto inWindow = [](QQuickItem *shape) { return shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height())); };
+    QQuickItem *card = find("candidateCard");
+    QQuickItem *details = find("candidateDetails");
+    QQuickItem *header = find("candidateHeader");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(details, nullptr);
+    ASSERT_NE(header, nullptr);
+    // Expanded: the pictures' strip (100 high) lies inside the card, below its header.
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return details->height() >= 100; }));
+    const qreal expanded = card->height();
+    EXPECT_TRUE(inWindow(card).contains(inWindow(details)));
+    EXPECT_GE(inWindow(details).top(), inWindow(header).bottom());
+
+    clickAtCentre(find("candidateCheck"));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return find("candidateCheck")->property("checked").toBool(); }));
+    EXPECT_TRUE(card->property("expanded").toBool());
+
+    // A press on the header's text, away from the checkbox.
+    const QRectF headerRect = inWindow(header);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(int(headerRect.center().x()), int(headerRect.center().y())));
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return !exam::testing::shown(details); }));
+    EXPECT_LT(card->height(), expanded - 100);
+    EXPECT_TRUE(find("candidateCheck")->property("checked").toBool());
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(int(headerRect.center().x()), int(headerRect.center().y())));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return qAbs(card->height() - expanded) < 0.5; }));
+    EXPECT_TRUE(exam::testing::shown(details));
+}
+
 TEST_F(ExamScreensTest, NarrowLetterThatFitsEnablesItsButton)
 {
     show("/home/commitmentRoute", 600);
