@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,88 @@ TEST_F(SignInScreenTest, TheFormsFitTheWindowAtBothSizes)
                                                          : exam::testing::MainContent{u"mobileFormHost"_s, 0.8, 0.5};
             EXPECT_TRUE(exam::testing::layoutFits(*window, form));
         }
+    }
+}
+
+// What either sign-in page draws of the code form and of the longer sign-up
+// form: the whole form can be reached inside the window at every size; the
+// narrow page centres it when it fits; a page too short for it scrolls under
+// the wheel until the form's last button shows.
+TEST_F(SignInScreenTest, ThePagesCentreTheFormOrScrollToItsEnd)
+{
+    window->resize(600, 900);
+    openCodeForm();
+    const auto inWindow = [](QQuickItem *shape) {
+        return shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height()));
+    };
+    struct Case
+    {
+        QSize size;
+        QString route;
+        QString scroll; // the page shown at this size
+        QString last;   // the form's lowest button
+        bool fits;
+    };
+    const Case cases[] = {
+        {QSize(600, 900), u"recover"_s, u"authMobileScroll"_s, u"backButton"_s, true},
+        {QSize(600, 500), u"recover"_s, u"authDesktopScroll"_s, u"backButton"_s, false},
+        {QSize(1280, 720), u"recover"_s, u"authDesktopScroll"_s, u"backButton"_s, true},
+        {QSize(600, 900), u"register"_s, u"authMobileScroll"_s, u"submitButton"_s, true},
+        {QSize(400, 420), u"register"_s, u"authMobileScroll"_s, u"submitButton"_s, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + " "
+                     + c.route.toStdString());
+        if (router->currentRouteName() != c.route)
+            router->go(u"/auth/"_s + c.route);
+        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == c.route; }));
+        window->resize(c.size);
+        // The window's content follows the resize once its events are in.
+        ASSERT_TRUE(waitUntil([&] { return window->contentItem()->size() == QSizeF(c.size); }));
+        QQuickItem *scroll = item(c.scroll);
+        ASSERT_NE(scroll, nullptr);
+        QQuickItem *content = item(c.scroll + u"Content"_s);
+        QQuickItem *last = item(c.last);
+        ASSERT_NE(content, nullptr);
+        ASSERT_NE(last, nullptr);
+        // The page has settled: its form lies inside its column.
+        ASSERT_TRUE(waitUntil([&] {
+            return inWindow(last).bottom() <= inWindow(content).bottom() && last->height() > 0 && scroll->height() > 0;
+        }));
+        const QRectF view = inWindow(scroll);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), c.size).contains(view)) << view.top() << " " << view.bottom();
+        EXPECT_EQ(content->height() <= scroll->height(), c.fits) << content->height() << " in " << scroll->height();
+        if (c.fits) {
+            EXPECT_LE(inWindow(last).bottom(), view.bottom());
+            if (c.scroll == u"authMobileScroll"_s) {
+                // Centred: as much room above the column as below it, and
+                // a good part of a tall window.
+                const QRectF drawn = inWindow(content);
+                EXPECT_NEAR(drawn.top() - view.top(), view.bottom() - drawn.bottom(), 1.0);
+                EXPECT_GT(drawn.top() - view.top(), c.size.height() / 5.0);
+            }
+            continue;
+        }
+        // Too short: the end of the form is out of sight until the wheel
+        // scrolls to it; the column's start was in sight at first.
+        EXPECT_GE(inWindow(content).top(), view.top() - 1);
+        EXPECT_GT(inWindow(last).bottom(), view.bottom());
+        const QPointF centre = view.center();
+        // A turn of the wheel each time the page has come to rest, as a
+        // wheel sends them: a while apart.
+        ulong stamp = 1'000'000;
+        EXPECT_TRUE(waitUntil([&] {
+            if (!scroll->property("moving").toBool()) {
+                QWheelEvent wheel(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                wheel.setTimestamp(stamp += 100);
+                QGuiApplication::sendEvent(window, &wheel);
+            }
+            return inWindow(last).bottom() <= view.bottom() + 1;
+        })) << inWindow(last).bottom()
+            << " below " << view.bottom();
+        EXPECT_GE(inWindow(last).top(), view.top());
+        scroll->setProperty("contentY", 0);
     }
 }
 

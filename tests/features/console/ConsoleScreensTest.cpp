@@ -18,6 +18,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -182,4 +183,74 @@ TEST_F(ConsoleScreensTest, TilesSelectionAndPane)
                && item(u"acknowledgeButton"_s) == nullptr && alertModel->index(0, 0).data(acknowledgedRole).toBool();
     }));
     EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// How the page is drawn: the examinees in the shared screen card with its
+// back button; the pane grows in beside it from the reading-order start
+// (its edge moves across the window, not only its opacity); the room card
+// is as high as the window divided by 2.5; its avatar shimmers until its
+// picture has come.
+TEST_F(ConsoleScreensTest, TheCardThePaneTheRoomAndTheAvatarAsDrawn)
+{
+    const auto inWindow = [](QQuickItem *shape) {
+        return shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height()));
+    };
+    const QRectF windowRect(0, 0, window->width(), window->height());
+    QQuickItem *panes = item(u"consolePanes"_s);
+    QQuickItem *card = item(u"examineesCard"_s);
+    ASSERT_NE(panes, nullptr);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile0"_s) != nullptr; }));
+    // Alone, the card fills the frame, most of the window.
+    EXPECT_NEAR(card->width(), panes->width(), 1.0);
+    EXPECT_GT(inWindow(card).width() * inWindow(card).height(), windowRect.width() * windowRect.height() / 2);
+    EXPECT_EQ(item(u"screenCardTitle"_s)->property("text").toString(), u"آزمون دهندگان (آزمون خیاطی مقدماتی)"_s);
+    QQuickItem *back = item(u"screenCardBack"_s);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(inWindow(card).contains(inWindow(back)));
+
+    // The avatar's picture (the first face record's) takes a while to come.
+    service.addScenario({{"path", "/storage/download/10"}, {"delayMs", 1500}, {"times", 5}});
+    QMetaObject::invokeMethod(item(u"examineeTile0"_s), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return item(u"sidePane"_s) != nullptr; }));
+    QQuickItem *side = item(u"sidePane"_s);
+    // The pane's edges in the window, seen while it comes in.
+    QSet<QPair<int, int>> edges;
+    qreal narrowest = side->width();
+    ASSERT_TRUE(waitUntil([&] {
+        const QRectF drawn = inWindow(side);
+        edges.insert({qRound(drawn.left()), qRound(drawn.right())});
+        narrowest = std::min(narrowest, drawn.width());
+        return panes->property("sideProgress").toReal() == 1.0;
+    }));
+    EXPECT_GE(edges.size(), 3u) << "the pane appears without moving";
+    EXPECT_LT(narrowest, side->width() / 2);
+    const qreal parts = panes->width() - 10;
+    EXPECT_NEAR(side->width(), parts * 0.6, 1.0);
+    EXPECT_NEAR(card->width(), parts * 0.4, 1.0);
+    EXPECT_TRUE(windowRect.contains(inWindow(side)));
+
+    QQuickItem *room = item(u"examRoomView"_s);
+    ASSERT_NE(room, nullptr);
+    EXPECT_NEAR(room->height(), window->height() / 2.5, 1.0);
+    EXPECT_TRUE(windowRect.contains(inWindow(room)));
+
+    QQuickItem *avatar = item(u"roomAvatar"_s);
+    QQuickItem *shimmer = item(u"avatarShimmer"_s);
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_NE(shimmer, nullptr) << "no shimmer while the avatar loads";
+    EXPECT_EQ(inWindow(shimmer), inWindow(avatar));
+    EXPECT_GT(avatar->width(), 0);
+    // The band sweeps across it.
+    const qreal firstSweep = shimmer->property("sweep").toReal();
+    EXPECT_TRUE(waitUntil([&] { return shimmer->property("sweep").toReal() != firstSweep; }));
+    EXPECT_TRUE(waitUntil([&] { return item(u"avatarShimmer"_s) == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto pictures = shownItems(avatar, u"storedPicture"_s);
+        return !pictures.isEmpty() && inWindow(pictures.first()) == inWindow(avatar);
+    }));
+
+    // Back to the catalogue.
+    QMetaObject::invokeMethod(back, "clicked");
+    EXPECT_TRUE(waitUntil([&] { return item(u"onlineExamDetailAdminPage"_s) == nullptr; }));
 }

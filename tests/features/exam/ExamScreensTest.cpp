@@ -24,6 +24,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,45 @@ TEST_F(ExamScreensTest, NarrowDetailNeedsFourTicksAndWarnsWithoutTemplates)
     EXPECT_TRUE(exam::testing::waitUntil([&] { return next->property("enabled").toBool(); }));
     click(next);
     EXPECT_EQ(hooks->calls, QStringList{"next"});
+}
+
+// The candidate card opens expanded on the candidate's pictures; a press on
+// its header folds them away (the card gets lower) and another brings them
+// back; the checkbox in the header does not fold it.
+TEST_F(ExamScreensTest, NarrowDetailsCandidateCardFoldsAndUnfolds)
+{
+    user->setState(
+        {true, false, 7, "user", "x", "1", QVariantList{QVariantMap{{"imageId", "a"}, {"cropImageId", "b"}}}});
+    show("/home/examDetailRoute", 600);
+    const auto inWindow = [](QQuickItem *shape) {
+        return shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height()));
+    };
+    QQuickItem *card = find("candidateCard");
+    QQuickItem *details = find("candidateDetails");
+    QQuickItem *header = find("candidateHeader");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(details, nullptr);
+    ASSERT_NE(header, nullptr);
+    // Expanded: the pictures' strip (100 high) lies inside the card, below its header.
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return details->height() >= 100; }));
+    const qreal expanded = card->height();
+    EXPECT_TRUE(inWindow(card).contains(inWindow(details)));
+    EXPECT_GE(inWindow(details).top(), inWindow(header).bottom());
+
+    clickAtCentre(find("candidateCheck"));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return find("candidateCheck")->property("checked").toBool(); }));
+    EXPECT_TRUE(card->property("expanded").toBool());
+
+    // A press on the header's text, away from the checkbox.
+    const QRectF headerRect = inWindow(header);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(int(headerRect.center().x()), int(headerRect.center().y())));
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return !exam::testing::shown(details); }));
+    EXPECT_LT(card->height(), expanded - 100);
+    EXPECT_TRUE(find("candidateCheck")->property("checked").toBool());
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(int(headerRect.center().x()), int(headerRect.center().y())));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return qAbs(card->height() - expanded) < 0.5; }));
+    EXPECT_TRUE(exam::testing::shown(details));
 }
 
 TEST_F(ExamScreensTest, NarrowLetterThatFitsEnablesItsButton)
@@ -565,4 +605,84 @@ TEST_F(ExamScreensTest, ALongCatalogueMakesOnlyTheCardsInView)
         EXPECT_GT(cards, 0);
         EXPECT_LT(cards, 100);
     }
+}
+
+// What the catalogue draws in motion and at its corners: choosing the
+// profile slides the pages (both are partly in sight on the way, the
+// profile's edge moving across the window); an upcoming exam's countdown
+// brings each changed digit in from above (it moves down into place while
+// the old one is below it); the card's picture is clipped to round corners
+// of radius 40 (a point 6 pixels in from its corner shows the card, not the
+// picture).
+TEST_F(ExamScreensTest, TheCataloguesSlidesDigitsAndCornersAsDrawn)
+{
+    exam::testing::ListExamRepository repository;
+    repository.exams = QList<ExamModel>{examAt(1, 90, 200)};
+    auto *catalogue = new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock));
+    container.overrideWith(examProviderProvider, catalogue);
+    const auto inWindow = [](QQuickItem *shape) {
+        return shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height()));
+    };
+
+    show("/home", 600);
+    QQuickItem *pages = find("cataloguePages");
+    ASSERT_NE(pages, nullptr);
+    settle();
+    QQuickItem *profile = findVisible(window->contentItem(), "profilePage");
+    ASSERT_EQ(profile, nullptr) << "the profile is in sight on the exams page";
+    clickAtCentre(find("profileTab"));
+    QSet<int> lefts;
+    bool bothInSight = false;
+    ASSERT_TRUE(exam::testing::waitUntil([&] {
+        profile = findVisible(window->contentItem(), "profilePage");
+        if (!profile)
+            return false;
+        const QRectF view = inWindow(pages);
+        const QRectF drawn = inWindow(profile).intersected(view);
+        lefts.insert(qRound(inWindow(profile).left()));
+        bothInSight = bothInSight || (drawn.width() > 1 && drawn.width() < view.width() - 1);
+        return qAbs(inWindow(profile).left() - view.left()) < 0.5;
+    }));
+    EXPECT_TRUE(bothInSight);
+    EXPECT_GE(lefts.size(), 3u);
+    EXPECT_TRUE(
+        exam::testing::waitUntil([&] { return findVisible(window->contentItem(), "examsPageList") == nullptr; }));
+
+    // The upcoming exams' tab of the wide grid.
+    show("/home", 1280, 720);
+    clickAtCentre(find("tab1"));
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return int(catalogue->state().examStutusTab) == 1; }));
+    QQuickItem *image = find("imageView");
+    ASSERT_NE(image, nullptr);
+    // A seconds digit changes within a second: watch each digit for it.
+    bool cameFromAbove = false;
+    bool oldBelow = false;
+    EXPECT_TRUE(exam::testing::waitUntil([&] {
+        for (QQuickItem *digit : exam::testing::shownItems(window->contentItem(), "countdownDigit")) {
+            if (digit->y() < -1) {
+                cameFromAbove = true;
+                for (QQuickItem *old : exam::testing::shownItems(digit->parentItem(), "leavingDigit"))
+                    oldBelow = oldBelow || old->y() > digit->y() + digit->height() / 2;
+            }
+        }
+        return cameFromAbove && oldBelow;
+    }));
+
+    // The new tab's grid has slid into place.
+    ASSERT_TRUE(exam::testing::waitUntil(
+        [&] { return QRectF(QPointF(0, 0), window->size()).contains(inWindow(image)) && image->width() > 100; }));
+    // Once the grid has faded in, as a grab of the window shows it.
+    const QRectF drawn = inWindow(image);
+    QString seen;
+    EXPECT_TRUE(exam::testing::waitUntil([&] {
+        settle();
+        const QImage frame = window->grabWindow();
+        const auto at = [&](QPointF point) { return frame.pixelColor((point * window->devicePixelRatio()).toPoint()); };
+        const QColor beside = at(drawn.topLeft() + QPointF(-2, drawn.height() / 2));
+        const QColor corners[] = {at(drawn.topLeft() + QPointF(6, 6)), at(drawn.bottomRight() + QPointF(-7, -7))};
+        const QColor inside[] = {at(drawn.center()), at(drawn.topLeft() + QPointF(drawn.width() / 2, 3))};
+        seen = beside.name() + QStringLiteral(" corners ") + corners[0].name() + QStringLiteral(",") + corners[1].name()
+               + QStringLiteral(" inside ") + inside[0].name() + QStringLiteral(",") + inside[1].name();
+        return corners[0] == beside && corners[1] == beside && inside[0] != beside && inside[1] != beside;
+    })) << seen.toStdString();
 }

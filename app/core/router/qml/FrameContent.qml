@@ -19,6 +19,9 @@ Item {
     readonly property PageHost host: hostAbove()
     readonly property bool holds: active && host !== null
 
+    // The height of what it shows, for a frame that centres or scrolls it.
+    implicitHeight: holds ? host.contentImplicitHeight : (alone ? own.implicitHeight : 0)
+
     function hostAbove(): PageHost {
         for (let item = parent; item; item = item.parent) {
             const found = item as PageHost
@@ -41,6 +44,7 @@ Item {
     readonly property bool alone: active && host === null
     property routePage none
     PageContent {
+        id: own
         anchors.fill: parent
         visible: slot.alone
         page: slot.alone ? slot.page : slot.none

@@ -10,7 +10,12 @@ Item {
     property routePage page
     property Router router
 
+    // As tall as the screen or the nested navigator's current page would
+    // be, so that a frame can centre or scroll what it shows.
+    implicitHeight: screen.active ? screen.implicitHeight : nested.implicitHeight
+
     ScreenLoader {
+        id: screen
         anchors.fill: parent
         active: !content.page.shellEntry && content.page.screen.length > 0
         screen: content.page.screen

@@ -20,6 +20,10 @@ Item {
     // The FrameContent that shows the content now; none while the frame is
     // being made or when there is no frame.
     property Item slot: null
+    // The height the content would take, wherever it shows.
+    readonly property real contentImplicitHeight: content.implicitHeight
+
+    implicitHeight: framed ? frame.implicitHeight : content.implicitHeight
 
     function lend(to: Item) {
         slot = to
@@ -30,6 +34,7 @@ Item {
     }
 
     ScreenLoader {
+        id: frame
         anchors.fill: parent
         active: host.framed
         screen: host.frameScreen

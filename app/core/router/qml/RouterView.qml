@@ -15,6 +15,8 @@ Item {
     readonly property alias depth: stack.depth
     readonly property Item currentItem: stack.currentItem
 
+    implicitHeight: currentItem ? currentItem.implicitHeight : 0
+
     onPagesChanged: sync()
     Component.onCompleted: sync()
 

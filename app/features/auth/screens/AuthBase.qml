@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Exam.Auth
 import Exam.Core
 import Exam.Util
@@ -52,45 +53,50 @@ Item {
             radius: Theme.shapes.cardRadius
             color: Theme.colors.surface
 
-            Column {
-                id: titles
-                anchors.top: parent.top
-                anchors.left: parent.left
-                anchors.right: parent.right
+            // The titles and the form, scrolled when the card is too short
+            // for them (a low window, the code form's extra buttons).
+            CentredScroll {
+                objectName: "authDesktopScroll"
+                anchors.fill: parent
                 anchors.margins: 24
-                spacing: 8
+                centred: false
+                spacing: 0
 
-                Text {
+                Column {
+                    id: titles
                     width: parent.width
-                    text: "وارد آزمون شوید"
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    font.family: Theme.textFontFamily
-                    font.pixelSize: 40
-                    font.bold: true
-                    color: Theme.colors.onSurface
+                    spacing: 8
+
+                    Text {
+                        width: parent.width
+                        text: "وارد آزمون شوید"
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        font.family: Theme.textFontFamily
+                        font.pixelSize: 40
+                        font.bold: true
+                        color: Theme.colors.onSurface
+                    }
+                    Text {
+                        width: parent.width
+                        text: "اطلاعات خود را  برای ورود وارد کنید"
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        font.family: Theme.textFontFamily
+                        font.pixelSize: 20
+                        color: Theme.colors.onSurfaceVariant
+                    }
                 }
-                Text {
-                    width: parent.width
-                    text: "اطلاعات خود را  برای ورود وارد کنید"
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    font.family: Theme.textFontFamily
-                    font.pixelSize: 20
-                    color: Theme.colors.onSurfaceVariant
+                Item { width: 1; height: 40 }
+                FrameContent {
+                    objectName: "desktopFormHost"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(parent.width, 500)
+                    height: implicitHeight
+                    active: frame.landscape
+                    page: frame.page
+                    router: frame.router
                 }
-            }
-            FrameContent {
-                objectName: "desktopFormHost"
-                anchors.top: titles.bottom
-                anchors.topMargin: 40
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 24
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(parent.width - 48, 500)
-                active: frame.landscape
-                page: frame.page
-                router: frame.router
             }
         }
     }
@@ -105,27 +111,28 @@ Item {
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 500 } }
 
-        LogoRow {
-            id: mobileLogo
-            anchors.top: parent.top
-            anchors.topMargin: 40
-            anchors.horizontalCenter: parent.horizontalCenter
-            tint: Theme.colors.primary
-            logoSize: 40
-            textHeight: 30
-        }
-        FrameContent {
-            objectName: "mobileFormHost"
-            anchors.top: mobileLogo.bottom
-            anchors.topMargin: 20
-            anchors.bottom: parent.bottom
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.leftMargin: 20
-            anchors.rightMargin: 20
-            active: !frame.landscape
-            page: frame.page
-            router: frame.router
+        // The logo and the form, centred when they fit and scrolled when
+        // the window is too short for them.
+        CentredScroll {
+            objectName: "authMobileScroll"
+            anchors.fill: parent
+            padding: 20
+
+            LogoRow {
+                anchors.horizontalCenter: parent.horizontalCenter
+                tint: Theme.colors.primary
+                logoSize: 40
+                textHeight: 30
+            }
+            FrameContent {
+                objectName: "mobileFormHost"
+                x: 20
+                width: parent.width - 40
+                height: implicitHeight
+                active: !frame.landscape
+                page: frame.page
+                router: frame.router
+            }
         }
     }
 
@@ -136,5 +143,33 @@ Item {
         objectName: "failureSnackBar"
         title: "خطا"
         error: true
+    }
+
+    // A column of parts that scrolls when it is taller than the view; when
+    // it fits, it is centred vertically (or kept at the top).
+    component CentredScroll: Flickable {
+        id: scroll
+        property bool centred: true
+        property real padding: 0
+        property alias spacing: column.spacing
+        default property alias parts: column.data
+
+        contentWidth: width
+        contentHeight: Math.max(height, column.height)
+        boundsBehavior: Flickable.StopAtBounds
+        // Only a column taller than the view scrolls.
+        interactive: column.height > height
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: scroll.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+        Column {
+            id: column
+            objectName: scroll.objectName + "Content"
+            y: scroll.centred ? Math.max(0, (scroll.height - height) / 2) : 0
+            width: scroll.width
+            topPadding: scroll.padding
+            bottomPadding: scroll.padding
+            spacing: 20
+        }
     }
 }

@@ -29,9 +29,10 @@ RowLayout {
         ColumnLayout {
             anchors.fill: parent
             spacing: 0
+            // As high as the window divided by 2.5, whatever the pane's height.
             ExamRoomView {
                 Layout.fillWidth: true
-                Layout.fillHeight: true
+                Layout.preferredHeight: panel.Window.height / 2.5
             }
             Item { Layout.preferredHeight: 20 }
             UserControlView {
@@ -39,6 +40,7 @@ RowLayout {
                 onExpel: if (panel.pane) panel.pane.expel()
                 onWarn: if (panel.pane) panel.pane.warn()
             }
+            Item { Layout.fillHeight: true }
         }
     }
 

@@ -77,6 +77,7 @@ Rectangle {
         // right with one.
         Rectangle {
             id: avatar
+            objectName: "roomAvatar"
             readonly property real size: room.hasVideo ? 40 : 80
             width: size
             height: size
@@ -96,10 +97,18 @@ Rectangle {
                 color: Theme.colors.primary
             }
             StoredPicture {
+                id: avatarPicture
                 anchors.fill: parent
                 visible: room.avatarId !== ""
                 attachmentId: room.avatarId
-                layer.enabled: true
+                radius: avatar.radius
+            }
+            Shimmer {
+                objectName: "avatarShimmer"
+                anchors.fill: parent
+                radius: avatar.radius
+                highlight: Theme.colors.onPrimary
+                running: avatarPicture.loading
             }
         }
 

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -24,32 +22,36 @@ Item {
 
     Timer { interval: 0; running: true; onTriggered: if (page.grid) page.grid.open() }
 
-    RowLayout {
+    // The examinees' card alone, or the pane about the selected examinee
+    // (six parts of the width) growing in beside it (four parts).
+    DesktopChilds {
         id: panes
+        objectName: "consolePanes"
         anchors.fill: parent
         anchors.margins: 16
-        spacing: 16
+        // Both cards round their own corners over the home frame's gradient.
+        surroundColor: "transparent"
+        mainCard: examineesCard
+        sideCard: page.paneShown ? examineePane : null
+    }
 
-        Frame {
+    // The frame makes the cards from these components; they reach this
+    // file's ids by name, which qmllint cannot know without the pragma (a
+    // bound component cannot be made in another file's Loader).
+    // qmllint disable unqualified
+    Component {
+        id: examineesCard
+
+        ScreenCard {
             objectName: "examineesCard"
-            Layout.fillHeight: true
-            // With the pane: four parts of the width to the grid, six to the pane.
-            Layout.fillWidth: !page.paneShown
-            Layout.preferredWidth: (panes.width - panes.spacing) * 0.4
-            padding: 8
+            router: page.router
+            showBack: true
+            innerMargin: 8
+            title: "آزمون دهندگان (" + (page.grid ? page.grid.examTitle : "") + ")"
 
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 10
-
-                Label {
-                    objectName: "examineesTitle"
-                    Layout.fillWidth: true
-                    text: "آزمون دهندگان (" + (page.grid ? page.grid.examTitle : "") + ")"
-                    textFormat: Text.PlainText
-                    font.bold: true
-                    elide: Text.ElideRight
-                }
 
                 // Takes text; the grid shows every examinee whatever it holds.
                 SearchField {
@@ -77,15 +79,15 @@ Item {
                 }
             }
         }
+    }
+
+    Component {
+        id: examineePane
 
         Frame {
             objectName: "examineePane"
-            visible: page.paneShown || opacity > 0
-            opacity: page.paneShown ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: 300 } }
-            Layout.fillHeight: true
-            Layout.fillWidth: true
             padding: 8
+            background: Rectangle { color: Theme.colors.surfaceContainerLowest; radius: Theme.shapes.cardRadius }
 
             ColumnLayout {
                 anchors.fill: parent
@@ -121,13 +123,9 @@ Item {
                     clip: true
                     ScrollBar.horizontal: ScrollBar { policy: paneScroll.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
 
-                    Loader {
-                        objectName: "detailExamSecurityLoader"
+                    DetailExamSecurity {
                         width: paneScroll.contentWidth
                         height: paneScroll.contentHeight
-                        // The pane's parts live while an examinee is selected.
-                        active: page.paneShown
-                        source: Qt.resolvedUrl("DetailExamSecurity.qml")
                     }
                 }
             }

@@ -11,7 +11,10 @@ Item {
     property string attachmentId
     property string blurHash: BlurHash.defaultBlurHash()
     readonly property alias status: photo.status
-    readonly property real radius: 10
+    // Until the picture shows or its download or decoding has failed.
+    readonly property bool loading: attachmentId !== "" && photo.status !== RoundedImage.Ready
+                                    && photo.status !== RoundedImage.Error && !stored.failed
+    property real radius: 10
 
     StoredImage { id: stored; attachmentId: picture.attachmentId }
 

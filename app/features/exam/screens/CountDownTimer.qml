@@ -49,9 +49,67 @@ Item {
                 id: unit
                 required property string modelData
                 required property int index
-                Label { text: countdown.part(unit.index); font.bold: true }
+                SlidingNumber { value: countdown.part(unit.index) }
                 Label { text: unit.modelData; font.pixelSize: 11 }
             }
+        }
+    }
+
+    // A number whose digits slide down as they change: the new digit comes
+    // in from above while the old one leaves below.
+    component SlidingNumber: Row {
+        id: number
+        required property int value
+        LayoutMirroring.enabled: false
+        readonly property string digits: String(value).padStart(2, "0")
+        Repeater {
+            model: number.digits.length
+            delegate: SlidingDigit {
+                required property int index
+                digit: number.digits.charAt(index)
+            }
+        }
+    }
+
+    component SlidingDigit: Item {
+        id: slot
+        required property string digit
+        // The digit shown before the last change, which slides out.
+        property string leaving: ""
+        property string before: ""
+        implicitWidth: shownDigit.implicitWidth
+        implicitHeight: shownDigit.implicitHeight
+        clip: true
+
+        Component.onCompleted: before = digit
+        onDigitChanged: {
+            leaving = before
+            before = digit
+            slide.restart()
+        }
+        Label {
+            id: leavingDigit
+            objectName: "leavingDigit"
+            y: shownDigit.y + slot.height
+            text: slot.leaving
+            font.bold: true
+            visible: slide.running
+        }
+        Label {
+            id: shownDigit
+            objectName: "countdownDigit"
+            text: slot.digit
+            font.bold: true
+        }
+        NumberAnimation {
+            id: slide
+            objectName: "digitSlide"
+            target: shownDigit
+            property: "y"
+            from: -slot.height
+            to: 0
+            duration: 250
+            easing.type: Easing.OutCubic
         }
     }
 }

@@ -76,63 +76,102 @@ Page {
                 text: "خطا در دریافت اطلاعات کاربر"
                 horizontalAlignment: Text.AlignHCenter
             }
+            // The candidate: a header with the checkbox, over their face
+            // pictures; a press on the header folds the pictures away or
+            // brings them back.
             Frame {
+                id: candidateCard
+                objectName: "candidateCard"
+                property bool expanded: true
                 Layout.fillWidth: true
                 visible: page.profileLoaded
                 ColumnLayout {
                     anchors.fill: parent
-                    RowLayout {
+                    Item {
+                        objectName: "candidateHeader"
                         Layout.fillWidth: true
-                        Rectangle {
-                            width: 60; height: 60; radius: 30; clip: true
-                            color: Theme.colors.surfaceContainerHigh
-                            StoredImage { id: avatar; attachmentId: page.hasTemplates && page.templates[0].imageId ? page.templates[0].imageId : "" }
-                            Image { anchors.fill: parent; source: avatar.source; fillMode: Image.PreserveAspectCrop; visible: String(avatar.source).length > 0 }
+                        implicitHeight: headerRow.implicitHeight
+                        // Beneath the header's parts: the checkbox answers for itself.
+                        MouseArea {
+                            objectName: "candidateFold"
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            Accessible.role: Accessible.Button
+                            Accessible.name: "نام داوطلب: " + (user.notifier ? user.notifier.fullName : "")
+                            onClicked: candidateCard.expanded = !candidateCard.expanded
                         }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            Label { text: "نام داوطلب: " + (user.notifier ? user.notifier.fullName : ""); textFormat: Text.PlainText }
-                            Label { text: "کد ملی: " + (user.notifier ? user.notifier.identifier : ""); textFormat: Text.PlainText }
-                        }
-                        CheckBox {
-                            objectName: "candidateCheck"
-                            checked: page.candidateConfirmed
-                            palette.windowText: page.hasTemplates ? Theme.colors.onSurface : Theme.colors.error
-                            onToggled: {
-                                if (page.hasTemplates) {
-                                    page.candidateConfirmed = checked
-                                } else {
-                                    checked = page.candidateConfirmed
-                                    snack.show("امکان تایید کاربر وجود ندارد.")
+                        RowLayout {
+                            id: headerRow
+                            anchors.fill: parent
+                            Rectangle {
+                                width: 60; height: 60; radius: 30; clip: true
+                                color: Theme.colors.surfaceContainerHigh
+                                StoredImage { id: avatar; attachmentId: page.hasTemplates && page.templates[0].imageId ? page.templates[0].imageId : "" }
+                                Image { anchors.fill: parent; source: avatar.source; fillMode: Image.PreserveAspectCrop; visible: String(avatar.source).length > 0 }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Label { text: "نام داوطلب: " + (user.notifier ? user.notifier.fullName : ""); textFormat: Text.PlainText }
+                                Label { text: "کد ملی: " + (user.notifier ? user.notifier.identifier : ""); textFormat: Text.PlainText }
+                            }
+                            Icon {
+                                name: "expand_more"
+                                rotation: candidateCard.expanded ? 180 : 0
+                                Behavior on rotation { NumberAnimation { duration: 200 } }
+                            }
+                            CheckBox {
+                                objectName: "candidateCheck"
+                                checked: page.candidateConfirmed
+                                palette.windowText: page.hasTemplates ? Theme.colors.onSurface : Theme.colors.error
+                                onToggled: {
+                                    if (page.hasTemplates) {
+                                        page.candidateConfirmed = checked
+                                    } else {
+                                        checked = page.candidateConfirmed
+                                        snack.show("امکان تایید کاربر وجود ندارد.")
+                                    }
                                 }
                             }
                         }
                     }
-                    Label { text: "تصاویر مربوط به داوطلب برای احراز هویت" }
-                    ListView {
-                        visible: page.hasTemplates
+                    // The pictures, folded to no height and back.
+                    Item {
+                        objectName: "candidateDetails"
                         Layout.fillWidth: true
-                        implicitHeight: 100
-                        orientation: ListView.Horizontal
-                        spacing: 8
-                        model: page.hasTemplates ? page.templates : []
-                        delegate: Rectangle {
-                            id: template
-                            required property var modelData
-                            width: 100; height: 100; radius: 8
-                            color: crop.failed ? "#ffdddd" : "#dddddd"
-                            StoredImage { id: crop; attachmentId: template.modelData.cropImageId ? template.modelData.cropImageId : "" }
-                            Image { anchors.fill: parent; source: crop.source; fillMode: Image.PreserveAspectCrop }
-                            Icon { anchors.centerIn: parent; visible: crop.failed; name: "close"; color: Theme.colors.error }
+                        Layout.preferredHeight: candidateCard.expanded ? details.implicitHeight : 0
+                        Behavior on Layout.preferredHeight { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                        clip: true
+                        visible: Layout.preferredHeight > 0
+                        ColumnLayout {
+                            id: details
+                            width: parent.width
+                            Label { text: "تصاویر مربوط به داوطلب برای احراز هویت" }
+                            ListView {
+                                visible: page.hasTemplates
+                                Layout.fillWidth: true
+                                implicitHeight: 100
+                                orientation: ListView.Horizontal
+                                spacing: 8
+                                model: page.hasTemplates ? page.templates : []
+                                delegate: Rectangle {
+                                    id: template
+                                    required property var modelData
+                                    width: 100; height: 100; radius: 8
+                                    color: crop.failed ? "#ffdddd" : "#dddddd"
+                                    StoredImage { id: crop; attachmentId: template.modelData.cropImageId ? template.modelData.cropImageId : "" }
+                                    Image { anchors.fill: parent; source: crop.source; fillMode: Image.PreserveAspectCrop }
+                                    Icon { anchors.centerIn: parent; visible: crop.failed; name: "close"; color: Theme.colors.error }
+                                }
+                            }
+                            BusyIndicator { visible: !Array.isArray(page.templates); running: visible; Layout.alignment: Qt.AlignHCenter }
+                            ExamWarning {
+                                objectName: "noImagesWarning"
+                                visible: page.noTemplates
+                                Layout.fillWidth: true
+                                text: "تصویری برای احراز هویت وجود ندارد. لطفا با مسئول آزمون تماس بگیرید"
+                                trailing: Component { Button { text: "تماس"; highlighted: true } }
+                            }
                         }
-                    }
-                    BusyIndicator { visible: !Array.isArray(page.templates); running: visible; Layout.alignment: Qt.AlignHCenter }
-                    ExamWarning {
-                        objectName: "noImagesWarning"
-                        visible: page.noTemplates
-                        Layout.fillWidth: true
-                        text: "تصویری برای احراز هویت وجود ندارد. لطفا با مسئول آزمون تماس بگیرید"
-                        trailing: Component { Button { text: "تماس"; highlighted: true } }
                     }
                 }
             }

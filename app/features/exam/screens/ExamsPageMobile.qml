@@ -24,13 +24,44 @@ Page {
         showExit: page.pageIndex === 1
     }
 
-    SwipeView {
+    // The two pages side by side in reading order (the first at the right,
+    // right to left); choosing a destination slides them to its page.
+    Item {
         id: pages
+        objectName: "cataloguePages"
         anchors.fill: parent
-        interactive: false
-        currentIndex: page.pageIndex
-        ExamList { router: page.router; wide: false }
-        ProfilePage {}
+        clip: true
+        readonly property bool mirrored: LayoutMirroring.enabled
+
+        Item {
+            id: pageRow
+            objectName: "cataloguePageRow"
+            width: pages.width * 2
+            height: pages.height
+            // Which page is in sight, moving between the two: a new width
+            // places the pages at once, a new page slides them.
+            property real shownIndex: page.pageIndex
+            Behavior on shownIndex {
+                NumberAnimation { id: slide; objectName: "pageSlide"; duration: 300; easing.type: Easing.InOutQuad }
+            }
+            x: pages.mirrored ? (shownIndex - 1) * pages.width : -shownIndex * pages.width
+            // A page out of sight is hidden once the slide is over.
+            ExamList {
+                objectName: "examsPageList"
+                x: pages.mirrored ? pages.width : 0
+                width: pages.width
+                height: pages.height
+                visible: page.pageIndex === 0 || slide.running
+                router: page.router
+                wide: false
+            }
+            ProfilePage {
+                x: pages.mirrored ? 0 : pages.width
+                width: pages.width
+                height: pages.height
+                visible: page.pageIndex === 1 || slide.running
+            }
+        }
     }
 
     footer: TabBar {

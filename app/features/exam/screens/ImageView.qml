@@ -2,11 +2,14 @@ import QtQuick
 import Exam.Util
 
 // A picture at an address, or the packaged exam picture while it loads and
-// when it cannot be loaded, under a white veil, with rounded corners.
+// when it cannot be loaded, under a white veil; the whole is clipped to
+// corners of radius 40 (the placeholder's own card corners, 10, lie inside
+// that clip).
 Item {
     id: view
+    objectName: "imageView"
     required property string address
-    readonly property real radius: 16
+    readonly property real radius: 40
 
     RoundedImage {
         id: picture
