@@ -23,27 +23,13 @@ while (($#)); do
 done
 
 state=$(mktemp -d)
-xvfb_pid=
+source "$root/bench/common/display.sh"
 cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  bench_stop_display
   rm -rf "$state"
 }
 trap cleanup EXIT
-
-if [[ -z $display ]] || ! xdpyinfo -display "$display" >/dev/null 2>&1; then
-  if [[ -n $display ]]; then
-    Xvfb "$display" -screen 0 1280x720x24 +extension GLX -nolisten tcp >"$state/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-  else
-    Xvfb -displayfd 3 -screen 0 1280x720x24 +extension GLX -nolisten tcp 3>"$state/display" >"$state/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [[ -s $state/display ]] && break; sleep 0.05; done
-    display=":$(cat "$state/display")"
-  fi
-  for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
-fi
-export DISPLAY=$display
-unset QT_QPA_PLATFORM QT_QUICK_BACKEND
+bench_display "$display" 1280x720
 # The figures of a first start: no saved settings or downloaded models.
 export XDG_CONFIG_HOME=$state/config XDG_DATA_HOME=$state/data HOME=$state/home
 mkdir -p "$HOME"
@@ -54,20 +40,7 @@ for ((i = 0; i < runs; i++)); do
   "$bin/startup_bench" 2>/dev/null
 done >"$state/runs"
 
-# Texts (platform, scene graph) as seen; numbers as the median of the runs.
-awk -F': ' '
-  $2 ~ /^-?[0-9.]+$/ { values[$1] = values[$1] " " $2; order[$1] = order[$1] ? order[$1] : ++n; next }
-  { text[$1] = $2; order[$1] = order[$1] ? order[$1] : ++n }
-  END {
-    for (key in order) keys[order[key]] = key
-    for (i = 1; i <= n; i++) {
-      key = keys[i]
-      if (key in text) { print key ": " text[key]; continue }
-      count = split(substr(values[key], 2), v, " ")
-      for (a = 1; a <= count; a++) for (b = a + 1; b <= count; b++) if (v[b] + 0 < v[a] + 0) { t = v[a]; v[a] = v[b]; v[b] = t }
-      print key ": " v[int((count + 1) / 2)]
-    }
-  }' "$state/runs"
+bench_median "$state/runs"
 echo "startup_runs: $runs"
 
 # The program itself, from outside: start to a visible window, and its memory then.

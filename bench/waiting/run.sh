@@ -23,22 +23,13 @@ while (($#)); do
 done
 
 state=$(mktemp -d)
-xvfb_pid=
+source "$root/bench/common/display.sh"
 cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  bench_stop_display
   rm -rf "$state"
 }
 trap cleanup EXIT
-
-if [[ -z $display ]] || ! xdpyinfo -display "$display" >/dev/null 2>&1; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp 3>"$state/display" >"$state/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [[ -s $state/display ]] && break; sleep 0.05; done
-  display=":$(cat "$state/display")"
-  for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
-fi
-export DISPLAY=$display
-unset QT_QPA_PLATFORM QT_QUICK_BACKEND
+bench_display "$display" 1280x1024
 
 # In turn, so that whatever else loads the machine weighs on both alike.
 for ((i = 0; i < runs; i++)); do
@@ -46,24 +37,8 @@ for ((i = 0; i < runs; i++)); do
   "$bin/waiting_bench" --floor "${args[@]}" 2>/dev/null | sed 's/^/floor_/' >>"$state/floor"
 done
 
-# Texts as seen; numbers as the median of the runs.
-median() {
-  awk -F': ' '
-    $2 ~ /^-?[0-9.]+$/ { values[$1] = values[$1] " " $2; order[$1] = order[$1] ? order[$1] : ++n; next }
-    { text[$1] = $2; order[$1] = order[$1] ? order[$1] : ++n }
-    END {
-      for (key in order) keys[order[key]] = key
-      for (i = 1; i <= n; i++) {
-        key = keys[i]
-        if (key in text) { print key ": " text[key]; continue }
-        count = split(substr(values[key], 2), v, " ")
-        for (a = 1; a <= count; a++) for (b = a + 1; b <= count; b++) if (v[b] + 0 < v[a] + 0) { t = v[a]; v[a] = v[b]; v[b] = t }
-        print key ": " v[int((count + 1) / 2)]
-      }
-    }' "$1"
-}
-median "$state/page" | tee "$state/page.median"
-median "$state/floor" | grep -v '^floor_platform\|^floor_graphics_api' | tee "$state/floor.median"
+bench_median "$state/page" | tee "$state/page.median"
+bench_median "$state/floor" | grep -v '^floor_platform\|^floor_graphics_api' | tee "$state/floor.median"
 awk -F': ' '$1 == "cpu_percent" { page = $2 } $1 == "floor_cpu_percent" { floor = $2 }
   END { if (floor > 0) printf "cpu_to_floor_ratio: %.2f\n", page / floor }' "$state/page.median" "$state/floor.median"
 echo "runs: $runs"
