@@ -194,8 +194,8 @@ TEST_F(SignInScreenTest, ATallWindowShowsTheNarrowPageAndAFailureShowsTheSnackBa
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("auth"));
 }
 
-// Both forms take their page's card (wide) or the page below the logo
-// (narrow), and their fields and buttons are drawn at the theme's heights.
+// Both forms' columns take their page's card (wide) or the page (narrow),
+// and their fields and buttons are drawn at the theme's heights.
 TEST_F(SignInScreenTest, TheFormsFitTheWindowAtBothSizes)
 {
     ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
@@ -208,8 +208,11 @@ TEST_F(SignInScreenTest, TheFormsFitTheWindowAtBothSizes)
             ASSERT_TRUE(exam::testing::showAt(*window, size));
             const QString gone = wide ? u"authPageMobile"_s : u"authPageDesktop"_s;
             ASSERT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), gone) == nullptr; }));
-            const exam::testing::MainContent form = wide ? exam::testing::MainContent{u"desktopFormHost"_s, 0.3, 0.3}
-                                                         : exam::testing::MainContent{u"mobileFormHost"_s, 0.8, 0.5};
+            // The scrolling column that holds the form: the form itself is
+            // only as high as its fields and is centred in it.
+            const exam::testing::MainContent form = wide
+                ? exam::testing::MainContent{u"authDesktopScroll"_s, 0.3, 0.3}
+                : exam::testing::MainContent{u"authMobileScroll"_s, 0.8, 0.5};
             EXPECT_TRUE(exam::testing::layoutFits(*window, form));
         }
     }
