@@ -254,10 +254,10 @@ TEST(CornerMaskScene, CoversOnlyTheCorners)
 // anew rather than served the first one's corners.
 TEST(RoundedPictureSharing, CopiesShareOneRoundedImageAndChangesAreRoundedAgain)
 {
+    // Each tile holds its own copy of the shared decoded picture.
     const QImage picture = widePicture();
-    const QImage copy = picture;
-    const QImage first = RoundedPicture::shared(picture, QSize(40, 40), 10);
-    const QImage second = RoundedPicture::shared(copy, QSize(40, 40), 10);
+    const QImage first = RoundedPicture::shared(QImage(picture), QSize(40, 40), 10);
+    const QImage second = RoundedPicture::shared(QImage(picture), QSize(40, 40), 10);
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first.cacheKey(), second.cacheKey());
 
