@@ -84,6 +84,15 @@ void PictureLoader::cancel()
 
 void PictureLoader::loadFromProvider(QQmlEngine *engine, const QUrl &address, const QSize &requestedSize)
 {
+    // Kept by address and the size asked for, as an Image keeps them: a
+    // grid's tiles all show the same placeholder and would otherwise each
+    // make the provider decode it again.
+    QUrl key = address;
+    key.setFragment(QStringLiteral("%1x%2").arg(requestedSize.width()).arg(requestedSize.height()));
+    if (const QImage *kept = decodedPictures().object(key)) {
+        emit finished(*kept);
+        return;
+    }
     // image://<provider>/<id>
     auto *provider = dynamic_cast<QQuickImageProvider *>(engine->imageProvider(address.host()));
     const QString id = address.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
@@ -93,6 +102,7 @@ void PictureLoader::loadFromProvider(QQmlEngine *engine, const QUrl &address, co
         picture = provider->requestImage(id, &size, requestedSize);
     else if (provider && provider->imageType() == QQmlImageProviderBase::Pixmap)
         picture = provider->requestPixmap(id, &size, requestedSize).toImage();
+    keep(key, picture);
     emit finished(picture);
 }
 

@@ -113,7 +113,7 @@ void RoundedImage::updatePolish()
     const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSize size(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
     const double radius = _circle ? std::min(size.width(), size.height()) / 2.0 : _radius * scale;
-    _rounded = RoundedPicture::cropAndRound(_picture, size, radius);
+    _rounded = RoundedPicture::shared(_picture, size, radius);
     _roundedChanged = true;
     update();
 }

@@ -1,5 +1,6 @@
 #include "util/effects/RoundedPicture.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,7 +19,31 @@ QRect coveringPart(const QSize &picture, const QSize &size)
     return {(picture.width() - width) / 2, (picture.height() - height) / 2, std::max(1, width), std::max(1, height)};
 }
 
+// Rounded pictures by the picture's cache key, size and radius, weighed in
+// kilobytes: 16 MB in all, some thousands of tiles' pictures.
+QCache<QString, QImage> &roundedPictures()
+{
+    static QCache<QString, QImage> pictures(qsizetype{16} * 1024);
+    return pictures;
+}
+
 } // namespace
+
+QImage RoundedPicture::shared(const QImage &picture, const QSize &size, double radius)
+{
+    if (picture.isNull() || size.isEmpty())
+        return {};
+    const QString key = QStringLiteral("%1 %2x%3 %4")
+                            .arg(picture.cacheKey())
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(radius, 0, 'g', 17);
+    if (const QImage *kept = roundedPictures().object(key))
+        return *kept;
+    QImage rounded = cropAndRound(picture, size, radius);
+    roundedPictures().insert(key, new QImage(rounded), int(std::max<qsizetype>(1, rounded.sizeInBytes() / 1024)));
+    return rounded;
+}
 
 QImage RoundedPicture::cropAndRound(const QImage &picture, const QSize &size, double radius)
 {

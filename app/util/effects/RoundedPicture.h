@@ -16,6 +16,11 @@ public:
     // premultiplied image whose corners are transparent. Sizes and the
     // radius are in the image's own pixels.
     static QImage cropAndRound(const QImage &picture, const QSize &size, double radius);
+    // cropAndRound(), done once for every copy of the same picture (the same
+    // QImage::cacheKey()) at a size and radius: a grid's tiles showing one
+    // picture share one rounded image instead of rounding it each. For the
+    // interface thread only.
+    static QImage shared(const QImage &picture, const QSize &size, double radius);
 };
 
 } // namespace exam

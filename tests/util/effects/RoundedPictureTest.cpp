@@ -248,3 +248,26 @@ TEST(CornerMaskScene, CoversOnlyTheCorners)
             EXPECT_TRUE(near(drawn.pixelColor(inside), pictureColour)) << name(drawn.pixelColor(inside));
     }
 }
+
+// Tiles showing copies of one picture share one rounded image; another
+// picture, even of the same size, or another size or radius, is rounded
+// anew rather than served the first one's corners.
+TEST(RoundedPictureSharing, CopiesShareOneRoundedImageAndChangesAreRoundedAgain)
+{
+    // Each tile holds its own copy of the shared decoded picture.
+    const QImage picture = widePicture();
+    const QImage first = RoundedPicture::shared(QImage(picture), QSize(40, 40), 10);
+    const QImage second = RoundedPicture::shared(QImage(picture), QSize(40, 40), 10);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.cacheKey(), second.cacheKey());
+
+    QImage other(300, 100, QImage::Format_RGB32);
+    other.fill(cropped);
+    const QImage otherRounded = RoundedPicture::shared(other, QSize(40, 40), 10);
+    EXPECT_NE(otherRounded.cacheKey(), first.cacheKey());
+    EXPECT_TRUE(near(otherRounded.pixelColor(20, 20), cropped));
+    EXPECT_TRUE(near(first.pixelColor(20, 20), pictureColour));
+
+    EXPECT_EQ(RoundedPicture::shared(picture, QSize(50, 50), 10).size(), QSize(50, 50));
+    EXPECT_NE(RoundedPicture::shared(picture, QSize(40, 40), 0).cacheKey(), first.cacheKey());
+}

@@ -70,6 +70,9 @@ Item {
                     readonly property int columns: page.grid ? page.grid.columns(width, page.paneShown) : 1
                     cellWidth: width / columns
                     cellHeight: 86
+                    // A scroll step brings a row of tiles into view: reusing
+                    // the rows that left it costs new roles, not new items.
+                    reuseItems: true
 
                     delegate: ExamManagmentCard {
                         width: tiles.cellWidth
