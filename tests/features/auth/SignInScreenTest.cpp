@@ -210,9 +210,8 @@ TEST_F(SignInScreenTest, TheFormsFitTheWindowAtBothSizes)
             ASSERT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), gone) == nullptr; }));
             // The scrolling column that holds the form: the form itself is
             // only as high as its fields and is centred in it.
-            const exam::testing::MainContent form = wide
-                ? exam::testing::MainContent{u"authDesktopScroll"_s, 0.3, 0.3}
-                : exam::testing::MainContent{u"authMobileScroll"_s, 0.8, 0.5};
+            const exam::testing::MainContent form = wide ? exam::testing::MainContent{u"authDesktopScroll"_s, 0.3, 0.3}
+                                                         : exam::testing::MainContent{u"authMobileScroll"_s, 0.8, 0.5};
             EXPECT_TRUE(exam::testing::layoutFits(*window, form));
         }
     }

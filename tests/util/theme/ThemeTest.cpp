@@ -16,12 +16,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRawFont>
 #include <QSGRendererInterface>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -293,7 +293,8 @@ TEST(Fonts, DigitsOfTheTextFontComeFromVazirmatnAsWritten)
         int from;
         int length;
         std::string family;
-    } parts[] = {{0, 2, vazirmatn}, {3, 3, FontLoader::textFamily.toStdString()}, {7, 4, vazirmatn}, {12, 5, vazirmatn}};
+    } parts[] = {
+        {0, 2, vazirmatn}, {3, 3, FontLoader::textFamily.toStdString()}, {7, 4, vazirmatn}, {12, 5, vazirmatn}};
     for (const bool bold : {false, true}) {
         QFont text(FontLoader::textFamily);
         text.setPixelSize(20);
