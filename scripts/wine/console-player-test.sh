@@ -49,9 +49,9 @@ forget_earlier_runs
 # its play button at its bottom right and a region well inside its frame.
 exam_card=(955 290)
 first_examinee=(950 208)
-newest_alert=(300 455)
-play_button=(366 576)
-video_region=56x52+292+528
+newest_alert=(680 455)
+play_button=(819 576)
+video_region=56x52+745+528
 
 # The player's region of a screenshot.
 video_of() { # <screenshot>
