@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace exam;
 using namespace exam::testing;
 using namespace Qt::StringLiterals;
@@ -113,15 +116,57 @@ protected:
         return found;
     }
 
-    // The console's load waits that have started and not yet run.
+    // The console's load waits that have started and not yet run, and its
+    // waits for the end of a burst of live reports.
     QList<ManualTimer *> pendingWaits() const
     {
         QList<ManualTimer *> found;
         for (ManualTimer *timer : env->clock->runningTimers()) {
-            if (timer->interval() == AdminExamManagerService::loadDelayMs)
+            const int interval = timer->interval();
+            if (interval == AdminExamManagerService::loadDelayMs || interval == AdminExamManagerService::reportQuietMs)
                 found.append(timer);
         }
         return found;
+    }
+
+    EnvironmentSocketService *connectSocket()
+    {
+        EnvironmentSocketService *socket = env->container.read(environmentSocketServiceProvider);
+        socket->connect(QString::number(examId), EnvironmentSocketService::Role::Proctor);
+        EXPECT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+        return socket;
+    }
+
+    // Sends a live report and waits until the socket has handed it on.
+    QString sendLive(EnvironmentSocketService *socket, qint64 student, const QString &severity)
+    {
+        const qint64 before = socket->state().reportsReceived;
+        const QString id = addReport(student, severity, true).value(u"id"_s).toString();
+        EXPECT_TRUE(waitUntil([&] { return socket->state().reportsReceived > before; }));
+        return id;
+    }
+
+    // The reports counted in a student's groups of one kind.
+    qint64 groupedCount(const QString &by, qint64 student) const
+    {
+        const ExamManagerState &state = console.get<AdminExamManagerService>()->state();
+        const QString key = state.batchKey(by, student);
+        qint64 count = 0;
+        for (const auto &page : state.groupReports) {
+            if (page.batchId != key)
+                continue;
+            for (const GroupReportModel &group : page.items)
+                count += group.count;
+        }
+        return count;
+    }
+
+    static QList<Load> sorted(QList<Load> loads)
+    {
+        std::sort(loads.begin(), loads.end(), [](const Load &a, const Load &b) {
+            return std::tie(a.path, a.query) < std::tie(b.path, b.query);
+        });
+        return loads;
     }
 
     // Runs the console's load waits as they start, until `condition` holds.
@@ -358,4 +403,88 @@ TEST_F(AdminExamManagerServiceTest, WarningsNeedASelectedExamineeAndExam)
         service.requestsTo(u"/environment/admin/send-expulsion-warning"_s).last()[u"body"_s].toObject();
     EXPECT_EQ(warning[u"examId"_s].toInt(), 6);
     EXPECT_EQ(warning[u"userId"_s].toInt(), 17);
+}
+
+TEST_F(AdminExamManagerServiceTest, ABurstOfLiveReportsReloadsEachExamineeOnce)
+{
+    AdminExamManagerService *manager = open();
+    EnvironmentSocketService *socket = connectSocket();
+    select(17);
+    loadsWhenIdle(3);
+
+    // Ten reports, alternately about the selected examinee and another,
+    // before any wait has ended: one reload of each.
+    service.clearLog();
+    const QStringList severities{u"critical"_s, u"high"_s, u"medium"_s};
+    QStringList selectedIds;
+    for (int i = 0; i < 10; ++i) {
+        const QString id = sendLive(socket, i % 2 ? 18 : 17, severities[(i / 2) % 3]);
+        if (i % 2 == 0)
+            selectedIds.prepend(id);
+    }
+    EXPECT_EQ(sorted(loadsWhenIdle(5)), sorted({alertsOf(17), groupsOf(u"type"_s, 17), groupsOf(u"severity"_s, 17),
+                                                 groupsOf(u"type"_s, 18), groupsOf(u"severity"_s, 18)}));
+    // What the console shows is the state after the last report.
+    EXPECT_EQ(listed(idsOf(manager->state().reportfetch(alerts))), listed(selectedIds));
+    for (const QString &by : {ExamManagerState::byType, ExamManagerState::bySeverity}) {
+        EXPECT_EQ(groupedCount(by, 17), 5) << by.toStdString();
+        EXPECT_EQ(groupedCount(by, 18), 5) << by.toStdString();
+    }
+    EXPECT_EQ(manager->state().status, ResponseStatus::SUCCESS);
+}
+
+TEST_F(AdminExamManagerServiceTest, AReportDuringAReloadStartsOneMoreAndEveryCallerHearsTheEnd)
+{
+    AdminExamManagerService *manager = open();
+    EnvironmentSocketService *socket = connectSocket();
+    select(17);
+    loadsWhenIdle(3);
+
+    service.clearLog();
+    const QString first = sendLive(socket, 17, u"high"_s);
+    // The burst's wait ends and the reload starts; the next report comes
+    // before it has read anything.
+    for (ManualTimer *timer : env->clock->runningTimers()) {
+        if (timer->interval() == AdminExamManagerService::reportQuietMs)
+            timer->fire();
+    }
+    ASSERT_TRUE(loads().isEmpty());
+    const QString newest = sendLive(socket, 17, u"critical"_s);
+    const QList<Load> once{alertsOf(17), groupsOf(u"type"_s, 17), groupsOf(u"severity"_s, 17)};
+    EXPECT_EQ(loadsWhenIdle(6), once + once);
+    EXPECT_EQ(listed(idsOf(manager->state().reportfetch(alerts))), listed({newest, first}));
+    EXPECT_EQ(groupedCount(ExamManagerState::bySeverity, 17), 2);
+
+    // Callers of one burst each hear when the reload that covers them ends.
+    service.clearLog();
+    int done = 0;
+    ReportModel report;
+    report.studentId = 18;
+    for (int i = 0; i < 3; ++i)
+        manager->addReport(report, [&done] { ++done; });
+    EXPECT_TRUE(settle([&] { return done == 3; }));
+    EXPECT_EQ(loadsWhenIdle(2), (QList<Load>{groupsOf(u"type"_s, 18), groupsOf(u"severity"_s, 18)}));
+}
+
+TEST_F(AdminExamManagerServiceTest, ASteadyStreamOfReportsStillReloadsWhileItLasts)
+{
+    AdminExamManagerService *manager = open();
+    EnvironmentSocketService *socket = connectSocket();
+    select(17);
+    loadsWhenIdle(3);
+
+    // A report every so often, never a quiet window: the reload comes once
+    // the first report has waited its longest, while the stream goes on.
+    service.clearLog();
+    const int gapMs = AdminExamManagerService::reportQuietMs - 50;
+    const int count = AdminExamManagerService::reportMaxWaitMs / gapMs + 2;
+    for (int i = 0; i < count; ++i) {
+        sendLive(socket, 17, u"high"_s);
+        env->clock->advance(gapMs);
+    }
+    EXPECT_TRUE(waitUntil([&] { return !loads().isEmpty(); }));
+    // And the reports that came during that reload are not lost.
+    loadsWhenIdle(3);
+    EXPECT_EQ(manager->state().reportfetch(alerts).size(), 10);
+    EXPECT_EQ(groupedCount(ExamManagerState::bySeverity, 17), count);
 }

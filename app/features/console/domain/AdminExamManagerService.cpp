@@ -3,6 +3,7 @@
 #include "core/localization/Translator.h"
 #include "core/models/FetchItemsEntityExtension.h"
 #include "core/time/Clock.h"
+#include "features/console/domain/ReloadCoalescer.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/user/domain/UserProvider.h"
@@ -36,6 +37,14 @@ AdminExamManagerService::AdminExamManagerService(Wiring wiring, QObject *parent)
     : Notifier(parent)
     , _wiring(std::move(wiring))
 {
+    if (_wiring.clock) {
+        _reloads = new ReloadCoalescer(
+            _wiring.clock, reportQuietMs, reportMaxWaitMs,
+            [this](std::optional<qint64> studentId, std::function<void()> done) {
+                reloadExaminee(studentId, std::move(done));
+            },
+            this);
+    }
     if (_wiring.socket) {
         _socket = _wiring.socket([this] { onSocketChanged(); });
         if (EnvironmentSocketService *s = socket())
@@ -158,8 +167,15 @@ void AdminExamManagerService::loadSelection(std::optional<qint64> studentId)
 
 void AdminExamManagerService::addReport(const ReportModel &report, std::function<void()> done)
 {
+    if (_reloads)
+        _reloads->request(report.studentId, std::move(done));
+    else
+        reloadExaminee(report.studentId, std::move(done));
+}
+
+void AdminExamManagerService::reloadExaminee(std::optional<qint64> studentId, std::function<void()> done)
+{
     QPointer<AdminExamManagerService> self(this);
-    const std::optional<qint64> studentId = report.studentId;
     auto groups = [self, studentId, done = std::move(done)] {
         if (!self) {
             if (done)

@@ -18,13 +18,15 @@ namespace exam {
 class Clock;
 class EnvironmentSocketService;
 class ExamProvider;
+class ReloadCoalescer;
 class UserProvider;
 
 // The proctor console of one exam: the reports of the selected examinee page
 // by page (filed by batch key), the same reports grouped by type and by
 // severity, and the proctor's actions (acknowledge a report, send a warning
 // or an expulsion). It reloads when the proctor selects another examinee and
-// whenever the environment socket delivers a report.
+// when the environment socket delivers reports: a burst of them about one
+// examinee costs one reload of that examinee, not one per report.
 class AdminExamManagerService : public exam::Notifier
 {
     Q_OBJECT
@@ -38,6 +40,10 @@ public:
     static constexpr qint64 pageSize = 10;
     // Every load waits this long before it reads the state.
     static constexpr int loadDelayMs = 50;
+    // Live reports about one examinee are folded into one reload once none
+    // has come for this long, or at the latest this long after the first.
+    static constexpr int reportQuietMs = 300;
+    static constexpr int reportMaxWaitMs = 2000;
 
     struct Wiring
     {
@@ -72,7 +78,9 @@ public:
 
     const ExamManagerState &state() const { return _state; }
 
-    // Reloads what a live report changes; `done` runs when those loads are done.
+    // Reloads what a live report changes, together with the other reports
+    // about the same examinee that come with it; `done` runs when those loads
+    // are done.
     void addReport(const ReportModel &report, std::function<void()> done = {});
     void getReports(const ReportsQuery &query, Reply<ReportPage> reply = {});
     void getGroupedReports(const GroupsQuery &query, Reply<GroupPage> reply = {});
@@ -94,6 +102,7 @@ private:
     void onExamsChanged();
     void onUsersChanged();
     void loadSelection(std::optional<qint64> studentId);
+    void reloadExaminee(std::optional<qint64> studentId, std::function<void()> done);
     void later(std::function<void()> task);
     EnvironmentSocketService *socket() const;
     ExamProvider *exams() const;
@@ -104,6 +113,7 @@ private:
     ProviderSubscription _socket;
     ProviderSubscription _exams;
     ProviderSubscription _users;
+    ReloadCoalescer *_reloads = nullptr;
     // What the listeners saw last.
     qint64 _socketReportsSeen = 0;
     std::optional<qint64> _examId;
