@@ -25,6 +25,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -685,4 +686,37 @@ TEST_F(ExamScreensTest, TheCataloguesSlidesDigitsAndCornersAsDrawn)
                + QStringLiteral(" inside ") + inside[0].name() + QStringLiteral(",") + inside[1].name();
         return corners[0] == beside && corners[1] == beside && inside[0] != beside && inside[1] != beside;
     })) << seen.toStdString();
+}
+
+// Each repaint of a card's ring redraws the window, so the ring paints only
+// when its arc moves by a step of about a pixel, not for every finer change
+// of its value.
+TEST_F(ExamScreensTest, TheRingPaintsOnlyWhenItsArcMovesAPixel)
+{
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/ProgressRing.qml")));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("value"), 0.5}}));
+    auto *ring = qobject_cast<QQuickItem *>(object.get());
+    ASSERT_NE(ring, nullptr) << component.errorString().toStdString();
+    ring->setParentItem(window->contentItem());
+    ring->setSize(QSizeF(60, 60)); // the card's gauge: about 170 pixels around
+    show("/home", 1280);
+    settle();
+    settle();
+    QSignalSpy paints(ring, SIGNAL(paint(QRect)));
+    ASSERT_TRUE(paints.isValid());
+    struct Case
+    {
+        qreal value;
+        int paints;
+    };
+    // From 0.5: a change under a pixel of arc (1/170 of the turn) shows
+    // nothing; one over a pixel, the end of the turn and its start do.
+    for (const Case c : {Case{0.501, 0}, Case{0.4995, 0}, Case{0.51, 1}, Case{0.5101, 0}, Case{0.0, 1}, Case{1.0, 1},
+                         Case{0.999, 0}}) {
+        paints.clear();
+        ring->setProperty("value", c.value);
+        settle();
+        settle();
+        EXPECT_EQ(paints.size(), c.paints) << "to " << c.value;
+    }
 }
