@@ -23,9 +23,11 @@
 //                       the client)
 // With --body-mib the number of exams is the largest whose answer stays
 // under that many MiB.
-// The window is offscreen unless QT_QPA_PLATFORM says otherwise, and frames
-// are drawn on the main thread (QSG_RENDER_LOOP=basic unless set), so that a
-// frame's swap sees exactly the items it drew.
+// The window is a real one on the display DISPLAY names (drawn with OpenGL,
+// what a user sees), or with --offscreen an offscreen one drawn by the
+// software renderer; frames are drawn on the main thread
+// (QSG_RENDER_LOOP=basic unless set), so that a frame's swap sees exactly the
+// items it drew.
 #include "Application.h"
 #include "LocalExamService.h"
 #include "ProcessMemory.h"
@@ -57,6 +59,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
@@ -196,7 +199,9 @@ Options parse(const QCoreApplication &app)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Save the window as it looks after settling."),
                                         QStringLiteral("file"));
-    parser.addOptions({exams, idle, settle, width, tab, service, bodyMib, scrollSteps, screenshot});
+    const QCommandLineOption offscreen(QStringLiteral("offscreen"),
+                                       QStringLiteral("An offscreen window and the software renderer."));
+    parser.addOptions({exams, idle, settle, width, tab, service, bodyMib, scrollSteps, screenshot, offscreen});
     parser.process(app);
     Options options;
     options.exams = parser.value(exams).toInt();
@@ -215,7 +220,10 @@ Options parse(const QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Read before the application exists: it picks the platform.
+    const bool offscreen = std::any_of(argv + 1, argv + argc,
+                                       [](const char *a) { return qstrcmp(a, "--offscreen") == 0; });
+    if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
         qputenv("QSG_RENDER_LOOP", "basic");
