@@ -141,7 +141,7 @@ protected:
     QString sendLive(EnvironmentSocketService *socket, qint64 student, const QString &severity)
     {
         const qint64 before = socket->state().reportsReceived;
-        const QString id = addReport(student, severity, true).value(u"id"_s).toString();
+        QString id = addReport(student, severity, true).value(u"id"_s).toString();
         EXPECT_TRUE(waitUntil([&] { return socket->state().reportsReceived > before; }));
         return id;
     }
@@ -163,9 +163,8 @@ protected:
 
     static QList<Load> sorted(QList<Load> loads)
     {
-        std::sort(loads.begin(), loads.end(), [](const Load &a, const Load &b) {
-            return std::tie(a.path, a.query) < std::tie(b.path, b.query);
-        });
+        std::sort(loads.begin(), loads.end(),
+                  [](const Load &a, const Load &b) { return std::tie(a.path, a.query) < std::tie(b.path, b.query); });
         return loads;
     }
 
@@ -423,7 +422,7 @@ TEST_F(AdminExamManagerServiceTest, ABurstOfLiveReportsReloadsEachExamineeOnce)
             selectedIds.prepend(id);
     }
     EXPECT_EQ(sorted(loadsWhenIdle(5)), sorted({alertsOf(17), groupsOf(u"type"_s, 17), groupsOf(u"severity"_s, 17),
-                                                 groupsOf(u"type"_s, 18), groupsOf(u"severity"_s, 18)}));
+                                                groupsOf(u"type"_s, 18), groupsOf(u"severity"_s, 18)}));
     // What the console shows is the state after the last report.
     EXPECT_EQ(listed(idsOf(manager->state().reportfetch(alerts))), listed(selectedIds));
     for (const QString &by : {ExamManagerState::byType, ExamManagerState::bySeverity}) {
