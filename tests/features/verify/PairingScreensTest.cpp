@@ -406,6 +406,9 @@ TEST_F(PairingScreensTest, PagesTakeTheWindowAndControlsTheirHeightAtBothSizes)
             ASSERT_NE(find(c.main[i].name), nullptr);
             ASSERT_TRUE(exam::testing::showAt(*window, size));
             EXPECT_TRUE(exam::testing::layoutFits(*window, c.main[i]));
+            // In the narrow shell one app bar: the page draws none of its own.
+            if (i == 1)
+                EXPECT_EQ(shownItems(window->contentItem(), u"supportButton"_s).size(), 1);
         }
     }
     EXPECT_EQ(messages.warnings(), QStringList());
