@@ -592,7 +592,10 @@ TEST_F(AssistantScreensTest, FileCardsShowHowMuchOfTheirPictureHasComeAndCastASh
         return strong;
     };
     int lastArc = 0;
-    for (const auto &[bytes, text] : {std::pair{250, u"۲۵٪"_s}, std::pair{500, u"۵۰٪"_s}, std::pair{750, u"۷۵٪"_s}}) {
+    const QList<std::pair<int, QString>> quarters{{250, u"۲۵٪"_s}, {500, u"۵۰٪"_s}, {750, u"۷۵٪"_s}};
+    for (const auto &quarter : quarters) {
+        const int bytes = quarter.first;
+        const QString &text = quarter.second;
         SCOPED_TRACE(bytes);
         // Qt passes a reply's progress on only when 100 ms have gone by
         // since the request or the last report: bytes that come sooner are
@@ -606,7 +609,7 @@ TEST_F(AssistantScreensTest, FileCardsShowHowMuchOfTheirPictureHasComeAndCastASh
         EXPECT_FALSE(shownIn(sized, u"fileCardBusy"_s));
         ASSERT_TRUE(showAt(*window, window->size()));
         const int arc = ringArc();
-        EXPECT_NEAR(arc, 36 * bytes / 1000, 2);
+        EXPECT_NEAR(arc, 36.0 * bytes / 1000, 2);
         EXPECT_GT(arc, lastArc);
         lastArc = arc;
     }

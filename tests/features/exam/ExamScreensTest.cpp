@@ -695,13 +695,14 @@ TEST_F(ExamScreensTest, TheCataloguesSlidesDigitsAndCornersAsDrawn)
 TEST_F(ExamScreensTest, TheCountdownReadsInTheDirectionOfTheInterface)
 {
     exam::testing::ListExamRepository repository;
-    repository.exams = QList<ExamModel>{examAt(1, 3 * 24 * 60, 4 * 24 * 60)};
+    repository.exams = QList<ExamModel>{examAt(1, qint64(3) * 24 * 60, qint64(4) * 24 * 60)};
     container.overrideWith(examProviderProvider,
                            new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock)));
     const QString before = Translator::instance().locale();
     const auto restore = qScopeGuard([&] { Translator::instance().setLocale(before); });
     const auto middleX = [](QQuickItem *item) { return item->mapToScene(item->boundingRect().center()).x(); };
-    for (const auto &[locale, rightToLeft] : {std::pair{QStringLiteral("fa_IR"), true}, std::pair{QStringLiteral("en_US"), false}}) {
+    for (const auto &[locale, rightToLeft] :
+         {std::pair{QStringLiteral("fa_IR"), true}, std::pair{QStringLiteral("en_US"), false}}) {
         SCOPED_TRACE(locale.toStdString());
         ASSERT_TRUE(Translator::instance().setLocale(locale));
         show("/home", 1280, 720);
@@ -722,7 +723,8 @@ TEST_F(ExamScreensTest, TheCountdownReadsInTheDirectionOfTheInterface)
         // The days' digits run left to right either way: "02", its 0 left.
         const QList<QQuickItem *> digits = exam::testing::shownItems(units[0], QStringLiteral("countdownDigit"));
         ASSERT_EQ(digits.size(), 2);
-        ASSERT_EQ(digits[0]->property("text").toString() + digits[1]->property("text").toString(), QStringLiteral("02"));
+        ASSERT_EQ(digits[0]->property("text").toString() + digits[1]->property("text").toString(),
+                  QStringLiteral("02"));
         EXPECT_LT(middleX(digits[0]), middleX(digits[1]));
     }
 }
