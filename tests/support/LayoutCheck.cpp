@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "Wait.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
@@ -81,28 +82,56 @@ bool nextFrames(QQuickWindow &window, int frames)
     return done;
 }
 
-// Waits while the main content moves: pages slide in, grids settle. Done
-// when it is drawn at the same place on a few frames running (or after many
-// frames, when it never stops: the check then measures it as it is).
+bool drawn(const QQuickItem *item)
+{
+    return item->isVisible() && item->opacity() > 0;
+}
+
+// Where the controls' backgrounds are drawn, in the order of the items.
+void collectBackgrounds(QQuickItem *item, QList<QRectF> &rects)
+{
+    if (!drawn(item))
+        return;
+    if (item->inherits("QQuickControl")) {
+        auto *background = item->property("background").value<QQuickItem *>();
+        if (background && drawn(background))
+            rects.append(drawnRect(background));
+    }
+    for (QQuickItem *child : item->childItems())
+        collectBackgrounds(child, rects);
+}
+
+QQuickItem *rootOf(QQuickWindow &window)
+{
+    // The root item holds the content and the popups' overlay.
+    return window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem();
+}
+
+// Waits while the main content or a control moves: pages slide in, grids
+// settle, dialogs and sheets grow or slide into place. Done when all of it
+// is drawn at the same place on a few frames running (or after many frames,
+// when something never stops: the check then measures it as it is).
 void waitUntilStill(QQuickWindow &window, const QString &name)
 {
     constexpr int stillFrames = 3;
     constexpr int mostFrames = 300;
-    QRectF last;
+    constexpr qint64 animationStepMs = 20;
+    QList<QRectF> last;
     int still = 0;
     for (int frame = 0; frame < mostFrames && still < stillFrames; ++frame) {
         const QList<QQuickItem *> found = shownItems(window.contentItem(), name);
-        const QRectF now = found.isEmpty() ? QRectF() : drawnRect(found.first());
+        QList<QRectF> now{found.isEmpty() ? QRectF() : drawnRect(found.first())};
+        collectBackgrounds(rootOf(window), now);
         still = now == last ? still + 1 : 0;
         last = now;
-        if (!nextFrames(window, 1))
+        // A frame and at least one animation step apart: a window can
+        // draw several frames between two steps of a running animation,
+        // which would look still.
+        QElapsedTimer sampled;
+        sampled.start();
+        if (!nextFrames(window, 1) || !waitUntil([&] { return sampled.elapsed() >= animationStepMs; }))
             return;
     }
-}
-
-bool drawn(const QQuickItem *item)
-{
-    return item->isVisible() && item->opacity() > 0;
 }
 
 void checkControls(QQuickItem *item, const QRectF &bounds, QStringList &faults)
@@ -140,9 +169,7 @@ QStringList layoutFaults(QQuickWindow &window, const MainContent &main)
     waitUntilStill(window, main.name);
     QStringList faults;
     checkMainContent(window, main, faults);
-    // The root item holds the content and the popups' overlay.
-    QQuickItem *root = window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem();
-    checkControls(root, QRectF(0, 0, window.width(), window.height()), faults);
+    checkControls(rootOf(window), QRectF(0, 0, window.width(), window.height()), faults);
     return faults;
 }
 

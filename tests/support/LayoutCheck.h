@@ -30,9 +30,9 @@ struct MainContent
 // size; false when it never was.
 bool showAt(QQuickWindow &window, QSize size);
 
-// What is wrong with the layout shown in `window`, once its main content has
-// stopped moving (pages slide in), one sentence a fault, empty when nothing
-// is:
+// What is wrong with the layout shown in `window`, once its main content and
+// its controls have stopped moving (pages slide in, dialogs grow into
+// place), one sentence a fault, empty when nothing is:
 // - the main content is missing, lies outside the window, or takes less than
 //   its share of it;
 // - a control (in the window, its popups included) is drawn lower than its

@@ -23,8 +23,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QtMath>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using exam::testing::findVisible;
 using exam::testing::waitUntil;
@@ -441,6 +444,44 @@ TEST_F(AssistantScreensTest, ComposerLiesOverTheEndOfTheConversationAndBlursIt)
     EXPECT_GT(list->property("contentHeight").toDouble(), list->height() - composer->height());
 }
 
+// The send arrow slides in from 10 pixels left of its place when the
+// composer shows. Disabled (nothing typed), the button stays plain to see:
+// its arrow stands out from its disc, which stands out from the strip.
+TEST_F(AssistantScreensTest, SendArrowSlidesInAndADisabledSendStaysVisible)
+{
+    openChat();
+    QQuickItem *send = find(u"sendButton"_s);
+    ASSERT_NE(send, nullptr);
+    auto *slide = send->findChild<QObject *>(u"sendIconSlide"_s);
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(slide->property("from").toDouble(), -10);
+    EXPECT_EQ(slide->property("to").toDouble(), 0);
+    EXPECT_EQ(slide->property("duration").toInt(), 100);
+    ASSERT_TRUE(waitUntil([&] { return !slide->property("running").toBool(); }));
+    auto *arrow = send->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(arrow, nullptr);
+    // At rest the arrow is drawn in the middle of its button.
+    const auto middleX = [](QQuickItem *item) { return item->mapToScene(item->boundingRect().center()).x(); };
+    EXPECT_NEAR(middleX(arrow), middleX(send), 0.5);
+
+    ASSERT_FALSE(send->isEnabled());
+    ASSERT_TRUE(showAt(*window, window->size()));
+    const QImage drawn = window->grabWindow();
+    const qreal ratio = drawn.devicePixelRatio();
+    const auto lightness = [&](QPointF at) { return drawn.pixelColor((at * ratio).toPoint()).lightness(); };
+    const QRectF disc = send->mapRectToScene(send->boundingRect());
+    const QRectF glyph = arrow->mapRectToScene(arrow->boundingRect());
+    // The disc just inside its edge, and the strip just outside it.
+    const int discLight = lightness(QPointF(disc.center().x(), glyph.bottom() + 2));
+    const int stripLight = lightness(QPointF(disc.center().x(), disc.top() - 3));
+    int arrowContrast = 0;
+    for (qreal y = glyph.top(); y < glyph.bottom(); ++y)
+        for (qreal x = glyph.left(); x < glyph.right(); ++x)
+            arrowContrast = std::max(arrowContrast, std::abs(lightness(QPointF(x, y)) - discLight));
+    EXPECT_GE(arrowContrast, 60) << "disc lightness " << discLight;
+    EXPECT_GE(std::abs(discLight - stripLight), 12) << "disc " << discLight << " strip " << stripLight;
+}
+
 // Without a graphics API (the software scene back end draws no shader
 // effects and skips what needs them) the composer keeps its translucent
 // colour and a file card its fill: only the blur and the shadow go.
@@ -493,21 +534,28 @@ TEST_F(AssistantSoftwareScreensTest, TheComposerAndTheFileCardsAreDrawnPlain)
 }
 
 // A picture on its way: a spinning indicator while the server has not said
-// how large the picture is (the share received so far, once known, is a ring
-// with the percentage, AssistantComposerTest.PercentTable). Each card is
-// raised: its shadow lies under a copy of its 180-pixel shape.
+// how large the picture is; once it has, a ring with the share received so
+// far, drawn as it grows (AssistantComposerTest.PercentTable has the
+// rounding). Each card is raised: its shadow lies under a copy of its
+// 180-pixel shape.
 TEST_F(AssistantScreensTest, FileCardsShowHowMuchOfTheirPictureHasComeAndCastAShadow)
 {
-    // Sends the head and the first 250 bytes of a picture, then holds the
-    // line: picture 1 says it is 1000 bytes long, picture 2 says nothing.
+    // Sends the head of a picture, then its body a quarter at a time as the
+    // test asks: picture 1 says it is 1000 bytes long, picture 2 says
+    // nothing.
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+    QList<QTcpSocket *> sizedReplies;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
         while (QTcpSocket *socket = server.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &sizedReplies] {
                 const bool sized = socket->readAll().contains(" /1 ");
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
-                              + QByteArray(sized ? "Content-Length: 1000\r\n" : "") + "\r\n" + QByteArray(250, 'x'));
+                              + QByteArray(sized ? "Content-Length: 1000\r\n" : "") + "\r\n");
+                if (sized)
+                    sizedReplies.append(socket);
+                else
+                    socket->write(QByteArray(250, 'x'));
             });
         }
     });
@@ -522,6 +570,49 @@ TEST_F(AssistantScreensTest, FileCardsShowHowMuchOfTheirPictureHasComeAndCastASh
     const auto shownIn = [](QQuickItem *card, const QString &name) { return shown(namedItems(card, name).value(0)); };
     ASSERT_TRUE(waitUntil([&] { return shownIn(unsized, u"fileCardBusy"_s); }));
     EXPECT_FALSE(shownIn(unsized, u"fileCardProgress"_s));
+
+    // Each quarter that arrives moves the percentage and the drawn ring on.
+    ASSERT_TRUE(waitUntil([&] { return sizedReplies.size() == 1; }));
+    QQuickItem *ring = namedItems(sized, u"fileCardProgress"_s).value(0);
+    QQuickItem *percent = namedItems(sized, u"fileCardPercent"_s).value(0);
+    ASSERT_TRUE(ring && percent);
+    const auto ringArc = [&] {
+        // How far round the ring its strong colour reaches: the arc starts
+        // at the top and runs clockwise, so the right half fills first.
+        const QImage drawn = window->grabWindow();
+        const QPointF centre = ring->mapToScene(ring->boundingRect().center());
+        const qreal radius = ring->width() / 2 - 4;
+        int strong = 0;
+        for (int degree = 0; degree < 360; degree += 10) {
+            const qreal angle = qDegreesToRadians(degree - 90.0);
+            const QPointF at = centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
+            const QColor colour = drawn.pixelColor((at * drawn.devicePixelRatio()).toPoint());
+            strong += colour.lightness() < 150 ? 1 : 0;
+        }
+        return strong;
+    };
+    int lastArc = 0;
+    const QList<std::pair<int, QString>> quarters{{250, u"۲۵٪"_s}, {500, u"۵۰٪"_s}, {750, u"۷۵٪"_s}};
+    for (const auto &quarter : quarters) {
+        const int bytes = quarter.first;
+        const QString &text = quarter.second;
+        SCOPED_TRACE(bytes);
+        // Qt passes a reply's progress on only when 100 ms have gone by
+        // since the request or the last report: bytes that come sooner are
+        // counted in the next one. Each quarter comes later than that.
+        QTest::qWait(150);
+        sizedReplies.first()->write(QByteArray(250, 'x'));
+        ASSERT_TRUE(waitUntil([&] { return percent->property("text").toString() == text; }))
+            << percent->property("text").toString().toStdString();
+        EXPECT_TRUE(shown(ring));
+        EXPECT_TRUE(shown(percent));
+        EXPECT_FALSE(shownIn(sized, u"fileCardBusy"_s));
+        ASSERT_TRUE(showAt(*window, window->size()));
+        const int arc = ringArc();
+        EXPECT_NEAR(arc, 36.0 * bytes / 1000, 2);
+        EXPECT_GT(arc, lastArc);
+        lastArc = arc;
+    }
 
     for (QQuickItem *card : {sized, unsized}) {
         QQuickItem *shadow = namedItems(card, u"fileCardShadow"_s).value(0);

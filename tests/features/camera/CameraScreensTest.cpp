@@ -2,6 +2,7 @@
 #include "ExamService.h"
 #include "FakeCamera.h"
 #include "FixedRuntimeCheck.h"
+#include "LayoutCheck.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
@@ -334,6 +335,56 @@ TEST_F(CameraScreensTest, FaceScanPageWithoutACameraSaysSo)
     EXPECT_TRUE(waitUntil([camera] { return camera->state().errorMessage == u"No cameras found"_s; }));
     EXPECT_TRUE(waitUntil([&] { return textOf(u"placeholderText"_s) == u"No cameras found"_s; }));
     EXPECT_EQ(findVisible(window->contentItem(), u"cameraPlaceholderBusy"_s), nullptr);
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+// The camera pages take their share of the window at both sizes, inside
+// it, with every control drawn at its full height: the camera and
+// microphone card, the face page with its picture and without a camera
+// (its dialog), and the narrow face scan with its preview.
+TEST_F(CameraScreensTest, PagesTakeTheWindowAndControlsTheirHeightAtBothSizes)
+{
+    auto *backend = new exam::testing::FakeCameraBackend;
+    backend->cameras = {exam::testing::FakeCameraBackend::camera(u"front"_s, LensDirection::Front)};
+    container.overrideWith(cameraBackendProvider, backend);
+    struct Case
+    {
+        const char *location;
+        PermissionStatus camera;
+        exam::testing::MainContent main[2]; // at 1280x720, at 600x900
+    };
+    const Case cases[] = {
+        {"/home/verifyDesktopRoute",
+         PermissionStatus::Granted,
+         {{u"verifyDesktop"_s, 0.7, 0.8}, {u"verifyDesktop"_s, 0.9, 0.8}}},
+        {"/home/verifyDesktopRoute",
+         PermissionStatus::Granted,
+         {{u"cameraRow"_s, 0.3, 0.05}, {u"cameraRow"_s, 0.6, 0.05}}},
+        {"/home/verifyfaceDesktopRoute",
+         PermissionStatus::Granted,
+         {{u"faceDetectorView"_s, 0.5, 0.3}, {u"faceDetectorView"_s, 0.55, 0.25}}},
+        {"/home/verifyfaceDesktopRoute",
+         PermissionStatus::PermanentlyDenied,
+         {{u"verifyFaceDesktop"_s, 0.7, 0.8}, {u"verifyFaceDesktop"_s, 0.9, 0.8}}},
+        {"/home/verifyfaceRoute",
+         PermissionStatus::Granted,
+         {{u"cameraPreview"_s, 0.3, 0.5}, {u"cameraPreview"_s, 0.8, 0.4}}},
+    };
+    for (const Case &c : cases) {
+        permissions->camera = c.camera;
+        for (int i = 0; i < 2; ++i) {
+            const QSize size = exam::testing::layoutSizes[i];
+            SCOPED_TRACE(std::string(c.location) + " " + c.main[i].name.toStdString() + " at "
+                         + std::to_string(size.width()));
+            show(c.location, size.width());
+            ASSERT_NE(find(c.main[i].name), nullptr);
+            ASSERT_TRUE(exam::testing::showAt(*window, size));
+            // The preview shows again once the camera, let go between the
+            // rounds, is back.
+            ASSERT_NE(find(c.main[i].name), nullptr);
+            EXPECT_TRUE(exam::testing::layoutFits(*window, c.main[i]));
+        }
+    }
     EXPECT_EQ(qmlWarnings(), QStringList());
 }
 

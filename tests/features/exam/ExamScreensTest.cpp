@@ -24,6 +24,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -718,5 +719,46 @@ TEST_F(ExamScreensTest, TheRingPaintsOnlyWhenItsArcMovesAPixel)
         settle();
         settle();
         EXPECT_EQ(paints.size(), c.paints) << "to " << c.value;
+    }
+}
+
+// The countdown reads in the interface's direction: in Persian the days
+// stand rightmost and each title left of its number (read from the right,
+// "number, title"); in English the days stand leftmost and each title right
+// of its number.
+TEST_F(ExamScreensTest, TheCountdownReadsInTheDirectionOfTheInterface)
+{
+    exam::testing::ListExamRepository repository;
+    repository.exams = QList<ExamModel>{examAt(1, qint64(3) * 24 * 60, qint64(4) * 24 * 60)};
+    container.overrideWith(examProviderProvider,
+                           new ExamProvider([&] { return &repository; }, std::make_shared<ServerClock>(&deviceClock)));
+    const QString before = Translator::instance().locale();
+    const auto restore = qScopeGuard([&] { Translator::instance().setLocale(before); });
+    const auto middleX = [](QQuickItem *item) { return item->mapToScene(item->boundingRect().center()).x(); };
+    for (const auto &[locale, rightToLeft] :
+         {std::pair{QStringLiteral("fa_IR"), true}, std::pair{QStringLiteral("en_US"), false}}) {
+        SCOPED_TRACE(locale.toStdString());
+        ASSERT_TRUE(Translator::instance().setLocale(locale));
+        show("/home", 1280, 720);
+        clickAtCentre(find(QStringLiteral("tab1")));
+        QList<QQuickItem *> units;
+        for (int k = 0; k < 4; ++k)
+            units.append(find(QStringLiteral("countdownUnit%1").arg(k)));
+        ASSERT_FALSE(units.contains(nullptr));
+        settle();
+        for (int k = 0; k + 1 < 4; ++k)
+            EXPECT_EQ(middleX(units[k]) > middleX(units[k + 1]), rightToLeft) << k;
+        for (QQuickItem *unit : units) {
+            QQuickItem *number = findVisible(unit, QStringLiteral("countdownNumber"));
+            QQuickItem *title = findVisible(unit, QStringLiteral("countdownTitle"));
+            ASSERT_TRUE(number && title);
+            EXPECT_EQ(middleX(title) < middleX(number), rightToLeft) << unit->objectName().toStdString();
+        }
+        // The days' digits run left to right either way: "02", its 0 left.
+        const QList<QQuickItem *> digits = exam::testing::shownItems(units[0], QStringLiteral("countdownDigit"));
+        ASSERT_EQ(digits.size(), 2);
+        ASSERT_EQ(digits[0]->property("text").toString() + digits[1]->property("text").toString(),
+                  QStringLiteral("02"));
+        EXPECT_LT(middleX(digits[0]), middleX(digits[1]));
     }
 }

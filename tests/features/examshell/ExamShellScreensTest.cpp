@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "GrantingPermissionPlatform.h"
+#include "LayoutCheck.h"
 #include "LeaveTheShell.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
@@ -164,6 +165,27 @@ TEST_F(ExamShellScreensTest, NarrowWindowWalksThePermissionStepInsideTheShell)
     // The forbidden-app step's device check may warn about what this machine
     // hides (its manufacturer); the screens themselves must not warn.
     EXPECT_EQ(messages.warnings().filter(u"qml"_s, Qt::CaseInsensitive).join(u"\n"_s).toStdString(), "");
+}
+
+// The step's cards take the page inside the shell (the narrow window) and in
+// the desktop frame, and every control is drawn at its full height: the
+// shell's own, the step's, and the exit sheet's two buttons.
+TEST_F(ExamShellScreensTest, TheStepTakesThePageAndControlsTheirHeightWithAndWithoutTheExitSheet)
+{
+    resize(layoutSizes[1]);
+    router->goNamed(u"/permissionRoute"_s);
+    ASSERT_NE(find(u"examShell"_s), nullptr);
+    ASSERT_NE(find(u"permissionCards"_s), nullptr);
+    const MainContent cards[] = {{u"permissionCards"_s, 0.5, 0.5}, {u"permissionCards"_s, 0.9, 0.5}};
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(layoutSizes[i].width());
+        ASSERT_TRUE(showAt(*window, layoutSizes[i]));
+        EXPECT_TRUE(layoutFits(*window, cards[i]));
+    }
+    openExitSheet(Opening::LeaveButton);
+    for (const char *button : {"exitExamNo", "exitExamYes"})
+        EXPECT_NE(find(QString::fromLatin1(button)), nullptr) << button;
+    EXPECT_TRUE(layoutFits(*window, cards[1]));
 }
 
 TEST_F(ExamShellScreensTest, TheBackActionAsksAndYesLeavesEvenWhenTheVpnStopFails)

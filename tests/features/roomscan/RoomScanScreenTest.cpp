@@ -2,6 +2,7 @@
 #include "DesktopRoomScanRig.h"
 #include "ExamService.h"
 #include "FakeCamera.h"
+#include "LayoutCheck.h"
 #include "ManualClock.h"
 #include "ScriptedMotionSource.h"
 #include "TestSupport.h"
@@ -177,6 +178,29 @@ TEST_F(RoomScanScreenTest, ScanCompressSendAndGoOn)
     ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/verifyfaceRoute"_s; }))
         << router->currentRouteName().toStdString() << " " << router->location().toStdString();
     EXPECT_TRUE(QDir(videos.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(qmlWarnings(), QStringList());
+}
+
+// The camera's area takes the page at both sizes, inside the window, and
+// every control is drawn at its full height: before the scan (the start)
+// and once the video is ready (the rescan, the send and its cancel).
+TEST_F(RoomScanScreenTest, CameraTakesThePageAndControlsTheirHeightAtBothSizes)
+{
+    selectExam(42);
+    show(600);
+    ASSERT_NE(find(u"roomScanner"_s), nullptr);
+    const exam::testing::MainContent cameraArea[] = {{u"cameraArea"_s, 0.3, 0.4}, {u"cameraArea"_s, 0.8, 0.4}};
+    const auto checkBothSizes = [&] {
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(exam::testing::layoutSizes[i].width());
+            ASSERT_TRUE(exam::testing::showAt(*window, exam::testing::layoutSizes[i]));
+            EXPECT_TRUE(exam::testing::layoutFits(*window, cameraArea[i]));
+        }
+    };
+    checkBothSizes();
+    ASSERT_TRUE(exam::testing::showAt(*window, exam::testing::layoutSizes[1]));
+    scanToSend();
+    checkBothSizes();
     EXPECT_EQ(qmlWarnings(), QStringList());
 }
 

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "HeldProfileRepository.h"
+#include "LayoutCheck.h"
 #include "ManualClock.h"
 #include "PhoneStandIn.h"
 #include "TestSupport.h"
@@ -363,6 +364,53 @@ TEST_F(PairingScreensTest, ScanPageFollowsCameraAndProfile)
     QQuickItem *text = find(u"noCameraText"_s);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->property("text").toString(), Translator::instance().t(u"pairing.noCamera"_s));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// Each page of the pairing takes its share of the window at both sizes, in
+// the window, with every control drawn at its full height: the pairing
+// code's card, the confirmation, both pre-start pages and the scan page with
+// and without a camera (its square frame is as wide as 60 % of the page
+// where the page is tall enough, and never runs out of a wide, low window).
+TEST_F(PairingScreensTest, PagesTakeTheWindowAndControlsTheirHeightAtBothSizes)
+{
+    users.release(7);
+    struct Case
+    {
+        const char *location;
+        bool camera;
+        exam::testing::MainContent main[2]; // at 1280x720, at 600x900
+    };
+    const Case cases[] = {
+        {"/home/verifyMobileRoute", false, {{u"verifyMobilePage"_s, 0.7, 0.8}, {u"verifyMobilePage"_s, 0.9, 0.8}}},
+        {"/home/verifyMobileRoute", false, {{u"pairingQr"_s, 0.15, 0.3}, {u"pairingQr"_s, 0.3, 0.2}}},
+        {"/home/confirmationWithMobileDesktopRoute",
+         false,
+         {{u"qrcodeDesktopSyncPage"_s, 0.7, 0.8}, {u"qrcodeDesktopSyncPage"_s, 0.9, 0.8}}},
+        {"/home/preStartExamRoute",
+         false,
+         {{u"preStartExamWarningPage"_s, 0.7, 0.8}, {u"preStartExamWarningMobilePage"_s, 0.9, 0.8}}},
+        {"/home/preStartExamRoute", false, {{u"warningCard"_s, 0.5, 0.2}, {u"warningCard"_s, 0.8, 0.15}}},
+        {"/home/scanQrRoute", false, {{u"scanQrNoCamera"_s, 0.7, 0.8}, {u"scanQrNoCamera"_s, 0.9, 0.8}}},
+        {"/home/scanQrRoute", true, {{u"scanQrFrame"_s, 0.3, 0.5}, {u"scanQrFrame"_s, 0.59, 0.39}}},
+    };
+    for (const Case &c : cases) {
+        camera->present = c.camera;
+        emit camera->availableChanged();
+        for (int i = 0; i < 2; ++i) {
+            const QSize size = exam::testing::layoutSizes[i];
+            SCOPED_TRACE(std::string(c.location) + " " + c.main[i].name.toStdString() + " at "
+                         + std::to_string(size.width()));
+            show(u"/home"_s, size.width(), size.height());
+            router->go(QString::fromLatin1(c.location));
+            ASSERT_NE(find(c.main[i].name), nullptr);
+            ASSERT_TRUE(exam::testing::showAt(*window, size));
+            EXPECT_TRUE(exam::testing::layoutFits(*window, c.main[i]));
+            // In the narrow shell one app bar: the page draws none of its own.
+            if (i == 1)
+                EXPECT_EQ(shownItems(window->contentItem(), u"supportButton"_s).size(), 1);
+        }
+    }
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 

@@ -186,9 +186,17 @@ Item {
             }
 
             IconButton {
+                id: sendButton
                 objectName: "sendButton"
                 iconName: "arrow_upward"
                 filled: true
+                // The arrow slides in from a little to the left when shown.
+                NumberAnimation on iconShift {
+                    objectName: "sendIconSlide"
+                    from: -10
+                    to: 0
+                    duration: 100
+                }
                 enabled: !root.chat.uploading && root.chat.canSend(field.text)
                 Accessible.name: I18n.t("assistant.send")
                 onClicked: root.send()

@@ -38,19 +38,23 @@ Item {
     }
 
     Label { anchors.centerIn: parent; visible: countdown.secondsLeft < 1; text: "Time's up!"; objectName: "timesUp" }
+    // Days first and each number before its unit's title, in the reading
+    // order of the interface: from the right in Persian, where the title
+    // left of its number reads as it is written ("۲ روز"), from the left in
+    // English. Only the digits of a number always run left to right.
     RowLayout {
         id: row
         anchors.centerIn: parent
         visible: countdown.secondsLeft >= 1
-        LayoutMirroring.enabled: false
         Repeater {
             model: ["روز ", "ساعت ", "دقیقه ", "ثانیه "]
             delegate: RowLayout {
                 id: unit
                 required property string modelData
                 required property int index
-                SlidingNumber { value: countdown.part(unit.index) }
-                Label { text: unit.modelData; font.pixelSize: 11 }
+                objectName: "countdownUnit" + index
+                SlidingNumber { objectName: "countdownNumber"; value: countdown.part(unit.index) }
+                Label { objectName: "countdownTitle"; text: unit.modelData; font.pixelSize: 11 }
             }
         }
     }

@@ -44,6 +44,11 @@ Item {
         onTriggered: scan.start()
     }
 
+    // The height the column needs beside the camera's area: its margins,
+    // the moving arrow, the instruction and the buttons with their gaps.
+    readonly property real besideCamera: 32 + 40 + 70 + column.spacing * 4
+                                         + Theme.typography.bodyLarge * 1.5 * 3 // three lines of instruction
+
     Flickable {
         anchors.fill: parent
         contentHeight: column.implicitHeight + 32
@@ -102,7 +107,9 @@ Item {
                 id: cameraArea
                 objectName: "cameraArea"
                 Layout.fillWidth: true
-                Layout.preferredHeight: width
+                // Square, as on a phone; in a low window no taller than what
+                // leaves the instruction and the buttons in view.
+                Layout.preferredHeight: Math.min(width, Math.max(240, page.height - page.besideCamera))
                 radius: Theme.shapes.cardRadius
                 color: Theme.colors.surfaceContainerHighest
 

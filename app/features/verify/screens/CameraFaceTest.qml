@@ -29,6 +29,10 @@ Item {
     readonly property int faces: scanner ? scanner.state.detectedFaceCount : 0
     readonly property int done: scanner ? scanner.state.verifyImageEntity.completedCount : 0
     readonly property int targets: scanner ? scanner.state.verifyImageEntity.targetCount : 0
+    // The height the column needs beside the camera's area: its margins, the
+    // instruction and the button with their gaps.
+    readonly property real besideCamera: 32 + column.spacing * 2 + (instruction.visible ? instruction.height : 0)
+                                         + Math.max(scanButton.implicitHeight, 70)
 
     // Once, after the first frame.
     Timer {
@@ -50,6 +54,7 @@ Item {
             spacing: 16
 
             Label {
+                id: instruction
                 objectName: "scanInstruction"
                 Layout.fillWidth: true
                 visible: !page.complete
@@ -61,7 +66,10 @@ Item {
             Item {
                 id: cameraArea
                 Layout.fillWidth: true
-                Layout.preferredHeight: page.width
+                // As tall as the page is wide, as on a phone; in a low, wide
+                // window no taller than what leaves the instruction and the
+                // button in view.
+                Layout.preferredHeight: Math.min(page.width, Math.max(240, page.height - page.besideCamera))
                 Behavior on Layout.preferredHeight { NumberAnimation { duration: 500 } }
 
                 Frame {

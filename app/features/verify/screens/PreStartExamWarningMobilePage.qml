@@ -12,11 +12,8 @@ Page {
     objectName: "preStartExamWarningMobilePage"
     property Router router
 
-    header: AppBarWidget {
-        router: page.router
-        showModelDownload: false
-        showExit: false
-    }
+    // No app bar of its own: the narrow exam shell around it draws the same
+    // one above it, and a second would repeat its buttons.
 
     ColumnLayout {
         anchors.fill: parent

@@ -49,7 +49,9 @@ Page {
             CameraFrame {
                 objectName: "scanQrFrame"
                 anchors.centerIn: parent
-                side: page.width * 0.6
+                // 60 % of the page's width, as on a phone; in a low, wide
+                // window no taller than the room under the title.
+                side: Math.min(page.width * 0.6, parent.height)
                 frameColor: "green"
                 qrMode: true
                 surroundColor: page.M.Material.backgroundColor
