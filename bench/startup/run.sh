@@ -31,7 +31,9 @@ cleanup() {
 trap cleanup EXIT
 bench_display "$display" 1280x720
 # The figures of a first start: no saved settings or downloaded models.
-export XDG_CONFIG_HOME=$state/config XDG_DATA_HOME=$state/data HOME=$state/home
+# Caches too (Qt's and Mesa's shader caches): kept from run to run, as a
+# user's are, but never the real home's.
+export XDG_CONFIG_HOME=$state/config XDG_DATA_HOME=$state/data XDG_CACHE_HOME=$state/cache HOME=$state/home
 mkdir -p "$HOME"
 # Nothing answers here: the launcher's server-time call fails fast.
 export EXAM_API_BASE_URL=http://127.0.0.1:1/api/
