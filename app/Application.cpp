@@ -12,8 +12,10 @@
 #include "util/fonts/FontLoader.h"
 
 #include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQuickWindow>
 #include <QTimer>
 
 namespace exam {
@@ -23,6 +25,15 @@ namespace {
 QUrl mainUrl()
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Exam/Main.qml"));
+}
+
+// The graphics driver's first use: loading it (Mesa's with LLVM, some
+// hundred milliseconds) and Qt's probe of what it can do, which the first
+// window otherwise pays for before it can be drawn.
+void warmUpGraphics()
+{
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL)
+        QOpenGLContext::supportsThreadedOpenGL();
 }
 
 } // namespace
@@ -57,6 +68,7 @@ void Application::prepareRoot(QQmlApplicationEngine &engine)
         if (url.isValid())
             const QQmlComponent compiled(&engine, url);
     }
+    warmUpGraphics();
 }
 
 void Application::loadRoot(QQmlApplicationEngine &engine)

@@ -18,9 +18,9 @@ public:
     static void choosePlatform();
     // After it exists.
     static void prepare();
-    // During the wait: configures the engine and compiles the main window's
-    // and the launcher's QML, so that only building them is left after it.
-    // Builds no object.
+    // During the wait: configures the engine, compiles the main window's
+    // and the launcher's QML and loads the graphics driver, so that only
+    // building them and drawing are left after it. Builds no object.
     static void prepareRoot(QQmlApplicationEngine &engine);
     static void loadRoot(QQmlApplicationEngine &engine);
     // Registers the features and lets every QML file import the

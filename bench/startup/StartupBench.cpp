@@ -113,6 +113,7 @@ int main(int argc, char *argv[])
     QTimer::singleShot(exam::Application::startDelayMs, &engine, [&engine, waitStartMs] {
         const double waitEndMs = exam::millisecondsSinceProcessStart();
         exam::Application::loadRoot(engine);
+        const double builtMs = exam::millisecondsSinceProcessStart();
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         if (!window) {
             std::fprintf(stderr, "the main window did not load\n");
@@ -121,13 +122,16 @@ int main(int argc, char *argv[])
         }
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &engine,
-            [window, waitStartMs, waitEndMs] {
+            [window, waitStartMs, waitEndMs, builtMs] {
                 const double elapsedMs = exam::millisecondsSinceProcessStart();
                 std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
                 std::printf("scene_graph: %s\n", graphicsApiName(window->rendererInterface()->graphicsApi()));
                 std::printf("startup_overhead_ms: %.0f\n", elapsedMs - exam::Application::startDelayMs);
                 std::printf("startup_before_wait_ms: %.0f\n", waitStartMs);
                 std::printf("startup_after_wait_ms: %.0f\n", elapsedMs - waitEndMs);
+                // Of which building the window and the launcher's objects;
+                // the rest is the scene graph's first frame.
+                std::printf("startup_build_ms: %.0f\n", builtMs - waitEndMs);
                 printMemory();
                 QCoreApplication::quit();
             },

@@ -37,7 +37,7 @@ if [[ ! -f $build/windows-app/build.ninja ]]; then
   exit 1
 fi
 # Not part of the Windows application build's default targets.
-cmake --build "$build/windows-app" --target startup_bench >/dev/null
+cmake --build "$build/windows-app" --target startup_bench startup_floor >/dev/null
 
 EXAM_BENCH_BIN=$build/bin "$here/run.sh" --runs "$runs"
 
@@ -53,11 +53,14 @@ export EXAM_API_BASE_URL=http://127.0.0.1:1/api/
 figures=$(mktemp)
 # The first program after the session starts pays for Wine's own start-up.
 (cd "$(dirname "$program")" && wine "$program" >/dev/null 2>&1 </dev/null) || true
+# The client and the bare window (its floor under Wine) in turn.
+floor=$(dirname "$program")/startup_floor.exe
 for ((i = 0; i < runs; i++)); do
   start=$(date +%s%N)
   (cd "$(dirname "$program")" && wine "$program" 2>/dev/null </dev/null | tr -d '\r')
   # From starting Wine to the program's end, Wine's own start included.
   echo "wine_run_ms: $((($(date +%s%N) - start) / 1000000))"
+  (cd "$(dirname "$floor")" && wine "$floor" 2>/dev/null </dev/null | tr -d '\r')
 done >"$figures"
 
 # The program itself through the host program (exam.exe, the client as

@@ -31,17 +31,33 @@ cleanup() {
 trap cleanup EXIT
 bench_display "$display" 1280x720
 # The figures of a first start: no saved settings or downloaded models.
-export XDG_CONFIG_HOME=$state/config XDG_DATA_HOME=$state/data HOME=$state/home
+# Caches too (Qt's and Mesa's shader caches): kept from run to run, as a
+# user's are, but never the real home's.
+export XDG_CONFIG_HOME=$state/config XDG_DATA_HOME=$state/data XDG_CACHE_HOME=$state/cache HOME=$state/home
 mkdir -p "$HOME"
 # Nothing answers here: the launcher's server-time call fails fast.
 export EXAM_API_BASE_URL=http://127.0.0.1:1/api/
 
+# The client and its floors in turn, so that what else loads the machine
+# weighs on each alike.
 for ((i = 0; i < runs; i++)); do
   "$bin/startup_bench" 2>/dev/null
+  for floor in startup_floor startup_floor_app; do
+    if [[ -x $bin/$floor ]]; then "$bin/$floor" 2>/dev/null; fi
+  done
 done >"$state/runs"
 
-bench_median "$state/runs"
+bench_median "$state/runs" | tee "$state/medians"
 echo "startup_runs: $runs"
+# The client against the bare window: time beyond the wait over the bare
+# window's first frame, and private memory over the bare window's.
+awk -F': ' '{ v[$1] = $2 }
+  END {
+    if (v["floor_first_frame_ms"] > 0)
+      printf "overhead_to_floor_ratio: %.2f\n", v["startup_overhead_ms"] / v["floor_first_frame_ms"]
+    if (v["floor_launcher_private_mb"] > 0)
+      printf "private_to_floor_ratio: %.2f\n", v["launcher_private_mb"] / v["floor_launcher_private_mb"]
+  }' "$state/medians"
 
 # The program itself, from outside: start to a visible window, and its memory then.
 if command -v xdotool >/dev/null && [[ -x $bin/exam ]]; then

@@ -29,7 +29,7 @@ for tool in "$objdump" "$strip" makensis "$scanner"; do
 done
 
 # Loaded by the client when first needed, so no import table names them.
-loaded_later=(onnxruntime.dll livekit_ffi.dll)
+loaded_later=(onnxruntime.dll livekit_ffi.dll libmpv-2.dll)
 # The program's own data beside it.
 data=(qt.conf fonts localization)
 

@@ -1,11 +1,6 @@
 #include "videocompress/VideoCompressor.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "videocompress/LibavLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +15,11 @@ extern "C" {
 namespace videocompress {
 
 namespace {
+
+const LibavApi &libav()
+{
+    return LibavLibrary::api();
+}
 
 struct Preset
 {
@@ -41,32 +41,32 @@ constexpr Preset roomPreset{1280, 720, 28, 50, 6, "veryfast", 1, 5};
 
 struct InputCloser
 {
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext *context) const { libav().avformat_close_input(&context); }
 };
 struct OutputCloser
 {
     void operator()(AVFormatContext *context) const
     {
         if (context->pb)
-            avio_closep(&context->pb);
-        avformat_free_context(context);
+            libav().avio_closep(&context->pb);
+        libav().avformat_free_context(context);
     }
 };
 struct CodecCloser
 {
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext *context) const { libav().avcodec_free_context(&context); }
 };
 struct FrameFreer
 {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame *frame) const { libav().av_frame_free(&frame); }
 };
 struct PacketFreer
 {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket *packet) const { libav().av_packet_free(&packet); }
 };
 struct ScalerFreer
 {
-    void operator()(SwsContext *scaler) const { sws_freeContext(scaler); }
+    void operator()(SwsContext *scaler) const { libav().sws_freeContext(scaler); }
 };
 
 using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
@@ -95,7 +95,7 @@ std::string utf8(const std::filesystem::path &path)
 std::string avError(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    libav().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -194,20 +194,20 @@ private:
         // Only the local file: a playlist-like input must not make the
         // demuxer open other files or reach the network.
         AVDictionary *options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        const int opened = avformat_open_input(&context, utf8(_input).c_str(), nullptr, &options);
-        av_dict_free(&options);
+        libav().av_dict_set(&options, "protocol_whitelist", "file", 0);
+        const int opened = libav().avformat_open_input(&context, utf8(_input).c_str(), nullptr, &options);
+        libav().av_dict_free(&options);
         if (opened < 0)
             return "cannot open " + utf8(_input) + ": " + avError(opened);
         _demuxer.reset(context);
-        if (const int code = avformat_find_stream_info(context, nullptr); code < 0)
+        if (const int code = libav().avformat_find_stream_info(context, nullptr); code < 0)
             return "cannot read the streams of " + utf8(_input) + ": " + avError(code);
 #if LIBAVFORMAT_VERSION_MAJOR >= 59
         const AVCodec *decoder = nullptr;
 #else
         AVCodec *decoder = nullptr;
 #endif
-        _videoIndex = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        _videoIndex = libav().av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (_videoIndex < 0 || !decoder)
             return utf8(_input) + " has no video that can be decoded";
         for (unsigned i = 0; i < context->nb_streams; ++i) {
@@ -215,10 +215,10 @@ private:
                 context->streams[i]->discard = AVDISCARD_ALL;
         }
         const AVStream *stream = context->streams[_videoIndex];
-        _decoder.reset(avcodec_alloc_context3(decoder));
+        _decoder.reset(libav().avcodec_alloc_context3(decoder));
         if (!_decoder)
             return "out of memory";
-        if (const int code = avcodec_parameters_to_context(_decoder.get(), stream->codecpar); code < 0)
+        if (const int code = libav().avcodec_parameters_to_context(_decoder.get(), stream->codecpar); code < 0)
             return "cannot set up the video decoder: " + avError(code);
         _decoder->pkt_timebase = stream->time_base;
         // Decoding every input frame is most of the work; each decoding thread
@@ -231,20 +231,20 @@ private:
         // a few input frames earlier.
         if (av_q2d(stream->avg_frame_rate) > 4.0 * _fps)
             _decoder->skip_frame = AVDISCARD_NONREF;
-        if (const int code = avcodec_open2(_decoder.get(), decoder, nullptr); code < 0)
+        if (const int code = libav().avcodec_open2(_decoder.get(), decoder, nullptr); code < 0)
             return "cannot open the video decoder: " + avError(code);
         return {};
     }
 
     std::string transcode()
     {
-        PacketPtr packet(av_packet_alloc());
-        _decoded.reset(av_frame_alloc());
-        _held.reset(av_frame_alloc());
+        PacketPtr packet(libav().av_packet_alloc());
+        _decoded.reset(libav().av_frame_alloc());
+        _held.reset(libav().av_frame_alloc());
         if (!packet || !_decoded || !_held)
             return "out of memory";
         while (!_cancel.load()) {
-            const int code = av_read_frame(_demuxer.get(), packet.get());
+            const int code = libav().av_read_frame(_demuxer.get(), packet.get());
             if (code == AVERROR_EOF)
                 break;
             if (code < 0)
@@ -254,7 +254,7 @@ private:
             if (video && packet->pts != AV_NOPTS_VALUE && _hasHeld)
                 _lastEnd = std::max(_lastEnd, packet->pts + std::max<int64_t>(packet->duration, 0));
             std::string error = video ? decode(packet.get()) : std::string();
-            av_packet_unref(packet.get());
+            libav().av_packet_unref(packet.get());
             if (!error.empty())
                 return error;
         }
@@ -270,21 +270,21 @@ private:
             return error;
         if (std::string error = encode(nullptr); !error.empty())
             return error;
-        if (const int code = av_write_trailer(_muxer.get()); code < 0)
+        if (const int code = libav().av_write_trailer(_muxer.get()); code < 0)
             return "cannot finish the compressed video: " + avError(code);
-        if (const int code = avio_closep(&_muxer->pb); code < 0)
+        if (const int code = libav().avio_closep(&_muxer->pb); code < 0)
             return "cannot write the compressed video: " + avError(code);
         return {};
     }
 
     std::string decode(const AVPacket *packet)
     {
-        int code = avcodec_send_packet(_decoder.get(), packet);
+        int code = libav().avcodec_send_packet(_decoder.get(), packet);
         // A broken packet in a long recording costs one frame, not the video.
         if (code < 0 && code != AVERROR_INVALIDDATA)
             return "cannot decode " + utf8(_input) + ": " + avError(code);
         while (!_cancel.load()) {
-            code = avcodec_receive_frame(_decoder.get(), _decoded.get());
+            code = libav().avcodec_receive_frame(_decoder.get(), _decoded.get());
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
                 return {};
             if (code == AVERROR_INVALIDDATA)
@@ -292,7 +292,7 @@ private:
             if (code < 0)
                 return "cannot decode " + utf8(_input) + ": " + avError(code);
             std::string error = take(_decoded.get());
-            av_frame_unref(_decoded.get());
+            libav().av_frame_unref(_decoded.get());
             if (!error.empty())
                 return error;
         }
@@ -313,18 +313,18 @@ private:
         int64_t duration = frameDuration(frame);
         const AVRational rate = _demuxer->streams[_videoIndex]->avg_frame_rate;
         if (duration <= 0 && rate.num > 0 && rate.den > 0)
-            duration = av_rescale_q(1, av_inv_q(rate), timeBase);
+            duration = libav().av_rescale_q(1, av_inv_q(rate), timeBase);
         _lastEnd = std::max(_lastEnd, time + std::max<int64_t>(duration, 0));
-        const int64_t slot = av_rescale_q_rnd(time - _origin, timeBase, AVRational{1, _fps},
-                                              AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+        const int64_t slot = libav().av_rescale_q_rnd(time - _origin, timeBase, AVRational{1, _fps},
+                                                      AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
         if (_hasHeld) {
             while (_nextSlot < slot) {
                 if (std::string error = emitHeld(); !error.empty())
                     return error;
             }
-            av_frame_unref(_held.get());
+            libav().av_frame_unref(_held.get());
         }
-        if (const int code = av_frame_ref(_held.get(), frame); code < 0)
+        if (const int code = libav().av_frame_ref(_held.get(), frame); code < 0)
             return "out of memory: " + avError(code);
         _hasHeld = true;
         return {};
@@ -336,7 +336,7 @@ private:
     {
         const AVRational timeBase = _demuxer->streams[_videoIndex]->time_base;
         const int64_t endSlot = std::max<int64_t>(
-            1, av_rescale_q_rnd(_lastEnd - _origin, timeBase, AVRational{1, _fps}, AV_ROUND_NEAR_INF));
+            1, libav().av_rescale_q_rnd(_lastEnd - _origin, timeBase, AVRational{1, _fps}, AV_ROUND_NEAR_INF));
         while (_nextSlot < endSlot && !_cancel.load()) {
             if (std::string error = emitHeld(); !error.empty())
                 return error;
@@ -353,7 +353,7 @@ private:
                 return error;
             _encoding = std::thread([this] { encodeQueued(); });
         }
-        FramePtr frame(av_frame_clone(_held.get()));
+        FramePtr frame(libav().av_frame_clone(_held.get()));
         if (!frame)
             return "out of memory";
         frame->pts = _nextSlot++;
@@ -411,14 +411,15 @@ private:
 
     std::string scaleAndEncode(const AVFrame *frame)
     {
-        _scaler.reset(sws_getCachedContext(_scaler.release(), frame->width, frame->height, AVPixelFormat(frame->format),
-                                           _scaled->width, _scaled->height, AVPixelFormat(_scaled->format),
-                                           SWS_BILINEAR, nullptr, nullptr, nullptr));
+        _scaler.reset(libav().sws_getCachedContext(
+            _scaler.release(), frame->width, frame->height, AVPixelFormat(frame->format), _scaled->width,
+            _scaled->height, AVPixelFormat(_scaled->format), SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!_scaler)
             return "cannot convert the video's frames";
-        if (const int code = av_frame_make_writable(_scaled.get()); code < 0)
+        if (const int code = libav().av_frame_make_writable(_scaled.get()); code < 0)
             return "out of memory: " + avError(code);
-        sws_scale(_scaler.get(), frame->data, frame->linesize, 0, frame->height, _scaled->data, _scaled->linesize);
+        libav().sws_scale(_scaler.get(), frame->data, frame->linesize, 0, frame->height, _scaled->data,
+                          _scaled->linesize);
         _scaled->pts = frame->pts;
         return encode(_scaled.get());
     }
@@ -426,7 +427,7 @@ private:
     std::string openEncoder(const AVCodec *codec, Encoder kind, int width, int height, AVRational aspect)
     {
         const Preset &preset = roomPreset;
-        _encoder.reset(avcodec_alloc_context3(codec));
+        _encoder.reset(libav().avcodec_alloc_context3(codec));
         if (!_encoder)
             return "out of memory";
         _encoder->width = width;
@@ -444,17 +445,17 @@ private:
         _encoder->max_b_frames = preset.bFrames;
         switch (kind) {
         case Encoder::X264:
-            av_opt_set(_encoder->priv_data, "preset", preset.x264Speed, 0);
-            av_opt_set_int(_encoder->priv_data, "crf", preset.crf, 0);
-            av_opt_set_int(_encoder->priv_data, "rc-lookahead", preset.lookahead, 0);
+            libav().av_opt_set(_encoder->priv_data, "preset", preset.x264Speed, 0);
+            libav().av_opt_set_int(_encoder->priv_data, "crf", preset.crf, 0);
+            libav().av_opt_set_int(_encoder->priv_data, "rc-lookahead", preset.lookahead, 0);
             break;
         case Encoder::MediaFoundation:
             // Constant quality, as with x264; B-frames are left out, since
             // some of Windows' encoders mistime them.
             _encoder->profile = FF_PROFILE_H264_MAIN;
             _encoder->max_b_frames = 0;
-            av_opt_set(_encoder->priv_data, "rate_control", "quality", 0);
-            av_opt_set_int(_encoder->priv_data, "quality", preset.mfQuality, 0);
+            libav().av_opt_set(_encoder->priv_data, "rate_control", "quality", 0);
+            libav().av_opt_set_int(_encoder->priv_data, "quality", preset.mfQuality, 0);
             break;
         case Encoder::Mpeg4:
             _encoder->flags |= AV_CODEC_FLAG_QSCALE;
@@ -463,7 +464,7 @@ private:
         }
         if (_muxer->oformat->flags & AVFMT_GLOBALHEADER)
             _encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (const int code = avcodec_open2(_encoder.get(), codec, nullptr); code < 0)
+        if (const int code = libav().avcodec_open2(_encoder.get(), codec, nullptr); code < 0)
             return std::string("cannot open the video encoder ") + codec->name + ": " + avError(code);
         return {};
     }
@@ -474,14 +475,14 @@ private:
 
         _temporary = temporaryBeside(_output);
         AVFormatContext *context = nullptr;
-        if (const int code = avformat_alloc_output_context2(&context, nullptr, "mp4", utf8(_temporary).c_str());
+        if (const int code = libav().avformat_alloc_output_context2(&context, nullptr, "mp4", utf8(_temporary).c_str());
             code < 0)
             return "cannot start an MP4 file: " + avError(code);
         _muxer.reset(context);
 
         std::string error = "libavcodec has neither an H.264 nor an MPEG-4 encoder";
         for (const auto &[kind, name] : encoders) {
-            if (const AVCodec *codec = avcodec_find_encoder_by_name(name)) {
+            if (const AVCodec *codec = libav().avcodec_find_encoder_by_name(name)) {
                 error = openEncoder(codec, kind, width, height, first->sample_aspect_ratio);
                 if (error.empty())
                     break;
@@ -491,31 +492,31 @@ private:
         if (!_encoder)
             return error;
 
-        AVStream *stream = avformat_new_stream(context, nullptr);
+        AVStream *stream = libav().avformat_new_stream(context, nullptr);
         if (!stream)
             return "out of memory";
         stream->time_base = _encoder->time_base;
-        if (const int code = avcodec_parameters_from_context(stream->codecpar, _encoder.get()); code < 0)
+        if (const int code = libav().avcodec_parameters_from_context(stream->codecpar, _encoder.get()); code < 0)
             return "cannot set up the compressed stream: " + avError(code);
         copyRotation(stream);
 
-        if (const int code = avio_open(&context->pb, utf8(_temporary).c_str(), AVIO_FLAG_WRITE); code < 0)
+        if (const int code = libav().avio_open(&context->pb, utf8(_temporary).c_str(), AVIO_FLAG_WRITE); code < 0)
             return "cannot write " + utf8(_temporary) + ": " + avError(code);
         AVDictionary *options = nullptr;
         // The index goes first so that the file plays while it downloads.
-        av_dict_set(&options, "movflags", "+faststart", 0);
-        const int code = avformat_write_header(context, &options);
-        av_dict_free(&options);
+        libav().av_dict_set(&options, "movflags", "+faststart", 0);
+        const int code = libav().avformat_write_header(context, &options);
+        libav().av_dict_free(&options);
         if (code < 0)
             return "cannot write the compressed video: " + avError(code);
 
-        _scaled.reset(av_frame_alloc());
+        _scaled.reset(libav().av_frame_alloc());
         if (!_scaled)
             return "out of memory";
         _scaled->width = width;
         _scaled->height = height;
         _scaled->format = _encoder->pix_fmt;
-        if (const int frameCode = av_frame_get_buffer(_scaled.get(), 0); frameCode < 0)
+        if (const int frameCode = libav().av_frame_get_buffer(_scaled.get(), 0); frameCode < 0)
             return "out of memory: " + avError(frameCode);
         return {};
     }
@@ -526,31 +527,31 @@ private:
     {
         const AVStream *source = _demuxer->streams[_videoIndex];
         size_t size = 0;
-        const uint8_t *matrix = av_stream_get_side_data(source, AV_PKT_DATA_DISPLAYMATRIX, &size);
+        const uint8_t *matrix = libav().av_stream_get_side_data(source, AV_PKT_DATA_DISPLAYMATRIX, &size);
         if (!matrix || size == 0)
             return;
-        if (uint8_t *copy = av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, size))
+        if (uint8_t *copy = libav().av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, size))
             std::copy(matrix, matrix + size, copy);
     }
 
     std::string encode(const AVFrame *frame)
     {
-        if (const int code = avcodec_send_frame(_encoder.get(), frame); code < 0)
+        if (const int code = libav().avcodec_send_frame(_encoder.get(), frame); code < 0)
             return "cannot encode the video: " + avError(code);
-        PacketPtr packet(av_packet_alloc());
+        PacketPtr packet(libav().av_packet_alloc());
         if (!packet)
             return "out of memory";
         AVStream *stream = _muxer->streams[0];
         for (;;) {
-            const int code = avcodec_receive_packet(_encoder.get(), packet.get());
+            const int code = libav().avcodec_receive_packet(_encoder.get(), packet.get());
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
                 return {};
             if (code < 0)
                 return "cannot encode the video: " + avError(code);
             packet->duration = 1;
-            av_packet_rescale_ts(packet.get(), _encoder->time_base, stream->time_base);
+            libav().av_packet_rescale_ts(packet.get(), _encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (const int written = av_interleaved_write_frame(_muxer.get(), packet.get()); written < 0)
+            if (const int written = libav().av_interleaved_write_frame(_muxer.get(), packet.get()); written < 0)
                 return "cannot write the compressed video: " + avError(written);
         }
     }
@@ -602,6 +603,8 @@ Result compress(const std::filesystem::path &input, const std::filesystem::path 
         return {Result::Status::Failed, "the compressed video cannot replace its input"};
     if (cancel.load())
         return {Result::Status::Cancelled, {}};
+    if (std::string error; !LibavLibrary::load(error))
+        return {Result::Status::Failed, error};
     return Compression(input, output, settings, cancel).run();
 }
 

@@ -14,6 +14,39 @@ using namespace exam;
 using namespace exam::testing;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool libraryMapped(const QByteArray &name)
+{
+    QFile maps(u"/proc/self/maps"_s);
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (line.mid(line.lastIndexOf('/') + 1).startsWith(name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// First in the file: the library must not be there before any video opened.
+TEST(EvidenceVideoTest, LibmpvLoadsWithTheFirstVideoNotWithTheApplication)
+{
+    EXPECT_FALSE(libraryMapped("libmpv.so"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString clip = folder.filePath(u"clip.mp4"_s);
+    ASSERT_TRUE(makeTestClip(clip));
+    MpvPlayer player(MpvPlayer::Output::Null);
+    std::optional<std::optional<QString>> opened;
+    player.open(clip, [&opened](const std::optional<QString> &error) { opened = error; });
+    ASSERT_TRUE(waitUntil([&] { return opened.has_value(); }));
+    EXPECT_EQ(*opened, std::nullopt);
+    EXPECT_TRUE(libraryMapped("libmpv.so"));
+}
+
 TEST(EvidenceVideoTest, PlaysAClipToItsEndAndReportsItsAspectRatio)
 {
     MpvPlayer::initialiseBackend();

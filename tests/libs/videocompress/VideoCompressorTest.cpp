@@ -96,6 +96,29 @@ protected:
     std::atomic_bool _noCancel{false};
 };
 
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool libraryMapped(const std::string &name)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.compare(line.rfind('/') + 1, name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// First in the file: FFmpeg must not be there before anything was compressed.
+TEST_F(VideoCompressorTest, FfmpegLoadsWithTheFirstCompressionNotWithTheProgram)
+{
+    EXPECT_FALSE(libraryMapped("libavcodec.so"));
+    const fs::path input = _dir / "input.mp4";
+    makeClip(input, "160x120", 10, 1);
+    const Result result = videocompress::compress(input, _dir / "room.mp4", {}, _noCancel);
+    EXPECT_EQ(result.status, Result::Status::Done) << result.error;
+    EXPECT_TRUE(libraryMapped("libavcodec.so"));
+}
+
 struct ClipCase
 {
     const char *what;

@@ -1,5 +1,6 @@
 #include "features/console/media/MpvImageRenderer.h"
 
+#include "features/console/media/MpvLibrary.h"
 #include "features/console/media/MpvPlayer.h"
 
 #include <QCoreApplication>
@@ -137,13 +138,13 @@ void MpvImageRenderer::createContext()
 {
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_create(&_context, _handle.get(), params) < 0) {
+    if (MpvLibrary::api().renderContextCreate(&_context, _handle.get(), params) < 0) {
         _context = nullptr;
         emit _frames->renderContextFailed();
         return;
     }
     // mpv asks from its own thread, where no render call is allowed.
-    mpv_render_context_set_update_callback(
+    MpvLibrary::api().renderContextSetUpdateCallback(
         _context,
         [](void *renderer) {
             QMetaObject::invokeMethod(static_cast<MpvImageRenderer *>(renderer), "drawFrame", Qt::QueuedConnection,
@@ -174,7 +175,7 @@ void MpvImageRenderer::drawFrame(bool force)
 {
     if (!_context)
         return;
-    const bool newFrame = (mpv_render_context_update(_context) & MPV_RENDER_UPDATE_FRAME) != 0;
+    const bool newFrame = (MpvLibrary::api().renderContextUpdate(_context) & MPV_RENDER_UPDATE_FRAME) != 0;
     QSize size;
     {
         QMutexLocker lock(&_mutex);
@@ -192,7 +193,7 @@ void MpvImageRenderer::drawFrame(bool force)
                                  {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                  {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(_context, params) < 0)
+    if (MpvLibrary::api().renderContextRender(_context, params) < 0)
         return;
     {
         QMutexLocker lock(&_mutex);
@@ -205,7 +206,7 @@ void MpvImageRenderer::stop()
 {
     if (_context) {
         // No update callback reaches this object once this returns.
-        mpv_render_context_free(_context);
+        MpvLibrary::api().renderContextFree(_context);
         _context = nullptr;
     }
     // The decoder goes only after its context is freed.

@@ -1,6 +1,7 @@
 #include "features/console/media/MpvPlayer.h"
 
 #include "features/console/media/MpvImageRenderer.h"
+#include "features/console/media/MpvLibrary.h"
 
 #include <QDebug>
 
@@ -20,16 +21,17 @@ enum Observed : quint64 { Pause = 1, PausedForCache, Aspect, EofReached, Width, 
 
 void setOption(mpv_handle *handle, const char *name, const char *value)
 {
-    if (const int error = mpv_set_option_string(handle, name, value); error < 0)
-        qWarning().noquote() << "mpv option" << name << "refused:" << mpv_error_string(error);
+    if (const int error = MpvLibrary::api().setOptionString(handle, name, value); error < 0)
+        qWarning().noquote() << "mpv option" << name << "refused:" << MpvLibrary::api().errorString(error);
 }
 
 // Switches a feature off; a libmpv built without the feature (Windows' has no
 // Lua scripts or youtube-dl hook) has no option for it, and nothing to switch.
 void switchOff(mpv_handle *handle, const char *name)
 {
-    if (const int error = mpv_set_option_string(handle, name, "no"); error < 0 && error != MPV_ERROR_OPTION_NOT_FOUND)
-        qWarning().noquote() << "mpv option" << name << "refused:" << mpv_error_string(error);
+    if (const int error = MpvLibrary::api().setOptionString(handle, name, "no");
+        error < 0 && error != MPV_ERROR_OPTION_NOT_FOUND)
+        qWarning().noquote() << "mpv option" << name << "refused:" << MpvLibrary::api().errorString(error);
 }
 
 } // namespace
@@ -74,12 +76,17 @@ void MpvPlayer::open(const QString &path, Opened opened)
     _opened = std::move(opened);
     // Qt may have set the locale from the environment since start-up.
     initialiseBackend();
-    mpv_handle *raw = mpv_create();
+    const MpvApi *mpv = MpvLibrary::load();
+    if (!mpv) {
+        finishOpening(MpvLibrary::error());
+        return;
+    }
+    mpv_handle *raw = mpv->create();
     if (!raw) {
         finishOpening(u"the video player could not start"_s);
         return;
     }
-    _handle = std::shared_ptr<mpv_handle>(raw, [](mpv_handle *handle) { mpv_terminate_destroy(handle); });
+    _handle = std::shared_ptr<mpv_handle>(raw, [](mpv_handle *handle) { MpvLibrary::api().terminateDestroy(handle); });
     setOption(raw, "vo", _output == Output::Null ? "null" : "libmpv");
     if (_output == Output::Null)
         setOption(raw, "ao", "null");
@@ -93,22 +100,22 @@ void MpvPlayer::open(const QString &path, Opened opened)
     switchOff(raw, "config");
     switchOff(raw, "terminal");
     switchOff(raw, "input-default-bindings");
-    if (const int error = mpv_initialize(raw); error < 0) {
+    if (const int error = MpvLibrary::api().initialize(raw); error < 0) {
         _handle.reset();
-        finishOpening(QString::fromUtf8(mpv_error_string(error)));
+        finishOpening(QString::fromUtf8(MpvLibrary::api().errorString(error)));
         return;
     }
-    mpv_observe_property(raw, Pause, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(raw, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(raw, Aspect, "video-params/aspect", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(raw, EofReached, "eof-reached", MPV_FORMAT_FLAG);
+    MpvLibrary::api().observeProperty(raw, Pause, "pause", MPV_FORMAT_FLAG);
+    MpvLibrary::api().observeProperty(raw, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    MpvLibrary::api().observeProperty(raw, Aspect, "video-params/aspect", MPV_FORMAT_DOUBLE);
+    MpvLibrary::api().observeProperty(raw, EofReached, "eof-reached", MPV_FORMAT_FLAG);
     if (_output == Output::Image) {
         // The images are drawn at the video's size, which the drawing
         // thread may not ask mpv for.
-        mpv_observe_property(raw, Width, "dwidth", MPV_FORMAT_INT64);
-        mpv_observe_property(raw, Height, "dheight", MPV_FORMAT_INT64);
+        MpvLibrary::api().observeProperty(raw, Width, "dwidth", MPV_FORMAT_INT64);
+        MpvLibrary::api().observeProperty(raw, Height, "dheight", MPV_FORMAT_INT64);
     }
-    mpv_set_wakeup_callback(
+    MpvLibrary::api().setWakeupCallback(
         raw,
         [](void *player) {
             QMetaObject::invokeMethod(static_cast<MpvPlayer *>(player), "drainEvents", Qt::QueuedConnection);
@@ -142,8 +149,8 @@ void MpvPlayer::loadPendingFile()
         return;
     const QByteArray file = std::exchange(_pendingFile, {});
     const char *command[] = {"loadfile", file.constData(), nullptr};
-    if (const int error = mpv_command(_handle.get(), command); error < 0)
-        finishOpening(QString::fromUtf8(mpv_error_string(error)));
+    if (const int error = MpvLibrary::api().command(_handle.get(), command); error < 0)
+        finishOpening(QString::fromUtf8(MpvLibrary::api().errorString(error)));
 }
 
 void MpvPlayer::play()
@@ -152,10 +159,10 @@ void MpvPlayer::play()
         return;
     if (_ended) {
         const char *command[] = {"seek", "0", "absolute", nullptr};
-        mpv_command(_handle.get(), command);
+        MpvLibrary::api().command(_handle.get(), command);
     }
     int flag = 0;
-    mpv_set_property(_handle.get(), "pause", MPV_FORMAT_FLAG, &flag);
+    MpvLibrary::api().setProperty(_handle.get(), "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvPlayer::pause()
@@ -163,7 +170,7 @@ void MpvPlayer::pause()
     if (!_handle || !_initialised)
         return;
     int flag = 1;
-    mpv_set_property(_handle.get(), "pause", MPV_FORMAT_FLAG, &flag);
+    MpvLibrary::api().setProperty(_handle.get(), "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvPlayer::togglePlayback()
@@ -179,9 +186,9 @@ void MpvPlayer::dispose()
     if (!_handle)
         return;
     // No call reaches this object once the callback is cleared.
-    mpv_set_wakeup_callback(_handle.get(), nullptr, nullptr);
+    MpvLibrary::api().setWakeupCallback(_handle.get(), nullptr, nullptr);
     const char *command[] = {"stop", nullptr};
-    mpv_command(_handle.get(), command);
+    MpvLibrary::api().command(_handle.get(), command);
     // The renderer may still hold the decoder for a moment; it goes with it.
     _images.reset();
     _handle.reset();
@@ -199,7 +206,7 @@ void MpvPlayer::dispose()
 void MpvPlayer::drainEvents()
 {
     while (_handle) {
-        const mpv_event *event = mpv_wait_event(_handle.get(), 0);
+        const mpv_event *event = MpvLibrary::api().waitEvent(_handle.get(), 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         switch (event->event_id) {
@@ -210,7 +217,7 @@ void MpvPlayer::drainEvents()
         case MPV_EVENT_END_FILE: {
             const auto *end = static_cast<const mpv_event_end_file *>(event->data);
             if (end->reason == MPV_END_FILE_REASON_ERROR)
-                finishOpening(QString::fromUtf8(mpv_error_string(end->error)));
+                finishOpening(QString::fromUtf8(MpvLibrary::api().errorString(end->error)));
             else if (end->reason == MPV_END_FILE_REASON_EOF)
                 setFlag(_ended, true);
             break;

@@ -1,5 +1,7 @@
 #include "features/console/media/MpvVideoItem.h"
 
+#include "features/console/media/MpvLibrary.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 
@@ -34,11 +36,11 @@ public:
                                      {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context *context = nullptr;
-        if (mpv_render_context_create(&context, handle.get(), params) < 0)
+        if (MpvLibrary::api().renderContextCreate(&context, handle.get(), params) < 0)
             return nullptr;
         // mpv asks for a redraw from its own thread; the signal object
         // outlives the context, which stops calling once freed.
-        mpv_render_context_set_update_callback(
+        MpvLibrary::api().renderContextSetUpdateCallback(
             context,
             [](void *signal) {
                 QMetaObject::invokeMethod(static_cast<MpvFrameSignal *>(signal), &MpvFrameSignal::frameReady,
@@ -48,7 +50,7 @@ public:
         return std::shared_ptr<MpvRenderContext>(new MpvRenderContext(std::move(handle), context, frames));
     }
 
-    ~MpvRenderContext() { mpv_render_context_free(_context); }
+    ~MpvRenderContext() { MpvLibrary::api().renderContextFree(_context); }
 
     const std::shared_ptr<mpv_handle> &handle() const { return _handle; }
 
@@ -59,7 +61,7 @@ public:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(_context, params);
+        MpvLibrary::api().renderContextRender(_context, params);
     }
 
 private:
