@@ -12,8 +12,8 @@ set_target_properties(windows_platform_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY 
 # scene) under Wine, built from the console's player sources alone.
 set(_media ${PROJECT_SOURCE_DIR}/app/features/console/media)
 add_executable(windows_player_test ${CMAKE_CURRENT_LIST_DIR}/WindowsPlayerTest.cpp
-  ${_media}/MpvPlayer.h ${_media}/MpvPlayer.cpp ${_media}/MpvImageRenderer.h ${_media}/MpvImageRenderer.cpp
-  ${_media}/MpvImageItem.h ${_media}/MpvImageItem.cpp ${_media}/windows/MpvPlayerOutput.cpp)
+  ${_media}/MpvPlayer.h ${_media}/MpvPlayer.cpp ${_media}/MpvLibrary.h ${_media}/MpvLibrary.cpp
+  ${_media}/MpvImageRenderer.h ${_media}/MpvImageRenderer.cpp ${_media}/MpvImageItem.h ${_media}/MpvImageItem.cpp ${_media}/windows/MpvPlayerOutput.cpp)
 set_target_properties(windows_player_test PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # The tests' header-only helpers (the wait, the frame check); the rest of the
 # test support is Linux-only.
