@@ -16,14 +16,12 @@ MpvPlayer::Output MpvPlayer::outputForScreen()
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen"_s || platform == u"minimal"_s)
         return Output::Null;
-    switch (QQuickWindow::graphicsApi()) {
-    case QSGRendererInterface::OpenGL:
-        return Output::Render;
-    case QSGRendererInterface::Software:
+    // graphicsApi() does not see a back end named by QT_QUICK_BACKEND;
+    // sceneGraphBackend() does.
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::Software
+        || QQuickWindow::sceneGraphBackend() == u"software"_s)
         return Output::Image;
-    default:
-        return Output::Null;
-    }
+    return QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL ? Output::Render : Output::Null;
 }
 
 } // namespace exam
