@@ -51,7 +51,7 @@ bool SceneBackend::isSoftwareRasterizer(const QString &renderer)
     // shader compiler), so the names are matched, not the word.
     const QString name = renderer.toLower();
     return name.contains(u"llvmpipe"_s) || name.contains(u"softpipe"_s) || name.contains(u"software rasterizer"_s)
-        || name.startsWith(u"swr"_s);
+           || name.startsWith(u"swr"_s);
 }
 
 } // namespace exam
