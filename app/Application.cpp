@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Features.h"
+#include "SceneBackend.h"
 
 #include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
@@ -42,6 +43,7 @@ void Application::prepare()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Exam"));
     QCoreApplication::setApplicationName(QStringLiteral("exam"));
+    SceneBackend::choose();
     registerFeatures();
     Translator &translator = Translator::instance();
     translator.initialise();

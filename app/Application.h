@@ -16,7 +16,8 @@ public:
     // The steps of run(), for programs that measure start-up and for the
     // Windows host program's entry. Before the application object exists.
     static void choosePlatform();
-    // After it exists.
+    // After it exists, before the first window (it picks the scene back
+    // end).
     static void prepare();
     // During the wait: configures the engine, compiles the main window's
     // and the launcher's QML and loads the graphics driver, so that only

@@ -5,9 +5,11 @@
 // split among the processes that map them) and private (this process's
 // pages alone, what starting the client adds to the machine).
 //
-// It runs on the display it is given, with the scene graph the platform
-// chooses (OpenGL under X11); bench/startup/run.sh gives it an Xvfb display
-// with GLX. The offscreen platform and the software scene graph are refused:
+// It runs on the display it is given, with the scene graph the client
+// chooses there (OpenGL under X11, or the software one where OpenGL is a
+// processor rasterizer such as Xvfb's llvmpipe; QSG_RHI_BACKEND=opengl keeps
+// OpenGL); bench/startup/run.sh gives it an Xvfb display with GLX. The
+// offscreen platform and a software scene graph named by hand are refused:
 // they measure neither the window nor the graphics stack a user runs.
 #include "Application.h"
 

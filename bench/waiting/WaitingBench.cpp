@@ -13,6 +13,7 @@
 // holds them; --fps 0 lets the window draw as fast as it can.
 #include "Application.h"
 #include "ProcessCpu.h"
+#include "SceneBackend.h"
 #include "SignedInClient.h"
 #include "SwapPacer.h"
 
@@ -135,6 +136,8 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
     if (parser.isSet(u"floor"_s)) {
+        // Drawn by the back end the client would pick on this machine.
+        exam::SceneBackend::choose();
         window = floorWindow(engine, parser.value(u"indicators"_s).toInt(), size);
     } else {
         exam::Application::prepare();
