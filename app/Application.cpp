@@ -43,7 +43,6 @@ void Application::prepare()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Exam"));
     QCoreApplication::setApplicationName(QStringLiteral("exam"));
-    SceneBackend::choose();
     registerFeatures();
     Translator &translator = Translator::instance();
     translator.initialise();
@@ -70,6 +69,9 @@ void Application::prepareRoot(QQmlApplicationEngine &engine)
         if (url.isValid())
             const QQmlComponent compiled(&engine, url);
     }
+    // Both load the graphics driver, which the wait hides; no window exists
+    // yet, so the scene back end can still be picked.
+    SceneBackend::choose();
     warmUpGraphics();
 }
 

@@ -16,12 +16,12 @@ public:
     // The steps of run(), for programs that measure start-up and for the
     // Windows host program's entry. Before the application object exists.
     static void choosePlatform();
-    // After it exists, before the first window (it picks the scene back
-    // end).
+    // After it exists.
     static void prepare();
     // During the wait: configures the engine, compiles the main window's
-    // and the launcher's QML and loads the graphics driver, so that only
-    // building them and drawing are left after it. Builds no object.
+    // and the launcher's QML, picks the scene back end and loads the
+    // graphics driver, so that only building them and drawing are left
+    // after it. Builds no object, and must come before the first window.
     static void prepareRoot(QQmlApplicationEngine &engine);
     static void loadRoot(QQmlApplicationEngine &engine);
     // Registers the features and lets every QML file import the

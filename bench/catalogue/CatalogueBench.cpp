@@ -29,6 +29,7 @@
 // (QSG_RENDER_LOOP=basic unless set), so that a frame's swap sees exactly the
 // items it drew.
 #include "Application.h"
+#include "SceneBackend.h"
 #include "LocalExamService.h"
 #include "ProcessMemory.h"
 #include "SceneItems.h"
@@ -286,6 +287,8 @@ int main(int argc, char *argv[])
     qputenv(exam::ApiConfig::environmentVariable, world.value(QStringLiteral("baseUrl")).toString().toUtf8());
 
     exam::Application::prepare();
+    // What the client picks before its first window (Application::prepareRoot).
+    exam::SceneBackend::choose();
     exam::ProviderContainer container;
     exam::ProviderContainer::setCurrent(&container);
     auto *tokens = new exam::MemoryTokenStore;

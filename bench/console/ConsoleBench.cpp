@@ -31,6 +31,7 @@
 // which draws no layers or shader effects. Frames are drawn on the main
 // thread (QSG_RENDER_LOOP=basic unless set).
 #include "Application.h"
+#include "SceneBackend.h"
 #include "LocalExamService.h"
 #include "ProcessMemory.h"
 #include "SceneItems.h"
@@ -250,6 +251,8 @@ int main(int argc, char *argv[])
     const int rounds = std::max(1, parser.value(u"rounds"_s).toInt());
 
     exam::Application::prepare();
+    // What the client picks before its first window (Application::prepareRoot).
+    exam::SceneBackend::choose();
     exam::bench::resetPeakMemory();
     SignedInClient client(parser.value(u"service-dir"_s), u"3234567890"_s);
     if (!client.failure().isEmpty())

@@ -141,6 +141,7 @@ int main(int argc, char *argv[])
         window = floorWindow(engine, parser.value(u"indicators"_s).toInt(), size);
     } else {
         exam::Application::prepare();
+        exam::SceneBackend::choose();
         client = std::make_unique<SignedInClient>(parser.value(u"service-dir"_s), u"1234567890"_s);
         if (!client->failure().isEmpty())
             fail(client->failure());
