@@ -22,8 +22,9 @@ void VideoFrames::setFillMode(FillMode mode)
     update();
 }
 
-void VideoFrames::setOutput(QVideoSink *output)
+void VideoFrames::setOutput(QObject *object)
 {
+    auto *output = qobject_cast<QVideoSink *>(object);
     if (_output == output)
         return;
     _output = output;

@@ -18,14 +18,15 @@ namespace exam {
 class VideoFrames : public QQuickItem
 {
     Q_OBJECT
-    // The sink that callers render into; it lives as long as the item.
-    Q_PROPERTY(QVideoSink *videoSink READ videoSink CONSTANT)
+    // The sink (a QVideoSink) that callers render into; it lives as long as
+    // the item.
+    Q_PROPERTY(QObject *videoSink READ videoSink CONSTANT)
     Q_PROPERTY(FillMode fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
     // True once the item is in a window whose scene draws through the
     // graphics processor: then a VideoOutput should take `output`'s place.
     Q_PROPERTY(bool usesOutput READ usesOutput NOTIFY drawingChanged)
-    // Where frames go when `usesOutput`.
-    Q_PROPERTY(QVideoSink *output READ output WRITE setOutput NOTIFY outputChanged)
+    // Where frames go when `usesOutput`: a VideoOutput's sink.
+    Q_PROPERTY(QObject *output READ output WRITE setOutput NOTIFY outputChanged)
 
 public:
     // The values of VideoOutput's fill modes, so either enum can be bound.
@@ -38,12 +39,12 @@ public:
 
     explicit VideoFrames(QQuickItem *parent = nullptr);
 
-    QVideoSink *videoSink() const { return _sink; }
+    QObject *videoSink() const { return _sink; }
     FillMode fillMode() const { return _fillMode; }
     void setFillMode(FillMode mode);
     bool usesOutput() const { return _drawing == Drawing::Output; }
-    QVideoSink *output() const { return _output; }
-    void setOutput(QVideoSink *output);
+    QObject *output() const { return _output; }
+    void setOutput(QObject *output);
 
 signals:
     void fillModeChanged();

@@ -8,14 +8,13 @@ import Exam.Util
 // draws nothing, the frames are drawn as images.
 VideoFrames {
     id: view
+    output: drawn.videoSink
 
-    Loader {
+    // Idle under the software back end: no frame reaches it there.
+    VideoOutput {
+        id: drawn
         anchors.fill: parent
-        active: view.usesOutput
-        sourceComponent: VideoOutput {
-            id: drawn
-            fillMode: view.fillMode
-            Component.onCompleted: view.output = drawn.videoSink
-        }
+        visible: view.usesOutput
+        fillMode: view.fillMode
     }
 }

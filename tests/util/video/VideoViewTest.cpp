@@ -33,8 +33,9 @@ QVideoFrame frameOf(const QImage &picture)
     QVideoFrame frame(QVideoFrameFormat(rgba.size(), QVideoFrameFormat::Format_RGBA8888));
     if (!frame.map(QVideoFrame::WriteOnly))
         return {};
+    const auto line = std::size_t(rgba.bytesPerLine());
     for (int y = 0; y < rgba.height(); ++y)
-        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), rgba.constScanLine(y), rgba.width() * 4);
+        std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0), rgba.constScanLine(y), line);
     frame.unmap();
     return frame;
 }
@@ -90,7 +91,7 @@ public:
             view->setParentItem(window.contentItem());
     }
 
-    QVideoSink *sink() const { return view->property("videoSink").value<QVideoSink *>(); }
+    QVideoSink *sink() const { return qobject_cast<QVideoSink *>(view->property("videoSink").value<QObject *>()); }
 
     void show() { window.show(); }
 
