@@ -10,6 +10,7 @@
 #include "util/theme/Theme.h"
 #include "util/theme/ThemeShapes.h"
 #include "util/theme/Typography.h"
+#include "util/video/VideoFrames.h"
 
 #include <QQmlEngine>
 
@@ -35,6 +36,13 @@ struct CornerMaskForeign
     Q_GADGET
     QML_FOREIGN(exam::CornerMask)
     QML_NAMED_ELEMENT(CornerMask)
+};
+
+struct VideoFramesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(exam::VideoFrames)
+    QML_NAMED_ELEMENT(VideoFrames)
 };
 
 struct ColorSchemeForeign

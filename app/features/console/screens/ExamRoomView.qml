@@ -4,7 +4,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material as M
 import QtQuick.Layouts
-import QtMultimedia
 import Exam.Core
 import Exam.Console
 import Exam.Shared
@@ -49,11 +48,11 @@ Rectangle {
             }
         }
 
-        VideoOutput {
+        VideoView {
             id: video
             objectName: "video_stream"
             anchors.fill: parent
-            fillMode: VideoOutput.PreserveAspectCrop
+            fillMode: VideoFrames.PreserveAspectCrop
             opacity: room.hasVideo ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 300 } }
         }

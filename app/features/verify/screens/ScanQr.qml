@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material as M
 import QtQuick.Layouts
-import QtMultimedia
 import Exam.Camera
 import Exam.Core
 import Exam.User
@@ -55,11 +54,11 @@ Page {
                 frameColor: "green"
                 qrMode: true
                 surroundColor: page.M.Material.backgroundColor
-                scannerView: VideoOutput {
+                scannerView: VideoView {
                     id: video
                     objectName: "scanQrVideo"
                     anchors.fill: parent
-                    fillMode: VideoOutput.PreserveAspectCrop
+                    fillMode: VideoFrames.PreserveAspectCrop
                 }
             }
         }
