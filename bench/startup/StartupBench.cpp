@@ -12,11 +12,11 @@
 // offscreen platform and a software scene graph named by hand are refused:
 // they measure neither the window nor the graphics stack a user runs.
 #include "Application.h"
+#include "LauncherMemory.h"
 
 #include "core/helpers/ProcessClock.h"
 #include "core/providers/ProviderContainer.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -25,52 +25,7 @@
 
 #include <cstdio>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-// After windows.h, which it needs.
-#include <psapi.h>
-#endif
-
 namespace {
-
-#ifdef Q_OS_WIN
-// The working set: what the process has in memory now, shared pages
-// included (Wine answers no private-bytes figure).
-void printMemory()
-{
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    std::printf("launcher_working_set_mb: %.1f\n", double(counters.WorkingSetSize) / 1048576.0);
-}
-#else
-
-// The "<key>: <n> kB" lines of a /proc file, in megabytes, summed over `keys`.
-double megabytes(const QString &path, const QList<QByteArray> &keys)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    double kilobytes = 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && keys.contains(line.left(colon)))
-            kilobytes += line.mid(colon + 1).trimmed().split(' ').value(0).toDouble();
-    }
-    return kilobytes / 1024.0;
-}
-
-void printMemory()
-{
-    const QString rollup = QStringLiteral("/proc/self/smaps_rollup");
-    std::printf("launcher_rss_mb: %.1f\n", megabytes(QStringLiteral("/proc/self/status"), {"VmRSS"}));
-    std::printf("launcher_pss_mb: %.1f\n", megabytes(rollup, {"Pss"}));
-    std::printf("launcher_private_mb: %.1f\n", megabytes(rollup, {"Private_Clean", "Private_Dirty"}));
-    // The heap and other anonymous memory, the part of private
-    // memory that is not a file's pages.
-    std::printf("launcher_anonymous_mb: %.1f\n", megabytes(rollup, {"Pss_Anon"}));
-}
-#endif
 
 const char *graphicsApiName(QSGRendererInterface::GraphicsApi api)
 {
@@ -134,7 +89,7 @@ int main(int argc, char *argv[])
                 // Of which building the window and the launcher's objects;
                 // the rest is the scene graph's first frame.
                 std::printf("startup_build_ms: %.0f\n", builtMs - waitEndMs);
-                printMemory();
+                exam::bench::printLauncherMemory("");
                 QCoreApplication::quit();
             },
             Qt::SingleShotConnection);

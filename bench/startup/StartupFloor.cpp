@@ -4,20 +4,15 @@
 // (`floor_app_` when built linked to the application library, which then
 // loads with everything it names, though none of its code runs), so that
 // the client's cost shows as what it adds to Qt's own.
+#include "LauncherMemory.h"
+
 #include "core/helpers/ProcessClock.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
 #include <cstdio>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-// After windows.h, which it needs.
-#include <psapi.h>
-#endif
 
 #ifdef EXAM_FLOOR_WITH_APP
 #include "AppEntry.h"
@@ -29,39 +24,6 @@ namespace {
 constexpr const char *prefix = "floor_app_";
 #else
 constexpr const char *prefix = "floor_";
-#endif
-
-#ifdef Q_OS_WIN
-void printMemory()
-{
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    std::printf("%slauncher_working_set_mb: %.1f\n", prefix, double(counters.WorkingSetSize) / 1048576.0);
-}
-#else
-double megabytes(const QString &path, const QList<QByteArray> &keys)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    double kilobytes = 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && keys.contains(line.left(colon)))
-            kilobytes += line.mid(colon + 1).trimmed().split(' ').value(0).toDouble();
-    }
-    return kilobytes / 1024.0;
-}
-
-void printMemory()
-{
-    const QString rollup = QStringLiteral("/proc/self/smaps_rollup");
-    std::printf("%slauncher_rss_mb: %.1f\n", prefix, megabytes(QStringLiteral("/proc/self/status"), {"VmRSS"}));
-    std::printf("%slauncher_pss_mb: %.1f\n", prefix, megabytes(rollup, {"Pss"}));
-    std::printf("%slauncher_private_mb: %.1f\n", prefix, megabytes(rollup, {"Private_Clean", "Private_Dirty"}));
-    std::printf("%slauncher_anonymous_mb: %.1f\n", prefix, megabytes(rollup, {"Pss_Anon"}));
-}
 #endif
 
 } // namespace
@@ -84,7 +46,7 @@ Window { width: 1280; height: 720; visible: true; color: "white" })");
         window, &QQuickWindow::frameSwapped, &engine,
         [] {
             std::printf("%sfirst_frame_ms: %.0f\n", prefix, exam::millisecondsSinceProcessStart());
-            printMemory();
+            exam::bench::printLauncherMemory(prefix);
             QCoreApplication::quit();
         },
         Qt::SingleShotConnection);
