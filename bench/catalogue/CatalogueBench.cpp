@@ -29,9 +29,9 @@
 // (QSG_RENDER_LOOP=basic unless set), so that a frame's swap sees exactly the
 // items it drew.
 #include "Application.h"
-#include "SceneBackend.h"
 #include "LocalExamService.h"
 #include "ProcessMemory.h"
+#include "SceneBackend.h"
 #include "SceneItems.h"
 #include "StallMonitor.h"
 

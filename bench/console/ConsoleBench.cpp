@@ -31,9 +31,9 @@
 // which draws no layers or shader effects. Frames are drawn on the main
 // thread (QSG_RENDER_LOOP=basic unless set).
 #include "Application.h"
-#include "SceneBackend.h"
 #include "LocalExamService.h"
 #include "ProcessMemory.h"
+#include "SceneBackend.h"
 #include "SceneItems.h"
 #include "SignedInClient.h"
 #include "StallMonitor.h"
