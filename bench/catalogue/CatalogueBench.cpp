@@ -9,6 +9,8 @@
 //   cards_recreated_during_idle   cards shown when the idle window began
 //                       whose exam is shown by another item when it ended
 //   rss_mb, peak_rss_mb resident memory at the end, and its peak
+//   private_mb          private memory at the end (pages no other process
+//                       shares)
 //   longest_stall_ms    the longest the UI thread's event loop did not turn,
 //                       from the navigation to the end of the scroll through
 //                       the list (load_stall_ms and scroll_stall_ms: the
@@ -23,8 +25,8 @@
 //                       the client)
 // With --body-mib the number of exams is the largest whose answer stays
 // under that many MiB.
-// The window is a real one on the display DISPLAY names (drawn with OpenGL,
-// what a user sees), or with --offscreen an offscreen one drawn by the
+// The window is a real one on the display DISPLAY names, drawn with the scene
+// graph back end the client picks (what a user sees), or with --offscreen an offscreen one drawn by the
 // software renderer; frames are drawn on the main thread
 // (QSG_RENDER_LOOP=basic unless set), so that a frame's swap sees exactly the
 // items it drew.
@@ -65,7 +67,9 @@
 #include <functional>
 #include <sys/resource.h>
 
+using namespace Qt::StringLiterals;
 using exam::bench::LocalExamService;
+using exam::bench::privateMegabytes;
 using exam::bench::resetPeakMemory;
 using exam::bench::StallMonitor;
 using exam::bench::statusMegabytes;
@@ -186,6 +190,7 @@ Options parse(const QCoreApplication &app)
                                     QStringLiteral("s"), QStringLiteral("3"));
     const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Window width."), QStringLiteral("px"),
                                    QStringLiteral("1280"));
+    const QCommandLineOption height(u"height"_s, u"Window height."_s, u"px"_s, u"800"_s);
     const QCommandLineOption tab(QStringLiteral("tab"),
                                  QStringLiteral("The wide catalogue's tab: 0 active, 1 upcoming, 2 finished."),
                                  QStringLiteral("n"), QStringLiteral("0"));
@@ -202,13 +207,14 @@ Options parse(const QCoreApplication &app)
                                         QStringLiteral("file"));
     const QCommandLineOption offscreen(QStringLiteral("offscreen"),
                                        QStringLiteral("An offscreen window and the software renderer."));
-    parser.addOptions({exams, idle, settle, width, tab, service, bodyMib, scrollSteps, screenshot, offscreen});
+    parser.addOptions({exams, idle, settle, width, height, tab, service, bodyMib, scrollSteps, screenshot, offscreen});
     parser.process(app);
     Options options;
     options.exams = parser.value(exams).toInt();
     options.idleSeconds = parser.value(idle).toInt();
     options.settleSeconds = parser.value(settle).toInt();
     options.width = parser.value(width).toInt();
+    options.height = parser.value(height).toInt();
     options.tab = parser.value(tab).toInt();
     options.serviceDir = parser.value(service);
     options.bodyMib = parser.value(bodyMib).toDouble();
@@ -419,6 +425,7 @@ int main(int argc, char *argv[])
     std::printf("cards_recreated_during_idle: %d\n", recreated);
     std::printf("rss_mb: %.1f\n", statusMegabytes("VmRSS:"));
     std::printf("peak_rss_mb: %.1f\n", statusMegabytes("VmHWM:"));
+    std::printf("private_mb: %.1f\n", privateMegabytes());
     std::fflush(stdout);
 
     // What reading the answer costs the thread that reads it.

@@ -18,6 +18,18 @@ double statusMegabytes(const QByteArray &field)
     return -1;
 }
 
+double privateMegabytes()
+{
+    QFile rollup(u"/proc/self/smaps_rollup"_s);
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    double kilobytes = 0;
+    for (const QByteArray &line : rollup.readAll().split('\n'))
+        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+            kilobytes += line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+    return kilobytes / 1024.0;
+}
+
 bool resetPeakMemory()
 {
     QFile clear(u"/proc/self/clear_refs"_s);

@@ -689,10 +689,10 @@ TEST_F(ExamScreensTest, TheCataloguesSlidesDigitsAndCornersAsDrawn)
     })) << seen.toStdString();
 }
 
-// Each repaint of a card's ring redraws the window, so the ring paints only
-// when its arc moves by a step of about a pixel, not for every finer change
+// Each change of a card's ring redraws it, so the ring changes its arc only
+// when the arc moves by a step of about a pixel, not for every finer change
 // of its value.
-TEST_F(ExamScreensTest, TheRingPaintsOnlyWhenItsArcMovesAPixel)
+TEST_F(ExamScreensTest, TheRingRedrawsOnlyWhenItsArcMovesAPixel)
 {
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Exam/Exam/screens/ProgressRing.qml")));
     std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("value"), 0.5}}));
@@ -702,23 +702,23 @@ TEST_F(ExamScreensTest, TheRingPaintsOnlyWhenItsArcMovesAPixel)
     ring->setSize(QSizeF(60, 60)); // the card's gauge: about 170 pixels around
     show("/home", 1280);
     settle();
-    settle();
-    QSignalSpy paints(ring, SIGNAL(paint(QRect)));
-    ASSERT_TRUE(paints.isValid());
+    auto *arc = ring->findChild<QObject *>(QStringLiteral("arc"));
+    ASSERT_NE(arc, nullptr);
+    QSignalSpy changes(arc, SIGNAL(shapePathChanged()));
+    ASSERT_TRUE(changes.isValid());
     struct Case
     {
         qreal value;
-        int paints;
+        bool moves;
     };
     // From 0.5: a change under a pixel of arc (1/170 of the turn) shows
     // nothing; one over a pixel, the end of the turn and its start do.
-    for (const Case c : {Case{0.501, 0}, Case{0.4995, 0}, Case{0.51, 1}, Case{0.5101, 0}, Case{0.0, 1}, Case{1.0, 1},
-                         Case{0.999, 0}}) {
-        paints.clear();
+    for (const Case c : {Case{0.501, false}, Case{0.4995, false}, Case{0.51, true}, Case{0.5101, false},
+                         Case{0.0, true}, Case{1.0, true}, Case{0.999, false}}) {
+        changes.clear();
         ring->setProperty("value", c.value);
         settle();
-        settle();
-        EXPECT_EQ(paints.size(), c.paints) << "to " << c.value;
+        EXPECT_EQ(!changes.isEmpty(), c.moves) << "to " << c.value;
     }
 }
 

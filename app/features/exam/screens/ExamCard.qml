@@ -25,35 +25,11 @@ ItemDelegate {
             Layout.fillWidth: true
             implicitHeight: 150
             ImageView { anchors.fill: parent; address: "" }
-            // The share of the exam window still ahead, around a still
-            // pending-actions icon: a gauge, not a spinner.
-            Rectangle {
-                objectName: "activeExamBadge"
+            // Only what the exam's state shows is made: a card costs less
+            // to make, and hidden ones ask for no frames.
+            Loader {
                 anchors.centerIn: parent
-                width: 60; height: 60
-                radius: 30
-                color: Theme.colors.surfaceContainerLowest
-                visible: card.isActive
-                Accessible.name: I18n.t("ui.activeExam")
-                ProgressRing {
-                    anchors.fill: parent
-                    stroke: 3
-                    color: Theme.colors.primary
-                    value: card.isActive ? card.ringShare : 0
-                }
-                Icon { anchors.centerIn: parent; name: "pending_actions"; color: Theme.colors.primary }
-            }
-            Label {
-                anchors.centerIn: parent
-                visible: !card.isActive && card.isCompleted
-                text: "پایان یافته"
-                font.bold: true
-            }
-            CountDownTimer {
-                anchors.centerIn: parent
-                visible: !card.isActive && !card.isCompleted
-                targetMs: card.startMs
-                ticking: card.inView
+                sourceComponent: card.isActive ? activeBadge : card.isCompleted ? finishedLabel : countdown
             }
         }
         RowLayout {
@@ -72,5 +48,38 @@ ItemDelegate {
                 Label { text: "30"; font.pixelSize: 11; Layout.alignment: Qt.AlignHCenter }
             }
         }
+    }
+
+    // The components reach the card by its id, which is what they are made
+    // for here; qmllint cannot know that without the pragma (in a view's
+    // delegate, Qt 6.4 refuses to load a bound component).
+    // qmllint disable unqualified
+
+    // The share of the exam window still ahead, around a still
+    // pending-actions icon: a gauge, not a spinner.
+    Component {
+        id: activeBadge
+        Rectangle {
+            objectName: "activeExamBadge"
+            width: 60; height: 60
+            radius: 30
+            color: Theme.colors.surfaceContainerLowest
+            Accessible.name: I18n.t("ui.activeExam")
+            ProgressRing {
+                anchors.fill: parent
+                stroke: 3
+                color: Theme.colors.primary
+                value: card.ringShare
+            }
+            Icon { anchors.centerIn: parent; name: "pending_actions"; color: Theme.colors.primary }
+        }
+    }
+    Component {
+        id: finishedLabel
+        Label { text: "پایان یافته"; font.bold: true }
+    }
+    Component {
+        id: countdown
+        CountDownTimer { targetMs: card.startMs; ticking: card.inView }
     }
 }
