@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace exam {
@@ -99,8 +100,8 @@ Steps stepsOf(qreal sourceStart, qreal sourceLength, int outputLength, int frame
         const int before = std::min(int(position), frameLength - 1);
         steps.at[i] = before;
         steps.next[i] = std::min(before + 1, frameLength - 1);
-        steps.weight[i] = int((position - before) * 256 + 0.5);
-        steps.chroma[i] = std::min(int(position + 0.5) / 2, lastChroma);
+        steps.weight[i] = int(std::lround((position - before) * 256));
+        steps.chroma[i] = std::min(int(std::lround(position)) / 2, lastChroma);
     }
     return steps;
 }

@@ -63,6 +63,8 @@ namespace videocompress {
 
 struct LibavApi
 {
+// A member named after the function: `name` cannot be parenthesised here.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define VIDEOCOMPRESS_LIBAV_MEMBER(name) decltype(&::name) name = nullptr;
     VIDEOCOMPRESS_LIBAV_FUNCTIONS(VIDEOCOMPRESS_LIBAV_MEMBER)
 #undef VIDEOCOMPRESS_LIBAV_MEMBER

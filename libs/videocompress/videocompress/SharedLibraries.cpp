@@ -1,5 +1,7 @@
 #include "videocompress/SharedLibraries.h"
 
+#include <ranges>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -87,8 +89,8 @@ void *SharedLibraries::symbol(const char *name) const
 void SharedLibraries::close()
 {
     // The last opened may need the earlier ones.
-    for (auto handle = _handles.rbegin(); handle != _handles.rend(); ++handle)
-        closeLibrary(*handle);
+    for (void *handle : std::views::reverse(_handles))
+        closeLibrary(handle);
     _handles.clear();
 }
 
