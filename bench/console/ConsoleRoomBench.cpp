@@ -33,6 +33,7 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -42,6 +43,7 @@
 #include <QSGRendererInterface>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -104,7 +106,11 @@ Window measure(FrameCounts &counts, int seconds)
     const double cpuBefore = exam::bench::processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    waitFor([&] { return wall.elapsed() >= seconds * 1000LL; }, seconds * 1000 + 1000);
+    // One timer for the whole window: a polling wait would wake the loop
+    // every few milliseconds and count itself.
+    QEventLoop span;
+    QTimer::singleShot(seconds * 1000, &span, &QEventLoop::quit);
+    span.exec();
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
     return {100.0 * (exam::bench::processCpuSeconds() - cpuBefore) / elapsed, counts.received / elapsed,
             counts.drawn / elapsed};
