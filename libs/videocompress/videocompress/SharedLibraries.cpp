@@ -1,7 +1,5 @@
 #include "videocompress/SharedLibraries.h"
 
-#include <ranges>
-
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -89,9 +87,10 @@ void *SharedLibraries::symbol(const char *name) const
 void SharedLibraries::close()
 {
     // The last opened may need the earlier ones.
-    for (void *handle : std::views::reverse(_handles))
-        closeLibrary(handle);
-    _handles.clear();
+    while (!_handles.empty()) {
+        closeLibrary(_handles.back());
+        _handles.pop_back();
+    }
 }
 
 } // namespace videocompress
