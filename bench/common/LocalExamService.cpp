@@ -35,6 +35,7 @@ LocalExamService::~LocalExamService()
 bool LocalExamService::start(const QString &serviceDir, const QString &stateDir)
 {
     const QString infoFile = stateDir + u"/service.json"_s;
+    _infoFile = infoFile;
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _process.setStandardOutputFile(QProcess::nullDevice());
     _process.start(QStringLiteral(NODE_EXECUTABLE), {serviceDir + u"/server.js"_s, u"--host"_s, u"127.0.0.1"_s,

@@ -25,6 +25,9 @@ public:
     // Starts the service in `serviceDir`, keeping its port file in `stateDir`.
     bool start(const QString &serviceDir, const QString &stateDir);
 
+    // The service's start-up file (adminUrl, baseUrl of its default world).
+    QString infoFile() const { return _infoFile; }
+
     // An answer of the service's admin side: its object, or its array.
     QJsonValue call(const QByteArray &method, const QString &path, const QJsonObject &body = {});
 
@@ -45,6 +48,7 @@ private:
     QProcess _process;
     QNetworkAccessManager _manager;
     QString _adminUrl;
+    QString _infoFile;
 };
 
 } // namespace exam::bench

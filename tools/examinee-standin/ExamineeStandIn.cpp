@@ -50,9 +50,8 @@ void ExamineeStandIn::start()
     QNetworkRequest request(_options.adminUrl.resolved(QUrl(u"sessions/default/tokens"_s)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     const QByteArray body = QJsonDocument(QJsonObject{{u"identifier"_s, _options.identifier}}).toJson();
-    onJson(_network.post(request, body), this, [this](const QJsonObject &tokens) {
-        fetchRoom(tokens.value(u"accessToken"_s).toString());
-    });
+    onJson(_network.post(request, body), this,
+           [this](const QJsonObject &tokens) { fetchRoom(tokens.value(u"accessToken"_s).toString()); });
 }
 
 void ExamineeStandIn::fetchRoom(const QString &accessToken)
@@ -68,7 +67,11 @@ void ExamineeStandIn::fetchRoom(const QString &accessToken)
 
 void ExamineeStandIn::joinRoom(const QUrl &url, const QString &token, const QString &roomName)
 {
-    _room = std::make_unique<LiveRoom>();
+    LiveRoomOptions options;
+    options.cameraCaptureSize = _options.cameraSize;
+    options.cameraCaptureFps = _options.cameraFps;
+    options.cameraMaxFps = _options.cameraFps;
+    _room = std::make_unique<LiveRoom>(options);
     // Moving colour bars: plain to see in any crop of the proctor's view.
     _room->setMediaSources(std::make_shared<LiveTestMediaSources>("smpte horizontal-speed=4"));
     connect(_room.get(), &LiveRoom::connected, this, [this, roomName] {

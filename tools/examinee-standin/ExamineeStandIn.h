@@ -2,6 +2,7 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSize>
 #include <QUrl>
 
 #include <memory>
@@ -23,6 +24,9 @@ public:
         QUrl baseUrl;
         QString identifier;
         qint64 examId = 0;
+        // The test camera's picture size and frames per second.
+        QSize cameraSize{1280, 720};
+        int cameraFps = 10;
     };
 
     explicit ExamineeStandIn(Options options, QObject *parent = nullptr);

@@ -1,5 +1,7 @@
 #include "util/video/VideoFrames.h"
 
+#include "util/video/VideoFrameImage.h"
+
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
@@ -85,13 +87,22 @@ void VideoFrames::geometryChange(const QRectF &newGeometry, const QRectF &oldGeo
 QSGNode *VideoFrames::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
     auto *node = static_cast<QSGImageNode *>(oldNode);
+    _frameSize = _frame.size();
+    if (!_frame.isValid() || _frameSize.isEmpty() || width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    // The frame is converted at the size it is shown, so that painting it
+    // is a copy rather than a scaling on every repaint of the area.
+    const QRectF target = targetRect();
+    const QSize pixels = (target.size() * window()->effectiveDevicePixelRatio()).toSize().expandedTo(QSize(1, 1));
     // A scene that lost its nodes (its window hidden) gets the frame again.
-    if (_frameChanged || (!node && _frame.isValid())) {
+    if (_frameChanged || !node || pixels != _imageSize) {
         _frameChanged = false;
-        const QImage image = _frame.toImage();
+        const QImage image = VideoFrameImage::convert(_frame, sourceRect(), pixels);
         if (image.isNull()) {
             delete node;
-            _frameSize = {};
+            _imageSize = {};
             return nullptr;
         }
         if (!node) {
@@ -100,12 +111,10 @@ QSGNode *VideoFrames::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
             node->setFiltering(QSGTexture::Linear);
         }
         node->setTexture(window()->createTextureFromImage(image));
-        _frameSize = image.size();
+        _imageSize = image.size();
     }
-    if (!node || _frameSize.isEmpty() || width() <= 0 || height() <= 0)
-        return node;
-    node->setRect(targetRect());
-    node->setSourceRect(sourceRect());
+    node->setRect(target);
+    node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(_imageSize)));
     return node;
 }
 

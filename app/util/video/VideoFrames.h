@@ -13,7 +13,8 @@ namespace exam {
 // Direct3D) the frames go on to `output`, the sink of a VideoOutput laid
 // over the item, whose conversion runs there. Under the software back end a
 // VideoOutput draws nothing, so the item draws the frame itself as an image,
-// converted once per frame that gets drawn. VideoView.qml puts the two
+// converted once per frame that gets drawn, at the size it is shown
+// (VideoFrameImage). VideoView.qml puts the two
 // together; screens use that.
 class VideoFrames : public QQuickItem
 {
@@ -68,8 +69,9 @@ private:
     QVideoSink *_sink;
     QPointer<QVideoSink> _output;
     QVideoFrame _frame;
-    // The size of the frame drawn, kept after its texture is made.
+    // The size of the frame drawn, and of the image made of it.
     QSize _frameSize;
+    QSize _imageSize;
     bool _frameChanged = false;
     FillMode _fillMode = PreserveAspectFit;
     Drawing _drawing = Drawing::Unknown;

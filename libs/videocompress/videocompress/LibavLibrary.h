@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <string>
+#include <vector>
 
 namespace videocompress {
 
@@ -62,6 +63,8 @@ namespace videocompress {
 
 struct LibavApi
 {
+// A member named after the function: `name` cannot be parenthesised here.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define VIDEOCOMPRESS_LIBAV_MEMBER(name) decltype(&::name) name = nullptr;
     VIDEOCOMPRESS_LIBAV_FUNCTIONS(VIDEOCOMPRESS_LIBAV_MEMBER)
 #undef VIDEOCOMPRESS_LIBAV_MEMBER
@@ -78,10 +81,15 @@ public:
     LibavLibrary() = delete;
 
     // The functions, loading the libraries on the first call; null, with
-    // `error` set, when they do not load. Any thread; never unloaded.
+    // `error` set, when they do not load. Any thread; never unloaded. The
+    // first call's outcome is final: a machine without them does not pay
+    // for the search again on every video, and a failed attempt closes
+    // whatever it had opened.
     static const LibavApi *load(std::string &error);
     // The loaded functions: only after load() succeeded.
     static const LibavApi &api();
+    // The libraries load() opens, in order.
+    static std::vector<std::string> libraryNames();
 };
 
 } // namespace videocompress

@@ -487,3 +487,27 @@ TEST_F(AdminExamManagerServiceTest, ASteadyStreamOfReportsStillReloadsWhileItLas
     EXPECT_EQ(manager->state().reportfetch(alerts).size(), 10);
     EXPECT_EQ(groupedCount(ExamManagerState::bySeverity, 17), count);
 }
+
+TEST_F(AdminExamManagerServiceTest, ClosingTheConsoleDropsTheReloadsItWaitsFor)
+{
+    AdminExamManagerService *manager = open();
+    select(17);
+    loadsWhenIdle(3);
+
+    int done = 0;
+    ReportModel report;
+    report.studentId = 18;
+    manager->addReport(report, [&done] { ++done; });
+    const auto burstWaits = [this] {
+        const QList<ManualTimer *> waits = pendingWaits();
+        return std::count_if(waits.cbegin(), waits.cend(), [](ManualTimer *timer) {
+            return timer->interval() == AdminExamManagerService::reportQuietMs;
+        });
+    };
+    ASSERT_EQ(burstWaits(), 1);
+    // Closed, though its deletion is still to come: no wait is left to
+    // start a reload, and the caller has heard the end.
+    console.release();
+    EXPECT_EQ(burstWaits(), 0);
+    EXPECT_EQ(done, 1);
+}

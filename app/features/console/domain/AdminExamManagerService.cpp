@@ -70,6 +70,10 @@ AdminExamManagerService::~AdminExamManagerService() = default;
 void AdminExamManagerService::onDispose()
 {
     _disposed = true;
+    // A closed console reloads nothing, though the object lives until its
+    // deferred deletion.
+    if (_reloads)
+        _reloads->cancel();
     _socket.release();
     _exams.release();
     _users.release();

@@ -18,10 +18,7 @@ ReloadCoalescer::ReloadCoalescer(Clock *clock, int quietMs, int maxWaitMs, Reloa
 ReloadCoalescer::~ReloadCoalescer()
 {
     // Whoever waits on a reload that will not come is not left hanging.
-    for (auto &[key, pending] : _pending) {
-        call(pending.running_);
-        call(pending.waiting);
-    }
+    cancel();
 }
 
 void ReloadCoalescer::call(const Callbacks &callbacks)
@@ -32,8 +29,27 @@ void ReloadCoalescer::call(const Callbacks &callbacks)
     }
 }
 
+void ReloadCoalescer::cancel()
+{
+    _cancelled = true;
+    Callbacks done;
+    for (auto &[key, pending] : _pending) {
+        if (pending.timer)
+            pending.timer->stop();
+        done += pending.running_;
+        done += pending.waiting;
+    }
+    while (!_pending.empty())
+        forget(_pending.begin());
+    call(done);
+}
+
 void ReloadCoalescer::request(Key key, std::function<void()> done)
 {
+    if (_cancelled) {
+        call({done});
+        return;
+    }
     Pending &pending = _pending[key];
     pending.waiting.append(std::move(done));
     if (pending.running) {
@@ -59,25 +75,44 @@ void ReloadCoalescer::wait(Key key, Pending &pending)
 
 void ReloadCoalescer::start(Key key)
 {
-    Pending &pending = _pending[key];
+    const auto entry = _pending.find(key);
+    if (entry == _pending.end())
+        return;
+    Pending &pending = entry->second;
     pending.firstAskedMs.reset();
     pending.running = true;
+    pending.run = ++_nextRun;
     pending.running_ = std::exchange(pending.waiting, {});
     QPointer<ReloadCoalescer> self(this);
-    _reload(key, [self, key] {
+    _reload(key, [self, key, run = pending.run] {
         if (self)
-            self->finish(key);
+            self->finish(key, run);
     });
 }
 
-void ReloadCoalescer::finish(Key key)
+void ReloadCoalescer::finish(Key key, quint64 run)
 {
-    Pending &pending = _pending[key];
+    const auto entry = _pending.find(key);
+    if (entry == _pending.end() || !entry->second.running || entry->second.run != run)
+        return;
+    Pending &pending = entry->second;
     pending.running = false;
     const Callbacks done = std::exchange(pending.running_, {});
     if (std::exchange(pending.again, false))
         wait(key, pending);
+    else
+        forget(entry);
     call(done);
+}
+
+// The timer may be the one whose timeout is being handled, so it goes later.
+void ReloadCoalescer::forget(std::map<Key, Pending>::iterator entry)
+{
+    if (Timer *timer = entry->second.timer) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    _pending.erase(entry);
 }
 
 } // namespace exam

@@ -1,6 +1,7 @@
 #include "features/console/media/MpvLibrary.h"
 
 #include <QLibrary>
+#include <QStringList>
 
 #include <mutex>
 
@@ -51,6 +52,31 @@ QString resolveAll(QLibrary &library, MpvApi &api)
     return missing;
 }
 
+// The library's major version follows that of the client API the headers
+// describe (libmpv.so.2 and libmpv-2.dll carry API 2.x).
+constexpr int majorVersion = int(MPV_CLIENT_API_VERSION >> 16);
+
+// Opens libmpv in `library` under the names it ships with; why not, when it
+// does not open.
+QString open(QLibrary &library)
+{
+#ifdef Q_OS_WIN
+    // Beside the program, with the FFmpeg libraries it imports. Windows
+    // builds of libmpv ship it as libmpv-N.dll or as mpv-N.dll.
+    QStringList failures;
+    for (const QString &name : {u"libmpv-%1"_s.arg(majorVersion), u"mpv-%1"_s.arg(majorVersion)}) {
+        library.setFileName(name);
+        if (library.load())
+            return {};
+        failures.append(library.errorString());
+    }
+    return failures.join(u"; "_s);
+#else
+    library.setFileNameAndVersion(u"mpv"_s, majorVersion);
+    return library.load() ? QString() : library.errorString();
+#endif
+}
+
 } // namespace
 
 const MpvApi *MpvLibrary::load()
@@ -59,14 +85,9 @@ const MpvApi *MpvLibrary::load()
     const std::lock_guard lock(state.mutex);
     if (state.loaded)
         return &state.api;
-#ifdef Q_OS_WIN
-    // Beside the program, with the FFmpeg libraries it imports.
-    QLibrary library(u"libmpv-2"_s);
-#else
-    QLibrary library(u"mpv"_s, 2);
-#endif
-    if (!library.load()) {
-        state.error = u"the video player library did not load: %1"_s.arg(library.errorString());
+    QLibrary library;
+    if (const QString failure = open(library); !failure.isEmpty()) {
+        state.error = u"the video player library did not load: %1"_s.arg(failure);
         return nullptr;
     }
     MpvApi api;
