@@ -5,6 +5,9 @@
 
 #include "liveroom/LiveDeviceMediaSources.h"
 #include "liveroom/LiveRoom.h"
+#ifdef EXAM_LIVEROOM_SDK
+#include "sdk/LiveSdk.h"
+#endif
 
 #include <QCameraDevice>
 #include <QGuiApplication>
@@ -226,6 +229,9 @@ TEST_F(LiveRoomMediaTest, ScreenGrabsArePublishedAndAMissingDeviceFailsCleanly)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+#ifdef EXAM_LIVEROOM_SDK
+    exam::LiveSdk::setLibraryPath(QStringLiteral(EXAM_LIVEKIT_FFI_LIBRARY));
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,9 @@
 #include "Wait.h"
 
 #include "liveroom/LiveRoom.h"
+#ifdef EXAM_LIVEROOM_SDK
+#include "sdk/LiveSdk.h"
+#endif
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -245,6 +248,9 @@ TEST_F(LiveRoomSignalTest, SpeakersChangedUpdatesSpeakingStateAndLevel)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+#ifdef EXAM_LIVEROOM_SDK
+    exam::LiveSdk::setLibraryPath(QStringLiteral(EXAM_LIVEKIT_FFI_LIBRARY));
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -47,7 +47,7 @@ LiveFfiClient::~LiveFfiClient()
     _library->dispose();
 }
 
-bool LiveFfiClient::start(const QString &libraryPath)
+bool LiveFfiClient::start(const QString &libraryPath, bool captureLogs)
 {
     if (_library)
         return true;
@@ -62,7 +62,7 @@ bool LiveFfiClient::start(const QString &libraryPath)
     if (!_library)
         return false;
     started = this;
-    _library->initialize(&LiveFfiClient::onEvent, false, sdkName, sdkVersion);
+    _library->initialize(&LiveFfiClient::onEvent, captureLogs, sdkName, sdkVersion);
     return true;
 }
 
