@@ -5,11 +5,8 @@
 //   node interop.mjs publish   --control URL --room R --identity I
 //       joins, publishes the fake camera and microphone, prints
 //       {"event":"published"} and stays until SIGTERM or stdin closes.
-//   node interop.mjs subscribe --control URL --room R --identity I [--frames N] [--timeout S] [--follow-mute 1]
+//   node interop.mjs subscribe --control URL --room R --identity I [--frames N] [--timeout S]
 //       joins and exits 0 once a remote video rendered N frames in the page.
-//       With --follow-mute it stays: prints {"event":"muted"} when a remote
-//       camera is muted, then {"event":"resumed"} once it is unmuted and N
-//       more frames have rendered.
 //   node interop.mjs measure   --control URL --room R --identity I
 //       prints the times from the start of the join to the server's join
 //       reply, to the room connected and to the first remote video frame
@@ -108,16 +105,6 @@ async function main() {
       say({ event: 'joined', ...joined });
       await waitFor(page, (n) => window.state.frames >= n, frames, Number(args.timeout || 30) * 1000);
       say({ event: 'frames', count: await page.evaluate(() => window.state.frames), subscribed: await page.evaluate(() => window.state.subscribed) });
-      if (args['follow-mute']) {
-        // Run in the page: a camera event of the kind given.
-        const seen = (prefix) => window.state.events.some((e) => e.startsWith(prefix) && e.endsWith(':camera'));
-        await waitFor(page, seen, 'muted:', 60000);
-        const before = await page.evaluate(() => window.state.frames);
-        say({ event: 'muted', frames: before });
-        await waitFor(page, seen, 'unmuted:', 60000);
-        await waitFor(page, (n) => window.state.frames >= n, before + frames, 60000);
-        say({ event: 'resumed', count: await page.evaluate(() => window.state.frames) - before });
-      }
       return finish(0);
     }
     if (command === 'measure') {

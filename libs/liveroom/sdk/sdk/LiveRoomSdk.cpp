@@ -135,6 +135,9 @@ void LiveRoom::connectToRoom(const QUrl &url, const QString &token)
         return;
     }
     connect(client, &LiveFfiClient::eventReceived, this, &LiveRoom::onSdkEvent, Qt::UniqueConnection);
+    // Longest first, so that no part of the URL is left when the address is hidden.
+    for (const QString &secret : {token, url.toString(), url.toString(QUrl::FullyEncoded), url.authority(), url.host()})
+        LiveSdk::hideInLogs(secret);
     proto::FfiRequest request;
     auto *join = request.mutable_connect();
     join->set_url(url.toString(QUrl::FullyEncoded).toStdString());

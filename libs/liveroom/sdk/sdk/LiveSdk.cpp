@@ -17,6 +17,8 @@ namespace {
 
 QPointer<LiveSdk> shared;
 QString libraryPath;
+// Used on the thread of the rooms and the SDK's events only.
+QStringList hidden;
 
 void log(const proto::LogRecord &record)
 {
@@ -64,10 +66,20 @@ QString LiveSdk::redacted(QString text)
     static const QRegularExpression url(uR"((?:wss?|https?)://\S+)"_s);
     static const QRegularExpression jwt(uR"(eyJ[\w-]*\.[\w-]+\.[\w-]*)"_s);
     static const QRegularExpression query(uR"(access_token=[^&\s"']+)"_s);
+    static const QRegularExpression host(uR"(Host: [^\s\\"]+)"_s);
     text.replace(url, u"<url>"_s);
     text.replace(query, u"access_token=<token>"_s);
+    text.replace(host, u"Host: <host>"_s);
     text.replace(jwt, u"<token>"_s);
+    for (const auto &secret : std::as_const(hidden))
+        text.replace(secret, u"<hidden>"_s);
     return text;
+}
+
+void LiveSdk::hideInLogs(const QString &secret)
+{
+    if (!secret.isEmpty() && !hidden.contains(secret))
+        hidden << secret;
 }
 
 LiveFfiClient *LiveSdk::client(QString *error)

@@ -29,8 +29,12 @@ public:
     // Where the SDK's library is (by default beside the program); read at
     // the first start, so set it before the first room joins.
     static void setLibraryPath(const QString &path);
-    // The text with anything that looks like an access token or a URL hidden.
+    // The text with anything that looks like an access token or a URL, and
+    // each text given to hideInLogs, hidden.
     static QString redacted(QString text);
+    // Hides a room's token, URL or server address in whatever is logged from
+    // now on (the SDK names the server's address in lines of its own).
+    static void hideInLogs(const QString &secret);
 
     // The started client, or nullptr with *error (if given) saying why it
     // cannot start.

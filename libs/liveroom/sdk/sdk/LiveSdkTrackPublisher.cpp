@@ -1,5 +1,7 @@
 #include "sdk/LiveSdkTrackPublisher.h"
 
+#include "sdk/LiveSdk.h"
+
 namespace exam {
 
 namespace proto = livekit::proto;
@@ -15,7 +17,10 @@ bool LiveSdkTrackPublisher::setMuted(bool muted)
     proto::FfiRequest request;
     request.mutable_local_track_mute()->set_track_handle(_track.id());
     request.mutable_local_track_mute()->set_mute(muted);
-    return _client->request(request).ok();
+    const auto reply = _client->request(request);
+    if (!reply.ok())
+        qCWarning(lcLiveSdk, "%s", qUtf8Printable(reply.error));
+    return reply.ok();
 }
 
 bool LiveSdkTrackPublisher::createTrack(const proto::FfiRequest &request, QString *error)
