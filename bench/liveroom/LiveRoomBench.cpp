@@ -209,8 +209,8 @@ int main(int argc, char **argv)
             officialJoin << official.joinMs;
             officialFrame << official.frameMs;
         }
-        std::fprintf(stderr, "run %d: %s join %.1f frame %.1f, official signal %.1f join %.1f frame %.1f\n", run,
-                     Ours, ours.joinMs, ours.frameMs, official.signalMs, official.joinMs, official.frameMs);
+        std::fprintf(stderr, "run %d: %s join %.1f frame %.1f, official signal %.1f join %.1f frame %.1f\n", run, Ours,
+                     ours.joinMs, ours.frameMs, official.signalMs, official.joinMs, official.frameMs);
     }
     std::printf("%sruns: %d\n", Prefix, Runs);
     printOurs("join_ms", median(oursJoin));

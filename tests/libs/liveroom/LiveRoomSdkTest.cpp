@@ -182,9 +182,8 @@ TEST_F(LiveRoomSdkTest, LeavingBeforeTheJoinAnswersLeavesTheServersRoomToo)
         EXPECT_EQ(hasty.connectionState(), LiveRoom::ConnectionState::Disconnected);
     }
     // The join the SDK completes anyway is left as soon as it answers.
-    EXPECT_TRUE(exam::testing::waitUntil([&] {
-        return !fake.events(u"join"_s, identity).isEmpty() && !participantPresent(fake, room, identity);
-    }));
+    EXPECT_TRUE(exam::testing::waitUntil(
+        [&] { return !fake.events(u"join"_s, identity).isEmpty() && !participantPresent(fake, room, identity); }));
     expectCleanLog({token, fake.roomUrl().toString(), fake.roomUrl().authority()});
 }
 

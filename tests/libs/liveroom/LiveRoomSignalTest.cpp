@@ -130,6 +130,8 @@ TEST_F(LiveRoomSignalTest, ReportsParticipantsInJoinOrderAndTheirLeaving)
     EXPECT_LE(remotes[0]->joinedAt(), remotes[1]->joinedAt());
     EXPECT_EQ(remotes[1]->identity(), QStringLiteral("carol"));
 
+    // The fake's log holds every test's "bob" of the fixture's run.
+    const auto leavesBefore = fake.events(QStringLiteral("client_leave"), QStringLiteral("bob")).size();
     QSignalSpy bobDisconnected(bob.get(), &LiveRoom::disconnected);
     bob->disconnectFromRoom();
     EXPECT_EQ(bob->connectionState(), State::Disconnected);
@@ -140,7 +142,7 @@ TEST_F(LiveRoomSignalTest, ReportsParticipantsInJoinOrderAndTheirLeaving)
     EXPECT_EQ(left.first().first().value<LiveParticipant *>()->identity(), QStringLiteral("bob"));
     ASSERT_EQ(alice->remoteParticipants().size(), 1);
     EXPECT_EQ(alice->remoteParticipants().first()->identity(), QStringLiteral("carol"));
-    EXPECT_EQ(fake.events(QStringLiteral("client_leave"), QStringLiteral("bob")).size(), 1);
+    EXPECT_EQ(fake.events(QStringLiteral("client_leave"), QStringLiteral("bob")).size(), leavesBefore + 1);
 }
 
 TEST_F(LiveRoomSignalTest, ServerKickEndsTheRoomWithoutRejoining)

@@ -3,7 +3,6 @@
 // publications and signals, feeds it captured media and takes decoded media
 // from it.
 #include "liveroom/LiveRoom.h"
-
 #include "sdk/LiveSdk.h"
 #include "sdk/LiveSdkAudioPublisher.h"
 #include "sdk/LiveSdkAudioStream.h"
@@ -555,7 +554,8 @@ LiveSdkTrackPublisher *LiveRoom::createPublisher(Source source, QString *error)
             client, size, [sources, size, fps] { return sources->createScreen(size, fps); }, this);
     }
     case Source::Microphone:
-        return new LiveSdkAudioPublisher(client, [sources] { return sources->createMicrophone(); }, this);
+        return new LiveSdkAudioPublisher(
+            client, [sources] { return sources->createMicrophone(); }, this);
     default:
         *error = tr("This source cannot be published");
         return nullptr;

@@ -4,9 +4,9 @@
 
 #include <QHash>
 #include <QLoggingCategory>
-#include <QSet>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <unordered_map>
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "sdk/LiveSdkTrackPublisher.h"
-
 #include "capture/LiveAudioCapture.h"
+#include "sdk/LiveSdkTrackPublisher.h"
 
 #include <QHash>
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "sdk/LiveSdkTrackPublisher.h"
-
 #include "capture/LiveVideoCapture.h"
+#include "sdk/LiveSdkTrackPublisher.h"
 
 #include <QElapsedTimer>
 #include <QSize>

@@ -18,8 +18,7 @@ class LiveSdkVideoStream : public QObject
     Q_OBJECT
 
 public:
-    LiveSdkVideoStream(LiveFfiClient *client, LiveFfiHandle track, LiveTrackPublication *publication,
-                       QObject *parent);
+    LiveSdkVideoStream(LiveFfiClient *client, LiveFfiHandle track, LiveTrackPublication *publication, QObject *parent);
 
     // Asks the SDK for the stream; false with *error saying why.
     bool open(QString *error);
