@@ -4,7 +4,7 @@
 #include "Wait.h"
 
 #include "liveroom/LiveRoom.h"
-#ifdef EXAM_LIVEROOM_SDK
+#ifdef EXAM_LIVEKIT_FFI_LIBRARY
 #include "sdk/LiveSdk.h"
 #endif
 
@@ -35,13 +35,15 @@ QString uniqueRoom()
 }
 
 // The official client, driven by the interop script; its stdout is JSON lines.
+// The Windows build of this test, under Wine, starts the Linux node by its
+// path (LIVEROOM_NODE): Wine runs a Linux program it is asked to start.
 class OfficialClient
 {
 public:
     OfficialClient(const QString &command, const QString &room, const QString &identity, const QStringList &extra = {})
     {
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.start(QStringLiteral("node"),
+        _process.start(qEnvironmentVariable("LIVEROOM_NODE", QStringLiteral("node")),
                        QStringList{qEnvironmentVariable("LIVEROOM_INTEROP"), command, "--fake-dir",
                                    qEnvironmentVariable("LIVEROOM_FAKE_DIR"), "--room", room, "--identity", identity}
                            + extra);
@@ -146,7 +148,8 @@ TEST(LiveRoomInteropTest, OurClientRendersTheOfficialClientsCamera)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-#ifdef EXAM_LIVEROOM_SDK
+#ifdef EXAM_LIVEKIT_FFI_LIBRARY
+    // The build's copy; the Windows build finds it beside the program.
     exam::LiveSdk::setLibraryPath(QStringLiteral(EXAM_LIVEKIT_FFI_LIBRARY));
 #endif
     ::testing::InitGoogleTest(&argc, argv);
