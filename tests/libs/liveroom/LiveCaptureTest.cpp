@@ -309,7 +309,7 @@ TEST(LiveDeviceCaptureTest, FailsCleanlyWithoutTheDevice)
 
 TEST(LiveAudioPlaybackTest, TakesSamplesWithOrWithoutAnOutput)
 {
-    const QByteArray chunk(480 * 2 * int(sizeof(qint16)), '\0');
+    const QByteArray chunk(qsizetype(480) * 2 * qsizetype(sizeof(qint16)), '\0');
     for (const QString &device : {u"none"_s, QString()}) {
         LiveAudioPlayback playback(48000, 2, device);
         if (device == u"none"_s) {
