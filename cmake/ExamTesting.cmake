@@ -15,6 +15,9 @@
 # The fixture real_home_untouched, which every test requires, fails the run
 # when anything appeared in the real home folder while the tests ran.
 find_package(GTest REQUIRED)
+# The first X display number XVFB tests try (the next free one is taken), so
+# that trees testing side by side can keep to display numbers of their own.
+set(EXAM_XVFB_FIRST_DISPLAY 99 CACHE STRING "First X display number the tests on Xvfb try")
 
 # The tests replace HOME, so the home folder to watch is the one of whoever
 # configured the build.
@@ -62,7 +65,7 @@ function(exam_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
     if(T_XVFB)
-      add_test(NAME ${name} COMMAND xvfb-run --auto-servernum
+      add_test(NAME ${name} COMMAND xvfb-run --server-num=${EXAM_XVFB_FIRST_DISPLAY} --auto-servernum
         --server-args=-screen\ 0\ 1280x800x24\ +extension\ GLX\ -nolisten\ tcp $<TARGET_FILE:${name}>)
       list(APPEND T_ENV QT_QPA_PLATFORM=xcb)
     else()

@@ -50,6 +50,9 @@ execute_process(
 set(EXAM_QT_WINDOWS ${CMAKE_BINARY_DIR}/toolchains/qt-6.4.2-mingw-w64-x86_64)
 if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set(_win_app_build ${CMAKE_BINARY_DIR}/windows-app)
+  # For the Windows tests registered beside their Linux siblings
+  # (tests/libs/liveroom).
+  set(EXAM_WINDOWS_APP_BUILD ${_win_app_build})
   ExternalProject_Add(windows_app
     SOURCE_DIR ${_win_root}
     BINARY_DIR ${_win_app_build}
@@ -203,7 +206,8 @@ add_test(NAME windows_wine_session_start
 add_test(NAME windows_wine_session_stop
   COMMAND ${_win_root}/scripts/wine/session-stop.sh ${_win_state})
 set_tests_properties(windows_wine_session_start PROPERTIES
-  FIXTURES_SETUP wine_session LABELS windows TIMEOUT 300 RESOURCE_LOCK wine_prefix)
+  FIXTURES_SETUP wine_session LABELS windows TIMEOUT 300 RESOURCE_LOCK wine_prefix
+  ENVIRONMENT "EXAM_X_FIRST_DISPLAY=${EXAM_XVFB_FIRST_DISPLAY}")
 set_tests_properties(windows_wine_session_stop PROPERTIES
   FIXTURES_CLEANUP wine_session LABELS windows TIMEOUT 60 RESOURCE_LOCK wine_prefix)
 

@@ -4,6 +4,9 @@
 #include "Wait.h"
 
 #include "liveroom/LiveRoom.h"
+#ifdef EXAM_LIVEROOM_SDK
+#include "sdk/LiveSdk.h"
+#endif
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -26,6 +29,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Runs = 7;
+// How the room measured here is named in the figures: the SDK room's
+// figures (the official client's of the same runs too) start with "sdk_".
+#ifdef EXAM_LIVEROOM_SDK
+constexpr auto Ours = "sdk";
+constexpr auto Prefix = "sdk_";
+#else
+constexpr auto Ours = "ours";
+constexpr auto Prefix = "";
+#endif
 
 LiveRoomOptions options()
 {
@@ -137,7 +149,13 @@ bool measureOfficial(const QString &room, int run, JoinTimes *times)
 
 void print(const char *name, double value)
 {
-    std::printf("%s: %.1f\n", name, value);
+    std::printf("%s%s: %.1f\n", Prefix, name, value);
+}
+
+// A figure of the room measured here ("ours_join_ms", "sdk_join_ms").
+void printOurs(const char *name, double value)
+{
+    std::printf("%s_%s: %.1f\n", Ours, name, value);
 }
 
 } // namespace
@@ -145,6 +163,9 @@ void print(const char *name, double value)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+#ifdef EXAM_LIVEROOM_SDK
+    LiveSdk::setLibraryPath(QStringLiteral(EXAM_LIVEKIT_FFI_LIBRARY));
+#endif
     FakeLiveKit fake;
     const QString room = QStringLiteral("bench");
 
@@ -188,18 +209,18 @@ int main(int argc, char **argv)
             officialJoin << official.joinMs;
             officialFrame << official.frameMs;
         }
-        std::fprintf(stderr, "run %d: ours join %.1f frame %.1f, official signal %.1f join %.1f frame %.1f\n", run,
+        std::fprintf(stderr, "run %d: %s join %.1f frame %.1f, official signal %.1f join %.1f frame %.1f\n", run, Ours,
                      ours.joinMs, ours.frameMs, official.signalMs, official.joinMs, official.frameMs);
     }
-    std::printf("runs: %d\n", Runs);
-    print("ours_join_ms", median(oursJoin));
+    std::printf("%sruns: %d\n", Prefix, Runs);
+    printOurs("join_ms", median(oursJoin));
     print("official_signal_ms", median(officialSignal));
     print("official_join_ms", median(officialJoin));
-    print("ours_first_frame_ms", median(oursFrame));
+    printOurs("first_frame_ms", median(oursFrame));
     print("official_first_frame_ms", median(officialFrame));
-    std::printf("join_ratio: %.3f\n", median(oursJoin) / median(officialJoin));
-    std::printf("join_signal_ratio: %.3f\n", median(oursJoin) / median(officialSignal));
-    std::printf("first_frame_ratio: %.3f\n", median(oursFrame) / median(officialFrame));
+    std::printf("%sjoin_ratio: %.3f\n", Prefix, median(oursJoin) / median(officialJoin));
+    std::printf("%sjoin_signal_ratio: %.3f\n", Prefix, median(oursJoin) / median(officialSignal));
+    std::printf("%sfirst_frame_ratio: %.3f\n", Prefix, median(oursFrame) / median(officialFrame));
     print("publish_cpu_percent_of_one_core", cpuShare);
     print("publish_memory_mb", memory);
     publisher.disconnectFromRoom();

@@ -9,3 +9,6 @@ trap '"$root/tests/libs/liveroom/fake-down.sh" "$dir" "$ns" >/dev/null; rm -rf "
 "$root/tests/libs/liveroom/fake-up.sh" "$dir" "$ns" "$root" >/dev/null
 LIVEROOM_FAKE_DIR=$dir LIVEROOM_INTEROP=$root/tools/fake-livekit/interop/interop.mjs QT_QPA_PLATFORM=offscreen \
   ip netns exec "$ns" "$build/bench/liveroom/liveroom_bench"
+# The room over LiveKit's SDK core, the same way (its figures start with "sdk_").
+LIVEROOM_FAKE_DIR=$dir LIVEROOM_INTEROP=$root/tools/fake-livekit/interop/interop.mjs QT_QPA_PLATFORM=offscreen \
+  ip netns exec "$ns" "$build/bench/liveroom/liveroom_sdk_bench"

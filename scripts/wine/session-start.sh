@@ -16,9 +16,11 @@ if [[ -f "$state/xvfb.pid" ]]; then
 fi
 wineserver -k >>"$log" 2>&1 </dev/null || true
 
-# A free display: the first number without a lock file whose server comes up.
+# A free display: the first number without a lock file whose server comes up,
+# from EXAM_X_FIRST_DISPLAY on (trees testing side by side keep apart).
 started=
-for n in $(seq 90 199); do
+first=${EXAM_X_FIRST_DISPLAY:-90}
+for n in $(seq "$first" $((first + 109))); do
   [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
   rm -f "$XAUTHORITY"
   touch "$XAUTHORITY"

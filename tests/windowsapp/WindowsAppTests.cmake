@@ -61,3 +61,14 @@ set_target_properties(wine_bcryptprimitives PROPERTIES
   OUTPUT_NAME bcryptprimitives PREFIX "" AUTOMOC OFF
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/wine-standins)
 add_dependencies(windows_liveffi_test wine_bcryptprimitives)
+# The live room (over LiveKit's SDK core) with the official JavaScript client:
+# the Linux interop test, built for Windows against the Windows room. Its
+# fake server's control files and the official client are Linux's; under Wine
+# the program reaches them by their Linux paths (windowsapp_liveroom_interop).
+add_executable(windows_liveroom_interop_test ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/LiveRoomInteropTest.cpp
+  ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/FakeLiveKit.cpp ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/FakeLiveKit.h)
+target_include_directories(windows_liveroom_interop_test PRIVATE
+  ${PROJECT_SOURCE_DIR}/tests/libs/liveroom ${PROJECT_SOURCE_DIR}/tests/support)
+target_link_libraries(windows_liveroom_interop_test PRIVATE liveroom Qt6::Network Qt6::Test GTest::gtest)
+set_target_properties(windows_liveroom_interop_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+add_dependencies(windows_liveroom_interop_test wine_bcryptprimitives)

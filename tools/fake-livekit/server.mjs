@@ -367,6 +367,7 @@ async function onRequest(room, p, req) {
       send(p, { case: 'pong', value: BigInt(Date.now()) });
       break;
     case 'pingReq':
+      log('ping', { identity: p.identity, kind: 'pingReq' });
       resetPingDeadline(room, p);
       if (p.silent) break;
       send(p, { case: 'pongResp', value: new Pong({ lastPingTimestamp: value.timestamp, timestamp: BigInt(Date.now()) }) });

@@ -4,6 +4,10 @@
 
 namespace exam {
 
+#ifdef EXAM_LIVEROOM_SDK
+using LiveDeviceMediaSources = LiveDeviceCaptureSources;
+#else
+
 // The machine's own devices: the default camera through Qt Multimedia, the
 // default microphone (48 kHz mono) and grabs of the primary screen at the
 // requested rate (Qt 6.4 has no screen-capture class). Each source feeds an
@@ -16,5 +20,6 @@ public:
     GstElement *createMicrophone() override;
     GstElement *createScreen(QSize size, int fps) override;
 };
+#endif
 
 } // namespace exam

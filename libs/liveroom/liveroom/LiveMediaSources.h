@@ -1,5 +1,18 @@
 #pragma once
 
+#ifdef EXAM_LIVEROOM_SDK
+
+// The room over LiveKit's SDK core captures with Qt alone; callers name its
+// sources as they name the GStreamer room's.
+#include "capture/LiveCaptureSources.h"
+
+namespace exam {
+using LiveMediaSources = LiveCaptureSources;
+using LiveTestMediaSources = LiveTestCaptureSources;
+} // namespace exam
+
+#else
+
 #include <QSize>
 
 // GStreamer's own name for its element type, so that this header need not include it.
@@ -45,3 +58,5 @@ private:
 };
 
 } // namespace exam
+
+#endif

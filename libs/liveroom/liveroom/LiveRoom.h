@@ -15,17 +15,38 @@
 
 #include <memory>
 
+#ifdef EXAM_LIVEROOM_SDK
+#include "ffi/LiveFfiHandle.h"
+
+#include <unordered_map>
+
+namespace livekit::proto {
+class FfiEvent;
+class RoomEvent;
+class ConnectCallback;
+class OwnedParticipant;
+class OwnedTrackPublication;
+class OwnedTrack;
+class PublishTrackCallback;
+} // namespace livekit::proto
+#else
 namespace livekit {
 class JoinResponse;
 class SignalResponse;
 class ParticipantInfo;
 } // namespace livekit
+#endif
 
 namespace exam {
 
+#ifdef EXAM_LIVEROOM_SDK
+class LiveSdk;
+class LiveSdkTrackPublisher;
+#else
 class LiveSignalClient;
 class LivePeerTransport;
 class LiveEchoProbe;
+#endif
 
 // A client of one LiveKit room: joins with a URL and an access token,
 // publishes local camera, microphone and screen, and presents the remote
@@ -86,8 +107,9 @@ public:
     QList<LiveParticipant *> remoteParticipants() const { return _remotes; }
     LiveParticipant *remoteParticipant(const QString &identity) const;
     int reconnectAttempt() const { return _attempt; }
-    // What is applied to the published microphone, read from the running
-    // pipeline; nothing before the microphone is published.
+    // What is applied to the published microphone (read from the running
+    // pipeline, or what the SDK's audio source was asked for); nothing before
+    // the microphone is published.
     LiveAudioProcessing audioProcessing() const;
 
 signals:
@@ -115,6 +137,59 @@ signals:
     void activeSpeakersChanged(const QList<LiveParticipant *> &speakers);
     void tokenRefreshed();
 
+#ifdef EXAM_LIVEROOM_SDK
+private:
+    // The room over LiveKit's SDK core (libs/liveroom/sdk).
+    friend class LiveLocalParticipant;
+    struct LocalTrack
+    {
+        QPointer<LiveTrackPublication> publication;
+        // The source, track and capture; a child of the room.
+        QPointer<LiveSdkTrackPublisher> publisher;
+        // The publish request in flight, 0 once answered.
+        quint64 publishId = 0;
+    };
+
+    bool setSourceEnabled(LiveTrackPublication::Source source, bool enabled);
+    bool resumeSource(LocalTrack &track);
+    LiveSdkTrackPublisher *createPublisher(LiveTrackPublication::Source source, QString *error);
+    void setState(ConnectionState state);
+    void onSdkEvent(const livekit::proto::FfiEvent &event);
+    void onConnected(const livekit::proto::ConnectCallback &callback);
+    void onRoomEvent(const livekit::proto::RoomEvent &event);
+    void onPublished(const livekit::proto::PublishTrackCallback &callback);
+    void onSpeakers(const QStringList &identities);
+    void onTrackMuted(const QString &identity, const QString &trackSid, bool muted);
+    void onTrackSubscribed(const QString &identity, const livekit::proto::OwnedTrack &track);
+    void onTrackUnsubscribed(const QString &identity, const QString &trackSid);
+    void onReconnecting();
+    LiveParticipant *addRemote(const livekit::proto::OwnedParticipant &owned, bool announce);
+    void addRemotePublication(LiveParticipant *participant, const livekit::proto::OwnedTrackPublication &owned,
+                              bool announce);
+    void removeRemote(LiveParticipant *participant);
+    void dropRemotePublication(LiveParticipant *participant, LiveTrackPublication *publication);
+    void dropLocalTrack(LiveTrackPublication::Source source);
+    void endRoom(DisconnectReason reason);
+    void closeSdkRoom();
+
+    LiveRoomOptions _options;
+    std::shared_ptr<LiveMediaSources> _sources;
+    LiveSdk *_sdk = nullptr;
+    ConnectionState _state = ConnectionState::Disconnected;
+    QString _roomName;
+    LiveLocalParticipant *_local = nullptr;
+    QList<LiveParticipant *> _remotes;
+    QHash<LiveTrackPublication::Source, LocalTrack> _localTracks;
+    // The join in flight, and the room and local participant it gave.
+    quint64 _connectId = 0;
+    LiveFfiHandle _room;
+    LiveFfiHandle _localHandle;
+    // The SDK's handles of the remote participants and publications, by object.
+    std::unordered_map<const QObject *, LiveFfiHandle> _remoteHandles;
+    // Remote tracks being received (children), by track sid.
+    QHash<QString, QObject *> _streams;
+    int _attempt = 0;
+#else
 private:
     friend class LiveLocalParticipant;
     struct LocalTrack
@@ -176,6 +251,7 @@ private:
     int _attempt = 0;
     bool _publisherNegotiating = false;
     bool _publisherRenegotiate = false;
+#endif
 };
 
 } // namespace exam

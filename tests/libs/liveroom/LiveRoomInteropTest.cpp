@@ -4,7 +4,12 @@
 #include "Wait.h"
 
 #include "liveroom/LiveRoom.h"
+#ifdef EXAM_LIVEKIT_FFI_LIBRARY
+#include "sdk/LiveSdk.h"
+#endif
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QProcess>
@@ -31,22 +36,40 @@ QString uniqueRoom()
     return QStringLiteral("interop-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
 }
 
-// The official client, driven by the interop script; its stdout is JSON lines.
+// The official client, driven by the interop script, which writes its events
+// as JSON lines to a file and leaves once a stop file appears. Files rather
+// than its input and output, because the Windows build of this test starts
+// the Linux node under Wine (by its path, LIVEROOM_NODE), which gives a Linux
+// program no pipes to the Windows one. Its folder is under the fake's, named
+// by its Linux path, which the Windows program reaches through Wine's Z:
+// drive as it is.
 class OfficialClient
 {
 public:
     OfficialClient(const QString &command, const QString &room, const QString &identity, const QStringList &extra = {})
+        : _dir(qEnvironmentVariable("LIVEROOM_FAKE_DIR") + QStringLiteral("/official-")
+               + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8))
     {
-        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.start(QStringLiteral("node"),
+        QDir().mkpath(_dir);
+        _process.setProcessChannelMode(QProcess::ForwardedChannels);
+        // The publisher's time is bounded only so that a crashed test leaves no
+        // client behind; the test's own bound is shorter.
+        _process.start(qEnvironmentVariable("LIVEROOM_NODE", QStringLiteral("node")),
                        QStringList{qEnvironmentVariable("LIVEROOM_INTEROP"), command, "--fake-dir",
-                                   qEnvironmentVariable("LIVEROOM_FAKE_DIR"), "--room", room, "--identity", identity}
+                                   qEnvironmentVariable("LIVEROOM_FAKE_DIR"), "--room", room, "--identity", identity,
+                                   "--events", eventsFile(), "--stop-file", stopFile(), "--lifetime", "900"}
                            + extra);
     }
     ~OfficialClient()
     {
-        _process.closeWriteChannel(); // the publisher leaves when its input ends
-        if (!_process.waitForFinished(15000))
+        QFile stop(stopFile());
+        stop.open(QIODevice::WriteOnly);
+        stop.close();
+        // Under Wine the Linux client is no process the program can wait for;
+        // it leaves by itself once it sees the stop file.
+        if (_process.waitForFinished(15000))
+            QDir(_dir).removeRecursively();
+        else
             _process.kill();
     }
     // Waits for a line whose "event" is `event` and returns it.
@@ -54,19 +77,41 @@ public:
     {
         QJsonObject found;
         exam::testing::waitUntil([&] {
-            while (_process.canReadLine()) {
-                const auto line = QJsonDocument::fromJson(_process.readLine()).object();
+            // Taken before reading, so that the last lines of a client that
+            // ended are read.
+            const bool ended = _process.state() == QProcess::NotRunning;
+            for (const QByteArray &text : newLines()) {
+                const auto line = QJsonDocument::fromJson(text).object();
                 if (line.value(u"event").toString() == event || line.value(u"event").toString() == u"error") {
                     found = line;
                     return true;
                 }
             }
-            return _process.state() == QProcess::NotRunning;
+            return ended;
         });
         return found;
     }
 
 private:
+    QString eventsFile() const { return _dir + QStringLiteral("/events"); }
+    QString stopFile() const { return _dir + QStringLiteral("/stop"); }
+
+    // The whole lines written since the last call.
+    QList<QByteArray> newLines()
+    {
+        QFile file(eventsFile());
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(_read))
+            return {};
+        QByteArray text = file.readAll();
+        text.truncate(text.lastIndexOf('\n') + 1);
+        _read += text.size();
+        QList<QByteArray> lines = text.split('\n');
+        lines.removeAll(QByteArray());
+        return lines;
+    }
+
+    QString _dir;
+    qint64 _read = 0;
     QProcess _process;
 };
 
@@ -143,6 +188,10 @@ TEST(LiveRoomInteropTest, OurClientRendersTheOfficialClientsCamera)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+#ifdef EXAM_LIVEKIT_FFI_LIBRARY
+    // The build's copy; the Windows build finds it beside the program.
+    exam::LiveSdk::setLibraryPath(QStringLiteral(EXAM_LIVEKIT_FFI_LIBRARY));
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,17 +2,23 @@
 // against the fake server. Prints one JSON object per line on stdout.
 //
 //   (--control URL may be replaced by --fake-dir DIR)
-//   node interop.mjs publish   --control URL --room R --identity I
+//   node interop.mjs publish   --control URL --room R --identity I [--stop-file F] [--lifetime S]
 //       joins, publishes the fake camera and microphone, prints
-//       {"event":"published"} and stays until SIGTERM or stdin closes.
-//   node interop.mjs subscribe --control URL --room R --identity I [--frames N] [--timeout S]
+//       {"event":"published"} and stays until SIGTERM, until stdin closes
+//       or, with --stop-file, until file F appears; at most S seconds.
+//   node interop.mjs subscribe --control URL --room R --identity I [--frames N] [--timeout S] [--follow-mute 1]
 //       joins and exits 0 once a remote video rendered N frames in the page.
+//       With --follow-mute it stays: prints {"event":"muted"} when a remote
+//       camera is muted, then {"event":"resumed"} once it is unmuted and N
+//       more frames have rendered.
 //   node interop.mjs measure   --control URL --room R --identity I
 //       prints the times from the start of the join to the server's join
 //       reply, to the room connected and to the first remote video frame
 //       presented, in milliseconds.
 //   node interop.mjs scenarios --control URL
 //       the fake's own checks with official clients, as a table.
+//   --events FILE: the JSON lines go to FILE instead of stdout, for a caller
+//       that has no pipe to this program (a Windows test program under Wine).
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -27,7 +33,11 @@ for (let i = 0; i < rest.length; i += 2) args[rest[i].replace(/^--/, '')] = rest
 // --fake-dir: the state folder of the test fixture, which holds the port.
 const control = args.control
   ?? `http://192.0.2.1:${fs.readFileSync(path.join(args['fake-dir'], 'port'), 'utf8').trim()}`;
-const say = (obj) => process.stdout.write(JSON.stringify(obj) + '\n');
+const say = (obj) => {
+  const line = JSON.stringify(obj) + '\n';
+  if (args.events) fs.appendFileSync(args.events, line);
+  else process.stdout.write(line);
+};
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // getUserMedia needs a secure context: serve the page from localhost.
@@ -95,6 +105,14 @@ async function main() {
       const { page, joined } = await openClient(ctx, pageBase, args.room, args.identity);
       say({ event: 'joined', ...joined });
       say({ event: 'published', tracks: await page.evaluate(() => window.lkPublish()) });
+      if (args.lifetime) setTimeout(() => finish(0), Number(args.lifetime) * 1000);
+      const stop = args['stop-file'];
+      if (stop) {
+        // The caller's stdin may be no pipe at all (under Wine): only the file counts.
+        const watcher = fs.watch(path.dirname(stop), () => { if (fs.existsSync(stop)) { watcher.close(); finish(0); } });
+        if (fs.existsSync(stop)) finish(0);
+        return;
+      }
       process.stdin.on('end', () => finish(0));
       process.stdin.resume();
       return;
@@ -105,6 +123,16 @@ async function main() {
       say({ event: 'joined', ...joined });
       await waitFor(page, (n) => window.state.frames >= n, frames, Number(args.timeout || 30) * 1000);
       say({ event: 'frames', count: await page.evaluate(() => window.state.frames), subscribed: await page.evaluate(() => window.state.subscribed) });
+      if (args['follow-mute']) {
+        // Run in the page: a camera event of the kind given.
+        const seen = (prefix) => window.state.events.some((e) => e.startsWith(prefix) && e.endsWith(':camera'));
+        await waitFor(page, seen, 'muted:', 60000);
+        const before = await page.evaluate(() => window.state.frames);
+        say({ event: 'muted', frames: before });
+        await waitFor(page, seen, 'unmuted:', 60000);
+        await waitFor(page, (n) => window.state.frames >= n, before + frames, 60000);
+        say({ event: 'resumed', count: await page.evaluate(() => window.state.frames) - before });
+      }
       return finish(0);
     }
     if (command === 'measure') {

@@ -27,9 +27,17 @@ public:
 signals:
     // One 10-ms chunk: samplesPerChunk * channels int16 samples.
     void samplesCaptured(const QByteArray &samples);
+    // A started capture lost its device (unplugged, taken by another
+    // program); error() says why. It sends nothing more until started again.
+    void failed();
 
 protected:
     void setError(const QString &error) { _error = error; }
+    void fail(const QString &error)
+    {
+        _error = error;
+        emit failed();
+    }
 
 private:
     QString _error;

@@ -22,10 +22,20 @@ public:
     QString error() const { return _error; }
 
 signals:
+    // Screens and test patterns give 32-bit RGB frames (RGBX/BGRX); a camera
+    // gives its own pixel format (often YUV), for the consumer to convert.
     void frameCaptured(const QVideoFrame &frame);
+    // A started capture lost its device (unplugged, taken by another
+    // program); error() says why. It sends nothing more until started again.
+    void failed();
 
 protected:
     void setError(const QString &error) { _error = error; }
+    void fail(const QString &error)
+    {
+        _error = error;
+        emit failed();
+    }
 
 private:
     QString _error;

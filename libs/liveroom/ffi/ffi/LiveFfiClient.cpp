@@ -19,8 +19,10 @@ QMutex startedMutex;
 LiveFfiClient *started = nullptr;
 
 // How this program introduces itself to the SDK (it passes both on to the
-// server): the SDK core's own language binding, and the release pinned.
-constexpr auto sdkName = "cpp";
+// server): as what speaks to the server, LiveKit's Rust SDK, and the
+// release pinned; a server treats its clients by their SDK (a Rust client
+// gets its subscriber connection offered at the join, which it waits for).
+constexpr auto sdkName = "rust";
 constexpr auto sdkVersion = "0.13.20";
 
 QString kindOf(const livekit::proto::FfiRequest &request)
@@ -47,7 +49,7 @@ LiveFfiClient::~LiveFfiClient()
     _library->dispose();
 }
 
-bool LiveFfiClient::start(const QString &libraryPath)
+bool LiveFfiClient::start(const QString &libraryPath, bool captureLogs)
 {
     if (_library)
         return true;
@@ -62,7 +64,7 @@ bool LiveFfiClient::start(const QString &libraryPath)
     if (!_library)
         return false;
     started = this;
-    _library->initialize(&LiveFfiClient::onEvent, false, sdkName, sdkVersion);
+    _library->initialize(&LiveFfiClient::onEvent, captureLogs, sdkName, sdkVersion);
     return true;
 }
 

@@ -35,8 +35,10 @@ public:
 
     // Loads and initialises the SDK from libraryPath (by default beside the
     // program). False, with error() saying why, when the library is missing
-    // or cannot be loaded, or another client holds the SDK.
-    bool start(const QString &libraryPath = {});
+    // or cannot be loaded, or another client holds the SDK. With captureLogs
+    // the SDK sends its log records as events (LogBatch) instead of writing
+    // them itself.
+    bool start(const QString &libraryPath = {}, bool captureLogs = false);
     bool isStarted() const { return _library != nullptr; }
     QString error() const { return _error; }
 
