@@ -59,7 +59,10 @@ rm -f "$artefacts"/*.png "$artefacts"/*.txt
 # prefix: a home in the temporary folder too, not the test's.
 mkdir -p "$work/home"
 export HOME=$work/home
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_RUNTIME_DIR
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR
+# Mesa (the host's OpenGL under Wine's) finds its shader cache from the
+# user's passwd entry, not HOME, unless this names it.
+export XDG_CACHE_HOME=$work/home/.cache
 
 # A new prefix on a display of its own. (Making it needs env.sh's overrides,
 # which keep Wine from asking to download Mono and Gecko; the program runs
@@ -100,7 +103,7 @@ service_log() { curl -sf "${admin}sessions/$world/log"; }
 # The bare environment: what Wine needs to find its prefix and the display,
 # a home in the temporary folder, and what the client is told (Wine hands
 # Windows programs no QT_ variable; Qt reads the WINEQT_ spelling).
-run_with=(env -i "PATH=/usr/bin:/bin" "HOME=$work/home" "DISPLAY=$DISPLAY" "XAUTHORITY=$XAUTHORITY"
+run_with=(env -i "PATH=/usr/bin:/bin" "HOME=$work/home" "XDG_CACHE_HOME=$XDG_CACHE_HOME" "DISPLAY=$DISPLAY" "XAUTHORITY=$XAUTHORITY"
   "WINEPREFIX=$WINEPREFIX" "WINEARCH=$WINEARCH" "WINEDEBUG=$WINEDEBUG" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
   WINEQT_QUICK_BACKEND=software WINEQT_FORCE_STDERR_LOGGING=1 "EXAM_API_BASE_URL=$base_url" wine)
 source "$here/program.sh"
