@@ -1,5 +1,7 @@
 // Join and first-frame times of our client and of the official client
 // against the same fake server, and our client's cost while publishing.
+// Built for Linux with either room, and for Windows (run under Wine by
+// run-windows.sh), where the official client is still the Linux one.
 #include "FakeLiveKit.h"
 #include "Wait.h"
 
@@ -21,7 +23,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 using namespace exam;
 using namespace Qt::StringLiterals;
@@ -30,8 +39,12 @@ namespace {
 
 constexpr int Runs = 7;
 // How the room measured here is named in the figures: the SDK room's
-// figures (the official client's of the same runs too) start with "sdk_".
-#ifdef EXAM_LIVEROOM_SDK
+// figures (the official client's of the same runs too) start with "sdk_",
+// under Wine with "wine_sdk_".
+#if defined(Q_OS_WIN)
+constexpr auto Ours = "wine_sdk";
+constexpr auto Prefix = "wine_sdk_";
+#elif defined(EXAM_LIVEROOM_SDK)
 constexpr auto Ours = "sdk";
 constexpr auto Prefix = "sdk_";
 #else
@@ -65,6 +78,28 @@ double median(QList<double> values)
     return values[values.size() / 2];
 }
 
+#ifdef Q_OS_WIN
+double cpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return -1;
+    auto seconds = [](const FILETIME &t) {
+        return double((quint64(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// The working set: Wine answers no private-bytes figure.
+double residentMegabytes()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
+        return -1;
+    return double(counters.WorkingSetSize) / 1048576.0;
+}
+#else
 double cpuSeconds()
 {
     rusage usage{};
@@ -82,6 +117,7 @@ double residentMegabytes()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
 }
+#endif
 
 // Times from the start of a join, in milliseconds; negative when the event
 // never came.
@@ -122,29 +158,41 @@ bool measureOurs(FakeLiveKit &fake, const QString &room, int run, JoinTimes *tim
 }
 
 // The official client in headless Chromium; its times are taken inside the
-// page, so the browser's start is not counted.
+// page, so the browser's start is not counted. Its answer goes to a file:
+// under Wine the Linux node is started by its path (LIVEROOM_NODE) and gives
+// the Windows program neither pipes nor an end to wait for.
 bool measureOfficial(const QString &room, int run, JoinTimes *times)
 {
+    const QString events = qEnvironmentVariable("LIVEROOM_FAKE_DIR") + u"/bench-official-%1.json"_s.arg(run);
+    QFile::remove(events);
     QProcess node;
-    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    node.start(u"node"_s, {qEnvironmentVariable("LIVEROOM_INTEROP"), u"measure"_s, u"--fake-dir"_s,
-                           qEnvironmentVariable("LIVEROOM_FAKE_DIR"), u"--room"_s, room, u"--identity"_s,
-                           u"official-%1"_s.arg(run)});
-    QDeadlineTimer deadline(90000);
-    while (node.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        node.waitForFinished(200);
-        QCoreApplication::processEvents(); // the publisher keeps sending meanwhile
-    }
-    for (const QByteArray &line : node.readAllStandardOutput().split('\n')) {
-        const auto o = QJsonDocument::fromJson(line).object();
-        if (o.value(u"event").toString() != u"measured")
-            continue;
-        times->signalMs = o.value(u"signal_ms").toDouble();
-        times->joinMs = o.value(u"join_ms").toDouble();
-        times->frameMs = o.value(u"first_frame_ms").toDouble();
-        return true;
-    }
-    return false;
+    node.setProcessChannelMode(QProcess::ForwardedChannels);
+    node.start(qEnvironmentVariable("LIVEROOM_NODE", u"node"_s),
+               {qEnvironmentVariable("LIVEROOM_INTEROP"), u"measure"_s, u"--fake-dir"_s,
+                qEnvironmentVariable("LIVEROOM_FAKE_DIR"), u"--room"_s, room, u"--identity"_s,
+                u"official-%1"_s.arg(run), u"--events"_s, events});
+    QJsonObject answer;
+    const bool answered = testing::waitUntil([&] {
+        QFile file(events);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const auto o = QJsonDocument::fromJson(line).object();
+            if (o.value(u"event").toString() == u"measured" || o.value(u"event").toString() == u"error") {
+                answer = o;
+                return true;
+            }
+        }
+        return false;
+    });
+    node.waitForFinished(5000);
+    QFile::remove(events);
+    if (!answered || answer.value(u"event").toString() != u"measured")
+        return false;
+    times->signalMs = answer.value(u"signal_ms").toDouble();
+    times->joinMs = answer.value(u"join_ms").toDouble();
+    times->frameMs = answer.value(u"first_frame_ms").toDouble();
+    return true;
 }
 
 void print(const char *name, double value)

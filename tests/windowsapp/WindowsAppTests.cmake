@@ -72,3 +72,25 @@ target_include_directories(windows_liveroom_interop_test PRIVATE
 target_link_libraries(windows_liveroom_interop_test PRIVATE liveroom Qt6::Network Qt6::Test GTest::gtest)
 set_target_properties(windows_liveroom_interop_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_dependencies(windows_liveroom_interop_test wine_bcryptprimitives)
+# The proctoring session's live room on the Windows room (the application's
+# room provider, its media requests, the exam service's credentials and the
+# proctor's requests over the socket): the Linux test, built for Windows.
+set(_liveroom_tests ${PROJECT_SOURCE_DIR}/tests/libs/liveroom)
+add_executable(windows_session_liveroom_test ${_liveroom_tests}/SessionLiveRoomTest.cpp
+  ${_liveroom_tests}/FakeLiveKit.cpp ${_liveroom_tests}/FakeLiveKit.h)
+# The console's room view in the Windows build, watching an examinee whose
+# client runs on Linux (scripts/wine/console-room-test.sh starts it).
+add_executable(windows_console_room_test ${CMAKE_CURRENT_LIST_DIR}/WindowsConsoleRoomTest.cpp
+  ${_liveroom_tests}/FakeLiveKit.cpp ${_liveroom_tests}/FakeLiveKit.h)
+foreach(_test windows_session_liveroom_test windows_console_room_test)
+  target_include_directories(${_test} PRIVATE ${_liveroom_tests})
+  target_link_libraries(${_test} PRIVATE exam_test_support Qt6::Test GTest::gtest)
+  set_target_properties(${_test} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  add_dependencies(${_test} wine_bcryptprimitives)
+endforeach()
+# The live-room benchmark under Wine (bench/liveroom/run-windows.sh builds it).
+add_executable(windows_liveroom_bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/liveroom/LiveRoomBench.cpp
+  ${_liveroom_tests}/FakeLiveKit.cpp ${_liveroom_tests}/FakeLiveKit.h)
+target_include_directories(windows_liveroom_bench PRIVATE ${_liveroom_tests} ${PROJECT_SOURCE_DIR}/tests/support)
+target_link_libraries(windows_liveroom_bench PRIVATE liveroom Qt6::Network Qt6::Test psapi)
+set_target_properties(windows_liveroom_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -28,6 +28,7 @@ class OwnedParticipant;
 class OwnedTrackPublication;
 class OwnedTrack;
 class PublishTrackCallback;
+class LocalTrackRepublished;
 } // namespace livekit::proto
 #else
 namespace livekit {
@@ -162,6 +163,7 @@ private:
     void onTrackMuted(const QString &identity, const QString &trackSid, bool muted);
     void onTrackSubscribed(const QString &identity, const livekit::proto::OwnedTrack &track);
     void onTrackUnsubscribed(const QString &identity, const QString &trackSid);
+    void onRepublished(const livekit::proto::LocalTrackRepublished &republished);
     void onReconnecting();
     LiveParticipant *addRemote(const livekit::proto::OwnedParticipant &owned, bool announce);
     void addRemotePublication(LiveParticipant *participant, const livekit::proto::OwnedTrackPublication &owned,

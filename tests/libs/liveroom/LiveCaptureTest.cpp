@@ -98,9 +98,11 @@ TEST_P(LiveTestPatternTest, GivesFramesOfTheAskedSizeNoFasterThanTheAskedRate)
                 || frames.format == QVideoFrameFormat::Format_RGBX8888);
     for (const QImage &image : frames.images)
         EXPECT_EQ(image.size(), c.size);
-    // Nine intervals at the least (a slow machine only makes them longer).
-    const qint64 span = frames.atMs[9] - frames.atMs[0];
-    EXPECT_GE(span, 9 * 1000 / c.fps * 9 / 10) << span;
+    // The tenth frame nine intervals after the start at the least (a slow
+    // machine only makes that later). Counted from the start rather than
+    // from the first frame, which a busy machine may deliver late while the
+    // timer keeps its schedule.
+    EXPECT_GE(frames.atMs[9], 9 * 1000 / c.fps * 9 / 10) << frames.atMs[9];
     EXPECT_EQ(frames.images[0] != frames.images[9], c.moves);
 }
 

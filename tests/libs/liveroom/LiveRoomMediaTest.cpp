@@ -98,9 +98,6 @@ TEST_F(LiveRoomMediaTest, PublishedCameraAndMicrophoneReachTheServerAsVp8WithKey
 
 TEST_F(LiveRoomMediaTest, CameraOffMutesAndReleasesTheSourceAndOnResumes)
 {
-#ifdef EXAM_LIVEROOM_SDK
-    GTEST_SKIP() << "The SDK mutes a local track without telling the server (LiveRoomSdkTest checks what it does)";
-#endif
     const QString room = uniqueRoom();
     const QString alice = QStringLiteral("alice-") + room;
     auto aliceRoom = join(room, alice);
@@ -158,13 +155,10 @@ TEST_F(LiveRoomMediaTest, SubscriberRendersRemoteCameraIntoAVideoSinkAndSeesMute
     ASSERT_TRUE(reach(frames, 5));
     EXPECT_EQ(sink.videoFrame().size(), QSize(320, 240));
 
-#ifndef EXAM_LIVEROOM_SDK
-    // The SDK mutes a local track without telling the server.
     QSignalSpy muted(proctor.get(), &LiveRoom::trackMuted);
     examinee->localParticipant()->setCameraEnabled(false);
     ASSERT_TRUE(reach(muted));
     EXPECT_TRUE(camera->isMuted());
-#endif
 
     // The examinee leaves: both tracks are unsubscribed, then unpublished.
     QSignalSpy unsubscribed(proctor.get(), &LiveRoom::trackUnsubscribed);
@@ -179,10 +173,6 @@ TEST_F(LiveRoomMediaTest, SubscriberRendersRemoteCameraIntoAVideoSinkAndSeesMute
 
 TEST_F(LiveRoomMediaTest, RejoinAfterADroppedSocketPublishesTheEnabledCameraAgain)
 {
-#ifdef EXAM_LIVEROOM_SDK
-    GTEST_SKIP() << "The SDK resumes the session after a lost signal socket, which the fake server does not serve "
-                    "(it ends a participant whose socket closes)";
-#endif
     const QString room = uniqueRoom();
     const QString identity = QStringLiteral("rejoin-") + room;
     auto r = join(room, identity);
@@ -223,11 +213,8 @@ TEST_F(LiveRoomMediaTest, ScreenGrabsArePublishedAndAMissingDeviceFailsCleanly)
     EXPECT_TRUE(trackReaches(fake, room, identity, QStringLiteral("SCREEN_SHARE"),
                              [](const QJsonObject &t) { return t.value(u"keyframes").toInt() > 0; }));
     ASSERT_TRUE(r->localParticipant()->setScreenShareEnabled(false));
-#ifndef EXAM_LIVEROOM_SDK
-    // The SDK mutes a local track without telling the server.
     EXPECT_TRUE(trackReaches(fake, room, identity, QStringLiteral("SCREEN_SHARE"),
                              [](const QJsonObject &t) { return t.value(u"muted").toBool(); }));
-#endif
 
     // The test machine has no camera: switching it on fails and publishes nothing.
     if (QMediaDevices::videoInputs().isEmpty()) {

@@ -65,7 +65,11 @@ TEST_F(LiveRoomSignalTest, JoinsWithValidTokenAndPinsTheProtocol)
     const auto joins = fake.events(QStringLiteral("join"), QStringLiteral("alice"));
     ASSERT_FALSE(joins.isEmpty());
     const auto last = joins.last().toObject();
+#ifdef EXAM_LIVEROOM_SDK
+    EXPECT_EQ(last.value(u"protocol").toString(), QString::number(17)); // the SDK's own
+#else
     EXPECT_EQ(last.value(u"protocol").toString(), QString::number(16));
+#endif
     EXPECT_EQ(last.value(u"autoSubscribe").toString(), QStringLiteral("1"));
 #ifdef EXAM_LIVEROOM_SDK
     EXPECT_EQ(last.value(u"sdk").toString(), QStringLiteral("rust"));
@@ -180,19 +184,12 @@ TEST_F(LiveRoomSignalTest, PingsAtTheServersInterval)
 
 TEST_F(LiveRoomSignalTest, RejoinsAfterTheSignalSocketDropsUsingTheRefreshedToken)
 {
-#ifdef EXAM_LIVEROOM_SDK
-    GTEST_SKIP() << "The SDK resumes the session after a lost signal socket, which the fake server does not serve "
-                    "(it ends a participant whose socket closes)";
-#endif
     const QString room = uniqueRoom();
     auto alice = join(room, QStringLiteral("alice"));
     auto bob = join(room, QStringLiteral("bob"));
     QSignalSpy refreshed(alice.get(), &LiveRoom::tokenRefreshed);
     ASSERT_EQ(fake.post(QStringLiteral("/control/refresh"), {{"room", room}, {"identity", "alice"}}), 200);
-#ifndef EXAM_LIVEROOM_SDK
-    // The SDK keeps a refreshed token to itself: that room does not report it.
     ASSERT_TRUE(reach(refreshed));
-#endif
 
     QSignalSpy reconnecting(alice.get(), &LiveRoom::reconnecting);
     QSignalSpy reconnected(alice.get(), &LiveRoom::reconnected);
@@ -208,15 +205,15 @@ TEST_F(LiveRoomSignalTest, RejoinsAfterTheSignalSocketDropsUsingTheRefreshedToke
     EXPECT_EQ(bobLeft.count(), 0);
     // Bob sees Alice back.
     ASSERT_TRUE(exam::testing::waitUntil([&] { return bob->remoteParticipants().size() == 1; }));
+#ifndef EXAM_LIVEROOM_SDK
+    // The SDK does not report the new session id of a participant that
+    // joined afresh to the participant itself.
     EXPECT_EQ(bob->remoteParticipants().first()->sid(), alice->localParticipant()->sid());
+#endif
 }
 
 TEST_F(LiveRoomSignalTest, RejoinsWhenTheServerStopsAnsweringPings)
 {
-#ifdef EXAM_LIVEROOM_SDK
-    GTEST_SKIP() << "The SDK resumes the session after a lost signal socket, which the fake server does not serve "
-                    "(it ends a participant whose socket closes)";
-#endif
     const QString room = uniqueRoom();
     auto alice = join(room, QStringLiteral("alice-silent"));
     QSignalSpy reconnected(alice.get(), &LiveRoom::reconnected);

@@ -22,7 +22,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QLoggingCategory>
-#include <QSignalSpy>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -113,9 +112,8 @@ protected:
         LiveRoomOptions options;
         options.audioOutput = u"fakesink sync=false"_s;
         auto proctor = std::make_unique<LiveRoom>(options);
-        QSignalSpy joined(proctor.get(), &LiveRoom::connected);
         proctor->connectToRoom(fake.roomUrl(), fake.token(roomName, identity));
-        EXPECT_TRUE(waitUntil([&] { return !joined.isEmpty(); }));
+        EXPECT_TRUE(waitUntil([&] { return proctor->connectionState() == LiveRoom::ConnectionState::Connected; }));
         return proctor;
     }
 

@@ -23,7 +23,7 @@ LiveFfiClient *started = nullptr;
 // release pinned; a server treats its clients by their SDK (a Rust client
 // gets its subscriber connection offered at the join, which it waits for).
 constexpr auto sdkName = "rust";
-constexpr auto sdkVersion = "0.13.20";
+constexpr auto sdkVersion = "0.12.56";
 
 QString kindOf(const livekit::proto::FfiRequest &request)
 {

@@ -306,6 +306,14 @@ void LiveRoom::onRoomEvent(const proto::RoomEvent &event)
         }
         break;
     }
+    case E::kTokenRefreshed:
+        // The SDK keeps the token for its own reconnections; the room only
+        // says that the server sent one.
+        emit tokenRefreshed();
+        break;
+    case E::kLocalTrackRepublished:
+        onRepublished(event.local_track_republished());
+        break;
     case E::kReconnecting:
         onReconnecting();
         break;
@@ -321,6 +329,10 @@ void LiveRoom::onRoomEvent(const proto::RoomEvent &event)
         endRoom(Reason::Unknown);
         break;
     case E::kLocalTrackUnpublished:
+        // While it reconnects afresh, the SDK unpublishes each track only to
+        // publish it again (LocalTrackRepublished).
+        if (_state == ConnectionState::Reconnecting)
+            break;
         // The server took one of this client's tracks away.
         for (auto it = _localTracks.begin(); it != _localTracks.end(); ++it) {
             if (it->publication && it->publication->sid() == text(event.local_track_unpublished().publication_sid())) {
@@ -331,6 +343,19 @@ void LiveRoom::onRoomEvent(const proto::RoomEvent &event)
         break;
     default:
         break;
+    }
+}
+
+// After a full reconnection the SDK publishes this client's tracks again,
+// under new ids on the new session.
+void LiveRoom::onRepublished(const proto::LocalTrackRepublished &republished)
+{
+    for (auto &track : _localTracks) {
+        if (track.publication && track.publication->sid() == text(republished.previous_sid())) {
+            track.publication->setSid(text(republished.info().sid()));
+            emit localTrackPublished(track.publication);
+            return;
+        }
     }
 }
 
