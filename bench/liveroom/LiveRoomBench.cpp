@@ -6,7 +6,7 @@
 #include "Wait.h"
 
 #include "liveroom/LiveRoom.h"
-#ifdef EXAM_LIVEROOM_SDK
+#ifdef EXAM_LIVEKIT_FFI_LIBRARY
 #include "sdk/LiveSdk.h"
 #endif
 
@@ -209,7 +209,8 @@ void printOurs(const char *name, double value)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-#ifdef EXAM_LIVEROOM_SDK
+#ifdef EXAM_LIVEKIT_FFI_LIBRARY
+    // The build's copy; the Windows build finds it beside the program.
     LiveSdk::setLibraryPath(QStringLiteral(EXAM_LIVEKIT_FFI_LIBRARY));
 #endif
     FakeLiveKit fake;

@@ -19,7 +19,10 @@ if [[ ! -f $build/windows-app/build.ninja ]]; then
   exit 1
 fi
 # Not part of the Windows application build's default targets.
-cmake --build "$build/windows-app" --target windows_liveroom_bench >/dev/null
+cmake --build "$build/windows-app" --target windows_liveroom_bench >/dev/null || {
+  echo "run-windows: the benchmark did not build (cmake --build $build/windows-app --target windows_liveroom_bench)" >&2
+  exit 1
+}
 
 dir=$(mktemp -d) ns=exam-lr-wine-bench-$$
 state=$dir/wine
