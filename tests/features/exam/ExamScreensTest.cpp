@@ -673,11 +673,13 @@ TEST_F(ExamScreensTest, TheCataloguesSlidesDigitsAndCornersAsDrawn)
     // The new tab's grid has slid into place.
     ASSERT_TRUE(exam::testing::waitUntil(
         [&] { return QRectF(QPointF(0, 0), window->size()).contains(inWindow(image)) && image->width() > 100; }));
-    // Once the grid has faded in, as a grab of the window shows it.
-    const QRectF drawn = inWindow(image);
+    // Once the grid has faded in, as a grab of the window shows it (the
+    // picture's place taken with each grab: on a slow machine the grid may
+    // still be sliding).
     QString seen;
     EXPECT_TRUE(exam::testing::waitUntil([&] {
         settle();
+        const QRectF drawn = inWindow(image);
         const QImage frame = window->grabWindow();
         const auto at = [&](QPointF point) { return frame.pixelColor((point * window->devicePixelRatio()).toPoint()); };
         const QColor beside = at(drawn.topLeft() + QPointF(-2, drawn.height() / 2));
