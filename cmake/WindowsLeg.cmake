@@ -20,17 +20,22 @@ set(_win_build ${CMAKE_BINARY_DIR}/windows)
 set(_win_state ${_win_build}/wine)
 set(_win_bin ${_win_build}/bin)
 
+# The same compiler launcher as this tree's (ccache with its settings), as
+# one argument: ExternalProject turns the separator back into a list.
+string(REPLACE ";" "|" _win_launcher "${CMAKE_CXX_COMPILER_LAUNCHER}")
+
 ExternalProject_Add(windows_leg
   SOURCE_DIR ${_win_root}/host/windows
   BINARY_DIR ${_win_build}
   CMAKE_GENERATOR Ninja
+  LIST_SEPARATOR |
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${_win_root}/cmake/toolchains/mingw-w64-x86_64.cmake
     # No debug information: nobody debugs these under Wine, and it makes
     # the cross build much slower.
     -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_C_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
-    -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
+    -DCMAKE_C_COMPILER_LAUNCHER=${_win_launcher}
+    -DCMAKE_CXX_COMPILER_LAUNCHER=${_win_launcher}
     "-DCMAKE_CROSSCOMPILING_EMULATOR=${_win_root}/scripts/wine/run.sh\;${_win_state}"
     -DEXAM_WINDOWS_TESTS=ON
   INSTALL_COMMAND ""
@@ -65,8 +70,6 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
       # -O2 rather than CMake's -O3 for a release: no faster for a Qt
       # program, and each compile costs more.
       "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
-      -DCMAKE_C_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
-      -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
       -DEXAM_UNITY_BUILD=${EXAM_UNITY_BUILD}
       -DEXAM_TESTS=OFF
       -DEXAM_WINDOWS_LEG=OFF
