@@ -54,6 +54,41 @@ function(exam_test_own_home)
   endforeach()
 endfunction()
 
+# The headers nearly every test program parses, GoogleTest's and Qt Core's,
+# precompiled once (EXAM_PRECOMPILED_HEADERS) by a library of their own and
+# reused by every test: otherwise they are most of each test file's compile.
+# The compiler takes a precompiled header only where every macro defined
+# when it was made is defined again, so the library defines no more than
+# any test does (Qt Core's and GoogleTest's), and each test links Qt Core.
+# A test's files still include what they use.
+set(EXAM_TEST_PRECOMPILED_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h> <QObject> <QString> <QList> <QHash> <QVariant>
+  <QJsonObject> <QJsonArray> <QJsonDocument> <QDateTime> <QUrl> <QDir> <QFile>
+  <QTemporaryDir>)
+
+function(_exam_test_precompiled_headers target)
+  if(NOT EXAM_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(NOT TARGET exam_test_pch)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/exam_test_pch.cpp
+      CONTENT "// Holds the test programs' precompiled header.\n")
+    add_library(exam_test_pch OBJECT ${CMAKE_BINARY_DIR}/exam_test_pch.cpp)
+    target_link_libraries(exam_test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+    target_precompile_headers(exam_test_pch PRIVATE ${EXAM_TEST_PRECOMPILED_HEADERS})
+    set_target_properties(exam_test_pch PROPERTIES AUTOMOC OFF)
+  endif()
+  target_link_libraries(${target} PRIVATE Qt6::Core)
+  target_precompile_headers(${target} REUSE_FROM exam_test_pch)
+  # Loading the header costs about a second: not for the file that gathers
+  # a test's moc output, which is mostly empty.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # Says so should a test's flags ever differ enough for the compiler to
+  # set the header aside (it then parses the headers as before).
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+endfunction()
+
 function(exam_add_test name)
   cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV;COMMAND" ${ARGN})
   if(NOT T_LABEL)
@@ -64,6 +99,7 @@ function(exam_add_test name)
   else()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    _exam_test_precompiled_headers(${name})
     if(T_XVFB)
       add_test(NAME ${name} COMMAND xvfb-run --server-num=${EXAM_XVFB_FIRST_DISPLAY} --auto-servernum
         --server-args=-screen\ 0\ 1280x800x24\ +extension\ GLX\ -nolisten\ tcp $<TARGET_FILE:${name}>)
