@@ -68,20 +68,6 @@ void checkMainContent(QQuickWindow &window, const MainContent &main, QStringList
                       .arg(qRound(main.minHeightShare * 100));
 }
 
-// Runs the event loop until the window has drawn `frames` more frames.
-bool nextFrames(QQuickWindow &window, int frames)
-{
-    int drawnFrames = 0;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        if (++drawnFrames < frames)
-            window.update();
-    });
-    window.update();
-    const bool done = waitUntil([&] { return drawnFrames >= frames; });
-    QObject::disconnect(connection);
-    return done;
-}
-
 bool drawn(const QQuickItem *item)
 {
     return item->isVisible() && item->opacity() > 0;
@@ -155,6 +141,19 @@ void checkControls(QQuickItem *item, const QRectF &bounds, QStringList &faults)
 }
 
 } // namespace
+
+bool nextFrames(QQuickWindow &window, int frames)
+{
+    int drawnFrames = 0;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (++drawnFrames < frames)
+            window.update();
+    });
+    window.update();
+    const bool done = waitUntil([&] { return drawnFrames >= frames; });
+    QObject::disconnect(connection);
+    return done;
+}
 
 bool showAt(QQuickWindow &window, QSize size)
 {

@@ -26,6 +26,12 @@ struct MainContent
     double minHeightShare = 0.3;
 };
 
+// Runs the event loop until the window has drawn `frames` more frames; false
+// when it never did. It asks for each frame with update(), which draws even a
+// scene that has not changed (requestUpdate() lets the threaded render loop
+// skip such a frame, and the wait would never end).
+bool nextFrames(QQuickWindow &window, int frames);
+
 // Resizes the window and waits until it has been laid out and drawn at that
 // size; false when it never was.
 bool showAt(QQuickWindow &window, QSize size);

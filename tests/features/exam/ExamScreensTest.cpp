@@ -102,12 +102,7 @@ protected:
     // Waits for the next frame: views and layouts are settled before it.
     void settle()
     {
-        int frames = 0;
-        const QMetaObject::Connection counting = QObject::connect(window, &QQuickWindow::frameSwapped,
-                                                                  [&] { ++frames; });
-        window->requestUpdate();
-        EXPECT_TRUE(exam::testing::waitUntil([&] { return frames > 0; }));
-        QObject::disconnect(counting);
+        EXPECT_TRUE(exam::testing::nextFrames(*window, 1));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

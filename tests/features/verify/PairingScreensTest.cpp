@@ -93,15 +93,7 @@ protected:
         router->go(location);
     }
 
-    void settle()
-    {
-        int frames = 0;
-        const QMetaObject::Connection counting = QObject::connect(window, &QQuickWindow::frameSwapped,
-                                                                  [&] { ++frames; });
-        window->requestUpdate();
-        EXPECT_TRUE(waitUntil([&] { return frames > 0; }));
-        QObject::disconnect(counting);
-    }
+    void settle() { EXPECT_TRUE(exam::testing::nextFrames(*window, 1)); }
 
     QQuickItem *find(const QString &name)
     {
