@@ -132,8 +132,10 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
             ${CMAKE_BINARY_DIR}/exam-service/service.json ${_win_app_build}/artefacts/installer)
   set_tests_properties(windowsapp_installer PROPERTIES
     FIXTURES_REQUIRED exam_service LABELS "windows;windowsapp" TIMEOUT 900
-    # Not in the shared session, but as heavy as one: one Wine test at a time.
-    RESOURCE_LOCK wine_session)
+    # A prefix of its own, so it may run beside a test of the shared session
+    # (the Wine tests are most of the test run's length), but only one such
+    # at a time.
+    RESOURCE_LOCK wine_own_prefix)
   # The portable zip on a machine with nothing but Windows: unpacked in a
   # temporary folder outside the build tree, every DLL that its files import
   # in the folder or part of Windows, and the program started in a new
@@ -144,8 +146,8 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
             ${_win_app_build}/artefacts/deployment ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   set_tests_properties(windowsapp_deployment PROPERTIES
     FIXTURES_REQUIRED exam_service LABELS "windows;windowsapp" TIMEOUT 900
-    # A session of its own, but as heavy as the shared one: one Wine test at a time.
-    RESOURCE_LOCK wine_session)
+    # A prefix of its own, like the installer's test: one such at a time.
+    RESOURCE_LOCK wine_own_prefix)
   # Its Windows branches: device identifier, credential store, process list.
   add_test(NAME windowsapp_platform
     COMMAND ${_win_root}/scripts/wine/run-test.sh ${_win_state} ${_win_app_build}/bin/windows_platform_test.exe)
