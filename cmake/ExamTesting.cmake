@@ -66,6 +66,14 @@ set(EXAM_TEST_PRECOMPILED_HEADERS
   <QJsonObject> <QJsonArray> <QJsonDocument> <QDateTime> <QUrl> <QDir> <QFile>
   <QTemporaryDir>)
 
+# The test programs' own files are compiled at -O1 rather than the tree's
+# -O2 (not in a Debug tree): they are the glue around the libraries under
+# test, which keep the tree's level, and -O1 compiles a test file in 10-20 %
+# less time (its precompiled header the same, so the two still match).
+function(exam_test_program_options target)
+  target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-O1>)
+endfunction()
+
 function(_exam_test_precompiled_headers target)
   if(NOT EXAM_PRECOMPILED_HEADERS)
     return()
@@ -77,6 +85,7 @@ function(_exam_test_precompiled_headers target)
     target_link_libraries(exam_test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
     target_precompile_headers(exam_test_pch PRIVATE ${EXAM_TEST_PRECOMPILED_HEADERS})
     set_target_properties(exam_test_pch PROPERTIES AUTOMOC OFF)
+    exam_test_program_options(exam_test_pch)
   endif()
   target_link_libraries(${target} PRIVATE Qt6::Core)
   target_precompile_headers(${target} REUSE_FROM exam_test_pch)
@@ -99,6 +108,7 @@ function(exam_add_test name)
   else()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    exam_test_program_options(${name})
     _exam_test_precompiled_headers(${name})
     if(T_XVFB)
       add_test(NAME ${name} COMMAND xvfb-run --server-num=${EXAM_XVFB_FIRST_DISPLAY} --auto-servernum
