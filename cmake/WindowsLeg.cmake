@@ -82,37 +82,50 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
     USES_TERMINAL_BUILD ON)
   # One cross build at a time: both at once would run twice the jobs asked for.
   add_dependencies(windows_app windows_leg)
+  # The program's walks below run in a Wine session of their own (prefix,
+  # server and display), beside the Windows leg's session: in one line, the
+  # Wine tests were most of the test run's length.
+  set(_win_walks_state ${_win_app_build}/wine-walks)
+  add_test(NAME windowsapp_walks_session_start
+    COMMAND ${_win_root}/scripts/wine/session-start.sh ${_win_walks_state})
+  add_test(NAME windowsapp_walks_session_stop
+    COMMAND ${_win_root}/scripts/wine/session-stop.sh ${_win_walks_state})
+  set_tests_properties(windowsapp_walks_session_start PROPERTIES
+    FIXTURES_SETUP wine_walks LABELS "windows;windowsapp" TIMEOUT 300 RESOURCE_LOCK wine_prefix
+    ENVIRONMENT "EXAM_X_FIRST_DISPLAY=${EXAM_XVFB_FIRST_DISPLAY}")
+  set_tests_properties(windowsapp_walks_session_stop PROPERTIES
+    FIXTURES_CLEANUP wine_walks LABELS "windows;windowsapp" TIMEOUT 60 RESOURCE_LOCK wine_prefix)
   # The Windows program under Wine against the local exam service: launcher,
   # model download, sign-in, catalogue, and a second start on the stored
   # sign-in (label windowsapp).
   add_test(NAME windowsapp_client
-    COMMAND ${_win_root}/scripts/wine/app-flow-test.sh ${_win_state}
+    COMMAND ${_win_root}/scripts/wine/app-flow-test.sh ${_win_walks_state}
             ${_win_app_build}/bin/exam.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
             ${_win_app_build}/artefacts/client)
   set_tests_properties(windowsapp_client PROPERTIES
-    FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp" TIMEOUT 600
-    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+    FIXTURES_REQUIRED "wine_walks;exam_service" LABELS "windows;windowsapp" TIMEOUT 600
+    RESOURCE_LOCK wine_walks WORKING_DIRECTORY ${_win_app_build}/bin)
   # The phone pairing through the pairing page's QR code: read from a
   # screenshot with the Linux program's reader (qr_read), it carries the
   # token with which the phone stand-in pairs; the program then reaches the
   # pre-start page (labels windowsapp and pairing).
   add_test(NAME windowsapp_pairing
-    COMMAND ${_win_root}/scripts/wine/pairing-test.sh ${_win_state}
+    COMMAND ${_win_root}/scripts/wine/pairing-test.sh ${_win_walks_state}
             ${_win_app_build}/bin/exam.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
             $<TARGET_FILE:qr_read> ${_win_app_build}/artefacts/pairing)
   set_tests_properties(windowsapp_pairing PROPERTIES
-    FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp;pairing" TIMEOUT 600
-    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+    FIXTURES_REQUIRED "wine_walks;exam_service" LABELS "windows;windowsapp;pairing" TIMEOUT 600
+    RESOURCE_LOCK wine_walks WORKING_DIRECTORY ${_win_app_build}/bin)
   # The proctor console's evidence player: signed in as the administrator,
   # an alert's demo video plays in the console (its frames reach the
   # screen), and the program closes with it playing, without a crash.
   add_test(NAME windowsapp_console_player
-    COMMAND ${_win_root}/scripts/wine/console-player-test.sh ${_win_state}
+    COMMAND ${_win_root}/scripts/wine/console-player-test.sh ${_win_walks_state}
             ${_win_app_build}/bin/exam.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
             ${_win_app_build}/artefacts/console-player)
   set_tests_properties(windowsapp_console_player PROPERTIES
-    FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp" TIMEOUT 600
-    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+    FIXTURES_REQUIRED "wine_walks;exam_service" LABELS "windows;windowsapp" TIMEOUT 600
+    RESOURCE_LOCK wine_walks WORKING_DIRECTORY ${_win_app_build}/bin)
   # The release: a portable zip and an installer of what the program loads
   # (packaging/windows), in build/package.
   set(_win_package ${CMAKE_BINARY_DIR}/package)
@@ -167,12 +180,12 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   # upload; the video the service received is checked with ffprobe (label
   # narrowflow too).
   add_test(NAME windowsapp_narrowflow
-    COMMAND ${_win_root}/scripts/wine/narrowflow-test.sh ${_win_state}
+    COMMAND ${_win_root}/scripts/wine/narrowflow-test.sh ${_win_walks_state}
             ${_win_app_build}/bin/windows_narrow_flow_test.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
             ${_win_app_build}/artefacts/narrowflow)
   set_tests_properties(windowsapp_narrowflow PROPERTIES
-    FIXTURES_REQUIRED "wine_session;exam_service" LABELS "windows;windowsapp;narrowflow" TIMEOUT 600
-    RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
+    FIXTURES_REQUIRED "wine_walks;exam_service" LABELS "windows;windowsapp;narrowflow" TIMEOUT 600
+    RESOURCE_LOCK wine_walks WORKING_DIRECTORY ${_win_app_build}/bin)
   # LiveKit's SDK core loaded beside the program: sources, frames, an event,
   # handles, and the failures (label liveroom too). The SDK's library finds
   # the test's stand-in for a DLL Wine lacks through WINEPATH alone.
@@ -238,9 +251,10 @@ set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}
 # keeps what else Wine and the scripts write (caches, settings) there too.
 if(COMMAND exam_test_own_home)
   exam_test_own_home(windows_wine_session_start windows_wine_session_stop windows_host_program_test ${_win_tests})
-  foreach(_win_app_test windowsapp_client windowsapp_pairing windowsapp_console_player windowsapp_installer
-                        windowsapp_deployment windowsapp_platform windowsapp_videocompress windowsapp_narrowflow
-                        windowsapp_player windowsapp_liveffi windowsapp_no_build_paths windowsapp_no_demo_standins)
+  foreach(_win_app_test windowsapp_walks_session_start windowsapp_walks_session_stop windowsapp_client
+                        windowsapp_pairing windowsapp_console_player windowsapp_installer windowsapp_deployment
+                        windowsapp_platform windowsapp_videocompress windowsapp_narrowflow windowsapp_player
+                        windowsapp_liveffi windowsapp_no_build_paths windowsapp_no_demo_standins)
     if(TEST ${_win_app_test})
       exam_test_own_home(${_win_app_test})
     endif()
