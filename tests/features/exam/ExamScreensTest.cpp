@@ -283,9 +283,14 @@ TEST_F(ExamScreensTest, NarrowDetailsCandidateCardFoldsAndUnfolds)
     EXPECT_LT(card->height(), expanded - 100);
     EXPECT_TRUE(find("candidateCheck")->property("checked").toBool());
 
+    // Unfolded again: the strip is back inside the card. (Not the first
+    // height to the pixel: the pictures' loading may have changed the
+    // strip's content meanwhile.)
+    const qreal folded = card->height();
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(int(headerRect.center().x()), int(headerRect.center().y())));
-    EXPECT_TRUE(exam::testing::waitUntil([&] { return qAbs(card->height() - expanded) < 0.5; }));
-    EXPECT_TRUE(exam::testing::shown(details));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return exam::testing::shown(details) && details->height() >= 100; }));
+    EXPECT_GE(card->height(), folded + 100);
+    EXPECT_TRUE(inWindow(card).contains(inWindow(details)));
 }
 
 TEST_F(ExamScreensTest, NarrowLetterThatFitsEnablesItsButton)
