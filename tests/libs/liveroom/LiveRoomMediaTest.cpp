@@ -91,8 +91,10 @@ TEST_F(LiveRoomMediaTest, PublishedCameraAndMicrophoneReachTheServerAsVp8WithKey
                              [](const QJsonObject &t) { return t.value(u"packets").toInt() > 10; }));
     const auto adds = fake.events(QStringLiteral("add_track"), alice);
     ASSERT_EQ(adds.size(), 2);
-    EXPECT_EQ(adds[0].toObject().value(u"type").toString(), QStringLiteral("VIDEO"));
-    EXPECT_EQ(adds[1].toObject().value(u"type").toString(), QStringLiteral("AUDIO"));
+    // One of each, in either order: the two publications go out side by side.
+    QStringList addedTypes{adds[0].toObject().value(u"type").toString(), adds[1].toObject().value(u"type").toString()};
+    addedTypes.sort();
+    EXPECT_EQ(addedTypes, (QStringList{QStringLiteral("AUDIO"), QStringLiteral("VIDEO")}));
     EXPECT_TRUE(fake.events(QStringLiteral("unknown_track"), alice).isEmpty());
 }
 
