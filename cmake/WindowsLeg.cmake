@@ -20,6 +20,20 @@ set(_win_build ${CMAKE_BINARY_DIR}/windows)
 set(_win_state ${_win_build}/wine)
 set(_win_bin ${_win_build}/bin)
 
+# A Wine session (a prefix, its server and a virtual display, kept in
+# <state>) as the CTest fixture <fixture>: the test <name>_start starts it and
+# <name>_stop ends it. Sessions start and stop one at a time (lock
+# wine_prefix); tests using one run under the session's own lock.
+function(exam_wine_session name state fixture labels)
+  add_test(NAME ${name}_start COMMAND ${_win_root}/scripts/wine/session-start.sh ${state})
+  add_test(NAME ${name}_stop COMMAND ${_win_root}/scripts/wine/session-stop.sh ${state})
+  set_tests_properties(${name}_start PROPERTIES
+    FIXTURES_SETUP ${fixture} LABELS "${labels}" TIMEOUT 300 RESOURCE_LOCK wine_prefix
+    ENVIRONMENT "EXAM_X_FIRST_DISPLAY=${EXAM_XVFB_FIRST_DISPLAY}")
+  set_tests_properties(${name}_stop PROPERTIES
+    FIXTURES_CLEANUP ${fixture} LABELS "${labels}" TIMEOUT 60 RESOURCE_LOCK wine_prefix)
+endfunction()
+
 # The same compiler launcher as this tree's (ccache with its settings), as
 # one argument: ExternalProject turns the separator back into a list.
 string(REPLACE ";" "|" _win_launcher "${CMAKE_CXX_COMPILER_LAUNCHER}")
@@ -86,15 +100,7 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   # server and display), beside the Windows leg's session: in one line, the
   # Wine tests were most of the test run's length.
   set(_win_walks_state ${_win_app_build}/wine-walks)
-  add_test(NAME windowsapp_walks_session_start
-    COMMAND ${_win_root}/scripts/wine/session-start.sh ${_win_walks_state})
-  add_test(NAME windowsapp_walks_session_stop
-    COMMAND ${_win_root}/scripts/wine/session-stop.sh ${_win_walks_state})
-  set_tests_properties(windowsapp_walks_session_start PROPERTIES
-    FIXTURES_SETUP wine_walks LABELS "windows;windowsapp" TIMEOUT 300 RESOURCE_LOCK wine_prefix
-    ENVIRONMENT "EXAM_X_FIRST_DISPLAY=${EXAM_XVFB_FIRST_DISPLAY}")
-  set_tests_properties(windowsapp_walks_session_stop PROPERTIES
-    FIXTURES_CLEANUP wine_walks LABELS "windows;windowsapp" TIMEOUT 60 RESOURCE_LOCK wine_prefix)
+  exam_wine_session(windowsapp_walks_session ${_win_walks_state} wine_walks "windows;windowsapp")
   # The Windows program under Wine against the local exam service: launcher,
   # model download, sign-in, catalogue, and a second start on the stored
   # sign-in (label windowsapp).
@@ -219,15 +225,7 @@ endif()
 
 include(${_win_root}/tests/windows/WindowsTests.cmake)
 
-add_test(NAME windows_wine_session_start
-  COMMAND ${_win_root}/scripts/wine/session-start.sh ${_win_state})
-add_test(NAME windows_wine_session_stop
-  COMMAND ${_win_root}/scripts/wine/session-stop.sh ${_win_state})
-set_tests_properties(windows_wine_session_start PROPERTIES
-  FIXTURES_SETUP wine_session LABELS windows TIMEOUT 300 RESOURCE_LOCK wine_prefix
-  ENVIRONMENT "EXAM_X_FIRST_DISPLAY=${EXAM_XVFB_FIRST_DISPLAY}")
-set_tests_properties(windows_wine_session_stop PROPERTIES
-  FIXTURES_CLEANUP wine_session LABELS windows TIMEOUT 60 RESOURCE_LOCK wine_prefix)
+exam_wine_session(windows_wine_session ${_win_state} wine_session windows)
 
 set(_win_tests "")
 foreach(program IN LISTS EXAM_WINDOWS_TEST_PROGRAMS)
