@@ -11,6 +11,11 @@
 # EXAM_DEBUG_INFO sets the debug information of a first configuration
 # (default -g, everything a debugger wants; CI asks for -g1, line tables and
 # function names, enough for a backtrace and a quarter less compile time).
+# EXAM_OPTIMIZATION sets the optimization level of a first configuration
+# (default -O2, as a release has; CI asks for -O1: its tree is only tested,
+# and -O1 compiles in about a fifth less time).
+# EXAM_BENCHMARKS=OFF leaves the benchmarks out of a first configuration
+# (CI, which never runs them).
 # EXAM_UNITY_BUILD=ON compiles the application's sources in batches in a
 # first configuration (less than half the processor time of a whole build,
 # but one changed file recompiles its batch; CI turns it on).
@@ -32,7 +37,9 @@ cache=build/CMakeCache.txt
 # package is built without them.
 demo=-DEXAM_DEMO_STANDINS=ON
 debug_info=${EXAM_DEBUG_INFO:--g}
-flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $debug_info -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $debug_info -DNDEBUG"
+optimization=${EXAM_OPTIMIZATION:--O2}
+flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=$optimization $debug_info -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimization $debug_info -DNDEBUG"
   "-DEXAM_UNITY_BUILD=${EXAM_UNITY_BUILD:-OFF}")
 if [[ -f $cache ]] && ! grep -q '^EXAM_DEMO_STANDINS:BOOL=ON' "$cache"; then
   cmake -S . -B build "$demo"
@@ -44,7 +51,8 @@ if [[ $mode == run ]]; then
   cmake --build build --parallel "${EXAM_BUILD_JOBS:-$(nproc)}" --target exam examinee_standin
 else
   if [[ ! -f build/build.ninja ]]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}" "$demo"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}" \
+      -DEXAM_BENCHMARKS="${EXAM_BENCHMARKS:-ON}" "$demo"
   elif grep -q '^EXAM_TESTS:BOOL=OFF' "$cache"; then
     # A tree configured by `--run`: add what it left out.
     cmake -S . -B build -DEXAM_TESTS=ON -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}"
