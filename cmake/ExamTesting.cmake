@@ -149,6 +149,26 @@ function(exam_add_real_home_guard)
     FIXTURES_CLEANUP real_home_untouched LABELS fixture TIMEOUT 120)
 endfunction()
 
+# exam_limit_below_timeout(<test>...): tells each test (registered in this
+# folder, with its TIMEOUT set) the time it has, EXAM_TEST_LIMIT seconds, a
+# little less than its TIMEOUT: the Wine tests end themselves at that limit
+# (scripts/wine/limits.sh), saying which step ran out and leaving nothing
+# running, before CTest would kill them without a word.
+function(exam_limit_below_timeout)
+  foreach(name IN LISTS ARGN)
+    get_test_property(${name} TIMEOUT timeout)
+    if(NOT timeout)
+      message(FATAL_ERROR "exam_limit_below_timeout: ${name} has no TIMEOUT")
+    endif()
+    math(EXPR margin "${timeout} / 10")
+    if(margin LESS 30)
+      set(margin 30)
+    endif()
+    math(EXPR limit "${timeout} - ${margin}")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT EXAM_TEST_LIMIT=${limit})
+  endforeach()
+endfunction()
+
 function(_exam_tests_under dir out)
   get_property(found DIRECTORY ${dir} PROPERTY TESTS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

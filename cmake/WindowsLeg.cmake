@@ -245,6 +245,12 @@ endforeach()
 # start slowly for a while, so it runs after the others.
 list(REMOVE_ITEM _win_tests windows_host_program_test)
 set_tests_properties(windows_host_program_test PROPERTIES DEPENDS "${_win_tests}")
+# Every Wine test ends itself before its TIMEOUT, saying where it was.
+if(COMMAND exam_limit_below_timeout)
+  get_property(_win_all_tests DIRECTORY PROPERTY TESTS)
+  list(FILTER _win_all_tests INCLUDE REGEX "^windows")
+  exam_limit_below_timeout(${_win_all_tests})
+endif()
 # Wine keeps its prefix in the build tree; a home of its own for each test
 # keeps what else Wine and the scripts write (caches, settings) there too.
 if(COMMAND exam_test_own_home)

@@ -13,6 +13,8 @@
 # Usage: app-flow-test.sh <state> <program> <service.json> <artefacts>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/limits.sh"
+within_test_limit "$@"
 state=$(cd "$1" && pwd)
 program=$2
 service_info=$3
@@ -67,33 +69,27 @@ rm -f "$artefacts"/*.png "$artefacts"/*.txt
 
 # A world of its own in the exam service, gone at the end.
 admin=$(jq -r .adminUrl "$service_info")
-session=$(curl -sf -X POST "${admin}sessions") || { echo "app-flow-test: the exam service did not answer" >&2; exit 1; }
+session=$(service_call POST "${admin}sessions") || { echo "app-flow-test: the exam service did not answer" >&2; exit 1; }
 world=$(jq -r .id <<<"$session")
 export EXAM_API_BASE_URL=$(jq -r .baseUrl <<<"$session")
-service_log() { curl -sf "${admin}sessions/$world/log"; }
-
-# A first start: no settings, models or stored sign-in from earlier runs.
-wine reg delete 'HKCU\Software\Exam' /f >/dev/null 2>&1
-wine reg delete 'HKCU\Software\Wine\Credential Manager' /f >/dev/null 2>&1
-rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/{Roaming,Local}/Exam
-# The model files (the session keeps Documents inside the prefix; a link
-# out of it is left alone).
-for documents in "$WINEPREFIX"/drive_c/users/*/Documents; do
-  [[ -L $documents ]] || rm -rf "$documents/models"
-done
+service_log() { service_get "${admin}sessions/$world/log"; }
 
 source "$here/program.sh"
+# A first start: no settings, models or stored sign-in from earlier runs.
+step "clearing earlier runs"
+forget_earlier_runs
 
 # The window as it first appears, taken at once: never the host's own
 # placeholder (a plain #1e1f24 field saying "exam"), which the user would see
 # if the host showed its window before the client's could draw.
 first_appearance() {
-  for _ in $(seq $((bound * 20))); do
-    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
+  local deadline=$((SECONDS + bound))
+  while ((SECONDS < deadline)); do
+    bounded 10 xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
     kill -0 "$runner" 2>/dev/null || return 0
     sleep 0.05
   done
-  import -window "$window" "$artefacts/first-visible.png" 2>/dev/null
+  screenshot "$artefacts/first-visible.png"
   local share
   share=$(placeholder_share "$artefacts/first-visible.png")
   if awk -v share="${share:-0}" 'BEGIN { exit !(share > 0.5) }' && ! grep -q -F "$late_start" "$artefacts/output.txt"; then
@@ -125,32 +121,23 @@ check_startup() { # <output>
 
 catalogue='.method == "GET" and .path == "/exam" and .status == 200'
 status=0
+step "starting the program ($artefacts/output.txt)"
 if start_program "$artefacts/output.txt" "$windows_program"; then
+  step "the window's first appearance ($artefacts/first-visible.png)"
   first_appearance
   # The launcher's download view asks for the model list (the first ask in
   # the log was ours). The launcher shows for a second or two, so it is
   # taken as it is.
+  step "the launcher ($artefacts/launcher.png)"
   if wait_for_request "model list request" '.seq > 1 and .path == "/storage/models"' 60; then
-    import -window "$window" "$artefacts/launcher.png" 2>/dev/null
+    screenshot "$artefacts/launcher.png"
     (($(identify -format '%k' "$artefacts/launcher.png" 2>/dev/null || echo 0) > 1)) ||
       fail "the launcher was blank ($artefacts/launcher.png)"
   fi
   # The first run downloads the model files, checks them and goes on to sign-in.
-  if wait_for_models; then
-    sleep 3
-    settled_screenshot "$artefacts/signin.png"
-    typed "$identifier"
-    xdotool key Return
-    if wait_for_request "one-time code" '.code != null' 60; then
-      code=$(service_log | jq -r '[.[] | select(.code != null)] | last | .code')
-      sleep 2
-      typed "$code"
-      xdotool key Return
-      if wait_for_request "catalogue request" "$catalogue" 60; then
-        sleep 2
-        settled_screenshot "$artefacts/catalogue.png"
-      fi
-    fi
+  if sign_in "$identifier" "$artefacts/signin.png"; then
+    step "the catalogue ($artefacts/catalogue.png)"
+    settled_screenshot "$artefacts/catalogue.png"
   fi
   stop_program
 fi
@@ -168,8 +155,9 @@ fi
 # A second start goes from the launcher to the catalogue with the stored
 # sign-in: no new one-time code is asked for.
 if ((status == 0)); then
-  curl -sf -X DELETE "${admin}sessions/$world/log" >/dev/null
+  service_call DELETE "${admin}sessions/$world/log" >/dev/null
   codes_before=$(service_log | jq '[.[] | select(.code != null)] | length')
+  step "the second start ($artefacts/output-second.txt)"
   if start_program "$artefacts/output-second.txt" "$windows_program"; then
     if wait_for_request "catalogue request on the second start" "$catalogue" 90; then
       codes_after=$(service_log | jq '[.[] | select(.code != null)] | length')
@@ -179,7 +167,7 @@ if ((status == 0)); then
   fi
 fi
 
-curl -sf -X DELETE "${admin}sessions/$world" >/dev/null
+service_call DELETE "${admin}sessions/$world" >/dev/null
 for output in "$artefacts"/output*.txt; do
   cat "$output"
   # QML reports its warnings with the file they come from first.

@@ -12,6 +12,8 @@
 # Usage: console-player-test.sh <state> <program> <service.json> <artefacts>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/limits.sh"
+within_test_limit "$@"
 state=$(cd "$1" && pwd)
 program=$2
 service_info=$3
@@ -34,10 +36,10 @@ rm -f "$artefacts"/*.png "$artefacts"/*.txt
 cd "$(dirname "$program")"
 
 admin=$(jq -r .adminUrl "$service_info")
-session=$(curl -sf -X POST "${admin}sessions") || { echo "console-player-test: the exam service did not answer" >&2; exit 1; }
+session=$(service_call POST "${admin}sessions") || { echo "console-player-test: the exam service did not answer" >&2; exit 1; }
 world=$(jq -r .id <<<"$session")
 export EXAM_API_BASE_URL=$(jq -r .baseUrl <<<"$session")
-service_log() { curl -sf "${admin}sessions/$world/log"; }
+service_log() { service_get "${admin}sessions/$world/log"; }
 
 source "$here/program.sh"
 forget_earlier_runs
@@ -68,15 +70,19 @@ same_picture() { # <screenshot> <screenshot>
   [[ $(identify -format '%#' "${1%.png}-video.png" 2>/dev/null) == "$(identify -format '%#' "${2%.png}-video.png" 2>/dev/null)" ]]
 }
 
+step "starting the program ($artefacts/output.txt)"
 if start_program "$artefacts/output.txt" "$program"; then
   sign_in "$identifier" "$artefacts/signin.png"
   if ((status == 0)); then
+    step "opening the active exam's console ($artefacts/catalogue.png)"
     settled_screenshot "$artefacts/catalogue.png"
     click "${exam_card[@]}"
     sleep 2
+    step "selecting the first examinee ($artefacts/console.png)"
     settled_screenshot "$artefacts/console.png"
     click "${first_examinee[@]}"
     sleep 2
+    step "expanding the newest alert ($artefacts/examinee.png)"
     settled_screenshot "$artefacts/examinee.png"
     click "${newest_alert[@]}"
     for id in 7001 7002; do
@@ -86,6 +92,7 @@ if start_program "$artefacts/output.txt" "$program"; then
   fi
   if ((status == 0)); then
     # Opened, paused on its first frame.
+    step "opening the evidence videos ($artefacts/videos.png)"
     sleep 2
     settled_screenshot "$artefacts/videos.png"
     video_of "$artefacts/videos.png"
@@ -93,12 +100,14 @@ if start_program "$artefacts/output.txt" "$program"; then
     click "${play_button[@]}"
     # Two screenshots while it plays (the clip lasts three seconds) whose
     # player regions both show a picture and differ.
+    step "playing the first video ($artefacts/playing-1.png, $artefacts/playing-2.png)"
     played=
-    import -window "$window" "$artefacts/playing-1.png" 2>/dev/null
+    screenshot "$artefacts/playing-1.png"
     video_of "$artefacts/playing-1.png"
-    for _ in $(seq 20); do
+    deadline=$((SECONDS + 20))
+    while ((SECONDS < deadline)); do
       sleep 0.2
-      import -window "$window" "$artefacts/playing-2.png" 2>/dev/null
+      screenshot "$artefacts/playing-2.png"
       video_of "$artefacts/playing-2.png"
       if shows_picture "$artefacts/playing-1.png" && shows_picture "$artefacts/playing-2.png" &&
         ! same_picture "$artefacts/playing-1.png" "$artefacts/playing-2.png"; then
@@ -112,15 +121,14 @@ if start_program "$artefacts/output.txt" "$program"; then
   fi
   if ((status == 0)); then
     # Closed with the clip playing: once it has ended, play starts it again.
-    import -window "$window" "$artefacts/closing.png" 2>/dev/null
+    step "closing the program with the video playing ($artefacts/closing.png)"
+    screenshot "$artefacts/closing.png"
     video_of "$artefacts/closing.png"
     if same_picture "$artefacts/closing.png" "$artefacts/playing-2.png"; then
       click "${play_button[@]}"
       sleep 0.5
     fi
     close_program "$artefacts/output.txt" "$(basename "$program")"
-  else
-    stop_program
   fi
 fi
 

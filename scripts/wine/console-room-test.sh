@@ -8,6 +8,8 @@
 # Usage: console-room-test.sh <state> <program> <examinee stand-in> <service.json>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/limits.sh"
+within_test_limit "$@"
 state=$1 program=$2 standin=$3 service_info=$4
 
 "$standin" --service-file "$service_info" --camera-size 640x480 --camera-fps 15 &

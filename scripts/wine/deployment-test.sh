@@ -26,6 +26,8 @@
 # Usage: deployment-test.sh <portable zip> <service.json> <artefacts> <folder that must not show>...
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/limits.sh"
+within_test_limit "$@"
 root=$(cd "$here/../.." && pwd)
 zip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 service_info=$2
@@ -49,10 +51,12 @@ for folder in "${forbidden[@]}"; do
 done
 state=$work/wine
 cleanup() {
+  stop_program
   "$here/session-stop.sh" "$state" >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
+runner=
 rm -f "$artefacts"/*.png "$artefacts"/*.txt
 
 # Wine links the prefix's user folders into the home folder as it makes the
@@ -67,7 +71,8 @@ export XDG_CACHE_HOME=$work/home/.cache
 # A new prefix on a display of its own. (Making it needs env.sh's overrides,
 # which keep Wine from asking to download Mono and Gecko; the program runs
 # without them.)
-"$here/session-start.sh" "$state" || exit 1
+step "making a new Wine prefix"
+EXAM_SESSION_OWNER=$$ "$here/session-start.sh" "$state" || exit 1
 source "$here/env.sh" "$state"
 system32="$WINEPREFIX/drive_c/windows/system32"
 
@@ -81,7 +86,8 @@ program="$unpacked/Velqo"
 [[ -f $program/exam.exe ]] || { echo "deployment-test: the zip holds no Velqo/exam.exe" >&2; exit 1; }
 windows_program="C:\\users\\Public\\$unpacked_name\\Velqo\\exam.exe"
 
-bash "$root/scripts/windows/check-dll-imports.sh" "$program" "$system32" ||
+step "checking the DLLs the program imports"
+bounded 300 bash "$root/scripts/windows/check-dll-imports.sh" "$program" "$system32" ||
   fail "the unpacked program imports DLLs that are neither in its folder nor part of Windows (above)"
 # Libraries the client loads itself when first needed: no import table
 # names them, so only their presence says they were packed.
@@ -95,10 +101,10 @@ cd "$WINEPREFIX/drive_c"
 
 # A world of its own in the exam service, gone at the end.
 admin=$(jq -r .adminUrl "$service_info")
-session=$(curl -sf -X POST "${admin}sessions") || { echo "deployment-test: the exam service did not answer" >&2; exit 1; }
+session=$(service_call POST "${admin}sessions") || { echo "deployment-test: the exam service did not answer" >&2; exit 1; }
 world=$(jq -r .id <<<"$session")
 base_url=$(jq -r .baseUrl <<<"$session")
-service_log() { curl -sf "${admin}sessions/$world/log"; }
+service_log() { service_get "${admin}sessions/$world/log"; }
 
 # The bare environment: what Wine needs to find its prefix and the display,
 # a home in the temporary folder, and what the client is told (Wine hands
@@ -110,7 +116,8 @@ source "$here/program.sh"
 
 # What a program started so sees: no folder of the build machine, in either
 # spelling (the Z: drive would have given a Windows one).
-"${run_with[@]}" cmd /c set </dev/null >"$artefacts/environment.txt" 2>&1
+step "reading the program's environment ($artefacts/environment.txt)"
+bounded 120 "${run_with[@]}" cmd /c set </dev/null >"$artefacts/environment.txt" 2>&1
 grep -q '^PATH=' "$artefacts/environment.txt" || fail "cmd /c set printed no PATH ($artefacts/environment.txt)"
 for folder in "${forbidden[@]}"; do
   windows_folder=${folder//\//\\}
@@ -119,18 +126,13 @@ for folder in "${forbidden[@]}"; do
   fi
 done
 
+step "starting the program ($artefacts/output.txt)"
 if start_program "$artefacts/output.txt" "$windows_program"; then
   # The launcher asks for the model list as it shows; it shows for a second
   # or two, so it is taken at once.
-  asked=
-  for _ in $(seq $((bound * 2))); do
-    [[ -n $(service_log | jq -c '[.[] | select(.path == "/storage/models")] | .[0] // empty') ]] &&
-      asked=1 && break
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.5
-  done
-  if [[ -n $asked ]]; then
-    import -window "$window" "$artefacts/launcher.png" 2>/dev/null
+  step "reaching the launcher ($artefacts/launcher.png)"
+  if wait_for_request "model list request" '.path == "/storage/models"' "$bound"; then
+    screenshot "$artefacts/launcher.png"
     colours=$(identify -format '%k' "$artefacts/launcher.png" 2>/dev/null || echo 0)
     share=$(placeholder_share "$artefacts/launcher.png")
     if ((colours <= 1)); then
@@ -138,12 +140,10 @@ if start_program "$artefacts/output.txt" "$windows_program"; then
     elif [[ -z $share ]] || awk -v share="$share" 'BEGIN { exit !(share > 0.5) }'; then
       fail "the window showed the host's placeholder, not the launcher ($artefacts/launcher.png)"
     fi
-  else
-    fail "the program did not reach the launcher (no model list request within $bound s)"
   fi
   stop_program
 fi
-curl -sf -X DELETE "${admin}sessions/$world" >/dev/null
+service_call DELETE "${admin}sessions/$world" >/dev/null
 
 output=$artefacts/output.txt
 cat "$output"

@@ -15,11 +15,20 @@ if [[ -f "$state/display" ]]; then
   export DISPLAY=":$(cat "$state/display")"
 fi
 
-# Stops the Xvfb of an earlier session by its process id, and only if that
-# process still is an Xvfb.
-stop_xvfb() {
-  local pid=$1
+# Stops the Xvfb and the guardian of a session (session-start.sh) by their
+# process ids, each only if that process still is what it was: an Xvfb, a
+# guardian of this folder (not the caller itself).
+stop_session_leftovers() {
+  local pid
+  pid=$(cat "$state/xvfb.pid" 2>/dev/null || true)
   if [[ -n $pid && "$(cat /proc/"$pid"/comm 2>/dev/null)" == Xvfb ]]; then
     kill "$pid" 2>/dev/null || true
   fi
+  rm -f "$state/xvfb.pid" "$state/display"
+  pid=$(cat "$state/guardian.pid" 2>/dev/null || true)
+  if [[ -n $pid && $pid != "$$" ]] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -F "session-guardian.sh $state "; then
+    # The guardian leads a process group of its own (it and its wait).
+    kill -- "-$pid" 2>/dev/null || true
+  fi
+  rm -f "$state/guardian.pid"
 }

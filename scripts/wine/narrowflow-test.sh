@@ -11,6 +11,8 @@
 # Usage: narrowflow-test.sh <state> <program> <service.json> <artefacts>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/limits.sh"
+within_test_limit "$@"
 state=$1
 program=$2
 service_info=$(realpath "$3")

@@ -11,6 +11,8 @@
 # Usage: pairing-test.sh <state> <program> <service.json> <qr_read> <artefacts>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/limits.sh"
+within_test_limit "$@"
 root=$(cd "$here/../.." && pwd)
 state=$(cd "$1" && pwd)
 program=$2
@@ -42,10 +44,10 @@ EXAM_PAIRING_PORT=$(node -e 'const s = require("net").createServer().listen(0, "
 export EXAM_PAIRING_KEY EXAM_PAIRING_PORT
 
 admin=$(jq -r .adminUrl "$service_info")
-session=$(curl -sf -X POST "${admin}sessions") || { echo "pairing-test: the exam service did not answer" >&2; exit 1; }
+session=$(service_call POST "${admin}sessions") || { echo "pairing-test: the exam service did not answer" >&2; exit 1; }
 world=$(jq -r .id <<<"$session")
 export EXAM_API_BASE_URL=$(jq -r .baseUrl <<<"$session")
-service_log() { curl -sf "${admin}sessions/$world/log"; }
+service_log() { service_get "${admin}sessions/$world/log"; }
 
 source "$here/program.sh"
 forget_earlier_runs
@@ -55,10 +57,11 @@ forget_earlier_runs
 # download address, at its foot).
 read_code() { # <screenshot>
   convert "$1" -crop 300x300+435+156 +repage "${1%.png}-code.png" 2>/dev/null &&
-    "$qr_read" "${1%.png}-code.png" 2>/dev/null
+    bounded 30 "$qr_read" "${1%.png}-code.png" 2>/dev/null
 }
 
 token=
+step "starting the program ($artefacts/output.txt)"
 if start_program "$artefacts/output.txt" "$program"; then
   sign_in "$identifier" "$artefacts/signin.png"
   if ((status == 0)); then
@@ -66,25 +69,31 @@ if start_program "$artefacts/output.txt" "$program"; then
     # card (the first, at the right of a right-to-left window), the
     # commitment letter's button, then the detail page's button for
     # verifying with the phone.
+    step "opening the active exam ($artefacts/catalogue.png)"
     settled_screenshot "$artefacts/catalogue.png"
     click 955 290
     sleep 2
+    step "accepting the commitment letter ($artefacts/commitment.png)"
     settled_screenshot "$artefacts/commitment.png"
     click 580 582
     sleep 2
+    step "asking to verify with the phone ($artefacts/detail.png)"
     settled_screenshot "$artefacts/detail.png"
     click 585 398
     # The pairing page: its code, read back from the screen.
-    for _ in $(seq 30); do
+    step "reading the pairing page's code ($artefacts/pairing.png)"
+    deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
       sleep 1
-      import -window "$window" "$artefacts/pairing.png" 2>/dev/null
+      screenshot "$artefacts/pairing.png"
       token=$(read_code "$artefacts/pairing.png") && break
     done
-    [[ -n $token ]] || fail "no QR code readable on the pairing page ($artefacts/pairing.png)"
+    [[ -n $token ]] || fail "no QR code readable on the pairing page within 30 s ($artefacts/pairing.png)"
   fi
   if [[ -n $token ]]; then
     # The token is signed with the pairing key and names the program's port.
-    if node "$root/tools/phone-standin/standin.mjs" --token "$token" --check-only true >"$artefacts/token.json" 2>&1; then
+    step "checking the pairing token ($artefacts/token.json)"
+    if bounded 30 node "$root/tools/phone-standin/standin.mjs" --token "$token" --check-only true >"$artefacts/token.json" 2>&1; then
       grep -q "\"port\":$EXAM_PAIRING_PORT\|\"port\": *$EXAM_PAIRING_PORT" "$artefacts/token.json" ||
         fail "the token does not name the program's port $EXAM_PAIRING_PORT ($artefacts/token.json)"
     else
@@ -92,15 +101,18 @@ if start_program "$artefacts/output.txt" "$program"; then
     fi
     # The phone pairs through it: greeting, confirmation, the second
     # connection from the confirmation page, both checks passed.
-    node "$root/tools/phone-standin/standin.mjs" --token "$token" --host 127.0.0.1 --timeout 60000 \
+    step "pairing the phone stand-in ($artefacts/phone.txt)"
+    bounded 90 node "$root/tools/phone-standin/standin.mjs" --token "$token" --host 127.0.0.1 --timeout 60000 \
       >"$artefacts/phone.txt" 2>&1 || fail "the phone stand-in did not pair (above, $artefacts/phone.txt)"
     cat "$artefacts/phone.txt"
     # The pre-start page: the pairing page's code is gone from the window,
     # and what shows stays.
+    step "leaving the pairing page ($artefacts/pre-start.png)"
     left=
-    for _ in $(seq 30); do
+    deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
       sleep 1
-      import -window "$window" "$artefacts/pre-start.png" 2>/dev/null
+      screenshot "$artefacts/pre-start.png" || continue
       read_code "$artefacts/pre-start.png" >/dev/null || { left=1; break; }
     done
     [[ -n $left ]] || fail "the program stayed on the pairing page ($artefacts/pre-start.png)"
@@ -113,7 +125,6 @@ if start_program "$artefacts/output.txt" "$program"; then
         fail "no start button of the pre-start page at ($x, 253) ($artefacts/pre-start.png)"
     done
   fi
-  stop_program
 fi
 
 finish_walk pairing-test

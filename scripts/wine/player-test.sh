@@ -5,6 +5,8 @@
 # Usage: player-test.sh <state> <program>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/limits.sh"
+within_test_limit "$@"
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=duration=3:size=320x180:rate=15 \

@@ -2,53 +2,65 @@
 # stop the program under the session, a first start's clean prefix, sign-in,
 # clicks, typing and screenshots of its window. Needs $here
 # (this folder), $state, $title, $bound (seconds to wait for the window) and
-# a fail function; sets $runner and $window. wait_for_request also needs a
-# service_log function printing the exam service's log of the test's world. A test that starts programs in
+# a fail function, and limits.sh sourced; sets $runner and $window.
+# wait_for_request also needs a service_log function printing the exam
+# service's log of the test's world. A test that starts programs in
 # an environment of its own names the command in the array run_with before
 # sourcing this (run.sh in the session otherwise).
+# Every wait here ends by a clock, not by a count of tries (which a loaded
+# machine stretches), and every command that talks to the X server, Wine or
+# the service has a limit of its own.
 runner= window=
 declare -p run_with >/dev/null 2>&1 || run_with=("$here/run.sh" "$state")
 
 start_program() { # <output> <program> [arguments...]
-  local output=$1
+  local output=$1 deadline=$((SECONDS + bound))
   shift
   "${run_with[@]}" "$@" >"$output" 2>&1 &
   runner=$!
   window=
-  for _ in $(seq $((bound * 4))); do
-    window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
+  while ((SECONDS < deadline)); do
+    window=$(bounded 20 xdotool search --name "^$title\$" 2>/dev/null | head -n1)
     [[ -n $window ]] && break
     kill -0 "$runner" 2>/dev/null || break
     sleep 0.25
   done
-  [[ -n $window ]] || fail "no window \"$title\" within $bound s"
+  [[ -n $window ]] || fail "no window \"$title\" within $bound s in the step: $test_step ($output)"
   [[ -n $window ]]
 }
 
+# A picture of the program's window.
+screenshot() { # <file>
+  bounded 30 import -window "$window" "$1" 2>/dev/null
+}
+
 stop_program() {
+  [[ -n $runner ]] || return 0
   # The program's Wine process, by its own process id.
   kill "$runner" 2>/dev/null
-  for _ in $(seq 120); do
-    kill -0 "$runner" 2>/dev/null || break
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)) && kill -0 "$runner" 2>/dev/null; do
     sleep 0.25
   done
   kill -KILL "$runner" 2>/dev/null
   wait "$runner" 2>/dev/null
+  runner=
 }
 
 # Keeps a screenshot once it holds more than one colour and has not changed
-# for a second (screens fade and slide in).
+# for a second (screens fade and slide in); a screen that is still moving
+# after a minute is kept as it is, and one that stayed blank fails.
 settled_screenshot() { # <file>
-  local previous= current= colours=0
-  for _ in $(seq 60); do
-    import -window "$window" "$1" 2>/dev/null
+  local previous= current= colours=0 deadline=$((SECONDS + 60))
+  while ((SECONDS < deadline)); do
+    screenshot "$1"
     colours=$(identify -format '%k' "$1" 2>/dev/null || echo 0)
     current=$(identify -format '%#' "$1" 2>/dev/null)
     ((colours > 1)) && [[ $current == "$previous" ]] && return 0
     previous=$current
     sleep 1
   done
-  ((colours > 1)) || fail "the window stayed blank ($1)"
+  ((colours > 1)) || fail "the window stayed blank in the step: $test_step ($1)"
 }
 
 # The share (0 to 1) of a screenshot that is the host's own placeholder: a
@@ -61,9 +73,10 @@ placeholder_share() { # <file>
 
 # Waits until the service's log has an entry that the jq filter selects.
 wait_for_request() { # <what> <jq filter> [seconds]
-  for _ in $(seq $((${3:-120} * 2))); do
-    [[ -n $(service_log | jq -c "[.[] | select($2)] | .[0] // empty") ]] && return 0
-    kill -0 "$runner" 2>/dev/null || break
+  local deadline=$((SECONDS + ${3:-120}))
+  while ((SECONDS < deadline)); do
+    [[ -n $(service_log | jq -c "[.[] | select($2)] | .[0] // empty" 2>/dev/null) ]] && return 0
+    kill -0 "$runner" 2>/dev/null || { fail "the program ended while waiting for the $1"; return 1; }
     sleep 0.5
   done
   fail "no $1 within ${3:-120} s"
@@ -71,8 +84,12 @@ wait_for_request() { # <what> <jq filter> [seconds]
 }
 
 typed() { # <text>
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool type --delay 80 "$1"
+  bounded 10 xdotool windowfocus --sync "$window" 2>/dev/null
+  bounded 60 xdotool type --delay 80 "$1"
+}
+
+key() { # <key>
+  bounded 10 xdotool key "$1"
 }
 
 # A first start: no settings, stored sign-in or model files of earlier runs
@@ -80,8 +97,8 @@ typed() { # <text>
 # left alone).
 forget_earlier_runs() {
   local documents
-  wine reg delete 'HKCU\Software\Exam' /f >/dev/null 2>&1
-  wine reg delete 'HKCU\Software\Wine\Credential Manager' /f >/dev/null 2>&1
+  bounded 60 wine reg delete 'HKCU\Software\Exam' /f >/dev/null 2>&1
+  bounded 60 wine reg delete 'HKCU\Software\Wine\Credential Manager' /f >/dev/null 2>&1
   rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/{Roaming,Local}/Exam
   for documents in "$WINEPREFIX"/drive_c/users/*/Documents; do
     [[ -L $documents ]] || rm -rf "$documents/models"
@@ -96,21 +113,23 @@ forget_earlier_runs() {
 # A first run downloads every model file the service lists before it goes
 # on to sign-in; fails when the program stops or gives up first.
 wait_for_models() {
-  local models fetched=0
-  models=$(curl -sf "${EXAM_API_BASE_URL}storage/models" | jq length)
-  for _ in $(seq 240); do
-    fetched=$(service_log | jq '[.[] | select(.method == "GET" and (.path | startswith("/storage/models/")) and .status == 200) | .path] | unique | length')
-    ((fetched >= models)) && break
+  local models fetched=0 deadline=$((SECONDS + 120))
+  models=$(service_get "${EXAM_API_BASE_URL}storage/models" | jq length)
+  [[ -n $models ]] || { fail "the service did not list its model files"; return 1; }
+  while ((SECONDS < deadline)); do
+    fetched=$(service_log | jq '[.[] | select(.method == "GET" and (.path | startswith("/storage/models/")) and .status == 200) | .path] | unique | length' 2>/dev/null)
+    ((${fetched:-0} >= models)) && break
     kill -0 "$runner" 2>/dev/null || break
     sleep 0.5
   done
-  ((fetched >= models)) || { fail "$fetched of $models model files downloaded"; return 1; }
+  ((${fetched:-0} >= models)) || { fail "${fetched:-0} of $models model files downloaded within 120 s"; return 1; }
 }
 
 # Ends a walk: its world goes, the program's output is shown and any QML
 # warning in it fails the test. Needs $admin, $world and $artefacts.
 finish_walk() { # <test name>
-  curl -sf -X DELETE "${admin}sessions/$world" >/dev/null
+  stop_program
+  service_call DELETE "${admin}sessions/$world" >/dev/null
   cat "$artefacts/output.txt"
   if grep -E -q '^(qrc|file):' "$artefacts/output.txt"; then
     fail "QML warnings (above, $artefacts/output.txt)"
@@ -121,33 +140,34 @@ finish_walk() { # <test name>
 
 sign_in() { # <identifier> <screenshot>
   local code
+  step "downloading the model files"
   wait_for_models || return 1
+  step "signing in ($2)"
   sleep 3
   settled_screenshot "$2"
   typed "$1"
-  xdotool key Return
+  key Return
   wait_for_request "one-time code" '.code != null' 60 || return 1
   code=$(service_log | jq -r '[.[] | select(.code != null)] | last | .code')
   sleep 2
   typed "$code"
-  xdotool key Return
+  key Return
   wait_for_request "catalogue request" '.method == "GET" and .path == "/exam" and .status == 200' 60 && sleep 2
 }
 
 # Clicks a point of the window (window coordinates).
 click() { # <x> <y>
-  xdotool mousemove --window "$window" "$1" "$2" click 1
+  bounded 10 xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 
 # Closes the program as its window's close box does (Wine's taskkill without
 # /f asks its windows to close) and waits for it to end; the program must
 # end by itself with exit code 0, without a crash report from Wine.
 close_program() { # <output> <program's file name>
-  local code
-  wine taskkill /im "$2" >/dev/null 2>&1 ||
+  local code deadline=$((SECONDS + 60))
+  bounded 60 wine taskkill /im "$2" >/dev/null 2>&1 ||
     fail "taskkill found no program to close"
-  for _ in $(seq 240); do
-    kill -0 "$runner" 2>/dev/null || break
+  while ((SECONDS < deadline)) && kill -0 "$runner" 2>/dev/null; do
     sleep 0.25
   done
   if kill -0 "$runner" 2>/dev/null; then
@@ -157,6 +177,7 @@ close_program() { # <output> <program's file name>
   fi
   wait "$runner"
   code=$?
+  runner=
   ((code == 0)) || fail "the program ended with exit code $code on closing"
   if tr -d '\r' <"$1" | grep -E -q '^wine: Unhandled|Backtrace:|Assertion .* failed'; then
     fail "the program crashed on closing ($1)"

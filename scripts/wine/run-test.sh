@@ -6,20 +6,38 @@
 # ends at once, before the program's own code has printed a word. Such a
 # start is tried once more, and said so; a program that got as far as its
 # tests keeps its result, whatever it is.
+#
+# The program has the test's limit (limits.sh): when it runs out, the
+# program is ended and its output shown, with the test it was running.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/limits.sh"
+within_test_limit "$@"
 program=$(basename "$2")
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
+fail() {
+  echo "run-test.sh: $program $*"
+}
+out_of_time() {
+  trap - TERM
+  cat "$output"
+  local running
+  running=$(grep -a '^\[ RUN      \]' "$output" | tail -n 1)
+  fail "ran out of its $EXAM_WITHIN_TEST_LIMIT s ${running:+in ${running#\[ RUN      \] }}"
+  exit 124
+}
+trap out_of_time TERM
 
 for attempt in 1 2; do
-  "$here/run.sh" "$@" >"$output" 2>&1
+  "$here/run.sh" "$@" >"$output" 2>&1 &
+  wait $!
   status=$?
   cat "$output"
   (( status == 0 )) && exit 0
-  echo "run-test.sh: $program ended with exit code $status"
+  fail "ended with exit code $status"
   if grep -q '^\[==========\] Running' "$output" || (( attempt == 2 )); then
     exit "$status"
   fi
-  echo "run-test.sh: $program ended before its first test began: Wine did not start it; starting it once more"
+  fail "ended before its first test began: Wine did not start it; starting it once more"
 done

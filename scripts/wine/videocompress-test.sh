@@ -8,6 +8,8 @@
 # Usage: videocompress-test.sh <state> <windows_videocompress.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/limits.sh"
+within_test_limit "$@"
 state=$(cd "$1" && pwd)
 program=$2
 source "$here/env.sh" "$state"
@@ -53,7 +55,8 @@ check() {
       rm "$folder/plain.${name##*.}" || { fail "$what: ffmpeg could not rotate the clip"; return; }
   fi
   local said
-  said=$("$here/run.sh" "$state" "$program" "$(winepath -w "$input")" "$(winepath -w "$output")" 2>&1)
+  step "$what"
+  said=$(bounded 180 "$here/run.sh" "$state" "$program" "$(winepath -w "$input")" "$(winepath -w "$output")" 2>&1)
   local code=$?
   local problems=()
   if ((code != 0)) || [[ ! -f $output ]]; then
