@@ -208,8 +208,9 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set_tests_properties(windowsapp_player PROPERTIES
     FIXTURES_REQUIRED wine_session LABELS "windows;windowsapp;console" TIMEOUT 300
     RESOURCE_LOCK wine_session WORKING_DIRECTORY ${_win_app_build}/bin)
-  # No binary of the package names a path of the build machine (the source
-  # and build trees, home folders; /usr/ in the project's own).
+  # No binary of the package names a path of the build machine (its home,
+  # temporary and cache folders, the source and build trees' top-level
+  # folders; /usr/ in the project's own).
   add_test(NAME windowsapp_no_build_paths
     COMMAND bash ${_win_root}/scripts/windows/check-no-build-paths.sh ${_win_package}/stage/Velqo
             ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})

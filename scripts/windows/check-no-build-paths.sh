@@ -12,17 +12,19 @@
 # x86_64-w64-mingw32-strip: the package ships no debug information) and its
 # strings read, both 8-bit and UTF-16 (QStringLiteral's). A finding names
 # the file and the path found.
-#   - In every binary: the source root, the build root (as given and with
-#     links resolved), this machine's home folders ($HOME and those under
-#     /home).
+#   - In every binary: any absolute path under a top-level folder where a
+#     build machine keeps its files: the home folders (/root, each user's
+#     under /home, $HOME),
+#     the temporary folders (/tmp, /var/tmp, $TMPDIR), the Windows
+#     libraries' cache ($EXAM_DEPS_CACHE), and the top-level folders of the
+#     source and build roots (/work, say), as given and with links resolved.
 #   - In the project's own binaries (the host program, its libraries and
 #     plugins, data/app.so): also anything under /usr/.
-# The Qt DLLs, the MinGW runtime, ONNX Runtime and what sits in subfolders
-# other than data/ (Qt's plugins and QML imports) were built elsewhere and
-# are held to the first list only: Qt's DLLs keep paths of the machine that
-# built Qt (/build/qt-win/... in Qt6Quick.dll and Qt6SpatialAudio.dll) and
-# Qt Network's list of Unix certificate folders (/usr/lib/ssl/certs/...),
-# none of which names this machine's files.
+# A few strings of libraries built elsewhere look like such paths without
+# naming this machine's files; build-path-allow-list.txt lists them, each
+# with why. Qt's DLLs, the MinGW runtime, ONNX Runtime and what sits in
+# subfolders other than data/ (Qt's plugins and QML imports) are not held to
+# the /usr/ rule: Qt Network carries its list of Unix certificate folders.
 set -euo pipefail
 
 usage() {
@@ -46,34 +48,44 @@ strip_tool=$(command -v x86_64-w64-mingw32-strip || true)
 [[ -n $strip_tool ]] || { echo "check-no-build-paths: x86_64-w64-mingw32-strip is missing (mingw-w64)" >&2; exit 2; }
 command -v strings >/dev/null || { echo "check-no-build-paths: strings is missing (binutils)" >&2; exit 2; }
 
-# This machine's paths, each as given and with links resolved; none may be
-# the root folder itself.
-machine=()
-add_machine_path() {
-  local path=${1%/}
-  [[ -n $path ]] || return 0
-  machine+=("$path")
-  local real
-  real=$(realpath -m "$path" 2>/dev/null || true)
-  real=${real%/}
-  [[ -n $real && $real != "$path" ]] && machine+=("$real")
-  return 0
-}
-add_machine_path "$source_root"
-add_machine_path "$build_root"
-[[ -n ${HOME:-} && $HOME != / ]] && add_machine_path "$HOME/"
+# The top-level folders where this machine keeps files: a path under any of
+# them in a Windows binary was taken from the machine that built it.
+# Under /home, only the users' folders: the client's own routes are named
+# "/home/...".
+tops=(/root /tmp /var/tmp)
 for home in /home/*/; do
-  [[ -d $home ]] && add_machine_path "$home"
+  [[ -d $home ]] && tops+=("${home%/}")
 done
-# A home folder is matched with its slash ("/home/ann/"), so that a folder
-# "/home/ann" does not match the application's routes ("/home/annRoute").
-patterns=()
-for path in "${machine[@]}"; do
-  case $path in
-    /home/* | "${HOME%/}") patterns+=("$path/") ;;
-    *) patterns+=("$path") ;;
-  esac
-done
+add_top() { # <path>: its first one or two levels (/work, /var/tmp), and its real one
+  local path
+  for path in "$1" "$(realpath -m "$1" 2>/dev/null || true)"; do
+    [[ $path == /?* ]] || continue
+    local first=${path#/}
+    first=/${first%%/*}
+    case $first in
+      /var | /usr | /opt | /srv | /mnt | /media | /home)
+        local rest=${path#"$first"/}
+        tops+=("$first/${rest%%/*}")
+        ;;
+      *) tops+=("$first") ;;
+    esac
+  done
+}
+add_top "$source_root"
+add_top "$build_root"
+[[ -n ${HOME:-} && $HOME != / ]] && add_top "$HOME"
+[[ -n ${TMPDIR:-} ]] && add_top "$TMPDIR"
+add_top "${EXAM_DEPS_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/exam-client-deps}"
+mapfile -t tops < <(printf '%s\n' "${tops[@]}" | sort -u)
+# A path starts the string, follows a character that cannot end a word of a
+# longer path ("/root/x" but not "/api/root/x" or "a.tmp/x"), or a compiler
+# option's letter ("-I/tmp/x").
+escaped=$(printf '%s\n' "${tops[@]}" | sed 's/[.[\*^$]/\\&/g' | paste -sd '|')
+machine_pattern="(^|[^A-Za-z0-9_./-]|-[A-Za-z])($escaped)/"
+allow_list="$(dirname "$0")/build-path-allow-list.txt"
+allowed() { # filters out the allow-list's strings
+  grep -v -F -f <(sed -e '/^#/d' -e '/^$/d' "$allow_list") || true
+}
 
 third_party() { # <path relative to the folder>
   case $1 in
@@ -106,7 +118,7 @@ while IFS= read -r -d '' file; do
   fi
   { strings -a -n 5 "$copy"; strings -a -n 5 -e l "$copy"; } >"$work/strings"
   checked=$((checked + 1))
-  found=$(grep -F -- "$(printf '%s\n' "${patterns[@]}")" "$work/strings" || true)
+  found=$({ grep -E -- "$machine_pattern" "$work/strings" || true; } | allowed)
   if ! third_party "$relative"; then
     own=$((own + 1))
     found+=$'\n'$(grep -E -- '(^|[^A-Za-z0-9_.-])/usr/' "$work/strings" || true)
@@ -124,7 +136,7 @@ if ((checked == 0)); then
   echo "check-no-build-paths: no Windows binary under $folder" >&2
   exit 1
 fi
-echo "check-no-build-paths: $checked binaries ($own of the project's own) in $folder; looked for: ${patterns[*]}, and /usr/ in the project's own"
+echo "check-no-build-paths: $checked binaries ($own of the project's own) in $folder; looked for paths under ${tops[*]}, and /usr/ in the project's own"
 if ((failed)); then
   echo "check-no-build-paths: $failed of them hold a path of the build machine (above)" >&2
   exit 1

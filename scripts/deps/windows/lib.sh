@@ -137,6 +137,13 @@ win_dep_begin() {
   export PKG_CONFIG_LIBDIR
   PKG_CONFIG_LIBDIR=$(IFS=':'; echo "${pc[*]}")
   export PKG_CONFIG_PATH=
+  # No folder of this machine in what is built: the temporary source and
+  # build folders and the cache (the dependencies' headers) are named
+  # relative to nothing in file names the code keeps (__FILE__ in asserts
+  # and logs) and in debug information. CMake and Autotools take the
+  # variables; Meson takes them from its cross file (win_meson_cross_file).
+  win_prefix_map="-ffile-prefix-map=$win_work/= -ffile-prefix-map=$win_deps_cache/="
+  export CFLAGS="-O2 $win_prefix_map" CXXFLAGS="-O2 $win_prefix_map"
 }
 
 win_dep_finish() {
@@ -171,6 +178,10 @@ endian = 'little'
 
 [properties]
 pkg_config_libdir = [$libdir]
+
+[built-in options]
+c_args = ['${win_prefix_map// /"', '"}']
+cpp_args = ['${win_prefix_map// /"', '"}']
 EOF
   echo "$file"
 }

@@ -9,8 +9,11 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 win_dep_begin mpv mpv 0.35.1-4 37ab864bde4bb9624f8c613024673cb90d3c9747b8edf3e94e75d18259fd4bba \
   ffmpeg freetype fribidi harfbuzz libass || exit 0
+# mpv keeps its configure line (with the prefix) and its configuration
+# folder (under the prefix) in the library: the prefix is "/", and the files
+# are installed into the cache's folder through DESTDIR.
 meson setup "$win_work/build" "$win_src" --cross-file "$(win_meson_cross_file)" \
-  --prefix="$win_stage" --libdir=lib --buildtype=release \
+  --prefix=/ --libdir=lib --buildtype=release \
   -Dauto_features=disabled -Dgpl=false -Dlibmpv=true -Dcplayer=false \
   -Dbuild-date=false -Dtests=false -Dgl=disabled \
   -Dwin32-internal-pthreads=enabled -Dstdatomic=enabled -Dwasapi=enabled \
@@ -20,6 +23,6 @@ meson setup "$win_work/build" "$win_src" --cross-file "$(win_meson_cross_file)" 
 }
 grep 'List of enabled features' "$win_work/setup.log"
 meson compile -C "$win_work/build" -j "$win_jobs" >/dev/null
-meson install -C "$win_work/build" >/dev/null
-sed -i "s|$win_stage|\${pcfiledir}/../..|g" "$win_stage"/lib/pkgconfig/*.pc
+meson install -C "$win_work/build" --destdir "$win_stage" >/dev/null
+sed -i 's|^prefix=.*|prefix=${pcfiledir}/../..|' "$win_stage"/lib/pkgconfig/*.pc
 win_dep_finish

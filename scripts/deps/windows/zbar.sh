@@ -107,7 +107,6 @@ mkdir -p "$win_work/build"
 cd "$win_work/build"
 "$win_src/configure" --host="$win_triple" --prefix="$win_stage" \
   CC="$win_cc" CXX="$win_cxx" CPPFLAGS="-I$win_work/iconv" \
-  CFLAGS="-O2 -ffile-prefix-map=$win_src/=zbar/" \
   --enable-shared --disable-static --enable-codes=qrcode \
   --disable-video --disable-pthread --disable-doc --disable-nls \
   --without-x --without-xshm --without-xv --without-jpeg \
@@ -119,7 +118,7 @@ make -C zbar install >/dev/null
 make install-includeHEADERS install-zincludeHEADERS install-pkgconfigDATA >/dev/null
 # Nothing names the build's folders: libtool's archive goes (CMake needs
 # none), pkg-config finds the prefix from its own file, and assertions name
-# the sources relative to the tree (the prefix map above).
+# the sources relative to the tree (lib.sh's prefix map).
 rm -f "$win_stage"/lib/*.la
 sed -i 's|^prefix=.*|prefix=${pcfiledir}/../..|' "$win_stage/lib/pkgconfig/zbar.pc"
 win_dep_finish
