@@ -110,12 +110,24 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 
-  ; The user's settings and cache stay unless the user asks (a silent
-  ; uninstall keeps them).
+  ; The user's settings, cache and sign-in stay unless the user asks (a
+  ; silent uninstall keeps them).
   SetShellVarContext current
   MessageBox MB_YESNO|MB_ICONQUESTION "تنظیمات و دادهٔ ذخیره‌شدهٔ برنامه هم پاک شود؟" /SD IDNO IDNO keep
     DeleteRegKey HKCU "Software\Exam"
     RMDir /r "$APPDATA\Exam"
     RMDir /r "$LOCALAPPDATA\Exam"
+    Call un.ForgetSignIn
   keep:
 SectionEnd
+
+; The sign-in lives in the user's credential store, where the program's
+; credential library names each entry by its key alone (generic entries).
+!macro ForgetCredential NAME
+  System::Call 'advapi32::CredDeleteW(w "${NAME}", i 1, i 0) i .r0'
+!macroend
+Function un.ForgetSignIn
+  !insertmacro ForgetCredential "accessToken"
+  !insertmacro ForgetCredential "refreshToken"
+  !insertmacro ForgetCredential "storeCheck"
+FunctionEnd
