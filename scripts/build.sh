@@ -7,6 +7,7 @@
 #   build.sh --run  only the program build/bin/exam, what it loads and the
 #                   demo examinee stand-in; a first configuration then
 #                   leaves out the tests, the benchmarks and the Windows leg
+# EXAM_BUILD_DIR names the build folder (default build/).
 # EXAM_BUILD_JOBS sets the parallel jobs (default: every processor).
 # EXAM_DEBUG_INFO sets the debug information of a first configuration
 # (default -g, everything a debugger wants; CI asks for -g1, line tables and
@@ -31,7 +32,8 @@ esac
 
 bash "$root/scripts/npm-ci.sh" tools/fonts
 
-cache=build/CMakeCache.txt
+build=${EXAM_BUILD_DIR:-build}
+cache=$build/CMakeCache.txt
 # This tree is for development and demos: it has the demo stand-ins
 # (EXAM_DEMO_STANDINS), which scripts/run.sh switches on. The Windows
 # package is built without them.
@@ -42,20 +44,20 @@ flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=$optimization $debug_info -DNDEBUG"
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimization $debug_info -DNDEBUG"
   "-DEXAM_UNITY_BUILD=${EXAM_UNITY_BUILD:-OFF}")
 if [[ -f $cache ]] && ! grep -q '^EXAM_DEMO_STANDINS:BOOL=ON' "$cache"; then
-  cmake -S . -B build "$demo"
+  cmake -S . -B "$build" "$demo"
 fi
 if [[ $mode == run ]]; then
-  if [[ ! -f build/build.ninja ]]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" -DEXAM_TESTS=OFF -DEXAM_WINDOWS_LEG=OFF "$demo"
+  if [[ ! -f $build/build.ninja ]]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" -DEXAM_TESTS=OFF -DEXAM_WINDOWS_LEG=OFF "$demo"
   fi
-  cmake --build build --parallel "${EXAM_BUILD_JOBS:-$(nproc)}" --target exam examinee_standin
+  cmake --build "$build" --parallel "${EXAM_BUILD_JOBS:-$(nproc)}" --target exam examinee_standin
 else
-  if [[ ! -f build/build.ninja ]]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}" \
+  if [[ ! -f $build/build.ninja ]]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}" \
       -DEXAM_BENCHMARKS="${EXAM_BENCHMARKS:-ON}" "$demo"
   elif grep -q '^EXAM_TESTS:BOOL=OFF' "$cache"; then
     # A tree configured by `--run`: add what it left out.
-    cmake -S . -B build -DEXAM_TESTS=ON -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}"
+    cmake -S . -B "$build" -DEXAM_TESTS=ON -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}"
   fi
-  cmake --build build --parallel "${EXAM_BUILD_JOBS:-$(nproc)}"
+  cmake --build "$build" --parallel "${EXAM_BUILD_JOBS:-$(nproc)}"
 fi

@@ -58,8 +58,11 @@ done
 livekit_url="ws://127.0.0.1:$(cat "$state/livekit.port")"
 echo "run: live rooms on $livekit_url (media on $rtc_ip); their log is $fake_log"
 
+# The sign-ins the service issues outlive it (build/exam-service-sign-ins.json,
+# readable by its owner only), so that the client's stored sign-in still
+# holds when the next run starts a new service.
 LIVEKIT_API_SECRET=$secret LIVEKIT_URL=$livekit_url node "$root/tools/exam-service/server.js" --host 127.0.0.1 --port "${EXAM_SERVICE_PORT:-0}" \
-  --port-file "$state/service.json" &
+  --port-file "$state/service.json" --sign-ins "$root/build/exam-service-sign-ins.json" &
 service_pid=$!
 
 for _ in $(seq 100); do

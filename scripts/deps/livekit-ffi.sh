@@ -6,8 +6,11 @@
 # unpacked into .deps/livekit-ffi/ (windows/ and linux/), where CMake looks
 # for them. The live room's .proto files in libs/liveroom/ffi/proto are
 # pinned to the same release. Does nothing when that version is already
-# unpacked.
+# unpacked, or for `run` (EXAM_DEPS_MODE): the program on Linux has its own
+# room over GStreamer; only the tests, the benchmarks and the Windows
+# program use the SDK core.
 set -euo pipefail
+[[ ${EXAM_DEPS_MODE:-all} == run ]] && exit 0
 source "$(dirname "$0")/npm/lib.sh"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 version=0.12.56

@@ -16,7 +16,16 @@ stamp=$dest/.version
 # Bumped when the unpacked layout changes, so older unpacks are refreshed.
 layout=2
 
-[[ -f $stamp && $(<"$stamp") == "$package@$version/$layout" ]] && exit 0
+# `run` (EXAM_DEPS_MODE) needs only the Linux library; the Windows DLLs come
+# with `all`, for the Windows application.
+with_windows=yes
+[[ ${EXAM_DEPS_MODE:-all} == run ]] && with_windows=no
+if [[ -f $stamp ]]; then
+  case $(<"$stamp") in
+    "$package@$version/$layout windows=yes") exit 0 ;;
+    "$package@$version/$layout windows=no") [[ $with_windows == no ]] && exit 0 ;;
+  esac
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,7 +34,9 @@ tarball=$(npm_dep_pack onnxruntime "$package" "$version" "$integrity" "$work")
 headers=package/Plugins/iOS~/onnxruntime.xcframework/ios-arm64/onnxruntime.framework/Headers
 library=package/Plugins/Linux/x64/libonnxruntime.so
 windows=package/Plugins/Windows/x64
-tar -xzf "$tarball" -C "$work" "$headers" "$library" "$windows/onnxruntime.dll" "$windows/onnxruntime_providers_shared.dll"
+files=("$headers" "$library")
+[[ $with_windows == yes ]] && files+=("$windows/onnxruntime.dll" "$windows/onnxruntime_providers_shared.dll")
+tar -xzf "$tarball" -C "$work" "${files[@]}"
 
 next=$dest.new
 rm -rf "$next"
@@ -34,9 +45,11 @@ cp "$work/$headers"/*.h "$next/include/"
 # The library's SONAME is libonnxruntime.so.1: the loader looks for that name.
 cp "$work/$library" "$next/lib/libonnxruntime.so.1"
 ln -s libonnxruntime.so.1 "$next/lib/libonnxruntime.so"
-mkdir -p "$next/windows"
-cp "$work/$windows"/*.dll "$next/windows/"
-echo "$package@$version/$layout" >"$next/.version"
+if [[ $with_windows == yes ]]; then
+  mkdir -p "$next/windows"
+  cp "$work/$windows"/*.dll "$next/windows/"
+fi
+echo "$package@$version/$layout windows=$with_windows" >"$next/.version"
 rm -rf "$dest"
 mv "$next" "$dest"
 echo "onnxruntime: $package@$version in ${dest#$root/}"

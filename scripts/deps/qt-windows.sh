@@ -7,8 +7,11 @@
 # already unpacked there.
 #   qt-windows.sh [<toolchain folder> [<build folder>]]
 # The toolchain folder defaults to ../shared/toolchains beside the checkout
-# (or $EXAM_WINDOWS_TOOLCHAINS), the build folder to build/.
+# (or $EXAM_WINDOWS_TOOLCHAINS), the build folder to build/. Does nothing for
+# `run` (EXAM_DEPS_MODE, from install-deps.sh), which builds no Windows
+# program.
 set -euo pipefail
+[[ ${EXAM_DEPS_MODE:-all} == run ]] && exit 0
 root=$(cd "$(dirname "$0")/../.." && pwd)
 toolchains=${1:-${EXAM_WINDOWS_TOOLCHAINS:-$root/../shared/toolchains}}
 build=${2:-$root/build}

@@ -8,7 +8,11 @@
 // The admin path "/__admin/" answers loopback
 // peers only.
 //
-//   node server.js [--host 127.0.0.1] [--port 0] [--port-file FILE]
+//   node server.js [--host 127.0.0.1] [--port 0] [--port-file FILE] [--sign-ins FILE]
+//
+// --sign-ins keeps the default world's issued sign-ins (access and refresh
+// tokens) in FILE, readable by its owner only, so that a client's stored
+// sign-in still holds after the service restarts (scripts/run.sh).
 'use strict';
 
 const http = require('http');
@@ -29,13 +33,14 @@ const MAX_LOGGED_BODY_BYTES = 8 * 1024 * 1024;
 const DEMO_IDENTIFIER = '1234567890';
 
 function parseArgs(argv) {
-  const args = { host: '127.0.0.1', port: 0, portFile: null };
+  const args = { host: '127.0.0.1', port: 0, portFile: null, signIns: null };
   for (let i = 0; i < argv.length; i++) {
     const next = () => argv[++i];
     switch (argv[i]) {
       case '--host': args.host = next(); break;
       case '--port': args.port = Number(next()); break;
       case '--port-file': args.portFile = next(); break;
+      case '--sign-ins': args.signIns = next(); break;
       default: throw new Error(`unknown argument ${argv[i]}`);
     }
   }
@@ -56,9 +61,11 @@ function seededUsers() {
 }
 
 class World {
-  constructor(id) {
+  constructor(id, signInsFile = null) {
     this.id = id;
+    this.signInsFile = signInsFile;
     this.reset();
+    this.loadSignIns();
   }
 
   reset() {
@@ -82,7 +89,41 @@ class World {
     const refreshToken = 'rt-' + crypto.randomBytes(16).toString('hex');
     this.accessTokens.set(accessToken, identifier);
     this.refreshTokens.set(refreshToken, identifier);
+    this.saveSignIns();
     return { accessToken, refreshToken, expireAt: Date.now() + 3600 * 1000 };
+  }
+
+  // A refresh token is good once.
+  takeRefreshToken(token) {
+    const identifier = this.refreshTokens.get(token);
+    if (identifier) {
+      this.refreshTokens.delete(token);
+      this.saveSignIns();
+    }
+    return identifier;
+  }
+
+  loadSignIns() {
+    if (!this.signInsFile) return;
+    let saved;
+    try {
+      saved = JSON.parse(fs.readFileSync(this.signInsFile, 'utf8'));
+    } catch (error) {
+      if (error.code !== 'ENOENT') console.error(`exam-service: ignoring ${this.signInsFile}: ${error.message}`);
+      return;
+    }
+    const known = entries => (Array.isArray(entries) ? entries : [])
+      .filter(entry => Array.isArray(entry) && typeof entry[0] === 'string' && this.users.has(entry[1]));
+    this.accessTokens = new Map(known(saved.accessTokens));
+    this.refreshTokens = new Map(known(saved.refreshTokens));
+  }
+
+  saveSignIns() {
+    if (!this.signInsFile) return;
+    const temp = `${this.signInsFile}.tmp`;
+    fs.writeFileSync(temp, JSON.stringify({ accessTokens: [...this.accessTokens], refreshTokens: [...this.refreshTokens] }),
+      { mode: 0o600 });
+    fs.renameSync(temp, this.signInsFile);
   }
 
   // The first scenario that matches; one with `times` is used up after that
@@ -181,9 +222,8 @@ function handleApi(service, world, method, route, query, headers, body, entry, r
     }
 
     case 'POST /auth/refreshTokens': {
-      const identifier = world.refreshTokens.get(json.refreshToken);
+      const identifier = world.takeRefreshToken(json.refreshToken);
       if (!identifier) return httpError(401, 'invalid refresh token');
-      world.refreshTokens.delete(json.refreshToken);
       return { status: 201, body: world.issueTokens(identifier) };
     }
 
@@ -257,6 +297,7 @@ function handleAdmin(service, method, parts, body) {
       return { status: 204 };
     case 'POST reset':
       world.reset();
+      world.saveSignIns();
       return { status: 204 };
     case 'POST tokens': {
       if (!world.users.has(json.identifier)) return httpError(404, 'user not found');
@@ -270,8 +311,8 @@ function handleAdmin(service, method, parts, body) {
 
 // --- dispatch -----------------------------------------------------------------
 
-function createService() {
-  const service = { worlds: new Map([['default', new World('default')]]), origin: '', timers: new Set() };
+function createService({ signIns = null } = {}) {
+  const service = { worlds: new Map([['default', new World('default', signIns)]]), origin: '', timers: new Set() };
 
   service.server = http.createServer(async (req, res) => {
     const url = new URL(req.url, 'http://local');
@@ -363,7 +404,7 @@ function pairs(raw) {
 
 function main() {
   const args = parseArgs(process.argv.slice(2));
-  const service = createService();
+  const service = createService({ signIns: args.signIns });
   // The offsite listener first: the port file says the service is ready.
   faults.startOffsite(service, args.host, () => service.server.listen(args.port, args.host, () => {
     const { port } = service.server.address();

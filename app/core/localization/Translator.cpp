@@ -95,6 +95,8 @@ bool Translator::load(const QString &locale)
     }
     QHash<QString, QString> texts;
     flatten(document.object(), {}, texts);
+    logger().info(QStringLiteral("Translation table loaded"),
+                  QStringLiteral("%1: %2 texts").arg(file.fileName()).arg(texts.size()));
     _texts = std::move(texts);
     return true;
 }
