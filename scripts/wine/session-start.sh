@@ -15,10 +15,13 @@ source "$here/env.sh" "$state"
 log="$state/session.log"
 : >"$log"
 owner=${EXAM_SESSION_OWNER:-$PPID}
+trap 'echo "session-start: failed at line $LINENO; its log:" >&2; tail -n 40 "$log" >&2' ERR
 
-# Leftovers of an earlier session that was not stopped.
+# Leftovers of an earlier session that was not stopped; a new server starts
+# only once the old one is gone.
 stop_session_leftovers
 timeout 60 wineserver -k >>"$log" 2>&1 </dev/null || true
+timeout 60 wineserver -w >>"$log" 2>&1 </dev/null || true
 
 # A free display: the first number without a lock file whose server comes up,
 # from EXAM_X_FIRST_DISPLAY on (trees testing side by side keep apart).
