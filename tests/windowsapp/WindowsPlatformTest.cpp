@@ -2,8 +2,9 @@
 // the registry's MachineGuid, tokens in the Windows credential store, the
 // process list through the task manager, the manufacturer query through the
 // command shell, the files beside the program from a folder named in
-// Persian letters, QR codes drawn with libqrencode and read with ZBar, and
-// a round avatar as Qt Quick's software back end draws it.
+// Persian letters, QR codes drawn with libqrencode and read with ZBar, a
+// round avatar as Qt Quick's software back end draws it, and the order in
+// which a thread that ends lets go of its thread_local variables.
 #include "Application.h"
 #include "QrReadCases.h"
 
@@ -29,14 +30,18 @@
 #include <QSGRendererInterface>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using exam::DeviceHeaders;
@@ -129,6 +134,38 @@ bool closeTo(const QColor &a, const QColor &b)
     return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12
            && std::abs(a.blue() - b.blue()) <= 12;
 }
+
+// What a thread_local's destructor found in its thread's other thread_local
+// variable, which the thread set to threadMark: the initial value means the
+// thread's thread_local storage had been freed (and made anew) before the
+// destructor ran.
+constexpr int threadMark = 7;
+std::atomic<int> seenByDestructor{-1};
+thread_local int markOfThisThread = 0;
+struct DestructionWitness
+{
+    int made = 1;
+    ~DestructionWitness() { seenByDestructor = markOfThisThread; }
+};
+thread_local DestructionWitness witness;
+
+void markThisThread()
+{
+    markOfThisThread = threadMark;
+    EXPECT_EQ(witness.made, 1);
+}
+
+DWORD WINAPI markThisWindowsThread(void *)
+{
+    markThisThread();
+    return 0;
+}
+
+struct ThreadKind
+{
+    const char *name;
+    std::function<void()> runToItsEnd;
+};
 
 } // namespace
 
@@ -335,6 +372,37 @@ TEST(WindowsPlatformTest, RoundAvatarHasTransparentCornersAndAnOpaqueCentre)
     EXPECT_TRUE(closeTo(at(QPoint(10, 10)), backdrop)) << at(QPoint(10, 10)).name().toStdString();
     if (const QString keep = qEnvironmentVariable("EXAM_TEST_GRAB_FOLDER"); !keep.isEmpty())
         drawn.save(QDir(keep).filePath(u"windows-avatar.png"_s));
+}
+
+// Threads made every way the program makes them (the C++ library's, Qt's,
+// Windows' own, as the SDKs make theirs) run their thread_local destructors
+// before their thread_local storage goes, as the client library arranges
+// when it loads; in the other order each destructor reads freed storage
+// (Qt's regular-expression JIT stack), and a fault there left the process
+// unable to end.
+TEST(WindowsPlatformTest, ThreadLocalDestructorsRunBeforeTheThreadsStorageGoes)
+{
+    const ThreadKind kinds[] = {
+        {"std::thread", [] { std::thread(markThisThread).join(); }},
+        {"QThread",
+         [] {
+             std::unique_ptr<QThread> thread(QThread::create(markThisThread));
+             thread->start();
+             ASSERT_TRUE(thread->wait(QDeadlineTimer(30000))) << "the QThread did not end within 30 s";
+         }},
+        {"CreateThread",
+         [] {
+             HANDLE thread = CreateThread(nullptr, 0, markThisWindowsThread, nullptr, 0, nullptr);
+             ASSERT_NE(thread, nullptr);
+             EXPECT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0) << "the thread did not end within 30 s";
+             CloseHandle(thread);
+         }},
+    };
+    for (const ThreadKind &kind : kinds) {
+        seenByDestructor = -1;
+        kind.runToItsEnd();
+        EXPECT_EQ(seenByDestructor.load(), threadMark) << kind.name;
+    }
 }
 
 int main(int argc, char *argv[])
