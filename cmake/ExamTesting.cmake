@@ -30,6 +30,19 @@ set(EXAM_REAL_HOME_IGNORED ".cache/ccache;.ccache;.npm;.cache/exam-client-deps" 
   "Folders of the real home that other programs may change while the tests run (the build cache, npm's, the Windows libraries' cache)")
 set(EXAM_TEST_HOMES ${CMAKE_BINARY_DIR}/test-home)
 
+# The live-room tests' private network namespace (tests/libs/liveroom), where
+# the Windows program's close test runs too (cmake/WindowsLeg.cmake). Named
+# after the build folder, so that two trees can run their tests at once;
+# trees built at the same path (in private mount namespaces) name their own
+# with EXAM_LIVEROOM_NETNS.
+string(MD5 _lr_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${_lr_hash}" 0 8 _lr_hash)
+set(EXAM_LIVEROOM_NETNS "exam-lr-${_lr_hash}" CACHE STRING "Network namespace of the live-room tests")
+# Where the live-room fixtures keep the fake server's files and the exam
+# service started in the namespace.
+set(EXAM_LIVEROOM_FAKE_DIR ${CMAKE_BINARY_DIR}/tests/libs/liveroom/fake)
+set(EXAM_LIVEROOM_SERVICE_DIR ${CMAKE_BINARY_DIR}/tests/libs/liveroom/exam-service)
+
 # The environment that gives test <name> a home of its own.
 function(_exam_test_home_environment name out)
   set(home ${EXAM_TEST_HOMES}/${name})

@@ -132,6 +132,25 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set_tests_properties(windowsapp_console_player PROPERTIES
     FIXTURES_REQUIRED "wine_walks;exam_service" LABELS "windows;windowsapp" TIMEOUT 600
     RESOURCE_LOCK wine_walks WORKING_DIRECTORY ${_win_app_build}/bin)
+  # Every way a person ends the program, EXAM_CLOSE_ROUNDS times each (2 by
+  # default): with a live room open in the console's room view, signing out,
+  # during the launcher's model download, at the sign-in page with the close
+  # box and on the phone pairing page; each must end the program by itself
+  # with exit code 0 and leave no process of it behind. The live room needs
+  # the live-room namespace (tests/libs/liveroom), so the test runs there,
+  # in that namespace's Wine session and against its exam service, where the
+  # console room test runs, rather than in the walks' session.
+  if(EXAM_TESTS)
+    string(REPLACE "/" "\\" _win_close_standins "Z:${_win_app_build}/wine-standins")
+    add_test(NAME windowsapp_close
+      COMMAND ip netns exec ${EXAM_LIVEROOM_NETNS} ${_win_root}/scripts/wine/close-test.sh
+              ${_win_app_build}/wine-liveroom ${_win_app_build}/bin/exam.exe $<TARGET_FILE:examinee_standin>
+              ${EXAM_LIVEROOM_SERVICE_DIR}/service.json $<TARGET_FILE:qr_read> ${_win_app_build}/artefacts/close)
+    set_tests_properties(windowsapp_close PROPERTIES
+      FIXTURES_REQUIRED "liveroom_fake;liveroom_session;wine_liveroom" LABELS "windows;windowsapp" TIMEOUT 900
+      RESOURCE_LOCK "liveroom_fake;wine_session" WORKING_DIRECTORY ${_win_app_build}/bin
+      ENVIRONMENT "WINEPATH=${_win_close_standins}")
+  endif()
   # The release: a portable zip and an installer of what the program loads
   # (packaging/windows), in build/package.
   set(_win_package ${CMAKE_BINARY_DIR}/package)
@@ -259,7 +278,8 @@ if(COMMAND exam_test_own_home)
   foreach(_win_app_test windowsapp_walks_session_start windowsapp_walks_session_stop windowsapp_client
                         windowsapp_pairing windowsapp_console_player windowsapp_installer windowsapp_deployment
                         windowsapp_platform windowsapp_videocompress windowsapp_narrowflow windowsapp_player
-                        windowsapp_liveffi windowsapp_no_build_paths windowsapp_no_demo_standins)
+                        windowsapp_liveffi windowsapp_no_build_paths windowsapp_no_demo_standins
+                        windowsapp_close)
     if(TEST ${_win_app_test})
       exam_test_own_home(${_win_app_test})
     endif()
