@@ -105,10 +105,10 @@ declare -A asked ended
 signed_in=
 
 # One start of the program, for the way <way>: its output goes to
-# <artefacts>/<way>-<round>.txt. The service's log starts empty, so that
-# what the waits read belongs to this start.
-begin() { # <way> <round>
-  output="$artefacts/$1-$2.txt"
+# <artefacts>/<way>-<round>[-<who>].txt. The service's log starts empty, so
+# that what the waits read belongs to this start.
+begin() { # <way> <round> [<who>]
+  output="$artefacts/$1-$2${3:+-$3}.txt"
   asked[$1]=$((${asked[$1]:-0} + 1))
   service_call DELETE "${admin}sessions/$world/log" >/dev/null
   step "$1, round $2: starting the program ($output)"
@@ -196,7 +196,7 @@ with_live_room() { # <round>
 signing_out() { # <round>
   local way=sign-out
   [[ -n $signed_in ]] || { fail "$way, round $1: nobody is signed in to sign out"; return; }
-  begin "$way" "$1" || return
+  begin "$way" "$1" "$signed_in" || return
   if signed_in_as "$signed_in" "$way" "$1"; then
     step "$way, round $1: signing out"
     settled_screenshot "$artefacts/$way-$1-catalogue.png"
