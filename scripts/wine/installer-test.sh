@@ -96,15 +96,20 @@ sign_in_entries() {
 }
 stored_sign_in=$(sign_in_entries)
 
-# Presses a key in the newest window whose name matches, if one comes up
-# within the seconds given.
+# Presses a key in each window whose name matches (the uninstaller's page
+# and, while it asks, its question, which share a title: the key reaches
+# the one that takes it), if one comes up within the seconds given.
 press_in_window() { # <name pattern> <key> <seconds>
-  local found deadline=$((SECONDS + $3))
+  local found windows deadline=$((SECONDS + $3))
   while ((SECONDS < deadline)); do
-    found=$(bounded 20 xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
-    if [[ -n $found ]]; then
-      bounded 10 xdotool windowactivate --sync "$found" 2>/dev/null || bounded 10 xdotool windowfocus --sync "$found" 2>/dev/null
-      bounded 10 xdotool key "$2"
+    windows=$(bounded 20 xdotool search --onlyvisible --name "$1" 2>/dev/null)
+    if [[ -n $windows ]]; then
+      for found in $windows; do
+        # No --sync: a page that its question disables never becomes active.
+        bounded 10 xdotool windowactivate "$found" 2>/dev/null
+        sleep 0.5
+        bounded 10 xdotool key "$2"
+      done
       return 0
     fi
     sleep 0.5
@@ -142,7 +147,7 @@ bounded 60 wine "$folder\\uninstall.exe" >"$artefacts/uninstall-pages.txt" 2>&1
 uninstaller="^حذف $title"
 if press_in_window "$uninstaller" Return 60; then # the confirmation page's Uninstall
   # Then its question whether the user's data goes too: Yes is the default.
-  deadline=$((SECONDS + 60))
+  deadline=$((SECONDS + 120))
   while ((SECONDS < deadline)) && bounded 60 wine reg query 'HKCU\Software\Exam' >/dev/null 2>&1; do
     press_in_window "$uninstaller" Return 5
     sleep 1
