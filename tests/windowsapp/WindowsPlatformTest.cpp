@@ -2,9 +2,10 @@
 // the registry's MachineGuid, tokens in the Windows credential store, the
 // process list through the task manager, the manufacturer query through the
 // command shell, the files beside the program from a folder named in
-// Persian letters, QR codes drawn with libqrencode and read with ZBar, a
-// round avatar as Qt Quick's software back end draws it, and the order in
-// which a thread that ends lets go of its thread_local variables.
+// Persian letters, the fonts the text style draws in, QR codes drawn with
+// libqrencode and read with ZBar, a round avatar as Qt Quick's software back
+// end draws it, and the order in which a thread that ends lets go of its
+// thread_local variables.
 #include "Application.h"
 #include "QrReadCases.h"
 
@@ -20,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -27,9 +29,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRawFont>
 #include <QSGRendererInterface>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QThread>
 
 #include <windows.h>
@@ -42,6 +46,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using exam::DeviceHeaders;
@@ -166,6 +171,21 @@ struct ThreadKind
     const char *name;
     std::function<void()> runToItsEnd;
 };
+
+// The families that draw text in font, comma-separated, as Qt Quick's text
+// items lay it out (one glyph run per font).
+QString familiesDrawing(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        families.append(run.rawFont().familyName());
+    families.removeDuplicates();
+    return families.join(u", "_s);
+}
 
 } // namespace
 
@@ -302,6 +322,40 @@ TEST(WindowsPlatformTest, FilesBesideTheProgramLoadFromAFolderNamedInPersian)
     EXPECT_EQ(translator.tablesDir(), program + u"/localization/langs"_s);
     ASSERT_TRUE(translator.setLocale(u"en_US"_s));
     EXPECT_EQ(translator.t(u"login"_s), u"Sign in"_s);
+}
+
+// The text style's shipped font has Arabic letters alone: its Latin letters
+// and all its digits come from Vazirmatn, which draws ASCII digits Latin and
+// Persian digits Persian, before any system font. So does the application's
+// default font, that of text given no family: the system's default, for
+// which Qt's FreeType database under Wine has no family, would draw them in
+// whichever system font the database lists first.
+TEST(WindowsPlatformTest, TextStyleTakesLatinLettersAndDigitsFromVazirmatn)
+{
+    FontLoader::loadApplicationFonts();
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString family;
+    } cases[] = {
+        {"Latin letters", u"Velqo"_s, FontLoader::family},
+        {"ASCII digits", u"11:45"_s, FontLoader::family},
+        {"Persian letters", u"آزمون"_s, FontLoader::textFamily},
+        {"Persian digits", u"۱۴۰۵"_s, FontLoader::family},
+    };
+    QFont textStyle(FontLoader::textFamily);
+    textStyle.setPixelSize(16);
+    for (const auto &[fontName, base] :
+         {std::pair{"text style", textStyle}, std::pair{"default", QGuiApplication::font()}}) {
+        for (const bool bold : {false, true}) {
+            QFont font = base;
+            font.setBold(bold);
+            for (const auto &c : cases)
+                EXPECT_EQ(familiesDrawing(c.text, font).toStdString(), c.family.toStdString())
+                    << fontName << (bold ? ", bold: " : ": ") << c.name << " (" << c.text.toStdString() << ")";
+        }
+    }
 }
 
 // The Windows program's QR reader (ZBar, with Windows' code pages for the

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +99,22 @@ QStringList FontLoader::loadApplicationFonts()
     QFont::insertSubstitutions(textFamily, {family, fallbackFamily});
     QFont::insertSubstitution(persianDigitsFamily, fallbackFamily);
     QFont::insertSubstitution(family, fallbackFamily);
+#ifdef Q_OS_WIN
+    // Text given no family (and a control's text laid out before it joins
+    // the window, whose font is the text style) is drawn in the
+    // application's default font, the system's. Under Wine that is
+    // "MS Shell Dlg", for which Qt's FreeType database has no family: Qt
+    // takes the first family the database lists, and for the glyphs that
+    // one lacks tries every system font in the database's order, the shipped
+    // Vazirmatn among the last (for digits and punctuation, beyond the 255
+    // fonts Qt tries at most). The text style's family, with the
+    // substitutions above, replaces the default's; its size stays. On Linux
+    // the desktop's font stays the default: fontconfig finds each glyph a
+    // face by what the faces cover, the shipped ones included.
+    QFont defaultFont = QGuiApplication::font();
+    defaultFont.setFamilies({textFamily});
+    QGuiApplication::setFont(defaultFont);
+#endif
     return loaded;
 }
 

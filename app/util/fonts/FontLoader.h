@@ -24,7 +24,9 @@ public:
 
     // Loads every shipped font file once per process; returns the families
     // now available from them (a missing or unreadable file is logged).
-    // Call after the QGuiApplication exists.
+    // Sets the fallbacks of the shipped families and, on Windows, makes the
+    // text style's family the application's default font. Call after the
+    // QGuiApplication exists.
     static QStringList loadApplicationFonts();
 
     // Loads every shipped font file from the folder, each time it is called;
