@@ -179,6 +179,12 @@ for output in "$artefacts"/output*.txt; do
   if grep -q 'drawn in letters' "$output"; then
     fail "icons drawn as their names (above, $output)"
   fi
+  # A font Qt's FreeType engine could not open: in a prefix without the
+  # Linux file system (the installer's), the host's fonts the prefix names
+  # by their Z: paths, tried for text the shipped fonts should draw.
+  if grep -q 'Failed to create FreeType font engine' "$output"; then
+    fail "Qt tried fonts it could not open (above, $output)"
+  fi
   # Every shipped font and translation table was read from the install folder.
   grep -F -q "$fonts_loaded" "$output" || fail "no \"$fonts_loaded\" in $output"
   if grep -E -q 'Could not (read|load) font|Font file not found|Icon font missing|Cannot open the translation table' "$output"; then

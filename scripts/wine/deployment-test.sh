@@ -21,8 +21,9 @@
 #     list) and its window draws the client, not blank and not the host's
 #     placeholder;
 #   - its output has no loader error (a DLL not found), no plugin that Qt
-#     could not load, no QML warning, and no word from the client that the
-#     inference runtime (ONNX Runtime and the Visual C++ runtime) is missing.
+#     could not load, no QML warning, no font that Qt's FreeType engine
+#     could not open, and no word from the client that the inference runtime
+#     (ONNX Runtime and the Visual C++ runtime) is missing.
 # Usage: deployment-test.sh <portable zip> <service.json> <artefacts> <folder that must not show>...
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -159,6 +160,12 @@ fi
 # QML reports its warnings with the file they come from first.
 if grep -E -q '^(qrc|file):' "$output"; then
   fail "QML warnings (above)"
+fi
+# The prefix lists the host's fonts by their Z: paths, which no longer
+# open: Qt tried a system font, for a glyph the shipped fonts lack or for
+# text in a family they do not name.
+if grep -q 'Failed to create FreeType font engine' "$output"; then
+  fail "Qt tried fonts it could not open (above): text drawn in a system font, not the shipped ones"
 fi
 # The client looks for the inference runtime at start and says when it is
 # missing or cannot load.
