@@ -58,12 +58,6 @@ fonts_loaded='Fonts loaded: Baloo Bhaijaan 2, Material Icons, Vazirmatn, Vazirma
 # Wine hands Windows programs no variable beginning with QT_: Qt reads the
 # WINEQT_ spelling under Wine.
 export WINEQT_FORCE_STDERR_LOGGING=1
-# Latin text falls back to DejaVu; a prefix without the Linux file system
-# makes do with the program's own fonts (APP_FLOW_FONTDIR empty).
-fontdir=${APP_FLOW_FONTDIR-'Z:\usr\share\fonts\truetype\dejavu'}
-if [[ -n $fontdir ]]; then
-  export WINEQT_QPA_FONTDIR=$fontdir
-fi
 export WINEQT_QUICK_BACKEND=software
 rm -f "$artefacts"/*.png "$artefacts"/*.txt
 

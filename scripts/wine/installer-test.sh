@@ -65,10 +65,9 @@ if ((status != 0)); then
   exit 1
 fi
 
-# The installed program through the client's flow; the prefix has no
-# DejaVu to fall back to.
+# The installed program through the client's flow.
 step "the installed program's flow ($artefacts/flow)"
-APP_FLOW_FONTDIR= "$here/app-flow-test.sh" "$state" "$folder\\exam.exe" "$service_info" "$artefacts/flow" ||
+"$here/app-flow-test.sh" "$state" "$folder\\exam.exe" "$service_info" "$artefacts/flow" ||
   fail "the installed program's flow failed (above)"
 
 # Without ONNX Runtime the program still comes up, and says what is missing.
@@ -87,6 +86,11 @@ if start_program "$artefacts/output-no-runtime.txt" "$folder\\exam.exe"; then
   [[ -n $said ]] || fail "without onnxruntime.dll the program did not say what is missing"
 fi
 cat "$artefacts/output-no-runtime.txt"
+# Its message names files and folders inside a Persian sentence; no mark of
+# it may send Qt through fonts it cannot open.
+if grep -q 'Failed to create FreeType font engine' "$artefacts/output-no-runtime.txt"; then
+  fail "Qt tried fonts it could not open for the missing-runtime message (above)"
+fi
 
 # The program's tokens in the user's credential store (Wine keeps it in the
 # registry, one key per entry).

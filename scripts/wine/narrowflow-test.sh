@@ -35,9 +35,8 @@ ffmpeg -v error -y -f lavfi -i testsrc=size=640x480:rate=30 -f lavfi -i sine=fre
   { echo "narrowflow-test: ffmpeg could not make the recording" >&2; exit 1; }
 
 # Wine hands Windows programs no variable beginning with QT_: Qt reads the
-# WINEQT_ spelling under Wine. Wine shows the Linux file system as drive Z:.
+# WINEQT_ spelling under Wine.
 export WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_QUICK_BACKEND=software
-export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
 # As the client's entry does: its WOFF fonts need the FreeType engine.
 export WINEQT_QPA_PLATFORM=windows:fontengine=freetype
 export EXAM_SERVICE_INFO="Z:$service_info"

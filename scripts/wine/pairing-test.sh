@@ -31,7 +31,6 @@ fail() {
 }
 
 export WINEQT_FORCE_STDERR_LOGGING=1
-export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
 export WINEQT_QUICK_BACKEND=software
 rm -f "$artefacts"/*.png "$artefacts"/*.txt "$artefacts"/*.json
 cd "$(dirname "$program")"

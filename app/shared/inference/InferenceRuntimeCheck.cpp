@@ -16,10 +16,13 @@ QString listed(const QStringList &files)
 }
 
 // File names, folders and addresses read left to right inside the Persian
-// sentence: isolated, a path's slashes and parentheses stay where they are.
+// sentence: embedded left to right, a path's slashes and parentheses stay
+// where they are. Embedding marks rather than isolates: the shipped fonts
+// have the former, and a mark no font has sends the text engine through
+// every font of the system looking for it.
 QString leftToRight(const QString &text)
 {
-    return QChar(0x2066) + text + QChar(0x2069);
+    return QChar(0x202A) + text + QChar(0x202C);
 }
 
 } // namespace
