@@ -1,9 +1,10 @@
-# exam_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>]
+# exam_add_test(<name> LABEL <labels...> SOURCES <files...> [LIBS <targets...>]
 #               [FIXTURES <fixtures...>] [ENV <VAR=value...>] [XVFB])
-# exam_add_test(<name> LABEL <label> COMMAND <program> [<args...>] ...)
+# exam_add_test(<name> LABEL <labels...> COMMAND <program> [<args...>] ...)
 # Builds one GoogleTest program (or, with COMMAND, runs a script of the
-# tree's tooling) and registers it with CTest under <label>.
-# Every test carries a label so `ctest -L <label>` runs one feature's tests.
+# tree's tooling) and registers it with CTest under its labels.
+# Every test carries a label so `ctest -L <label>` runs one feature's tests;
+# a test of a feature that is also about robustness carries both.
 # XVFB runs the program on a display of its own (Xvfb with Mesa's OpenGL)
 # instead of Qt's offscreen platform, for tests that need a real scene graph.
 #
@@ -112,7 +113,7 @@ function(_exam_test_precompiled_headers target)
 endfunction()
 
 function(exam_add_test name)
-  cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV;COMMAND" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "TIMEOUT" "LABEL;SOURCES;LIBS;FIXTURES;ENV;COMMAND" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "exam_add_test(${name}): LABEL is required")
   endif()

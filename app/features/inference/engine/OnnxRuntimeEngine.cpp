@@ -24,8 +24,12 @@ QString errorText(const std::exception &error)
 
 // Shared by the runtime and its sessions, so that the environment outlives
 // every session built from it, whatever order they are released in.
+// Telemetry events are off too, where the runtime's API switches them (the
+// Windows build's ETW events); on Linux the runtime started no uploader in
+// the first place (OnnxRuntimeLibrary).
 struct OrtEnvironment
 {
+    OrtEnvironment() { env.DisableTelemetryEvents(); }
     Ort::Env env{ORT_LOGGING_LEVEL_WARNING, "exam"};
 };
 

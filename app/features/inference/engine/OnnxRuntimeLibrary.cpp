@@ -52,6 +52,30 @@ LoadState &loadState()
 // A function of the application library, to find that library by.
 void anchor() {}
 
+// ONNX Runtime's Linux and macOS builds start a telemetry uploader with the
+// first environment: it keeps a device id and an event store under the
+// user's cache folder, a debug log and a session file in the temporary
+// folder, and sends events to Microsoft. The client keeps nothing outside
+// its own folders and sends nothing it does not need, so the runtime is told
+// to start none of it. The API's DisableTelemetryEvents() cannot do that:
+// it comes after the environment, by which time the uploader, its files and
+// the device id exist; this variable, read when the first environment is
+// made, keeps all of it from starting for the life of the process.
+constexpr char telemetrySwitch[] = "ORT_DISABLE_TELEMETRY";
+
+bool telemetrySwitchedOff()
+{
+    return qgetenv(telemetrySwitch) == "1";
+}
+
+// Set when the application library loads, before the program has started a
+// thread: setting a variable races with threads that read the environment,
+// which every library may do. It replaces any value from outside ("0" too).
+const struct TelemetrySwitchAtLoad
+{
+    TelemetrySwitchAtLoad() { qputenv(telemetrySwitch, "1"); }
+} telemetrySwitchAtLoad;
+
 // The folder of the application library (libapp.so; data/app.so on Windows).
 QString applicationLibraryDir()
 {
@@ -133,6 +157,12 @@ RuntimeProblem findMissing(const QString &path)
 // Loads the library and sets the C++ API up; the caller holds the lock.
 RuntimeProblem loadLocked(LoadState &state, const QString &path)
 {
+    // Something in the process changed the switch since it was set: set it
+    // again, late as it is, rather than let the runtime start its uploader.
+    if (!telemetrySwitchedOff()) {
+        qCWarning(lcOnnxRuntime) << "The runtime's telemetry switch was changed; setting it again";
+        qputenv(telemetrySwitch, "1");
+    }
     auto library = std::make_unique<QLibrary>(path);
     if (!library->load())
         return broken(path, library->errorString());

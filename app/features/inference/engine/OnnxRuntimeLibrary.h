@@ -11,6 +11,11 @@ namespace exam {
 // inference), and says what is missing instead. The library sits beside the
 // program (build/bin on Linux; beside exam.exe on Windows, where the
 // application library itself is data/app.so).
+//
+// The runtime's own telemetry (an uploader with a device id, an event store,
+// a debug log and a session file outside the client's folders) is switched
+// off for the whole process when the application library loads, before
+// anything can load the runtime (ORT_DISABLE_TELEMETRY=1, whatever it was).
 class OnnxRuntimeLibrary
 {
 public:
