@@ -192,10 +192,20 @@ TEST_F(SignInTest, FormChecksFailWithoutARequest)
 TEST_F(SignInTest, NoCodeFormForAUserWithAPasswordOrNoUserOrNoPhone)
 {
     router->goNamed(QStringLiteral("auth"));
-    for (const QString &identifier : {ExamService::passwordIdentifier, QStringLiteral("9999999999")}) {
-        call({identifier, {}, {}}, AuthPageState::EXISTS);
+    // An identifier the service does not know is said as a sign-in with it
+    // would be.
+    const struct
+    {
+        QString identifier;
+        ResponseStatus status;
+        QString error;
+    } checks[] = {{ExamService::passwordIdentifier, ResponseStatus::SUCCESS, QString()},
+                  {QStringLiteral("9999999999"), ResponseStatus::ERROR, AuthRepositoryImpl::userNotFound}};
+    for (const auto &check : checks) {
+        call({check.identifier, {}, {}}, AuthPageState::EXISTS);
         ASSERT_TRUE(waitUntil([&] { return settled(); }));
-        EXPECT_EQ(auth->state().status, ResponseStatus::SUCCESS);
+        EXPECT_EQ(auth->state().status, check.status);
+        EXPECT_EQ(auth->state().errorText(), check.error);
     }
     EXPECT_EQ(service.requestPaths(), (QStringList{"/auth/exists", "/auth/exists"}));
 

@@ -3,6 +3,7 @@
 
 #include "features/console/ConsoleProviders.h"
 #include "features/console/domain/AdminExamManagerService.h"
+#include "features/console/domain/ExamineePane.h"
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/exam/ExamProviders.h"
@@ -10,7 +11,9 @@
 #include "features/user/UserProviders.h"
 #include "features/user/domain/UserProvider.h"
 #include "shared/http/DeviceHeaders.h"
+#include "shared/http/HttpReply.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -78,8 +81,19 @@ protected:
 
     void TearDown() override
     {
+        pane.release();
         console.release();
         users.release();
+    }
+
+    // The side pane as the console page holds it, opened as it is when it
+    // appears.
+    ExamineePane *openPane()
+    {
+        pane = env->container.listen(examineePaneProvider, [] {});
+        auto *shown = pane.get<ExamineePane>();
+        shown->open();
+        return shown;
     }
 
     AdminExamManagerService *open()
@@ -221,6 +235,7 @@ protected:
     QTemporaryFile machineId;
     ProviderSubscription users;
     ProviderSubscription console;
+    ProviderSubscription pane;
     QList<ResponseStatus> statuses;
     const QString alerts = ExamManagerState::severityExtra(AdminExamManagerService::alertSeverities());
 };
@@ -510,4 +525,89 @@ TEST_F(AdminExamManagerServiceTest, ClosingTheConsoleDropsTheReloadsItWaitsFor)
     console.release();
     EXPECT_EQ(burstWaits(), 0);
     EXPECT_EQ(done, 1);
+}
+
+// The pane appearing for a selection and the selection itself each used to
+// ask for the alerts and both groupings: every request went out twice.
+TEST_F(AdminExamManagerServiceTest, TheShownPaneAndTheSelectionAskForEachBatchOnce)
+{
+    open();
+    select(17);
+    // The pane appears for the new selection and opens.
+    openPane();
+    EXPECT_EQ(sorted(loadsWhenIdle(3)), sorted({alertsOf(17), groupsOf(u"type"_s, 17), groupsOf(u"severity"_s, 17)}));
+
+    // Another examinee while the pane is shown.
+    service.clearLog();
+    select(18);
+    EXPECT_EQ(sorted(loadsWhenIdle(3)), sorted({alertsOf(18), groupsOf(u"type"_s, 18), groupsOf(u"severity"_s, 18)}));
+
+    // The pane shown again for the same examinee asks for nothing more.
+    pane.release();
+    ASSERT_TRUE(waitUntil([&] { return !env->container.exists(examineePaneProvider); }));
+    service.clearLog();
+    openPane();
+    EXPECT_TRUE(drainEvents());
+    EXPECT_TRUE(pendingWaits().isEmpty());
+    EXPECT_TRUE(loads().isEmpty());
+}
+
+// An acknowledgement answered with another report's record: the lists stay
+// as they were, the caller hears that the answer could not be read, and the
+// examinee's alerts and groups load again.
+TEST_F(AdminExamManagerServiceTest, AnAcknowledgementAnsweredForAnotherReportIsAFailure)
+{
+    const QJsonObject requested = addReport(17, u"high"_s);
+    const QJsonObject otherListed = addReport(17, u"medium"_s);
+    QJsonObject unknown = otherListed;
+    unknown[u"id"_s] = u"r-unknown"_s;
+    const QString requestedId = requested[u"id"_s].toString();
+    struct Case
+    {
+        const char *name;
+        QJsonObject answer;
+    };
+    const Case cases[] = {
+        {"another listed report", otherListed},
+        {"a report the list does not hold", unknown},
+    };
+    AdminExamManagerService *manager = open();
+    select(17);
+    ExamineePane *shown = openPane();
+    loadsWhenIdle(3);
+    const QStringList before = idsOf(manager->state().reportfetch(alerts));
+    ASSERT_EQ(before.size(), 2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject acknowledged = c.answer;
+        acknowledged[u"acknowledged"_s] = true;
+        service.addScenario({{u"method"_s, u"PATCH"_s},
+                             {u"path"_s, u"/environment/admin/reports/%1/acknowledge"_s.arg(requestedId)},
+                             {u"status"_s, 200},
+                             {u"body"_s, acknowledged},
+                             {u"times"_s, 1}});
+        service.clearLog();
+        auto answered = await<Result<ReportModel>>([&](auto done) { manager->acknowledgeReport(requestedId, done); });
+        ASSERT_TRUE(answered.isLeft());
+        EXPECT_EQ(answered.left(), HttpReply::unreadableAnswer());
+        EXPECT_EQ(sorted(loadsWhenIdle(3)),
+                  sorted({alertsOf(17), groupsOf(u"type"_s, 17), groupsOf(u"severity"_s, 17)}));
+        // Every card stays, each as the service holds its report (which
+        // the service did acknowledge before it answered wrongly).
+        QHash<QString, bool> held;
+        for (const QJsonValue stored : service.environment("GET", u"reports"_s).toArray())
+            held.insert(stored[u"id"_s].toString(), stored[u"acknowledged"_s].toBool());
+        const QList<ReportModel> reports = manager->state().reportfetch(alerts);
+        EXPECT_EQ(listed(idsOf(reports)), listed(before));
+        for (const ReportModel &report : reports) {
+            const QString id = report.id.value_or(QString());
+            EXPECT_EQ(report.acknowledged.value_or(false), held.value(id)) << id.toStdString();
+        }
+        EXPECT_FALSE(held.value(otherListed[u"id"_s].toString()));
+        QStringList rows;
+        for (const AlertRow &row : shown->alerts()->items())
+            rows.append(row.key);
+        EXPECT_EQ(listed(rows), listed(before));
+        EXPECT_EQ(groupedCount(ExamManagerState::bySeverity, 17), 2);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
+#include "features/console/media/EvidenceVideo.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/media_manager/screens/FirstRunPreference.h"
@@ -254,3 +255,129 @@ TEST_F(ConsoleScreensTest, TheCardThePaneTheRoomAndTheAvatarAsDrawn)
     QMetaObject::invokeMethod(back, "clicked");
     EXPECT_TRUE(waitUntil([&] { return item(u"onlineExamDetailAdminPage"_s) == nullptr; }));
 }
+
+// The group's users change while an examinee is shown: one who is no longer
+// in the group is no longer shown.
+TEST_F(ConsoleScreensTest, ThePaneClosesWhenItsExamineeLeavesTheGroup)
+{
+    ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile2"_s) != nullptr; }));
+    QQuickItem *tiles = item(u"examineeGrid"_s);
+    ASSERT_EQ(tiles->property("count").toInt(), 3);
+    QMetaObject::invokeMethod(item(u"examineeTile1"_s), "clicked");
+    QQuickItem *name = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (name = item(u"examineePaneName"_s)) != nullptr; }));
+    const QString shownName = name->property("text").toString();
+
+    // The group now holds its first examinee only.
+    service.environment("POST", u"console-load"_s, {{u"examinees"_s, 1}, {u"alerts"_s, 0}});
+    auto *grid = item(u"onlineExamDetailAdminPage"_s)->property("grid").value<QObject *>();
+    ASSERT_NE(grid, nullptr);
+    QMetaObject::invokeMethod(grid, "open");
+    ASSERT_TRUE(waitUntil([&] { return tiles->property("count").toInt() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return item(u"examineePane"_s) == nullptr; })) << shownName.toStdString();
+}
+
+namespace {
+
+// An evidence video answered with something that is no video, or found so in
+// the cache.
+struct EvidenceCase
+{
+    const char *name;
+    // The answer to the video's download; none: the service's own video.
+    QJsonObject scenario;
+    // Left in the cache by an earlier run.
+    QByteArray cached;
+};
+
+const QByteArray htmlPage = "<!doctype html><html><body>The service is busy</body></html>";
+
+class EvidenceCacheTest : public ConsoleScreensTest, public ::testing::WithParamInterface<EvidenceCase>
+{
+protected:
+    // The admin demo user's cache of evidence videos.
+    static QDir cache() { return QDir(EvidenceVideo::cacheFolder(u"103"_s)); }
+
+    QQuickItem *videoCard(const QString &videoId) const
+    {
+        for (QQuickItem *card : shownItems(window->contentItem(), u"videoCard"_s))
+            if (card->property("videoId").toString() == videoId)
+                return card;
+        return nullptr;
+    }
+
+    // The newest alert of the first examinee, whose evidence is two videos.
+    void openNewestAlert()
+    {
+        ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile0"_s) != nullptr; }));
+        QMetaObject::invokeMethod(item(u"examineeTile0"_s), "clicked");
+        ASSERT_TRUE(waitUntil([&] {
+            for (ManualTimer *timer : env->clock->runningTimers())
+                if (timer->interval() == 50)
+                    timer->fire();
+            return item(u"alertCard0"_s) != nullptr;
+        }));
+        QMetaObject::invokeMethod(item(u"alertCard0"_s), "clicked");
+        ASSERT_TRUE(waitUntil([&] { return videoCard(u"7001"_s) != nullptr; }));
+    }
+
+    static bool playing(QQuickItem *card)
+    {
+        return card && !shownItems(card, u"videoFrame"_s).isEmpty() && shownItems(card, u"videoError"_s).isEmpty()
+               && shownItems(card, u"videoLoading"_s).isEmpty();
+    }
+
+    // What the cache holds, part files included.
+    static QStringList cached() { return cache().entryList(QDir::Files | QDir::Hidden | QDir::System); }
+};
+
+} // namespace
+
+// Kept only when it is a video: an error page is said, nothing of it stays
+// for a later run, and the retry fetches the real video, which plays.
+TEST_P(EvidenceCacheTest, OnlyAVideoIsKept)
+{
+    const EvidenceCase &c = GetParam();
+    const QString path = cache().filePath(u"video_7001.mp4"_s);
+    if (!c.cached.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(cache().path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.cached);
+    }
+    if (!c.scenario.isEmpty())
+        service.addScenario(c.scenario);
+    openNewestAlert();
+    QQuickItem *card = videoCard(u"7001"_s);
+    if (!c.scenario.isEmpty()) {
+        ASSERT_TRUE(waitUntil([&] { return !shownItems(card, u"videoError"_s).isEmpty(); }));
+        // The other video is not affected; nothing of this one stays.
+        EXPECT_TRUE(waitUntil([&] { return playing(videoCard(u"7002"_s)); }));
+        EXPECT_EQ(cached(), QStringList{u"video_7002.mp4"_s});
+        service.clearScenarios();
+        QMetaObject::invokeMethod(shownItems(card, u"videoRetry"_s).value(0), "clicked");
+    }
+    EXPECT_TRUE(waitUntil([&] { return playing(videoCard(u"7001"_s)); }));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.read(12).mid(4, 4), "ftyp");
+    EXPECT_EQ(cached(), (QStringList{u"video_7001.mp4"_s, u"video_7002.mp4"_s}));
+    EXPECT_EQ(service.requestsTo(u"/storage/download/7001"_s).size(), c.scenario.isEmpty() ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoVideo, EvidenceCacheTest,
+    ::testing::Values(EvidenceCase{"AnHtmlPage",
+                                   {{"path", "/storage/download/7001"},
+                                    {"status", 200},
+                                    {"body", QString::fromLatin1(htmlPage)},
+                                    {"headers", QJsonObject{{"content-type", "text/html; charset=utf-8"}}}},
+                                   {}},
+                      EvidenceCase{"AnHtmlPageSaidToBeAVideo",
+                                   {{"path", "/storage/download/7001"},
+                                    {"status", 200},
+                                    {"body", QString::fromLatin1(htmlPage)},
+                                    {"headers", QJsonObject{{"content-type", "video/mp4"}}}},
+                                   {}},
+                      EvidenceCase{"AnHtmlPageInTheCache", {}, htmlPage}),
+    [](const ::testing::TestParamInfo<EvidenceCase> &info) { return std::string(info.param.name); });

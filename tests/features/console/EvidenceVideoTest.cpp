@@ -115,14 +115,15 @@ TEST(EvidenceVideoTest, TheCachedFileAppearsOnlyWhenComplete)
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 
     // A complete one is renamed into place.
+    const QByteArray whole = QByteArray("\0\0\0\x18", 4) + "ftypisom" + "whole";
     EvidenceVideoFile complete(path);
     ASSERT_TRUE(complete.begin({}, &error));
-    ASSERT_TRUE(complete.write("whole", &error));
+    ASSERT_TRUE(complete.write(whole, &error));
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_TRUE(complete.commit(&error)) << error.toStdString();
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), "whole");
+    EXPECT_EQ(written.readAll(), whole);
 
     // A body past the bound is refused.
     EvidenceVideoFile large(folder.filePath(u"video_8.mp4"_s), 8);

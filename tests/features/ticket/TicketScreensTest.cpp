@@ -242,7 +242,7 @@ TEST_F(TicketScreensTest, StaffWithoutConversationsSeeTheEmptyListAndTheMessageI
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 
-TEST_F(TicketScreensTest, AFailedSendKeepsTheTextAndShowsNothing)
+TEST_F(TicketScreensTest, AFailedSendKeepsTheTextAndSaysWhy)
 {
     open(ExamService::demoIdentifier, 1280, 800);
     ASSERT_TRUE(waitUntil([&] { return bubbleTexts().contains(u"دوربین شناخته نمی‌شود"_s); }));
@@ -263,5 +263,11 @@ TEST_F(TicketScreensTest, AFailedSendKeepsTheTextAndShowsNothing)
     EXPECT_EQ(requestsTo(u"POST"_s, u"/tickets/2"_s), 1);
     EXPECT_EQ(fieldText(), u"نمی‌رسد"_s);
     EXPECT_EQ(bubbleTexts().size(), before);
-    EXPECT_EQ(messages.warnings(), QStringList());
+    // Said in the snack bar, and logged once.
+    QQuickItem *said = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (said = item(u"ticketSendFailureMessage"_s)) != nullptr; }));
+    EXPECT_EQ(said->property("text").toString(), Translator::instance().t(u"errors.status"_s, {{u"status"_s, 500}}));
+    EXPECT_EQ(item(u"ticketSendFailureTitle"_s)->property("text").toString(),
+              Translator::instance().t(u"tickets.sendFailed"_s));
+    EXPECT_EQ(messages.warnings().size(), 1) << messages.warnings().join(u"\n"_s).toStdString();
 }

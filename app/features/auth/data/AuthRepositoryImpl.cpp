@@ -44,6 +44,13 @@ void AuthRepositoryImpl::existUser(const ExistUserRequest &request, QObject *con
             done(failure<AuthExistsModel>(result.left().text()));
             return;
         }
+        // An identifier the service does not know can go no further: the
+        // same failure a sign-in with it gets, rather than nothing at all.
+        if (!result.right().exists) {
+            logger().warning(QStringLiteral("Checking the identifier failed"), userNotFound);
+            done(failure<AuthExistsModel>(userNotFound));
+            return;
+        }
         done(success(result.right()));
     });
 }

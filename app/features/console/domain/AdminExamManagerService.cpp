@@ -104,6 +104,13 @@ void AdminExamManagerService::publishStatus(ResponseStatus status, std::optional
     publish(_state.copyWith({.status = status, .error = std::move(error)}));
 }
 
+void AdminExamManagerService::publishFailure(const QString &batchKey, const QString &text)
+{
+    QMap<QString, QString> failures = _state.loadFailures;
+    failures.insert(batchKey, text);
+    publish(_state.copyWith({.status = ResponseStatus::ERROR, .error = text, .loadFailures = std::move(failures)}));
+}
+
 void AdminExamManagerService::later(std::function<void()> task)
 {
     if (_wiring.clock)
@@ -142,6 +149,7 @@ void AdminExamManagerService::onExamsChanged()
     // The examinee goes with the exam: choosing the same one again in the
     // new exam is a new selection, which loads that examinee's reports.
     _userId = std::nullopt;
+    _selectionLoaded = std::nullopt;
     publish(_state.copyWith({.selectedUser = std::optional<UserModel>(), .selectedExam = exam}));
 }
 
@@ -153,11 +161,26 @@ void AdminExamManagerService::onUsersChanged()
         return;
     _userId = id;
     publish(_state.copyWith({.selectedUser = user}));
-    loadSelection(id);
+    // No examinee is selected any more: nothing to load.
+    if (id)
+        loadSelection(id);
+}
+
+void AdminExamManagerService::showSelection()
+{
+    if (_userId && _selectionLoaded != _userId)
+        loadSelection(_userId);
+}
+
+void AdminExamManagerService::reloadSelection()
+{
+    if (_userId)
+        loadSelection(_userId);
 }
 
 void AdminExamManagerService::loadSelection(std::optional<qint64> studentId)
 {
+    _selectionLoaded = studentId;
     QPointer<AdminExamManagerService> self(this);
     getReports(ReportsQuery{std::nullopt, 1, alertSeverities(), studentId}, [self, studentId](const auto &) {
         if (!self)
@@ -235,7 +258,7 @@ void AdminExamManagerService::getReports(const ReportsQuery &query, Reply<Report
             examId, page, pageSize, severities, studentId, [self, key, page, reply](const Result<ReportPage> &result) {
                 if (self && !self->_disposed) {
                     if (result.isLeft()) {
-                        self->publishStatus(ResponseStatus::ERROR, result.left());
+                        self->publishFailure(key, result.left());
                     } else {
                         QList<FetchItemsEntity<ReportModel>> pages = self->_state.userReports;
                         // A first page starts the batch again: pages held from
@@ -247,8 +270,11 @@ void AdminExamManagerService::getReports(const ReportsQuery &query, Reply<Report
                         FetchItemsEntityExtension::addReportPage(pages, int(page), key,
                                                                  loaded.data.value_or(QList<ReportModel>()),
                                                                  int(loaded.total.value_or(0)));
-                        self->publish(self->_state.copyWith(
-                            {.userReports = std::move(pages), .status = ResponseStatus::SUCCESS}));
+                        QMap<QString, QString> failures = self->_state.loadFailures;
+                        failures.remove(key);
+                        self->publish(self->_state.copyWith({.userReports = std::move(pages),
+                                                             .status = ResponseStatus::SUCCESS,
+                                                             .loadFailures = std::move(failures)}));
                     }
                 }
                 answer(reply, result);
@@ -283,7 +309,7 @@ void AdminExamManagerService::getGroupedReports(const GroupsQuery &query, Reply<
             [self, key, page, reply](const Result<GroupPage> &result) {
                 if (self && !self->_disposed) {
                     if (result.isLeft()) {
-                        self->publishStatus(ResponseStatus::ERROR, result.left());
+                        self->publishFailure(key, result.left());
                     } else {
                         QList<FetchItemsEntity<GroupReportModel>> pages = self->_state.groupReports;
                         pages.removeIf([&key](const auto &held) { return held.batchId == key; });
@@ -291,8 +317,11 @@ void AdminExamManagerService::getGroupedReports(const GroupsQuery &query, Reply<
                         FetchItemsEntityExtension::addReportPage(pages, int(page), key,
                                                                  loaded.data.value_or(QList<GroupReportModel>()),
                                                                  int(loaded.total.value_or(0)));
-                        self->publish(self->_state.copyWith(
-                            {.groupReports = std::move(pages), .status = ResponseStatus::SUCCESS}));
+                        QMap<QString, QString> failures = self->_state.loadFailures;
+                        failures.remove(key);
+                        self->publish(self->_state.copyWith({.groupReports = std::move(pages),
+                                                             .status = ResponseStatus::SUCCESS,
+                                                             .loadFailures = std::move(failures)}));
                     }
                 }
                 answer(reply, result);
@@ -330,15 +359,20 @@ void AdminExamManagerService::acknowledgeReport(const QString &reportId, Reply<R
 {
     publishStatus(ResponseStatus::LOADING);
     if (!_wiring.repository) {
-        publishStatus(ResponseStatus::ERROR);
-        return answer(reply, failure<ReportModel>(text(u"consoleClosed"_s)));
+        const QString error = text(u"consoleClosed"_s);
+        publishStatus(ResponseStatus::ERROR, error);
+        return answer(reply, failure<ReportModel>(error));
     }
     QPointer<AdminExamManagerService> self(this);
     _wiring.repository->acknowledgeReport(
         reportId, [self, reportId, reply = std::move(reply)](const Result<ReportModel> &result) {
             if (self && !self->_disposed) {
                 if (result.isLeft()) {
-                    self->publishStatus(ResponseStatus::ERROR);
+                    self->publishStatus(ResponseStatus::ERROR, result.left());
+                    const std::optional<qint64> selected = self->_state.selectedUser ? self->_state.selectedUser->id
+                                                                                     : std::nullopt;
+                    if (selected)
+                        self->reloadExaminee(selected, {});
                 } else {
                     const ReportModel &updated = result.right();
                     self->publish(self->_state.copyWith(

@@ -82,8 +82,18 @@ public:
     // about the same examinee that come with it; `done` runs when those loads
     // are done.
     void addReport(const ReportModel &report, std::function<void()> done = {});
+    // The pane about the selected examinee appeared: their alerts and both
+    // groupings load, unless a selection of this examinee already loaded or
+    // is loading them. The pane and a new selection thus ask once between
+    // them.
+    void showSelection();
+    // The selected examinee's alerts and groupings once more (a retry).
+    void reloadSelection();
     void getReports(const ReportsQuery &query, Reply<ReportPage> reply = {});
     void getGroupedReports(const GroupsQuery &query, Reply<GroupPage> reply = {});
+    // A failed acknowledgement (an answer about another report included)
+    // leaves the lists as they were and reloads the selected examinee's
+    // alerts and groups, since what the service holds is no longer known.
     void acknowledgeReport(const QString &reportId, Reply<ReportModel> reply = {});
     void sendExpulsionWarning(ActionType action, const QString &message, SeverityLevel severity,
                               Reply<SendExpulsionWarningResponseModel> reply = {});
@@ -98,6 +108,8 @@ public:
 private:
     void publish(ExamManagerState next);
     void publishStatus(ResponseStatus status, std::optional<std::optional<QString>> error = std::nullopt);
+    // A load of the batch failed: ERROR with the text, filed under the batch.
+    void publishFailure(const QString &batchKey, const QString &text);
     void onSocketChanged();
     void onExamsChanged();
     void onUsersChanged();
@@ -118,6 +130,8 @@ private:
     qint64 _socketReportsSeen = 0;
     std::optional<qint64> _examId;
     std::optional<qint64> _userId;
+    // The examinee whose alerts and groupings were last asked for.
+    std::optional<qint64> _selectionLoaded;
     bool _disposed = false;
 };
 

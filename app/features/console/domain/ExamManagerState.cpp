@@ -83,6 +83,11 @@ QList<GroupReportModel> ExamManagerState::groupfetch(const std::optional<QString
     return FetchItemsEntityExtension::fetch(groupReports, batchKey(extra));
 }
 
+QString ExamManagerState::loadFailure(const std::optional<QString> &extra) const
+{
+    return loadFailures.value(batchKey(extra));
+}
+
 int ExamManagerState::groupPage(const std::optional<QString> &extra, std::optional<qint64> studentId) const
 {
     return FetchItemsEntityExtension::page(groupReports, batchKey(extra, studentId));
@@ -105,6 +110,8 @@ ExamManagerState ExamManagerState::copyWith(Changes changes) const
         next.listStatus = *changes.listStatus;
     if (changes.error)
         next.error = std::move(*changes.error);
+    if (changes.loadFailures)
+        next.loadFailures = std::move(*changes.loadFailures);
     return next;
 }
 
@@ -114,9 +121,13 @@ QString ExamManagerState::toString() const
                                       [](const ReportModel &report) { return report.toString(); });
     const QString groups = pagesText(groupReports, u"GroupReportModel"_s,
                                      [](const GroupReportModel &group) { return group.toString(); });
-    return u"ExamManagerState(userReports: %1, groupReports: %2, selectedUser: %3, selectedExam: %4, status: %5, "
-           u"listStatus: %6, error: %7)"_s.arg(reports, groups, optionalText(selectedUser), optionalText(selectedExam),
-                                               enumText(status), enumText(listStatus), error.value_or(u"null"_s));
+    QStringList failures;
+    for (auto failure = loadFailures.cbegin(); failure != loadFailures.cend(); ++failure)
+        failures.append(failure.key() + u": "_s + failure.value());
+    return u"ExamManagerState(userReports: %1, groupReports: %2, selectedUser: %3, selectedExam: %4, "
+           u"loadFailures: {%5}, status: %6, listStatus: %7, error: %8)"_s.arg(
+               reports, groups, optionalText(selectedUser), optionalText(selectedExam), failures.join(u", "_s),
+               enumText(status), enumText(listStatus), error.value_or(u"null"_s));
 }
 
 size_t qHash(const ExamManagerState &state, size_t seed)
@@ -134,6 +145,8 @@ size_t qHash(const ExamManagerState &state, size_t seed)
     }
     seed = qHashMulti(seed, state.selectedUser ? state.selectedUser->id.value_or(-1) : -2);
     seed = state.selectedExam ? qHash(*state.selectedExam, seed) : qHashMulti(seed, 0);
+    for (auto failure = state.loadFailures.cbegin(); failure != state.loadFailures.cend(); ++failure)
+        seed = qHashMulti(seed, failure.key(), failure.value());
     return qHashMulti(seed, int(state.status), int(state.listStatus), state.error.value_or(QString()),
                       state.error.has_value());
 }

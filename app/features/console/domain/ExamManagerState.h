@@ -9,13 +9,16 @@
 #include "features/exam/data/ExamModel.h"
 #include "features/user/data/models/UserModel.h"
 
+#include <QMap>
+
 #include <optional>
 
 namespace exam {
 
 // What the proctor console holds: the cached report pages of every batch it
 // loaded (each page filed under its batch key), the grouped reports, the
-// examinee and exam it works on, and the status of the last operation.
+// examinee and exam it works on, the status of the last operation, and the
+// batches whose last load failed.
 struct ExamManagerState
 {
     QList<FetchItemsEntity<ReportModel>> userReports;
@@ -25,6 +28,10 @@ struct ExamManagerState
     ResponseStatus status = ResponseStatus::INIT;
     ReportListStatus listStatus = ReportListStatus::NORMAL;
     std::optional<QString> error;
+    // Batch key to the failure text of that batch's last load; a batch leaves
+    // it when a load of it succeeds. The status above belongs to whichever
+    // load ended last, so it cannot tell which list is missing.
+    QMap<QString, QString> loadFailures;
 
     // The extra texts of the batches the console uses.
     static QString severityExtra(const QList<ReportSeverity> &severities);
@@ -49,6 +56,8 @@ struct ExamManagerState
     bool hasMore(const std::optional<QString> &extra = std::nullopt) const;
     // Every group of the selected examinee's grouped batch.
     QList<GroupReportModel> groupfetch(const std::optional<QString> &extra = std::nullopt) const;
+    // Why the selected examinee's batch did not load; empty when it did.
+    QString loadFailure(const std::optional<QString> &extra = std::nullopt) const;
     int groupPage(const std::optional<QString> &extra = std::nullopt,
                   std::optional<qint64> studentId = std::nullopt) const;
 
@@ -61,6 +70,7 @@ struct ExamManagerState
         std::optional<ResponseStatus> status;
         std::optional<ReportListStatus> listStatus;
         std::optional<std::optional<QString>> error;
+        std::optional<QMap<QString, QString>> loadFailures;
     };
     ExamManagerState copyWith(Changes changes) const;
 

@@ -5,6 +5,8 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "features/user/domain/UserProvider.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace exam {
@@ -75,8 +77,29 @@ void ExamineeGrid::open()
     const QString examId = QString::number(*exam->id);
     if (EnvironmentSocketService *s = socket())
         s->connect(examId, EnvironmentSocketService::Role::Proctor);
-    if (UserProvider *u = users())
-        u->getUsersGroup(examId);
+    loadUsers(examId);
+}
+
+void ExamineeGrid::retry()
+{
+    const ExamProvider *provider = exams();
+    const std::optional<ExamModel> exam = provider ? provider->state().selectedExam : std::nullopt;
+    if (exam && exam->id)
+        loadUsers(QString::number(*exam->id));
+}
+
+void ExamineeGrid::loadUsers(const QString &examId)
+{
+    UserProvider *u = users();
+    if (!u)
+        return;
+    QPointer<ExamineeGrid> self(this);
+    u->getUsersGroup(examId, [self](const Result<QList<UserModel>> &result) {
+        if (!self)
+            return;
+        self->_loadError = result.isLeft() ? result.left() : QString();
+        emit self->stateChanged();
+    });
 }
 
 void ExamineeGrid::select(int userIndex)

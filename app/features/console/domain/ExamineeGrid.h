@@ -20,6 +20,8 @@ class ExamineeGrid : public exam::Notifier
     Q_PROPERTY(QString examTitle READ examTitle NOTIFY stateChanged)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY stateChanged)
     Q_PROPERTY(QString selectedName READ selectedName NOTIFY stateChanged)
+    // Why the group's users did not load; empty when they did.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY stateChanged)
     Q_PROPERTY(exam::RecordListModel *examinees READ examinees CONSTANT)
 public:
     using Examinees = KeyedListModel<ExamineeRow, QString>;
@@ -38,11 +40,14 @@ public:
     QString examTitle() const;
     bool hasSelection() const;
     QString selectedName() const;
+    QString loadError() const { return _loadError; }
     Examinees *examinees() { return &_examinees; }
 
     // Connects the exam's live reports and loads its group's users; without
     // a selected exam it does nothing.
     Q_INVOKABLE void open();
+    // The group's users once more, after a failed load.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void select(int userIndex);
     // The grid's columns for its width, with or without the side pane.
     Q_INVOKABLE int columns(qreal width, bool paneShown) const;
@@ -51,6 +56,7 @@ public:
 
 private:
     void refresh();
+    void loadUsers(const QString &examId);
     UserProvider *users() const;
     ExamProvider *exams() const;
     EnvironmentSocketService *socket() const;
@@ -60,6 +66,7 @@ private:
     ProviderSubscription _socket;
     ProviderSubscription _console;
     Examinees _examinees;
+    QString _loadError;
 };
 
 } // namespace exam

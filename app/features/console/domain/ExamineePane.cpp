@@ -31,8 +31,6 @@ ExamineePane::ExamineePane(const Wiring &wiring, QObject *parent)
         _console = wiring.console([this] { refresh(); });
     if (wiring.users)
         _users = wiring.users([this] { onUsersChanged(); });
-    const UserProvider *u = users();
-    _userId = u && u->state().user ? u->state().user->id : std::nullopt;
     refresh();
 }
 
@@ -84,15 +82,14 @@ bool ExamineePane::loadingMore() const
 
 void ExamineePane::open()
 {
-    AdminExamManagerService *c = console();
-    if (!c)
-        return;
-    QPointer<AdminExamManagerService> service(c);
-    c->getGroupedReports({ExamManagerState::byType, std::nullopt, std::nullopt}, [service](const auto &) {
-        if (service)
-            service->getGroupedReports({ExamManagerState::bySeverity, std::nullopt, std::nullopt});
-    });
-    c->getReports({std::nullopt, std::nullopt, AdminExamManagerService::alertSeverities(), std::nullopt});
+    if (AdminExamManagerService *c = console())
+        c->showSelection();
+}
+
+void ExamineePane::retry()
+{
+    if (AdminExamManagerService *c = console())
+        c->reloadSelection();
 }
 
 void ExamineePane::loadMoreAlerts()
@@ -105,8 +102,14 @@ void ExamineePane::loadMoreAlerts()
 
 void ExamineePane::acknowledge(const QString &reportId)
 {
-    if (AdminExamManagerService *c = console())
-        c->acknowledgeReport(reportId);
+    AdminExamManagerService *c = console();
+    if (!c)
+        return;
+    QPointer<ExamineePane> self(this);
+    c->acknowledgeReport(reportId, [self](const Result<ReportModel> &result) {
+        if (self && result.isLeft())
+            emit self->actionFailed(result.left());
+    });
 }
 
 void ExamineePane::expel()
@@ -125,20 +128,7 @@ void ExamineePane::warn()
 
 void ExamineePane::onUsersChanged()
 {
-    const UserProvider *u = users();
-    const std::optional<qint64> id = u && u->state().user ? u->state().user->id : std::nullopt;
-    if (id != _userId) {
-        _userId = id;
-        if (AdminExamManagerService *c = console(); c && id) {
-            // The progress, the score and the alert list each reload for the
-            // new examinee. The alerts start again from page 1: their batch
-            // may hold pages from an earlier visit, and a next page after
-            // them would repeat or misorder reports.
-            c->getGroupedReports({ExamManagerState::byType, std::nullopt, id});
-            c->getGroupedReports({ExamManagerState::bySeverity, std::nullopt, id});
-            c->getReports({std::nullopt, 1, AdminExamManagerService::alertSeverities(), id});
-        }
-    }
+    // A new selection's loads are the console's own.
     refresh();
 }
 
@@ -188,6 +178,10 @@ void ExamineePane::refresh()
         const ExamManagerState &state = c->state();
         _progress = PreExamProgress::fromTypeGroups(state.groupfetch(ExamManagerState::byType));
         _score = SecurityScore::fromSeverityGroups(state.groupfetch(ExamManagerState::bySeverity));
+        _alertsError = state.loadFailure(severityExtra());
+        _groupsError = state.loadFailure(ExamManagerState::byType);
+        if (_groupsError.isEmpty())
+            _groupsError = state.loadFailure(ExamManagerState::bySeverity);
         QList<AlertRow> rows;
         QSet<QString> seen;
         for (const ReportModel &report : state.reportfetch(severityExtra())) {

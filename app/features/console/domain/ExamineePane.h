@@ -18,8 +18,9 @@ class UserProvider;
 
 // The side pane about the selected examinee: their pre-exam steps, security
 // score, stored face pictures and alerts, and the proctor's actions on them.
-// It reloads the examinee's groups and first alert page whenever the
-// selection changes while it is shown.
+// The console loads the examinee's groups and first alert page when the
+// selection changes; the pane asks for them when it appears only if no
+// selection of that examinee has.
 class ExamineePane : public exam::Notifier
 {
     Q_OBJECT
@@ -30,6 +31,10 @@ class ExamineePane : public exam::Notifier
     Q_PROPERTY(QList<bool> connectorsLit READ connectorsLit NOTIFY stateChanged)
     Q_PROPERTY(int score READ score NOTIFY stateChanged)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY stateChanged)
+    // Why the alerts, or the groupings behind the steps and the score, did
+    // not load; empty when they did.
+    Q_PROPERTY(QString alertsError READ alertsError NOTIFY stateChanged)
+    Q_PROPERTY(QString groupsError READ groupsError NOTIFY stateChanged)
     Q_PROPERTY(exam::RecordListModel *faces READ faces CONSTANT)
     Q_PROPERTY(exam::RecordListModel *alerts READ alerts CONSTANT)
 public:
@@ -49,12 +54,16 @@ public:
     QList<bool> connectorsLit() const;
     int score() const { return _score; }
     bool loadingMore() const;
+    QString alertsError() const { return _alertsError; }
+    QString groupsError() const { return _groupsError; }
     Faces *faces() { return &_faces; }
     Alerts *alerts() { return &_alerts; }
 
-    // The pane's first loads each time it appears: the examinee's groups by
-    // type and by severity, then the next page of their alerts.
+    // The pane appeared: the examinee's alerts and groups, unless the
+    // selection already asked for them.
     Q_INVOKABLE void open();
+    // The examinee's alerts and groups once more, after a failed load.
+    Q_INVOKABLE void retry();
     // The list scrolled near its end: the next alert page, unless one is
     // loading or the batch is complete.
     Q_INVOKABLE void loadMoreAlerts();
@@ -68,6 +77,10 @@ public:
 
     void onDispose() override;
 
+signals:
+    // A proctor's action failed; `text` says why.
+    void actionFailed(const QString &text);
+
 private:
     void onUsersChanged();
     void refresh();
@@ -76,9 +89,10 @@ private:
 
     ProviderSubscription _users;
     ProviderSubscription _console;
-    std::optional<qint64> _userId;
     PreExamProgress _progress;
     int _score = 100;
+    QString _alertsError;
+    QString _groupsError;
     Faces _faces;
     Alerts _alerts;
 };

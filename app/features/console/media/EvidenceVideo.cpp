@@ -135,9 +135,18 @@ void EvidenceVideo::initialise()
     }
     const QString path = folder + u"/video_%1.mp4"_s.arg(id);
     if (QFile::exists(path)) {
-        qInfo().noquote() << "Video file already exists, using cached version: " + path;
-        openFile(path, true);
-        return;
+        // A file that does not even begin as a video (kept by an earlier
+        // version that took any answer) is fetched again without trying it.
+        QFile cached(path);
+        if (cached.open(QIODevice::ReadOnly)
+            && EvidenceVideoFile::looksLikeVideo(cached.read(EvidenceVideoFile::signatureBytes))) {
+            qInfo().noquote() << "Video file already exists, using cached version: " + path;
+            openFile(path, true);
+            return;
+        }
+        cached.close();
+        qInfo().noquote() << "Cached file is no video, will re-download: " + path;
+        QFile::remove(path);
     }
     download(id, path);
 }
@@ -158,14 +167,16 @@ void EvidenceVideo::openFile(const QString &path, bool cached)
             emit self->stateChanged();
             return;
         }
+        QFile::remove(path);
         if (cached) {
             qInfo().noquote() << "Error with cached file, will re-download: " + *error;
-            QFile::remove(path);
             self->_player->deleteLater();
             self->_player = nullptr;
             self->download(videoId.toLongLong(), path);
             return;
         }
+        // Not kept: the next attempt, in this run or a later one, fetches
+        // it again instead of failing on the same file.
         self->failWithCause(u"cause_not_playable"_s, *error);
     });
 }
@@ -195,12 +206,17 @@ void EvidenceVideo::download(qint64 id, const QString &path)
         self->_request = nullptr;
         if (result.isLeft()) {
             file->abandon();
+            if (file->refusedAsNoVideo()) {
+                self->failWithCause(u"cause_not_a_video"_s, result.left().text());
+                return;
+            }
+            qWarning().noquote() << "Evidence video" << self->_videoId << "failed:" << result.left().text();
             self->fail(text(u"error_video_initialization_failed"_s));
             return;
         }
         QString error;
         if (!file->commit(&error)) {
-            self->failWithCause(u"cause_not_saved"_s, error);
+            self->failWithCause(file->refusedAsNoVideo() ? u"cause_not_a_video"_s : u"cause_not_saved"_s, error);
             return;
         }
         qInfo().noquote() << "Video file saved to: " + path;

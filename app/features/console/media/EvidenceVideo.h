@@ -11,7 +11,9 @@ namespace exam {
 
 // An alert's evidence video for its card: downloaded once per signed-in user
 // into their cache folder through the authenticated client, then opened in
-// a player. A cached file that fails to open is deleted and fetched again.
+// a player. Only a video is kept (EvidenceVideoFile); a downloaded file that
+// fails to open is deleted, and a cached one that does not begin as a video
+// or fails to open is deleted and fetched again.
 class EvidenceVideo : public QObject, public QQmlParserStatus
 {
     Q_OBJECT

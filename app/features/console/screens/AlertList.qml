@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import Exam.Core
 import Exam.Util
 
 // The selected examinee's critical, high and medium alerts, newest first;
@@ -12,14 +13,33 @@ Item {
 
     property var alerts
     property bool loadingMore: false
+    // Why the alerts did not load: said in place of the list, or above the
+    // alerts still held from before.
+    property string error
+
+    readonly property bool hasRows: !!list.alerts && list.alerts.count > 0
 
     signal nearEnd()
     signal acknowledge(string reportId)
+    signal retry()
+
+    LoadFailure {
+        id: failure
+        objectName: "alertListFailure"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: list.hasRows ? parent.top : undefined
+        anchors.verticalCenter: list.hasRows ? undefined : parent.verticalCenter
+        visible: list.error.length > 0
+        title: I18n.t("console.alertsLoadFailed")
+        error: list.error
+        onRetry: list.retry()
+    }
 
     Column {
         objectName: "alertListEmpty"
         anchors.centerIn: parent
-        visible: !list.alerts || list.alerts.count === 0
+        visible: !list.hasRows && !failure.visible
         spacing: 8
         Icon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -37,7 +57,8 @@ Item {
         id: rows
         objectName: "alertRows"
         anchors.fill: parent
-        visible: list.alerts !== null && list.alerts.count > 0
+        anchors.topMargin: failure.visible ? failure.height + 8 : 0
+        visible: list.hasRows
         clip: true
         model: list.alerts
         delegate: Column {

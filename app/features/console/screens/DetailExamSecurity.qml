@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Core
 import Exam.Console
 import Exam.Util
 
@@ -13,11 +14,23 @@ RowLayout {
 
     ExamineePaneWatch { id: watch }
     readonly property ExamineePane pane: watch.notifier
+    readonly property string groupsError: pane ? pane.groupsError : ""
 
     spacing: 12
 
     // The first loads once the pane is on screen.
     Timer { interval: 0; running: true; onTriggered: if (panel.pane) panel.pane.open() }
+
+    // A proctor's action that failed says why.
+    Connections {
+        target: panel.pane
+        function onActionFailed(text: string) { actionFailure.show(text) }
+    }
+    SnackBar {
+        id: actionFailure
+        objectName: "consoleSnackBar"
+        error: true
+    }
 
     Frame {
         objectName: "roomColumn"
@@ -54,7 +67,19 @@ RowLayout {
         ColumnLayout {
             anchors.fill: parent
             spacing: 0
+            // The steps and the score come from the groupings: without them
+            // the pane says why rather than showing empty steps and a full
+            // score.
+            LoadFailure {
+                objectName: "groupsFailure"
+                Layout.fillWidth: true
+                visible: panel.groupsError.length > 0
+                title: I18n.t("console.groupsLoadFailed")
+                error: panel.groupsError
+                onRetry: if (panel.pane) panel.pane.retry()
+            }
             ProgressBarCard {
+                visible: panel.groupsError.length === 0
                 Layout.fillWidth: true
                 ticked: panel.pane ? panel.pane.stepsTicked : []
                 failed: panel.pane ? panel.pane.stepsFailed : []
@@ -72,6 +97,7 @@ RowLayout {
                     pictures: panel.pane ? panel.pane.faces : null
                 }
                 GaugeView {
+                    visible: panel.groupsError.length === 0
                     Layout.preferredWidth: 200
                     Layout.fillHeight: true
                     score: panel.pane ? panel.pane.score : 100
@@ -83,6 +109,8 @@ RowLayout {
                 Layout.fillHeight: true
                 alerts: panel.pane ? panel.pane.alerts : null
                 loadingMore: panel.pane ? panel.pane.loadingMore : false
+                error: panel.pane ? panel.pane.alertsError : ""
+                onRetry: if (panel.pane) panel.pane.retry()
                 onNearEnd: if (panel.pane) panel.pane.loadMoreAlerts()
                 onAcknowledge: reportId => { if (panel.pane) panel.pane.acknowledge(reportId) }
             }

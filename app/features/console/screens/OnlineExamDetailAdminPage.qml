@@ -60,6 +60,17 @@ Item {
                     iconInset: 12
                 }
 
+                // The group's users did not load: said above whatever tiles
+                // an earlier load left.
+                LoadFailure {
+                    objectName: "examineesFailure"
+                    Layout.fillWidth: true
+                    visible: !!page.grid && page.grid.loadError.length > 0
+                    title: I18n.t("console.examineesLoadFailed")
+                    error: page.grid ? page.grid.loadError : ""
+                    onRetry: page.grid.retry()
+                }
+
                 GridView {
                     id: tiles
                     objectName: "examineeGrid"

@@ -46,6 +46,7 @@ Item {
             color: Theme.colors.error
         }
         IconButton {
+            objectName: "videoRetry"
             Layout.alignment: Qt.AlignHCenter
             iconName: "refresh"
             Accessible.name: I18n.t("console.video.retry")

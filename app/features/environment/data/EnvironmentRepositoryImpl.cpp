@@ -1,6 +1,7 @@
 #include "features/environment/data/EnvironmentRepositoryImpl.h"
 
 #include "core/logging/Logger.h"
+#include "shared/http/HttpReply.h"
 
 #include <QJsonDocument>
 
@@ -149,7 +150,20 @@ void EnvironmentRepositoryImpl::getGroupedExamReports(qint64 examId, const QStri
 
 void EnvironmentRepositoryImpl::acknowledgeReport(const QString &reportId, Reply<ReportModel> reply)
 {
-    _api->acknowledgeReport(reportId, QString(), folded(std::move(reply)));
+    const QString logAs = u"Failed to acknowledge the report"_s;
+    _api->acknowledgeReport(reportId, QString(),
+                            [reportId, logAs, reply = std::move(reply)](const Either<HttpError, ReportModel> &result) {
+                                // The answer stands for the report acknowledged: one about another
+                                // report (or none) would put that record in the requested one's
+                                // place, so the console cannot use it.
+                                if (result.isRight() && result.right().id != reportId) {
+                                    logger().error(logAs, u"the answer is about report \"%1\", not \"%2\""_s.arg(
+                                                              result.right().id.value_or(u"(none)"_s), reportId));
+                                    reply(failure<ReportModel>(HttpReply::unreadableAnswer()));
+                                    return;
+                                }
+                                folded(reply, logAs)(result);
+                            });
 }
 
 void EnvironmentRepositoryImpl::sendExpulsionWarning(const SendExpulsionWarningDto &warning,

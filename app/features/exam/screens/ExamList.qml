@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.Core
+import Exam.Util
 import Exam.Exam
 
 // The exams: a grid of the selected tab in a wide window, every exam in one
@@ -36,23 +37,20 @@ Item {
     Item {
         anchors.fill: parent
         visible: list.wide
-        ColumnLayout {
-            anchors.fill: parent
-            visible: !!list.catalogue && list.catalogue.status === ResponseStatus.ERROR && !list.catalogue.hasExams
-            Label {
-                objectName: "loadFailureTitle"
-                Layout.alignment: Qt.AlignHCenter
-                text: I18n.t("catalogue.loadFailed")
-                font.bold: true
-            }
-            Label {
-                objectName: "loadFailure"
-                Layout.alignment: Qt.AlignHCenter
-                text: list.catalogue ? list.catalogue.error : ""
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-            }
-            Button { objectName: "retryButton"; highlighted: true; Layout.alignment: Qt.AlignHCenter; text: I18n.t("catalogue.retry"); onClicked: list.catalogue.reload() }
+        // Without exams to show, the failure takes the grid's place; with
+        // exams from an earlier load, it sits above them, so a stale list
+        // never passes for a current one.
+        LoadFailure {
+            id: gridFailure
+            readonly property bool stale: !!list.catalogue && list.catalogue.hasExams
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: stale ? parent.top : undefined
+            anchors.verticalCenter: stale ? undefined : parent.verticalCenter
+            visible: !!list.catalogue && list.catalogue.status === ResponseStatus.ERROR
+            title: I18n.t("catalogue.loadFailed")
+            error: list.catalogue ? list.catalogue.error : ""
+            onRetry: list.catalogue.reload()
         }
         // Every card is as tall as this one, whatever its exam.
         ExamCard {
@@ -70,6 +68,7 @@ Item {
             id: cards
             objectName: "examGrid"
             anchors.fill: parent
+            anchors.topMargin: gridFailure.visible && gridFailure.stale ? gridFailure.height + 8 : 0
             clip: true
             readonly property int columns: list.catalogue ? list.catalogue.gridColumns(width) : 1
             cellWidth: width / columns

@@ -1,16 +1,16 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Exam.Core
+import Exam.Util
 import Exam.Exam
 
 // The narrow list's footer: why the list did not load, and a retry. It reads
 // the catalogue itself, since a view's footer cannot reach the list's ids.
-ColumnLayout {
+LoadFailure {
     width: ListView.view ? ListView.view.width : 0
     visible: !!exams.notifier && exams.notifier.status === ResponseStatus.ERROR
     ExamWatch { id: exams }
-    Label { objectName: "loadFailureTitle"; Layout.alignment: Qt.AlignHCenter; text: I18n.t("catalogue.loadFailed"); font.bold: true }
-    Label { objectName: "loadFailure"; Layout.alignment: Qt.AlignHCenter; text: exams.notifier ? exams.notifier.error : ""; textFormat: Text.PlainText; wrapMode: Text.Wrap }
-    Button { objectName: "retryButton"; highlighted: true; Layout.alignment: Qt.AlignHCenter; text: I18n.t("catalogue.retry"); onClicked: exams.notifier.reload() }
+    title: I18n.t("catalogue.loadFailed")
+    error: exams.notifier ? exams.notifier.error : ""
+    onRetry: exams.notifier.reload()
 }

@@ -1,5 +1,6 @@
 #include "features/ticket/domain/TicketBoard.h"
 
+#include "core/logging/Logger.h"
 #include "features/ticket/domain/TicketProvider.h"
 #include "features/user/data/models/UserHelper.h"
 #include "features/user/domain/ProfileProvider.h"
@@ -43,7 +44,7 @@ TicketBoard::TicketBoard(TicketProvider *tickets, ProfileProvider *profile, QObj
     if (_tickets)
         connect(_tickets, &Notifier::stateChanged, this, &TicketBoard::refresh);
     if (_profile)
-        connect(_profile, &Notifier::stateChanged, this, &TicketBoard::refresh);
+        connect(_profile, &Notifier::stateChanged, this, &TicketBoard::onProfileChanged);
     refresh();
 }
 
@@ -182,16 +183,79 @@ void TicketBoard::refresh()
     emit stateChanged();
 }
 
+QString TicketBoard::profileError() const
+{
+    return _profile && !hasUser() ? _profile->error() : QString();
+}
+
+QString TicketBoard::conversationsError() const
+{
+    return _tickets && isStaff() ? _tickets->state().conversationsError.value_or(QString()) : QString();
+}
+
+QString TicketBoard::ticketsError() const
+{
+    return _tickets && hasUser() ? _tickets->state().ticketsError.value_or(QString()) : QString();
+}
+
+void TicketBoard::onProfileChanged()
+{
+    if (_conversationsWanted && hasUser()) {
+        _conversationsWanted = false;
+        requestConversations();
+    }
+    refresh();
+}
+
 void TicketBoard::loadConversations()
 {
-    if (_tickets)
-        _tickets->getTickets();
+    if (!_tickets)
+        return;
+    if (!hasUser()) {
+        _conversationsWanted = true;
+        return;
+    }
+    requestConversations();
+}
+
+void TicketBoard::requestConversations()
+{
+    QPointer<TicketBoard> guard(this);
+    _tickets->getTickets([guard](const Result<QList<ConversationModel>> &result) {
+        // Only staff are shown the conversations; an examinee is refused them.
+        if (guard && result.isLeft() && guard->isStaff())
+            logger().error(u"Loading the ticket conversations failed"_s, result.left());
+    });
 }
 
 void TicketBoard::loadTickets()
 {
     if (_tickets)
-        _tickets->getUsersTickets();
+        requestTickets();
+}
+
+void TicketBoard::requestTickets()
+{
+    _tickets->getUsersTickets([](const Result<QList<TicketModel>> &result) {
+        if (result.isLeft())
+            logger().error(u"Loading the tickets failed"_s, result.left());
+    });
+}
+
+void TicketBoard::retry()
+{
+    if (!hasUser()) {
+        if (_profile)
+            _profile->retry();
+        _conversationsWanted = true;
+        return;
+    }
+    if (!_tickets)
+        return;
+    if (!conversationsError().isEmpty())
+        requestConversations();
+    if (!ticketsError().isEmpty())
+        requestTickets();
 }
 
 void TicketBoard::selectUser(int userIndex)
@@ -205,7 +269,7 @@ void TicketBoard::selectUser(int userIndex)
             continue;
         _chosenTicket.reset();
         _tickets->selectedConversation(conversation);
-        _tickets->getUsersTickets();
+        requestTickets();
         return;
     }
 }
@@ -226,21 +290,25 @@ void TicketBoard::send(const QString &text)
     if (!_tickets || !hasUser())
         return;
     QPointer<TicketBoard> guard(this);
+    const auto answered = [guard](const auto &result) {
+        if (!guard)
+            return;
+        if (result.isRight()) {
+            emit guard->sent();
+            return;
+        }
+        logger().error(u"Sending the ticket message failed"_s, result.left());
+        emit guard->sendFailed(result.left());
+    };
     if (isStaff()) {
         _newAnswer.content = text;
         const std::optional<qint64> target = replyTicketId();
         if (!target)
             return;
-        _tickets->createTicketAnswer(*target, _newAnswer, [guard](const Result<AnswerTicketModel> &result) {
-            if (guard && result.isRight())
-                emit guard->sent();
-        });
+        _tickets->createTicketAnswer(*target, _newAnswer, answered);
     } else {
         _newTicket.subject = text;
-        _tickets->createTicket(_newTicket, [guard](const Result<TicketModel> &result) {
-            if (guard && result.isRight())
-                emit guard->sent();
-        });
+        _tickets->createTicket(_newTicket, answered);
     }
 }
 

@@ -24,6 +24,11 @@ class TicketProvider;
 // A staff answer goes to the ticket the staff member chose in the list (by
 // default the ticket of the selected conversation), so it lands under the
 // ticket it was written for.
+//
+// A load that fails is said where its list would be, with a retry, and
+// logged once; the conversations are asked for once the signed-in user is
+// known, since only staff see them: an examinee is refused them, which is
+// neither shown nor logged.
 class TicketBoard : public exam::Notifier
 {
     Q_OBJECT
@@ -32,6 +37,11 @@ class TicketBoard : public exam::Notifier
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY stateChanged)
     Q_PROPERTY(bool alignStart READ alignStart NOTIFY stateChanged)
     Q_PROPERTY(QString replySubject READ replySubject NOTIFY stateChanged)
+    // Why the signed-in user, the staff's conversations or the tickets shown
+    // did not load; empty when they did (the conversations' only for staff).
+    Q_PROPERTY(QString profileError READ profileError NOTIFY stateChanged)
+    Q_PROPERTY(QString conversationsError READ conversationsError NOTIFY stateChanged)
+    Q_PROPERTY(QString ticketsError READ ticketsError NOTIFY stateChanged)
     Q_PROPERTY(exam::RecordListModel *users READ users CONSTANT)
     Q_PROPERTY(exam::RecordListModel *messages READ messages CONSTANT)
 public:
@@ -49,6 +59,9 @@ public:
     QString replySubject() const;
     // The id of that ticket.
     std::optional<qint64> replyTicketId() const;
+    QString profileError() const;
+    QString conversationsError() const;
+    QString ticketsError() const;
 
     Users *users() { return &_users; }
     Messages *messages() { return &_messages; }
@@ -56,8 +69,12 @@ public:
     const AnswerTicketModel &newAnswer() const { return _newAnswer; }
     const TicketModel &newTicket() const { return _newTicket; }
 
+    // Staff's conversations, once the signed-in user is known.
     Q_INVOKABLE void loadConversations();
     Q_INVOKABLE void loadTickets();
+    // Asks again for whatever failed to load: the signed-in user, the
+    // conversations, the tickets.
+    Q_INVOKABLE void retry();
     // Selects the user's first conversation and loads the user's tickets; a
     // user without an id is ignored.
     Q_INVOKABLE void selectUser(int userIndex);
@@ -69,14 +86,21 @@ public:
 
 signals:
     void sent();
+    // A send failed; the text stays in the field, and `text` says why.
+    void sendFailed(const QString &text);
 
 private:
     void refresh();
+    void onProfileChanged();
+    void requestConversations();
+    void requestTickets();
     QList<UserModel> distinctUsers() const;
 
     QPointer<TicketProvider> _tickets;
     QPointer<ProfileProvider> _profile;
     std::optional<qint64> _chosenTicket;
+    // Asked for before the signed-in user was known.
+    bool _conversationsWanted = false;
     AnswerTicketModel _newAnswer;
     TicketModel _newTicket;
     Users _users;

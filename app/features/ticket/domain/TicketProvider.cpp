@@ -38,12 +38,17 @@ void TicketProvider::publish(TicketState next)
     replaceState(_state, std::move(next), [](const TicketState &, const TicketState &) { return false; });
 }
 
-void TicketProvider::publishError(const QString &text)
+TicketState TicketProvider::failed(const QString &text) const
 {
     TicketState next = _state;
     next.status = ResponseStatus::ERROR;
     next.message = text;
-    publish(std::move(next));
+    return next;
+}
+
+void TicketProvider::publishError(const QString &text)
+{
+    publish(failed(text));
 }
 
 void TicketProvider::getTickets(const TicketRepository::Reply<QList<ConversationModel>> &done)
@@ -58,11 +63,14 @@ void TicketProvider::getTickets(const TicketRepository::Reply<QList<Conversation
         if (!guard)
             return;
         if (result.isLeft()) {
-            publishError(result.left());
+            TicketState next = failed(result.left());
+            next.conversationsError = result.left();
+            publish(std::move(next));
         } else {
             TicketState next = _state;
             next.status = ResponseStatus::SUCCESS;
             next.conversations = result.right();
+            next.conversationsError.reset();
             publish(std::move(next));
         }
         answer(done, result);
@@ -85,11 +93,14 @@ void TicketProvider::getUsersTickets(const TicketRepository::Reply<QList<TicketM
                                      if (!guard)
                                          return;
                                      if (result.isLeft()) {
-                                         publishError(result.left());
+                                         TicketState next = failed(result.left());
+                                         next.ticketsError = result.left();
+                                         publish(std::move(next));
                                      } else {
                                          TicketState next = _state;
                                          next.status = ResponseStatus::SUCCESS;
                                          next.tickets = result.right();
+                                         next.ticketsError.reset();
                                          publish(std::move(next));
                                      }
                                      answer(done, result);

@@ -37,6 +37,7 @@ public:
 private:
     void publish(TicketState next);
     // The state as it is, failed with `text`.
+    TicketState failed(const QString &text) const;
     void publishError(const QString &text);
 
     QPointer<TicketRepository> _repository;

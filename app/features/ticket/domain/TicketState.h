@@ -13,11 +13,15 @@ namespace exam {
 
 // The support tickets as the ticket screens see them: the staff's
 // conversations, the selected one and the tickets shown. `message` holds the
-// last failure's text; the lists change only on success.
+// last failure's text; the lists change only on success. Each list also keeps
+// why its own last load failed, until one succeeds: the status belongs to
+// whichever call ended last.
 struct TicketState
 {
     ResponseStatus status = ResponseStatus::INIT;
     std::optional<QString> message;
+    std::optional<QString> conversationsError;
+    std::optional<QString> ticketsError;
     QList<ConversationModel> conversations;
     std::optional<ConversationModel> selectedConversation;
     std::optional<QList<TicketModel>> tickets;

@@ -9,7 +9,7 @@ import Exam.Ticket
 
 // The tickets shown, from the bottom up, over the message field: staff
 // answer the chosen ticket, an examinee opens a new ticket. A failed send
-// keeps the text in the field.
+// keeps the text in the field and says why.
 ColumnLayout {
     id: pane
     objectName: "ticketChatPage"
@@ -24,6 +24,23 @@ ColumnLayout {
     Connections {
         target: pane.board
         function onSent() { field.clear() }
+        function onSendFailed(text: string) { sendFailure.show(text) }
+    }
+
+    SnackBar {
+        id: sendFailure
+        objectName: "ticketSendFailure"
+        title: I18n.t("tickets.sendFailed")
+        error: true
+    }
+
+    LoadFailure {
+        objectName: "ticketMessagesFailure"
+        Layout.fillWidth: true
+        visible: !!pane.board && pane.board.ticketsError.length > 0
+        title: I18n.t("tickets.ticketsLoadFailed")
+        error: pane.board ? pane.board.ticketsError : ""
+        onRetry: pane.board.retry()
     }
 
     ListView {

@@ -8,7 +8,7 @@ import Exam.Ticket
 // The support tickets, in wide and narrow windows alike. Staff pick a user
 // on the side and answer that user's tickets; an examinee sees only their
 // own tickets with the field to open a new one. Until the signed-in user is
-// known the page stays empty.
+// known the page waits, and says why when loading them failed.
 Item {
     id: page
     objectName: "ticketPage"
@@ -20,6 +20,16 @@ Item {
     readonly property bool staff: board !== null && board.isStaff
 
     Timer { interval: 0; running: true; onTriggered: if (page.board) page.board.loadConversations() }
+
+    LoadFailure {
+        objectName: "ticketPageFailure"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 480)
+        visible: page.board !== null && !page.board.hasUser && page.board.profileError.length > 0
+        title: I18n.t("tickets.profileLoadFailed")
+        error: page.board ? page.board.profileError : ""
+        onRetry: page.board.retry()
+    }
 
     RowLayout {
         anchors.fill: parent

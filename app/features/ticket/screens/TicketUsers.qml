@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Exam.Core
 import Exam.Util
 import Exam.Ticket
 
@@ -14,10 +15,23 @@ Item {
     TicketBoardWatch { id: watch }
     readonly property TicketBoard board: watch.notifier
 
+    LoadFailure {
+        id: failure
+        objectName: "ticketUsersFailure"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        visible: !!users.board && users.board.conversationsError.length > 0
+        title: I18n.t("tickets.conversationsLoadFailed")
+        error: users.board ? users.board.conversationsError : ""
+        onRetry: users.board.retry()
+    }
+
     ListView {
         id: list
         objectName: "ticketUsers"
         anchors.fill: parent
+        anchors.topMargin: failure.visible ? failure.height + 8 : 0
         clip: true
         spacing: 8
         model: users.board ? users.board.users : null

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace exam {
@@ -98,16 +100,26 @@ void UserProvider::getUsersGroup(const QString &selectId, Done<QList<UserModel>>
             done(success(QList<UserModel>()));
         return;
     }
-    _repository->getGroupUsers(*groupId, u"exam"_s, selectId, this,
-                               [this, done = std::move(done)](const Users &result) {
-                                   if (result.isRight()) {
-                                       UserState next = _state;
-                                       next.groupUsers = result.right();
-                                       setState(std::move(next));
-                                   }
-                                   if (done)
-                                       done(result);
-                               });
+    _repository->getGroupUsers(
+        *groupId, u"exam"_s, selectId, this, [this, done = std::move(done)](const Users &result) {
+            if (result.isRight()) {
+                UserState next = _state;
+                next.groupUsers = result.right();
+                // The selected examinee is one of the
+                // group's: one the new list no longer
+                // holds is selected no more.
+                const std::optional<qint64> selected = next.user ? next.user->id : std::nullopt;
+                const bool listed = std::any_of(next.groupUsers.cbegin(), next.groupUsers.cend(),
+                                                [&selected](const UserModel &user) { return user.id == selected; });
+                if (next.user && !listed) {
+                    next.user.reset();
+                    next.userFaceEmbedding.reset();
+                }
+                setState(std::move(next));
+            }
+            if (done)
+                done(result);
+        });
 }
 
 } // namespace exam

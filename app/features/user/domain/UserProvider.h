@@ -42,7 +42,8 @@ public:
     void getFaceEmbedding(qint64 userId, Done<QList<FaceEmbeddingModel>> done = {});
     void getMyFaceEmbeddings(Done<QList<FaceEmbeddingModel>> done = {});
     // The users of the selected exam's first group; `selectId` is the exam's
-    // id. Without such a group: an empty success, and no request.
+    // id. Without such a group: an empty success, and no request. A selected
+    // examinee whom the new list does not hold is selected no more.
     void getUsersGroup(const QString &selectId, Done<QList<UserModel>> done = {});
 
 private:

@@ -1,0 +1,201 @@
+#include "Application.h"
+#include "ExamService.h"
+#include "TestContainer.h"
+#include "TestSupport.h"
+#include "Wait.h"
+
+#include "core/localization/Translator.h"
+#include "core/router/RouterProvider.h"
+#include "features/exam/ExamProviders.h"
+#include "features/exam/domain/ExamProvider.h"
+#include "features/media_manager/screens/FirstRunPreference.h"
+#include "shared/http/HttpError.h"
+#include "shared/http/HttpLimits.h"
+
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace exam;
+using namespace exam::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One list of the console that the service fails to answer.
+struct ConsoleFailure
+{
+    const char *name;
+    // The route that fails, below the API root.
+    const char *path;
+    // How it fails: a scenario of the local exam service without its path.
+    QJsonObject scenario;
+    // Where the console says it.
+    const char *shownIn;
+    // The failure's text as the client words it.
+    std::function<QString()> text;
+    // The loads that fail before the retry, each logged once.
+    int failedLoads;
+};
+
+QString tooLarge()
+{
+    return HttpError::tooLarge(HttpLimits::recordList().maxBodyBytes).text();
+}
+
+QString serverError()
+{
+    return Translator::instance().t(u"errors.status"_s, {{u"status"_s, 500}});
+}
+
+QString unreachable()
+{
+    return HttpError::of(HttpError::Kind::Connection).text();
+}
+
+// The users' list says the service's own message.
+QString serviceMessage()
+{
+    return u"down"_s;
+}
+
+// More than the 4 MiB a list of records may have, announced up front.
+const QJsonObject oversized{
+    {"fault", QJsonObject{{"kind", "huge"}, {"bytes", 5 * 1024 * 1024}, {"declareLength", true}}}};
+const QJsonObject failing{{"status", 500}, {"body", QJsonObject{{"message", "down"}}}};
+// The connection closes without an answer, as it does when the service is
+// stopped.
+const QJsonObject stopped{{"drop", true}};
+
+const char *const reports = "/environment/admin/exam/101/reports";
+const char *const grouped = "/environment/admin/exam/101/reports/grouped";
+
+// The administrator demo user on the proctor console of the active demo
+// exam, with one of its lists failing from the start.
+class ConsoleFailuresTest : public ::testing::TestWithParam<ConsoleFailure>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        QSettings().setValue(FirstRunPreference::key, true);
+        Translator::instance().initialise();
+        env = std::make_unique<TestContainer>(service);
+        ProviderContainer::setCurrent(&env->container);
+        const QJsonObject tokens = service.issueTokens(u"3234567890"_s);
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
+        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));
+        engine = std::make_unique<QQmlApplicationEngine>();
+        Application::loadRoot(*engine);
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        window->resize(1280, 800);
+        ASSERT_TRUE(waitUntil([&] { return window->width() == 1280 && window->height() == 800; }));
+        ExamProvider *exams = env->container.read(examProviderProvider);
+        bool loaded = false;
+        exams->getExams([&loaded](const auto &) { loaded = true; });
+        ASSERT_TRUE(waitUntil([&] { return loaded; }));
+        for (const ExamModel &exam : exams->state().exams.value_or(QList<ExamModel>()))
+            if (exam.id == 101)
+                exams->selectExam(exam);
+        ASSERT_EQ(exams->state().selectedExam->id, 101);
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        ProviderContainer::setCurrent(nullptr);
+        env.reset();
+    }
+
+    QQuickItem *item(const QString &name) const { return shownItems(window->contentItem(), name).value(0); }
+
+    // Runs the console's load waits as they start, until `condition` holds.
+    bool settle(const std::function<bool()> &condition)
+    {
+        return waitUntil([&] {
+            for (ManualTimer *timer : env->clock->runningTimers())
+                if (timer->interval() == 50)
+                    timer->fire();
+            return condition();
+        });
+    }
+
+    // The failure shown in `where`: its text, or nothing while none is shown.
+    QString failureIn(const QString &where) const
+    {
+        QQuickItem *shown = item(where);
+        QQuickItem *text = shown ? shownItems(shown, u"loadFailure"_s).value(0) : nullptr;
+        return text ? text->property("text").toString() : QString();
+    }
+
+    ExamService service;
+    std::unique_ptr<TestContainer> env;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    MessageCatcher messages;
+};
+
+} // namespace
+
+// The failure is said where the list would be, with a retry that loads it,
+// and each failed request is logged once: never "no alerts yet", no steps
+// and a full score, or an empty grid in its place.
+TEST_P(ConsoleFailuresTest, IsShownWithARetryInPlaceOfTheList)
+{
+    const ConsoleFailure &failure = GetParam();
+    const QString path = QString::fromLatin1(failure.path);
+    QJsonObject scenario = failure.scenario;
+    scenario[u"path"_s] = path;
+    scenario[u"method"_s] = u"GET"_s;
+    service.addScenario(scenario);
+    env->container.read(routerProvider)->go(u"/home/examDetailRoute"_s);
+    ASSERT_TRUE(waitUntil([&] { return item(u"onlineExamDetailAdminPage"_s) != nullptr; }));
+    const QString where = QString::fromLatin1(failure.shownIn);
+    if (where != u"examineesFailure"_s) {
+        ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile0"_s) != nullptr; }));
+        QMetaObject::invokeMethod(item(u"examineeTile0"_s), "clicked");
+    }
+    ASSERT_TRUE(settle([&] { return !failureIn(where).isEmpty(); }))
+        << (item(u"alertListEmpty"_s) ? "the list says it has no alerts" : "nothing is shown");
+    EXPECT_EQ(failureIn(where), failure.text());
+    EXPECT_EQ(item(u"alertListEmpty"_s), nullptr);
+    if (where == u"groupsFailure"_s)
+        EXPECT_EQ(item(u"gaugeScore"_s), nullptr) << "a score without its groups";
+    // Once every load the selection makes has ended.
+    EXPECT_TRUE(settle([&] { return messages.warnings().size() >= failure.failedLoads; }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(messages.warnings().size(), failure.failedLoads) << messages.warnings().join(u"\n"_s).toStdString();
+
+    service.clearScenarios();
+    QMetaObject::invokeMethod(shownItems(item(where), u"retryButton"_s).value(0), "clicked");
+    EXPECT_TRUE(settle([&] { return item(where) == nullptr; }));
+    if (where == u"examineesFailure"_s)
+        EXPECT_TRUE(waitUntil([&] { return item(u"examineeTile2"_s) != nullptr; }));
+    else if (where == u"alertListFailure"_s)
+        EXPECT_TRUE(settle([&] {
+            QQuickItem *rows = item(u"alertRows"_s);
+            return rows && rows->property("count").toInt() == 6;
+        }));
+    else
+        EXPECT_TRUE(settle([&] {
+            QQuickItem *score = item(u"gaugeScore"_s);
+            return score && score->property("text").toString() == u"58"_s;
+        }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ConsoleFailuresTest,
+    ::testing::Values(ConsoleFailure{"AlertsTooLarge", reports, oversized, "alertListFailure", tooLarge, 1},
+                      ConsoleFailure{"AlertsServerError", reports, failing, "alertListFailure", serverError, 1},
+                      ConsoleFailure{"AlertsServiceStopped", reports, stopped, "alertListFailure", unreachable, 1},
+                      // By type and by severity.
+                      ConsoleFailure{"GroupsTooLarge", grouped, oversized, "groupsFailure", tooLarge, 2},
+                      ConsoleFailure{"GroupsServiceStopped", grouped, stopped, "groupsFailure", unreachable, 2},
+                      ConsoleFailure{"ExamineesServerError", "/users/1/group-users", failing, "examineesFailure",
+                                     serviceMessage, 1}),
+    [](const ::testing::TestParamInfo<ConsoleFailure> &info) { return std::string(info.param.name); });
