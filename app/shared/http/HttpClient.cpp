@@ -69,6 +69,7 @@ public:
 
     Call(HttpClient *client, Clock *clock, QObject *context, Completion done, const HttpRequest &request)
         : QObject(client)
+        , owner(client)
         , context(context)
         , done(std::move(done))
         , limits(request.limits)
@@ -85,8 +86,11 @@ public:
         if (finished)
             return;
         finished = true;
+        dropBody();
         if (result.isLeft())
             abandonSink();
+        // A body the sink has whole is the caller's now.
+        sinking = false;
         stopTimers();
         dropReply();
         if (context)
@@ -94,10 +98,14 @@ public:
         deleteLater();
     }
 
-    // Ends the call without answering (the caller went away).
+    // Ends the call without answering (the caller went away); nothing to do
+    // once it has answered.
     void cancel()
     {
+        if (finished)
+            return;
         finished = true;
+        dropBody();
         abandonSink();
         stopTimers();
         dropReply();
@@ -129,11 +137,34 @@ public:
         window->stop();
     }
 
+    // Keeps the client's count of the bodies held in memory: what their
+    // buffers take, room reserved ahead included.
+    void countBody()
+    {
+        owner->_heldBytes += body.capacity() - counted;
+        counted = body.capacity();
+        owner->_peakHeldBytes = std::max(owner->_peakHeldBytes, owner->_heldBytes);
+    }
+
+    void dropBody()
+    {
+        body = {};
+        countBody();
+    }
+
+    // The body collected so far, which leaves the client.
+    QByteArray takeBody()
+    {
+        QByteArray taken = std::exchange(body, {});
+        countBody();
+        return taken;
+    }
+
     // A new answer (a redirect's target, a re-send) starts with nothing.
     void startAnswer(QNetworkReply *next)
     {
         reply = next;
-        body = {};
+        dropBody();
         received = 0;
         arrived = 0;
         windowMark = 0;
@@ -153,6 +184,7 @@ public:
         const qint64 read = from->read(body.data() + before, available);
         body.resize(before + std::max<qint64>(read, 0));
         received = body.size();
+        countBody();
         return true;
     }
 
@@ -167,6 +199,7 @@ public:
         return sink->write(chunk, error);
     }
 
+    HttpClient *owner;
     QPointer<QObject> context;
     Completion done;
     const HttpLimits limits;
@@ -180,6 +213,8 @@ public:
     // A successful body goes to the sink; anything else is collected here.
     bool sinking = false;
     QByteArray body;
+    // The bytes of `body`'s buffer in the client's count.
+    qint64 counted = 0;
     // The current answer's body: bytes handed to the sink or collected, bytes
     // the network has brought, and those it had brought at the last window.
     qint64 received = 0;
@@ -373,8 +408,10 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             call->window->start(call->limits.windowMs);
         }
         if (!toSink) {
-            if (announced > 0 && call->body.isEmpty())
+            if (announced > 0 && call->body.isEmpty()) {
                 call->body.reserve(announced);
+                call->countBody();
+            }
             return;
         }
         if (call->sinking)
@@ -458,7 +495,7 @@ void HttpClient::dispatch(Call *call, const HttpRequest &request, const QUrl &ur
             fail(call, request, HttpError::cutShort());
             return;
         }
-        response.body = std::exchange(call->body, {});
+        response.body = call->takeBody();
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (response.status >= 300 && response.status < 400 && location.isValid()) {
             const QUrl target = url.resolved(location);

@@ -40,6 +40,15 @@ public:
     // Base URL + path (every doubled slash after the scheme collapsed) + query.
     static QUrl joinUrl(const QUrl &base, const QString &path, const QUrlQuery &query);
 
+    // The bytes of answer bodies this client holds in memory while they
+    // arrive, over all calls: now, and the most at once since the last
+    // resetPeakHeldBytes(). A body streamed to a sink counts for nothing: it
+    // waits in its reply's bounded read buffer instead. What a caller keeps
+    // of an answer it was handed is the caller's.
+    qint64 heldBytes() const { return _heldBytes; }
+    qint64 peakHeldBytes() const { return _peakHeldBytes; }
+    void resetPeakHeldBytes() { _peakHeldBytes = _heldBytes; }
+
 private:
     class Call;
     void dispatch(Call *call, const HttpRequest &request, const QUrl &url, int redirectsLeft);
@@ -49,6 +58,8 @@ private:
     QPointer<Clock> _clock;
     QPointer<HttpInterceptor> _interceptor;
     QNetworkAccessManager _manager;
+    qint64 _heldBytes = 0;
+    qint64 _peakHeldBytes = 0;
 };
 
 } // namespace exam

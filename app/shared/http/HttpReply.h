@@ -58,24 +58,33 @@ public:
     }
 
     // Answers at least this long are read off the UI thread by
-    // decodeListInBackground(): reading a few hundred kilobytes of JSON into
-    // records takes longer than a frame.
+    // decodeInBackground() and decodeListInBackground(): reading a few
+    // hundred kilobytes of JSON into records takes longer than a frame.
     static constexpr qsizetype backgroundBytes = qsizetype(64) * 1024;
 
-    // As decodeList(), for lists that can be long: a long answer is read on
-    // the thread pool, so `read` must be safe to call there (a record
-    // reader that touches nothing shared). `done` runs on the receiver's
-    // thread, and never once the receiver is gone; a short answer (or none)
-    // is read at once.
+    // As decode(), for answers that can be long (a page of records): a long
+    // answer is read on the thread pool, so `read` must be safe to call there
+    // (a record reader that touches nothing shared). `done` runs on the
+    // receiver's thread, and never once the receiver is gone; a short answer
+    // (or none) is read at once.
     template<typename T, typename Reader, typename Done>
-    static void decodeListInBackground(const HttpResult &result, QObject *receiver, Reader read, Done done)
+    static void decodeInBackground(const HttpResult &result, QObject *receiver, Reader read, Done done)
     {
         if (!receiver || result.isLeft() || result.right().body.size() < backgroundBytes) {
-            done(decodeList<T>(result, read));
+            done(decode<T>(result, read));
             return;
         }
         runInBackground(
-            receiver, [result, read] { return decodeList<T>(result, read); }, std::move(done));
+            receiver, [result, read] { return decode<T>(result, read); }, std::move(done));
+    }
+
+    // As decodeList(), for lists that can be long, as decodeInBackground().
+    template<typename T, typename Reader, typename Done>
+    static void decodeListInBackground(const HttpResult &result, QObject *receiver, Reader read, Done done)
+    {
+        decodeInBackground<QList<T>>(
+            result, receiver, [read](const QJsonValue &value) { return readObjectList<T>(value, read); },
+            std::move(done));
     }
 
     // An answer that is JSON but not the record: `detail` names the record

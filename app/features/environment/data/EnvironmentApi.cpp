@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QHttpMultiPart>
+#include <QJsonArray>
 #include <QUuid>
 
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -14,17 +16,38 @@ namespace exam {
 
 namespace {
 
-// A page of records: a "data" that is not a list gives an empty page.
+// A page of records: a "data" that is not a list gives an empty page. At
+// most `maxRecords` of it are read: a page holds what was asked for, so an
+// answer with thousands of records for a page of ten costs no more records
+// than a page (the rest would come with the pages they belong to).
 template<typename T>
-std::function<Result<BaseModel<QList<T>>>(const QJsonObject &)> pageReader()
+std::function<Result<BaseModel<QList<T>>>(const QJsonObject &)> pageReader(qsizetype maxRecords)
 {
-    return [](const QJsonObject &json) {
-        return BaseModel<QList<T>>::fromJson(json, [](const QJsonValue &data) -> Result<QList<T>> {
+    return [maxRecords](const QJsonObject &json) {
+        return BaseModel<QList<T>>::fromJson(json, [maxRecords](const QJsonValue &data) -> Result<QList<T>> {
             if (!data.isArray())
                 return success(QList<T>());
-            return readObjectList<T>(data, &T::fromJson);
+            const QJsonArray records = data.toArray();
+            if (records.size() <= maxRecords)
+                return readObjectList<T>(records, &T::fromJson);
+            QJsonArray asked;
+            for (qsizetype i = 0; i < maxRecords; ++i)
+                asked.append(records.at(i));
+            return readObjectList<T>(asked, &T::fromJson);
         });
     };
+}
+
+// The page size a query asks for; without one, no bound.
+qsizetype pageSizeOf(const EnvironmentApi::QueryEntries &query)
+{
+    for (const auto &[key, value] : query) {
+        bool number = false;
+        const qsizetype size = key == u"pageSize"_s ? value.toLongLong(&number) : 0;
+        if (number && size >= 0)
+            return size;
+    }
+    return std::numeric_limits<qsizetype>::max();
 }
 
 } // namespace
@@ -38,7 +61,7 @@ EnvironmentApi::EnvironmentApi(HttpClient *client, QObject *parent)
 template<typename T>
 // NOLINTNEXTLINE(performance-unnecessary-value-param): moved into send(), unseen by tidy 14 in a template
 void EnvironmentApi::call(HttpRequest request, std::function<Result<T>(const QJsonObject &)> read, Done<T> done,
-                          CancelToken *cancelToken)
+                          CancelToken *cancelToken, Reading reading)
 {
     if (!_client) {
         done(Either<HttpError, T>::left(HttpError::of(HttpError::Kind::Cancel)));
@@ -63,9 +86,11 @@ void EnvironmentApi::call(HttpRequest request, std::function<Result<T>(const QJs
         connect(cancelToken, &CancelToken::cancelled, context,
                 [finish] { finish(Either<HttpError, T>::left(HttpError::of(HttpError::Kind::Cancel))); });
     }
-    _client->send(std::move(request), context, [finish, read](const HttpResult &result) {
+    _client->send(std::move(request), context, [context, finish, read, reading](const HttpResult &result) {
         if (!read) // no body is read
             finish(result.isLeft() ? Either<HttpError, T>::left(result.left()) : Either<HttpError, T>::right(T{}));
+        else if (reading == Reading::LongOffUiThread)
+            HttpReply::decodeInBackground<T>(result, context, read, finish);
         else
             finish(HttpReply::decode<T>(result, read));
     });
@@ -182,7 +207,8 @@ void EnvironmentApi::getExamReports(qint64 examId, const QueryEntries &query, Do
 {
     HttpRequest request{"GET", u"/environment/admin/exam/%1/reports"_s.arg(examId), buildQuery(query)};
     request.limits = HttpLimits::recordList();
-    call<BaseModel<QList<ReportModel>>>(std::move(request), pageReader<ReportModel>(), std::move(done));
+    call<BaseModel<QList<ReportModel>>>(std::move(request), pageReader<ReportModel>(pageSizeOf(query)), std::move(done),
+                                        nullptr, Reading::LongOffUiThread);
 }
 
 void EnvironmentApi::getGroupedExamReports(qint64 examId, const QueryEntries &query,
@@ -190,7 +216,8 @@ void EnvironmentApi::getGroupedExamReports(qint64 examId, const QueryEntries &qu
 {
     HttpRequest request{"GET", u"/environment/admin/exam/%1/reports/grouped"_s.arg(examId), buildQuery(query)};
     request.limits = HttpLimits::recordList();
-    call<BaseModel<QList<GroupReportModel>>>(std::move(request), pageReader<GroupReportModel>(), std::move(done));
+    call<BaseModel<QList<GroupReportModel>>>(std::move(request), pageReader<GroupReportModel>(pageSizeOf(query)),
+                                             std::move(done), nullptr, Reading::LongOffUiThread);
 }
 
 void EnvironmentApi::acknowledgeReport(const QString &reportId, const QString &notes, Done<ReportModel> done)

@@ -58,9 +58,13 @@ public:
                                          QString *error);
 
 private:
+    // How an answer is read: at once, or, when it is long, off the UI thread
+    // (pages of records, whose readers touch nothing shared).
+    enum class Reading { AtOnce, LongOffUiThread };
+
     template<typename T>
     void call(HttpRequest request, std::function<Result<T>(const QJsonObject &)> read, Done<T> done,
-              CancelToken *cancelToken = nullptr);
+              CancelToken *cancelToken = nullptr, Reading reading = Reading::AtOnce);
 
     QPointer<HttpClient> _client;
 };

@@ -1,9 +1,10 @@
 #include "features/exam/screens/StoredImage.h"
 
+#include "features/exam/screens/StoredImageFile.h"
 #include "shared/http/HttpProviders.h"
 
-#include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace exam {
 
@@ -25,11 +26,13 @@ void StoredImage::fetch()
     delete _request; // cancels the request for the previous id
     _request = nullptr;
     _source.clear();
+    _file.reset();
     _failed = false;
     // Only plain identifiers reach the path.
     static const QRegularExpression plainId(QStringLiteral("^[A-Za-z0-9_-]+$"));
     ProviderContainer *container = ProviderContainer::current();
-    if (_attachmentId.isEmpty() || !plainId.match(_attachmentId).hasMatch() || !container) {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (_attachmentId.isEmpty() || !plainId.match(_attachmentId).hasMatch() || !container || cache.isEmpty()) {
         _loading = false;
         _failed = !_attachmentId.isEmpty();
         emit changed();
@@ -43,15 +46,17 @@ void StoredImage::fetch()
     HttpRequest request;
     request.path = QStringLiteral("/storage/download/") + _attachmentId;
     request.limits = HttpLimits::storedFile();
+    _file = std::make_shared<StoredImageFile>(cache + QStringLiteral("/pictures"));
+    request.sink = _file;
     _http.get<HttpClient>()->send(request, _request, [this](const HttpResult &result) {
         _request->deleteLater();
         _request = nullptr;
         _loading = false;
-        if (result.isRight() && !result.right().body.isEmpty()) {
-            const QByteArray body = result.right().body;
-            const QString mime = QMimeDatabase().mimeTypeForData(body).name();
-            _source = QUrl(QStringLiteral("data:%1;base64,").arg(mime) + QString::fromLatin1(body.toBase64()));
+        const QString path = result.isRight() ? _file->close() : QString();
+        if (!path.isEmpty()) {
+            _source = QUrl::fromLocalFile(path);
         } else {
+            _file.reset();
             _failed = true;
         }
         emit changed();

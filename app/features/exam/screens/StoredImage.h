@@ -6,11 +6,18 @@
 #include <QQmlEngine>
 #include <QUrl>
 
+#include <memory>
+
 namespace exam {
 
+class StoredImageFile;
+
 // Fetches a stored file ("storage/download/<id>") through the shared,
-// authenticated HTTP client and hands it to an Image as an in-memory data
-// address, so the access token never travels in a URL.
+// authenticated HTTP client into a file of its own in the client's cache
+// folder ("pictures"), and hands it to an Image by that file's address: the
+// access token never travels in a URL, and the picture is never held whole
+// in memory on its way (an evidence grid fetches many at once, each up to
+// HttpLimits::storedFile()). The file goes with this object or its next id.
 class StoredImage : public QObject
 {
     Q_OBJECT
@@ -39,6 +46,7 @@ private:
     bool _failed = false;
     ProviderSubscription _http;
     QObject *_request = nullptr;
+    std::shared_ptr<StoredImageFile> _file;
 };
 
 } // namespace exam
