@@ -1,7 +1,8 @@
 // The proctor console's room view on the fake LiveKit server: an examinee's
 // client in its private room with its camera on, and the proctor's view of
 // that room, which shows the camera's frames, follows the camera going off
-// and on, and leaves the room when the proctor selects another examinee.
+// and on, leaves the room when the proctor selects another examinee, and
+// leaves it quietly when it is destroyed with the call on.
 #include "FakeLiveKit.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
@@ -18,6 +19,7 @@
 #include "features/user/domain/UserProvider.h"
 #include "liveroom/LiveRoom.h"
 
+#include <QSignalSpy>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -44,85 +46,151 @@ ExamModel demoExam()
     return exam;
 }
 
-TEST(ConsoleRoomTest, TheViewShowsTheSelectedExamineesCameraAndLeavesWhenTheSelectionMoves)
+// The examinee's client in its private room with its camera on, and the
+// proctor's console, signed in as the administrator, with that examinee
+// selected: the application's own room provider, which only the view holds.
+class ConsoleRoomTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.isReady());
+        Translator::instance().initialise();
+
+        // The examinee's client: in its private room, camera on.
+        examinee = std::make_unique<TestContainer>(service);
+        auto sources = std::make_shared<LiveTestMediaSources>();
+        examinee->container.overrideWith(cameraServiceProvider, new FreeCamera);
+        examinee->container.overrideWith(
+            roomLivekitProviderProvider,
+            new RoomLivekitProvider(RoomType::Private, exam::acquire(examinee->container, cameraServiceProvider),
+                                    examinee->clock, sources));
+        examineeRoomHeld = examinee->container.watch(roomLivekitProviderProvider);
+        examineeRoom = examineeRoomHeld.get<RoomLivekitProvider>();
+        examinee->tokens->write(TokenStore::accessTokenKey,
+                                service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString(),
+                                {});
+        examinee->container.read(examProviderProvider)->selectExam(demoExam());
+        sessionHeld = examinee->container.listen(environmentServiceProvider, [] {});
+        bool joined = false;
+        sessionHeld.get<EnvironmentService>()->initializeLiveKit([&] { joined = true; });
+        ASSERT_TRUE(waitUntil([&] { return joined; }));
+        ASSERT_TRUE(examineeRoom->isConnected());
+        examineeRoom->handleMediaRequest({RequestMediaType::CAMERA});
+        ASSERT_TRUE(waitUntil([&] {
+            return fake.track(u"exam-101-101"_s, u"101"_s, u"CAMERA"_s).value(u"keyframes"_s).toInt() > 0;
+        })) << "the examinee's camera reaches the server";
+
+        // The proctor's console: the application's own room provider.
+        proctor = std::make_unique<TestContainer>(service);
+        proctor->tokens->write(TokenStore::accessTokenKey,
+                               service.issueTokens(u"3234567890"_s).value(u"accessToken"_s).toString(), {});
+        ProviderContainer::setCurrent(&proctor->container);
+        exams = proctor->container.watch(examProviderProvider);
+        users = proctor->container.watch(userProviderProvider);
+        exams.get<ExamProvider>()->selectExam(demoExam());
+        UserModel first;
+        first.id = 101;
+        users.get<UserProvider>()->selectUser(first);
+    }
+
+    void TearDown() override
+    {
+        users.release();
+        exams.release();
+        ProviderContainer::setCurrent(nullptr);
+        sessionHeld.release();
+    }
+
     FakeLiveKit fake;
     ExamService service;
-    ASSERT_TRUE(service.isReady());
-    Translator::instance().initialise();
+    std::unique_ptr<TestContainer> examinee;
+    ProviderSubscription examineeRoomHeld;
+    RoomLivekitProvider *examineeRoom = nullptr;
+    ProviderSubscription sessionHeld;
+    std::unique_ptr<TestContainer> proctor;
+    ProviderSubscription exams;
+    ProviderSubscription users;
+};
 
-    // The examinee's client: in its private room, camera on.
-    TestContainer examinee(service);
-    auto sources = std::make_shared<LiveTestMediaSources>();
-    examinee.container.overrideWith(cameraServiceProvider, new FreeCamera);
-    examinee.container.overrideWith(roomLivekitProviderProvider,
-                                    new RoomLivekitProvider(RoomType::Private,
-                                                            exam::acquire(examinee.container, cameraServiceProvider),
-                                                            examinee.clock, sources));
-    ProviderSubscription examineeRoomHeld = examinee.container.watch(roomLivekitProviderProvider);
-    auto *examineeRoom = examineeRoomHeld.get<RoomLivekitProvider>();
-    examinee.tokens->write(TokenStore::accessTokenKey,
-                           service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString(), {});
-    examinee.container.read(examProviderProvider)->selectExam(demoExam());
-    ProviderSubscription sessionHeld = examinee.container.listen(environmentServiceProvider, [] {});
-    bool joined = false;
-    sessionHeld.get<EnvironmentService>()->initializeLiveKit([&] { joined = true; });
-    ASSERT_TRUE(waitUntil([&] { return joined; }));
-    ASSERT_TRUE(examineeRoom->isConnected());
+TEST_F(ConsoleRoomTest, TheViewShowsTheSelectedExamineesCameraAndLeavesWhenTheSelectionMoves)
+{
+    ExamRoom view;
+    QVideoSink sink;
+    view.setVideoSink(&sink);
+    int frames = 0;
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [&](const QVideoFrame &frame) {
+        if (frame.isValid() && frame.width() > 0 && frame.height() > 0)
+            ++frames;
+    });
+    view.toggleCall();
+    ASSERT_TRUE(waitUntil([&] { return view.connected(); }));
+    EXPECT_EQ(fake.events(u"join"_s, u"proctor-103"_s).last().toObject().value(u"room"_s).toString(),
+              u"exam-101-101"_s);
+    ASSERT_TRUE(waitUntil([&] { return view.hasVideo(); })) << "the examinee's camera is the track shown";
+    EXPECT_TRUE(waitUntil([&] { return frames >= 3; })) << "frames reach the view's sink";
+
+    // The examinee's camera goes off and comes back: the view follows.
+    examineeRoom->handleMediaRequest({RequestMediaType::CAMERA_OFF});
+    EXPECT_TRUE(waitUntil([&] { return !view.hasVideo(); })) << "a muted camera is not shown";
     examineeRoom->handleMediaRequest({RequestMediaType::CAMERA});
-    ASSERT_TRUE(waitUntil([&] {
-        return fake.track(u"exam-101-101"_s, u"101"_s, u"CAMERA"_s).value(u"keyframes"_s).toInt() > 0;
-    })) << "the examinee's camera reaches the server";
+    EXPECT_TRUE(waitUntil([&] { return view.hasVideo(); })) << "the camera is shown again";
+    frames = 0;
+    EXPECT_TRUE(waitUntil([&] { return frames >= 3; })) << "frames reach the view's sink again";
 
-    // The proctor's console: the application's own room provider.
-    TestContainer proctor(service);
-    proctor.tokens->write(TokenStore::accessTokenKey,
-                          service.issueTokens(u"3234567890"_s).value(u"accessToken"_s).toString(), {});
-    ProviderContainer::setCurrent(&proctor.container);
-    ProviderSubscription exams = proctor.container.watch(examProviderProvider);
-    ProviderSubscription users = proctor.container.watch(userProviderProvider);
-    exams.get<ExamProvider>()->selectExam(demoExam());
-    UserModel first;
-    first.id = 101;
-    users.get<UserProvider>()->selectUser(first);
+    // Another examinee: the view leaves the first one's room.
+    UserModel second;
+    second.id = 102;
+    users.get<UserProvider>()->selectUser(second);
+    EXPECT_TRUE(waitUntil([&] { return !view.connected(); }));
+    EXPECT_FALSE(view.hasVideo());
+    EXPECT_TRUE(waitUntil([&] { return !fake.events(u"client_leave"_s, u"proctor-103"_s).isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return examineeRoom->room()->remoteParticipants().isEmpty(); }))
+        << "the examinee's room has no proctor left";
+}
+
+// The console closing with the call on: the view goes, the room's last
+// holder, while the join is under way or while it shows the camera. Letting
+// go of the room leaves it, and leaving at once announces the room's new
+// state and fails a join under way; none of that may reach the view being
+// destroyed, whose members are going one by one (the shown track's pointer
+// among them, which, assigned once destroyed, frees the publication's
+// tracking data a second time and corrupts the heap).
+TEST_F(ConsoleRoomTest, AViewDestroyedInACallLeavesTheRoomAndHearsNothingAsItGoes)
+{
+    const struct
     {
-        ExamRoom view;
+        const char *moment;
+        bool (*reached)(const ExamRoom &);
+    } moments[] = {
+        {"joining", [](const ExamRoom &view) { return view.loading(); }},
+        {"showing the camera", [](const ExamRoom &view) { return view.hasVideo(); }},
+    };
+    for (const auto &[moment, reached] : moments) {
+        SCOPED_TRACE(moment);
         QVideoSink sink;
-        view.setVideoSink(&sink);
-        int frames = 0;
-        QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [&](const QVideoFrame &frame) {
-            if (frame.isValid() && frame.width() > 0 && frame.height() > 0)
-                ++frames;
-        });
-        view.toggleCall();
-        ASSERT_TRUE(waitUntil([&] { return view.connected(); }));
-        EXPECT_EQ(fake.events(u"join"_s, u"proctor-103"_s).last().toObject().value(u"room"_s).toString(),
-                  u"exam-101-101"_s);
-        ASSERT_TRUE(waitUntil([&] { return view.hasVideo(); })) << "the examinee's camera is the track shown";
-        EXPECT_TRUE(waitUntil([&] { return frames >= 3; })) << "frames reach the view's sink";
+        auto view = std::make_unique<ExamRoom>();
+        view->setVideoSink(&sink);
+        view->toggleCall();
+        ASSERT_TRUE(waitUntil([&] { return reached(*view); }));
+        const QSignalSpy changed(view.get(), &ExamRoom::changed);
+        const QSignalSpy failed(view.get(), &ExamRoom::failed);
 
-        // The examinee's camera goes off and comes back: the view follows.
-        examineeRoom->handleMediaRequest({RequestMediaType::CAMERA_OFF});
-        EXPECT_TRUE(waitUntil([&] { return !view.hasVideo(); })) << "a muted camera is not shown";
-        examineeRoom->handleMediaRequest({RequestMediaType::CAMERA});
-        EXPECT_TRUE(waitUntil([&] { return view.hasVideo(); })) << "the camera is shown again";
-        frames = 0;
-        EXPECT_TRUE(waitUntil([&] { return frames >= 3; })) << "frames reach the view's sink again";
-
-        // Another examinee: the view leaves the first one's room.
-        UserModel second;
-        second.id = 102;
-        users.get<UserProvider>()->selectUser(second);
-        EXPECT_TRUE(waitUntil([&] { return !view.connected(); }));
-        EXPECT_FALSE(view.hasVideo());
-        EXPECT_TRUE(waitUntil([&] { return !fake.events(u"client_leave"_s, u"proctor-103"_s).isEmpty(); }));
+        const MessageCatcher messages;
+        view.reset();
+        EXPECT_EQ(changed.count(), 0) << "the view heard the room while it was destroyed";
+        EXPECT_EQ(failed.count(), 0);
+        EXPECT_FALSE(proctor->container.exists(roomLivekitProviderFor(RoomType::Private)))
+            << "the room goes with its last holder";
         EXPECT_TRUE(waitUntil([&] { return examineeRoom->room()->remoteParticipants().isEmpty(); }))
             << "the examinee's room has no proctor left";
+        // (Leaving while the join is under way may warn of the signal
+        // socket, which is not the view's to answer for.)
+        const QStringList warnings = messages.warnings();
+        EXPECT_TRUE(warnings.filter(u"Error connecting to room"_s).isEmpty()) << "the view answered the join";
+        EXPECT_TRUE(warnings.filter(u"shared QObject was deleted directly"_s).isEmpty());
     }
-    users.release();
-    exams.release();
-    ProviderContainer::setCurrent(nullptr);
-    sessionHeld.release();
+    EXPECT_FALSE(fake.events(u"client_leave"_s, u"proctor-103"_s).isEmpty()) << "the proctor left the room";
 }
 
 } // namespace

@@ -48,8 +48,26 @@ ExamRoom::ExamRoom(QObject *parent)
 
 ExamRoom::~ExamRoom()
 {
+    // Letting go of the room leaves it when this view held it last, and
+    // leaving at once publishes the room's new state and fails a join still
+    // under way. Released with the members, after this body, the
+    // subscriptions would bring those notifications to members already
+    // destroyed (a destroyed QPointer that is assigned lets go of its
+    // publication's tracking data a second time, which the publication still
+    // uses as it is deleted). So the view lets go here, while it is whole,
+    // and hears none of it.
+    _closing = true;
     if (_shown)
         _shown->setVideoSink(nullptr);
+    _exams.release();
+    _users.release();
+    _environment.release();
+    _room.release();
+}
+
+bool ExamRoom::gone(const QPointer<ExamRoom> &view)
+{
+    return !view || view->_closing;
 }
 
 bool ExamRoom::connected() const
@@ -108,6 +126,8 @@ void ExamRoom::fail(const QString &key)
 
 void ExamRoom::onUsersChanged()
 {
+    if (_closing)
+        return;
     const std::optional<qint64> id = selectedUserId();
     if (id != _userId) {
         _userId = id;
@@ -120,6 +140,8 @@ void ExamRoom::onUsersChanged()
 
 void ExamRoom::refreshTrack()
 {
+    if (_closing)
+        return;
     LiveTrackPublication *camera = nullptr;
     const RoomLivekitProvider *room = roomOf(_room);
     if (room && room->state().connected) {
@@ -170,7 +192,7 @@ void ExamRoom::connectRoom()
     }
     QPointer<ExamRoom> self(this);
     environment->getRoomLiveKitTokens(*userId, [self, userId](const Result<StreamTokenExamResponse> &result) {
-        if (!self)
+        if (gone(self))
             return;
         const StreamTokenExamResponse credentials = result.isRight() ? result.right() : StreamTokenExamResponse{};
         const QString roomName = credentials.roomName.value_or(u"null"_s);
@@ -186,7 +208,7 @@ void ExamRoom::connectRoom()
             return;
         }
         room->connectRoom(credentials.token, credentials.url, [self, userId](const Result<Unit> &joined) {
-            if (!self)
+            if (gone(self))
                 return;
             if (joined.isLeft()) {
                 qWarning().noquote() << "Error connecting to room: " + joined.left();
@@ -212,7 +234,7 @@ void ExamRoom::disconnectRoom()
         return;
     QPointer<ExamRoom> self(this);
     room->disconnectRoom([self](const Result<Unit> &left) {
-        if (!self)
+        if (gone(self))
             return;
         if (left.isLeft()) {
             qWarning().noquote() << "Error disconnecting from room: " + left.left();
@@ -277,7 +299,7 @@ void ExamRoom::toggle(Media media)
     QPointer<ExamRoom> self(this);
     environment->requestMedia(*examId, *userId, this->*flag ? off : on,
                               [self, flag, what, key](const Result<Unit> &result) {
-                                  if (!self)
+                                  if (gone(self))
                                       return;
                                   if (result.isLeft()) {
                                       qWarning().noquote() << u"Error toggling %1: "_s.arg(what) + result.left();

@@ -69,6 +69,9 @@ private:
     void refreshTrack();
     void fail(const QString &key);
     std::optional<qint64> selectedUserId() const;
+    // Whether an answer to a call this view made is for nobody: the view
+    // has been destroyed or is being destroyed.
+    static bool gone(const QPointer<ExamRoom> &view);
 
     ProviderSubscription _room;
     ProviderSubscription _environment;
@@ -82,6 +85,9 @@ private:
     bool _screenShareOn = false;
     QPointer<QVideoSink> _sink;
     QPointer<LiveTrackPublication> _shown;
+    // Set as destruction begins: from then on nothing the view follows
+    // reaches it.
+    bool _closing = false;
 };
 
 } // namespace exam
