@@ -25,9 +25,7 @@
 
 namespace {
 
-void nothingToDestroy(void *)
-{
-}
+void nothingToDestroy(void *) {}
 
 void NTAPI destructorsBeforeStorage(PVOID, DWORD reason, PVOID)
 {
@@ -42,5 +40,5 @@ void NTAPI destructorsBeforeStorage(PVOID, DWORD reason, PVOID)
 // A TLS callback: the loader calls it once the library's imports (libstdc++
 // among them) are initialised and before the library's entry point runs its
 // static initialisers.
-extern "C" __attribute__((section(".CRT$XLE"), used)) const PIMAGE_TLS_CALLBACK examDestructorsBeforeStorage =
-    destructorsBeforeStorage;
+extern "C" __attribute__((section(".CRT$XLE"), used))
+const PIMAGE_TLS_CALLBACK examDestructorsBeforeStorage = destructorsBeforeStorage;
