@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include "Application.h"
+#include "ExamService.h"
+
 #include "core/helpers/ProgramFolder.h"
 #include "core/localization/Translator.h"
 #include "core/storage/TokenStore.h"
@@ -9,7 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -29,6 +34,27 @@ bool storeToken(TokenStore &tokens, const QString &key, const QString &value)
     auto answer = std::make_shared<std::optional<std::optional<QString>>>();
     tokens.write(key, value, [answer](const std::optional<QString> &error) { *answer = error; });
     return waitUntil([&answer] { return answer->has_value(); }) && !answer->value();
+}
+
+bool storeSignIn(ExamService &service, TokenStore &tokens, const QString &identifier)
+{
+    const QJsonObject issued = service.issueTokens(identifier);
+    const QString access = issued.value(QLatin1String("accessToken")).toString();
+    const QString refresh = issued.value(QLatin1String("refreshToken")).toString();
+    return !access.isEmpty() && storeToken(tokens, TokenStore::accessTokenKey, access)
+           && storeToken(tokens, TokenStore::refreshTokenKey, refresh);
+}
+
+QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, QSize size)
+{
+    Application::loadRoot(engine);
+    if (engine.rootObjects().size() != 1)
+        return nullptr;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return nullptr;
+    window->resize(size);
+    return waitUntil([&] { return window->size() == size; }) ? window : nullptr;
 }
 
 QQuickItem *findVisible(QQuickItem *item, const QString &name)

@@ -9,7 +9,10 @@
 #include <functional>
 
 class QObject;
+class QQmlApplicationEngine;
 class QQuickItem;
+class QQuickWindow;
+class QSize;
 
 namespace exam {
 class TokenStore;
@@ -25,6 +28,15 @@ void useBuiltProgramFolder();
 // Writes `value` under `key` and waits for the store's answer; false when the
 // write failed or no answer came.
 bool storeToken(TokenStore &tokens, const QString &key, const QString &value);
+
+class ExamService;
+// Signs `identifier` in: the access and refresh tokens the service issues
+// for it go to `tokens`. False when the service issued none or a write failed.
+bool storeSignIn(ExamService &service, TokenStore &tokens, const QString &identifier);
+
+// Loads the application's main window into `engine` and gives it `size`;
+// null when the window did not load or did not take the size.
+QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, QSize size);
 
 // The visible item of that name below `item` (pages on their way out keep
 // hidden copies of their items).

@@ -12,7 +12,7 @@ function(exam_add_test_support service_info)
     ${_here}/ManualClock.cpp ${_here}/ManualClock.h ${_here}/ChangeLog.h ${_here}/ListExamRepository.h
     ${_here}/StreamingSupport.h ${_here}/FixedRuntimeCheck.h ${_here}/TestResultDelivery.h
     ${_here}/ExamService.cpp ${_here}/ExamService.h ${_here}/TestContainer.h
-    ${_here}/LayoutCheck.cpp ${_here}/LayoutCheck.h)
+    ${_here}/LayoutCheck.cpp ${_here}/LayoutCheck.h ${_here}/ServiceFaults.h)
   target_include_directories(exam_test_support PUBLIC ${_here})
   target_link_libraries(exam_test_support PUBLIC app GTest::gtest GTest::gmock Qt6::Network)
   # The test programs only, never the application library, hold a path of

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "ExamService.h"
 #include "TestContainer.h"
+#include "ServiceFaults.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
@@ -22,6 +23,7 @@
 
 using namespace exam;
 using namespace exam::testing;
+using namespace exam::testing::faults;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,34 +44,12 @@ struct ConsoleFailure
     int failedLoads;
 };
 
-QString tooLarge()
-{
-    return HttpError::tooLarge(HttpLimits::recordList().maxBodyBytes).text();
-}
-
-QString serverError()
-{
-    return Translator::instance().t(u"errors.status"_s, {{u"status"_s, 500}});
-}
-
-QString unreachable()
-{
-    return HttpError::of(HttpError::Kind::Connection).text();
-}
-
 // The users' list says the service's own message.
 QString serviceMessage()
 {
     return u"down"_s;
 }
 
-// More than the 4 MiB a list of records may have, announced up front.
-const QJsonObject oversized{
-    {"fault", QJsonObject{{"kind", "huge"}, {"bytes", 5 * 1024 * 1024}, {"declareLength", true}}}};
-const QJsonObject failing{{"status", 500}, {"body", QJsonObject{{"message", "down"}}}};
-// The connection closes without an answer, as it does when the service is
-// stopped.
-const QJsonObject stopped{{"drop", true}};
 
 const char *const reports = "/environment/admin/exam/101/reports";
 const char *const grouped = "/environment/admin/exam/101/reports/grouped";
@@ -86,15 +66,10 @@ protected:
         Translator::instance().initialise();
         env = std::make_unique<TestContainer>(service);
         ProviderContainer::setCurrent(&env->container);
-        const QJsonObject tokens = service.issueTokens(u"3234567890"_s);
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));
+        ASSERT_TRUE(storeSignIn(service, *env->tokens, u"3234567890"_s));
         engine = std::make_unique<QQmlApplicationEngine>();
-        Application::loadRoot(*engine);
-        ASSERT_EQ(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        window->resize(1280, 800);
-        ASSERT_TRUE(waitUntil([&] { return window->width() == 1280 && window->height() == 800; }));
+        window = loadMainWindow(*engine, QSize(1280, 800));
+        ASSERT_NE(window, nullptr);
         ExamProvider *exams = env->container.read(examProviderProvider);
         bool loaded = false;
         exams->getExams([&loaded](const auto &) { loaded = true; });
@@ -190,12 +165,12 @@ TEST_P(ConsoleFailuresTest, IsShownWithARetryInPlaceOfTheList)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ConsoleFailuresTest,
-    ::testing::Values(ConsoleFailure{"AlertsTooLarge", reports, oversized, "alertListFailure", tooLarge, 1},
-                      ConsoleFailure{"AlertsServerError", reports, failing, "alertListFailure", serverError, 1},
-                      ConsoleFailure{"AlertsServiceStopped", reports, stopped, "alertListFailure", unreachable, 1},
+    ::testing::Values(ConsoleFailure{"AlertsTooLarge", reports, oversized, "alertListFailure", tooLargeText, 1},
+                      ConsoleFailure{"AlertsServerError", reports, failing, "alertListFailure", serverErrorText, 1},
+                      ConsoleFailure{"AlertsServiceStopped", reports, stopped, "alertListFailure", unreachableText, 1},
                       // By type and by severity.
-                      ConsoleFailure{"GroupsTooLarge", grouped, oversized, "groupsFailure", tooLarge, 2},
-                      ConsoleFailure{"GroupsServiceStopped", grouped, stopped, "groupsFailure", unreachable, 2},
+                      ConsoleFailure{"GroupsTooLarge", grouped, oversized, "groupsFailure", tooLargeText, 2},
+                      ConsoleFailure{"GroupsServiceStopped", grouped, stopped, "groupsFailure", unreachableText, 2},
                       ConsoleFailure{"ExamineesServerError", "/users/1/group-users", failing, "examineesFailure",
                                      serviceMessage, 1}),
     [](const ::testing::TestParamInfo<ConsoleFailure> &info) { return std::string(info.param.name); });

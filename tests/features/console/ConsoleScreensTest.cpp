@@ -45,15 +45,10 @@ protected:
         Translator::instance().initialise();
         env = std::make_unique<TestContainer>(service);
         ProviderContainer::setCurrent(&env->container);
-        const QJsonObject tokens = service.issueTokens(u"3234567890"_s);
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));
+        ASSERT_TRUE(storeSignIn(service, *env->tokens, u"3234567890"_s));
         engine = std::make_unique<QQmlApplicationEngine>();
-        Application::loadRoot(*engine);
-        ASSERT_EQ(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        window->resize(1280, 800);
-        ASSERT_TRUE(waitUntil([&] { return window->width() == 1280 && window->height() == 800; }));
+        window = loadMainWindow(*engine, QSize(1280, 800));
+        ASSERT_NE(window, nullptr);
 
         ExamProvider *exams = env->container.read(examProviderProvider);
         bool loaded = false;

@@ -40,15 +40,10 @@ protected:
         ProviderContainer::setCurrent(&env->container);
         // The narrow exam shell runs no proctoring session here.
         env->container.overrideWith(examShellSessionProvider, new ExamShellSession({}));
-        const QJsonObject tokens = service.issueTokens(ExamService::demoIdentifier);
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));
+        ASSERT_TRUE(storeSignIn(service, *env->tokens, ExamService::demoIdentifier));
         engine = std::make_unique<QQmlApplicationEngine>();
-        Application::loadRoot(*engine);
-        ASSERT_EQ(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        window->resize(1280, 800);
-        ASSERT_TRUE(waitUntil([&] { return window->width() == 1280 && window->height() == 800; }));
+        window = loadMainWindow(*engine, QSize(1280, 800));
+        ASSERT_NE(window, nullptr);
         env->container.read(routerProvider)->go(u"/home"_s);
         catalogue = env->container.read(examProviderProvider);
     }

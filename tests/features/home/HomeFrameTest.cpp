@@ -75,9 +75,7 @@ protected:
 
     void signInAndOpen(const QString &identifier)
     {
-        const QJsonObject tokens = service.issueTokens(identifier);
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));
+        ASSERT_TRUE(storeSignIn(service, *env->tokens, identifier));
         engine = std::make_unique<QQmlApplicationEngine>();
         Application::loadRoot(*engine);
         ASSERT_EQ(engine->rootObjects().size(), 1);

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "ExamService.h"
 #include "TestContainer.h"
+#include "ServiceFaults.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
@@ -22,6 +23,7 @@
 
 using namespace exam;
 using namespace exam::testing;
+using namespace exam::testing::faults;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,28 +48,6 @@ struct TicketFailure
     const char *loaded;
 };
 
-QString tooLarge()
-{
-    return HttpError::tooLarge(HttpLimits::recordList().maxBodyBytes).text();
-}
-
-QString serverError()
-{
-    return Translator::instance().t(u"errors.status"_s, {{u"status"_s, 500}});
-}
-
-QString unreachable()
-{
-    return HttpError::of(HttpError::Kind::Connection).text();
-}
-
-// More than the 4 MiB a list of records may have, announced up front.
-const QJsonObject oversized{
-    {"fault", QJsonObject{{"kind", "huge"}, {"bytes", 5 * 1024 * 1024}, {"declareLength", true}}}};
-const QJsonObject failing{{"status", 500}, {"body", QJsonObject{{"message", "down"}}}};
-// The connection closes without an answer, as it does when the service is
-// stopped.
-const QJsonObject stopped{{"drop", true}};
 
 // The main window on the support-ticket page of a signed-in user.
 class TicketFailuresTest : public ::testing::TestWithParam<TicketFailure>
@@ -93,15 +73,10 @@ protected:
         ProviderContainer::setCurrent(&env->container);
         // The narrow exam shell runs no proctoring session here.
         env->container.overrideWith(examShellSessionProvider, new ExamShellSession({}));
-        const QJsonObject tokens = service.issueTokens(identifier);
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));
+        ASSERT_TRUE(storeSignIn(service, *env->tokens, identifier));
         engine = std::make_unique<QQmlApplicationEngine>();
-        Application::loadRoot(*engine);
-        ASSERT_EQ(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        window->resize(1280, 800);
-        ASSERT_TRUE(waitUntil([&] { return window->width() == 1280 && window->height() == 800; }));
+        window = loadMainWindow(*engine, QSize(1280, 800));
+        ASSERT_NE(window, nullptr);
         env->container.read(routerProvider)->go(u"/home/ticketRoute"_s);
         ASSERT_TRUE(waitUntil([&] { return item(u"ticketPage"_s) != nullptr; }));
     }
@@ -153,13 +128,13 @@ TEST_P(TicketFailuresTest, IsShownWithARetryInPlaceOfTheList)
 INSTANTIATE_TEST_SUITE_P(
     Loads, TicketFailuresTest,
     ::testing::Values(TicketFailure{"ConversationsTooLarge", administrator, "/tickets/admin/conversation", oversized,
-                                    "ticketUsersFailure", tooLarge, "ticketUser0"},
+                                    "ticketUsersFailure", tooLargeText, "ticketUser0"},
                       TicketFailure{"ConversationsServiceStopped", administrator, "/tickets/admin/conversation",
-                                    stopped, "ticketUsersFailure", unreachable, "ticketUser0"},
+                                    stopped, "ticketUsersFailure", unreachableText, "ticketUser0"},
                       TicketFailure{"TicketsTooLarge", examinee, "/tickets", oversized, "ticketMessagesFailure",
-                                    tooLarge, "bubbleText"},
+                                    tooLargeText, "bubbleText"},
                       TicketFailure{"TicketsServerError", examinee, "/tickets", failing, "ticketMessagesFailure",
-                                    serverError, "bubbleText"},
+                                    serverErrorText, "bubbleText"},
                       TicketFailure{"ServiceStoppedFromTheStart", examinee, "/users/profile", stopped,
-                                    "ticketPageFailure", unreachable, "bubbleText"}),
+                                    "ticketPageFailure", unreachableText, "bubbleText"}),
     [](const ::testing::TestParamInfo<TicketFailure> &info) { return std::string(info.param.name); });

@@ -55,15 +55,10 @@ protected:
         ProviderContainer::setCurrent(&env->container);
         // The narrow exam shell runs no proctoring session here.
         env->container.overrideWith(examShellSessionProvider, new ExamShellSession({}));
-        const QJsonObject tokens = service.issueTokens(identifier);
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::accessTokenKey, tokens[u"accessToken"_s].toString()));
-        ASSERT_TRUE(storeToken(*env->tokens, TokenStore::refreshTokenKey, tokens[u"refreshToken"_s].toString()));
+        ASSERT_TRUE(storeSignIn(service, *env->tokens, identifier));
         engine = std::make_unique<QQmlApplicationEngine>();
-        Application::loadRoot(*engine);
-        ASSERT_EQ(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        window->resize(width, height);
-        ASSERT_TRUE(waitUntil([&] { return window->width() == width && window->height() == height; }));
+        window = loadMainWindow(*engine, QSize(width, height));
+        ASSERT_NE(window, nullptr);
         env->container.read(routerProvider)->go(u"/home/ticketRoute"_s);
         ASSERT_TRUE(waitUntil([&] { return item(u"ticketPage"_s) != nullptr; }));
     }
