@@ -151,11 +151,17 @@ TEST_P(ConsoleFailuresTest, IsShownWithARetryInPlaceOfTheList)
     EXPECT_TRUE(settle([&] { return item(where) == nullptr; }));
     if (where == u"examineesFailure"_s)
         EXPECT_TRUE(waitUntil([&] { return item(u"examineeTile2"_s) != nullptr; }));
-    else if (where == u"alertListFailure"_s)
+    else if (where == u"alertListFailure"_s) {
         EXPECT_TRUE(settle([&] {
             QQuickItem *rows = item(u"alertRows"_s);
             return rows && rows->property("count").toInt() == 6;
         }));
+        // Moving above the rows that came, the failure keeps its own height,
+        // so that a later failure does not push the rows out of sight.
+        QQuickItem *box = namedItems(window->contentItem(), where).value(0);
+        ASSERT_NE(box, nullptr);
+        EXPECT_LE(box->height(), box->implicitHeight() + 1);
+    }
     else
         EXPECT_TRUE(settle([&] {
             QQuickItem *score = item(u"gaugeScore"_s);

@@ -99,8 +99,12 @@ TEST_F(CatalogueFailureTest, AStaleCatalogueSaysItCouldNotBeReloaded)
     EXPECT_EQ(failure->property("text").toString(), HttpError::of(HttpError::Kind::Connection).text());
     EXPECT_EQ(item(u"loadFailureTitle"_s)->property("text").toString(),
               Translator::instance().t(u"catalogue.loadFailed"_s));
-    // The exams stay, below the failure.
+    // The exams stay, below the failure, which is only as tall as its lines.
     EXPECT_EQ(grid->property("count").toInt(), cards);
+    QQuickItem *box = failure->parentItem();
+    EXPECT_LE(box->height(), box->implicitHeight() + 1);
+    EXPECT_LT(inWindow(grid).top() + grid->property("cellHeight").toReal(), window->height())
+        << "the exams are pushed out of sight";
     QQuickItem *retry = item(u"retryButton"_s);
     ASSERT_NE(retry, nullptr);
     EXPECT_LE(inWindow(retry).bottom(), inWindow(grid).top());

@@ -28,8 +28,10 @@ Item {
         objectName: "alertListFailure"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: list.hasRows ? parent.top : undefined
-        anchors.verticalCenter: list.hasRows ? undefined : parent.verticalCenter
+        // Placed by y, not by anchors: switching between a top and a centre
+        // anchor sets both for a moment, which stretches the failure to the
+        // whole height and pushes the rows out of sight.
+        y: list.hasRows ? 0 : (parent.height - height) / 2
         visible: list.error.length > 0
         title: I18n.t("console.alertsLoadFailed")
         error: list.error

@@ -43,10 +43,12 @@ Item {
         LoadFailure {
             id: gridFailure
             readonly property bool stale: !!list.catalogue && list.catalogue.hasExams
+            // Placed by y, not by anchors: switching between a top and a
+            // centre anchor sets both for a moment, which stretches the
+            // failure to the whole height and pushes the exams out of sight.
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.top: stale ? parent.top : undefined
-            anchors.verticalCenter: stale ? undefined : parent.verticalCenter
+            y: stale ? 0 : (parent.height - height) / 2
             visible: !!list.catalogue && list.catalogue.status === ResponseStatus.ERROR
             title: I18n.t("catalogue.loadFailed")
             error: list.catalogue ? list.catalogue.error : ""
