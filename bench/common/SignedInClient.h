@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QQmlApplicationEngine;
+class QQuickWindow;
+
 namespace exam::bench {
 
 // The client's providers against a local exam service of their own, with one
@@ -22,6 +25,12 @@ public:
     LocalExamService &service() { return _service; }
     const LocalExamService::SignedInWorld &world() const { return _world; }
     exam::ProviderContainer &container() { return _container; }
+
+    // The main window (1280 x 800, later runs' preferences, the translation
+    // tables loaded) on the proctor console of the exam `examId`, its
+    // providers current. Null, with failure() saying why, when the window or
+    // the exam list did not come.
+    QQuickWindow *openConsole(QQmlApplicationEngine &engine, int examId);
 
 private:
     QTemporaryDir _stateDir;

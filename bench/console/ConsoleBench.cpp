@@ -38,15 +38,12 @@
 #include "SignedInClient.h"
 #include "StallMonitor.h"
 
-#include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
-#include "core/router/RouterProvider.h"
 #include "features/console/ConsoleProviders.h"
 #include "features/console/domain/ExamineeGrid.h"
 #include "features/console/domain/ExamineePane.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
-#include "features/media_manager/screens/FirstRunPreference.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -58,7 +55,6 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -268,27 +264,11 @@ int main(int argc, char *argv[])
     const int selectedId = load.value(u"studentId"_s).toInt();
 
     exam::ProviderContainer &container = client.container();
-    exam::ProviderContainer::setCurrent(&container);
-    QSettings().setValue(exam::FirstRunPreference::key, true);
-    exam::Translator::instance().initialise();
     QQmlApplicationEngine engine;
-    exam::Application::loadRoot(engine);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    if (!window)
-        fail(u"the main window did not load"_s);
-    window->resize(1280, 800);
-    waitFor([&] { return window->width() == 1280 && window->height() == 800; }, 5000);
-
     // The console of the active demo exam.
-    exam::ExamProvider *exams = container.read(exam::examProviderProvider);
-    bool listed = false;
-    exams->getExams([&](const auto &) { listed = true; });
-    if (!waitFor([&] { return listed; }, 30000))
-        fail(u"the exam list did not come"_s);
-    for (const exam::ExamModel &exam : exams->state().exams.value_or(QList<exam::ExamModel>()))
-        if (exam.id == 101)
-            exams->selectExam(exam);
-    container.read(exam::routerProvider)->go(u"/home/examDetailRoute"_s);
+    QQuickWindow *window = client.openConsole(engine, 101);
+    if (!window)
+        fail(client.failure());
     QQuickItem *grid = nullptr;
     if (!waitFor(
             [&] {

@@ -21,13 +21,10 @@
 #include "SceneItems.h"
 #include "SignedInClient.h"
 
-#include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
-#include "core/router/RouterProvider.h"
 #include "features/console/room/ExamRoom.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
-#include "features/media_manager/screens/FirstRunPreference.h"
 #include "features/user/UserProviders.h"
 #include "features/user/domain/UserProvider.h"
 
@@ -41,7 +38,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVideoFrame>
@@ -142,26 +138,14 @@ void startExaminee(QProcess &standIn, const QString &serviceInfo, const QString 
         fail(u"the examinee stand-in did not join: "_s + QString::fromUtf8(said));
 }
 
-QQuickWindow *openConsole(exam::ProviderContainer &container, QQmlApplicationEngine &engine)
+QQuickWindow *openConsole(exam::bench::SignedInClient &client, QQmlApplicationEngine &engine)
 {
-    exam::Application::loadRoot(engine);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    QQuickWindow *window = client.openConsole(engine, examId);
     if (!window)
-        fail(u"the main window did not load"_s);
-    window->resize(1280, 800);
-    waitFor([&] { return window->width() == 1280 && window->height() == 800; }, 5000);
-    exam::ExamProvider *exams = container.read(exam::examProviderProvider);
-    bool listed = false;
-    exams->getExams([&](const auto &) { listed = true; });
-    if (!waitFor([&] { return listed; }, 30000))
-        fail(u"the exam list did not come"_s);
-    for (const exam::ExamModel &exam : exams->state().exams.value_or(QList<exam::ExamModel>()))
-        if (exam.id == examId)
-            exams->selectExam(exam);
-    container.read(exam::routerProvider)->go(u"/home/examDetailRoute"_s);
+        fail(client.failure());
     exam::UserModel examinee;
     examinee.id = examineeId;
-    container.read(exam::userProviderProvider)->selectUser(examinee);
+    client.container().read(exam::userProviderProvider)->selectUser(examinee);
     return window;
 }
 
@@ -200,12 +184,8 @@ int main(int argc, char *argv[])
     startExaminee(standIn, client.service().infoFile(), parser.value(u"standin-cpus"_s), parser.value(u"camera-size"_s),
                   parser.value(u"camera-fps"_s).toInt());
 
-    exam::ProviderContainer &container = client.container();
-    exam::ProviderContainer::setCurrent(&container);
-    QSettings().setValue(exam::FirstRunPreference::key, true);
-    exam::Translator::instance().initialise();
     QQmlApplicationEngine engine;
-    QQuickWindow *window = openConsole(container, engine);
+    QQuickWindow *window = openConsole(client, engine);
     QQuickItem *view = nullptr;
     if (!waitFor([&] { return (view = visibleNamed(window->contentItem(), u"examRoomView"_s)) != nullptr; }, 30000))
         fail(u"the room view did not show"_s);

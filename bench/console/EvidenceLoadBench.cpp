@@ -24,15 +24,12 @@
 #include "SignedInClient.h"
 #include "StallMonitor.h"
 
-#include "core/localization/Translator.h"
 #include "core/providers/ProviderContainer.h"
-#include "core/router/RouterProvider.h"
 #include "features/console/ConsoleProviders.h"
 #include "features/console/domain/ExamineeGrid.h"
 #include "features/console/domain/ExamineePane.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
-#include "features/media_manager/screens/FirstRunPreference.h"
 #include "shared/http/HttpClient.h"
 #include "shared/http/HttpProviders.h"
 
@@ -45,7 +42,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -167,26 +163,10 @@ int main(int argc, char *argv[])
                                                {u"declareLength"_s, qEnvironmentVariableIsSet("DECLARE")}}}});
 
     exam::ProviderContainer &container = client.container();
-    exam::ProviderContainer::setCurrent(&container);
-    QSettings().setValue(exam::FirstRunPreference::key, true);
-    exam::Translator::instance().initialise();
     QQmlApplicationEngine engine;
-    exam::Application::loadRoot(engine);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    QQuickWindow *window = client.openConsole(engine, examId);
     if (!window)
-        fail(u"the main window did not load"_s);
-    window->resize(1280, 800);
-    waitFor([&] { return window->width() == 1280 && window->height() == 800; }, 5000);
-
-    exam::ExamProvider *exams = container.read(exam::examProviderProvider);
-    bool listed = false;
-    exams->getExams([&](const auto &) { listed = true; });
-    if (!waitFor([&] { return listed; }, 30000))
-        fail(u"the exam list did not come"_s);
-    for (const exam::ExamModel &exam : exams->state().exams.value_or(QList<exam::ExamModel>()))
-        if (exam.id == examId)
-            exams->selectExam(exam);
-    container.read(exam::routerProvider)->go(u"/home/examDetailRoute"_s);
+        fail(client.failure());
     if (!waitFor([&] { return rowCount(visibleNamed(window->contentItem(), u"examineeGrid"_s)) > 0; }, 30000))
         fail(u"the grid did not show"_s);
     container.read(exam::examineeGridProvider)->select(0);
