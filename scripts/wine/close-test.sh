@@ -166,6 +166,27 @@ signed_in_as() { # <identifier> <way> <round>
   fi
 }
 
+# Clicks <x> <y> until the service sees the request the click makes (a
+# click the program did not take yet is repeated; one it took is not).
+requests_matching() { # <jq filter>
+  service_log | jq "[.[] | select($1)] | length" 2>/dev/null || echo 0
+}
+clicked_until_asked() { # <x> <y> <what> <jq filter>
+  local attempt before deadline
+  for attempt in 1 2 3; do
+    before=$(requests_matching "$4")
+    click "$1" "$2"
+    deadline=$((SECONDS + 15))
+    while ((SECONDS < deadline)); do
+      (($(requests_matching "$4") > before)) && return 0
+      sleep 0.5
+    done
+    step "no $3 15 s after click $attempt"
+  done
+  fail "no $3 after three clicks"
+  return 1
+}
+
 # The console's room view with the call to the first examinee joined (the
 # examinee stand-in's camera subscribed), then the close box.
 with_live_room() { # <round>
@@ -175,12 +196,14 @@ with_live_room() { # <round>
     step "$way, round $1: opening the console and calling the first examinee"
     settled_screenshot "$artefacts/$way-$1-catalogue.png"
     click "${exam_card[@]}"
-    sleep 2
-    settled_screenshot "$artefacts/$way-$1-console.png"
-    click "${first_examinee[@]}"
-    sleep 2
-    settled_screenshot "$artefacts/$way-$1-examinee.png"
-    click "${call_button[@]}"
+    # Each click waits for what it asks of the service: on a loaded machine
+    # the console may still be empty, or the pane not drawn, seconds later.
+    wait_for_request "console's examinee list" '(.path | test("/group-users$")) and .status == 200' 60 &&
+      settled_screenshot "$artefacts/$way-$1-console.png" &&
+      clicked_until_asked "${first_examinee[@]}" "examinee's reports" '(.path | test("/environment/admin/exam/[^/]+/reports$"))' &&
+      settled_screenshot "$artefacts/$way-$1-examinee.png" &&
+      clicked_until_asked "${call_button[@]}" "call to the examinee" '(.path | startswith("/environment/admin/connect/"))' ||
+      { fail "$way, round $1: the call to the first examinee could not be made"; close_with_close_box "$way" "$1"; return; }
     local deadline=$((SECONDS + 60))
     until grep -q -F 'Track subscribed' "$output" || ((SECONDS >= deadline)); do
       sleep 0.5
