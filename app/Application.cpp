@@ -4,6 +4,7 @@
 #include "SceneBackend.h"
 
 #include "core/localization/Translator.h"
+#include "core/logging/LogFolding.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/router/ScreenRegistry.h"
 #include "features/environment/EnvironmentProviders.h"
@@ -41,6 +42,8 @@ void warmUpGraphics()
 
 void Application::prepare()
 {
+    // Before anything a peer can make the client log.
+    LogFolding::installForProcess();
     QCoreApplication::setOrganizationName(QStringLiteral("Exam"));
     QCoreApplication::setApplicationName(QStringLiteral("exam"));
     registerFeatures();

@@ -3,6 +3,7 @@
 #include "TestContainer.h"
 #include "TestSupport.h"
 
+#include "core/logging/LogFolding.h"
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/data/SocketEnvironmentRepositoryImpl.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
@@ -10,6 +11,8 @@
 #include "features/exam/domain/ExamProvider.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace exam;
 using namespace exam::testing;
@@ -110,6 +113,28 @@ TEST_F(EnvironmentFloodTest, BurstOfWarningsKeepsTheNewestAndThePingAfterItIsAns
     ASSERT_TRUE(waitUntil([&] { return socket->state().warningsReceived == burst + 1; }));
     EXPECT_EQ(socket->state().warnings.last().id, u"last"_s);
     EXPECT_EQ(socket->state().warnings.size(), EnvSocketState::maxWarnings);
+}
+
+// A server that sends ten thousand numbered warnings leaves a few log lines,
+// the last of them their count, not a line each.
+TEST_F(EnvironmentFloodTest, BurstOfWarningsLeavesAFewLogLines)
+{
+    constexpr int burst = 10'000;
+    const qsizetype before = catcher.messages().size();
+    std::optional<LogFolding> folding(std::in_place, [] { return qint64(0); });
+    service.environment("POST", u"burst"_s,
+                        {{u"event"_s, u"examWarning"_s},
+                         {u"count"_s, burst},
+                         {u"args"_s, QJsonArray{QJsonObject{{u"actionType"_s, u"warning"_s}}}},
+                         {u"numberField"_s, u"id"_s}});
+    ASSERT_TRUE(waitUntil([&] { return socket->state().warningsReceived == burst; }));
+    folding.reset();
+    QStringList lines;
+    for (const auto &message : catcher.messages().mid(before))
+        lines.append(message.text);
+    EXPECT_LE(lines.size(), LogFolding::alikeLines + 1) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(lines.filter(u"[%1 more like it in 0 s]"_s.arg(burst - LogFolding::alikeLines)).isEmpty())
+        << lines.join(u'\n').toStdString();
 }
 
 TEST_F(EnvironmentFloodTest, BurstOfReportsKeepsTheNewest)
