@@ -3,6 +3,7 @@
 #include "PhoneStandIn.h"
 #include "TestSupport.h"
 
+#include "core/logging/LogFolding.h"
 #include "core/router/Router.h"
 #include "core/storage/MemoryTokenStore.h"
 #include "core/time/ServerClock.h"
@@ -18,6 +19,9 @@
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 using namespace exam;
 using namespace Qt::StringLiterals;
@@ -104,7 +108,7 @@ TEST_F(PairingServerTest, PhonePairsConfirmsAndVerifies)
 }
 
 // A verify message moves the desktop only with both checks passed and only
-// while a pairing page is shown.
+// while the confirmation page is shown.
 TEST_F(PairingServerTest, VerifyActsOnlyOnPairingPagesWithBothChecks)
 {
     users.release(7);
@@ -120,7 +124,7 @@ TEST_F(PairingServerTest, VerifyActsOnlyOnPairingPagesWithBothChecks)
         {u"/home"_s, u"verify"_s, false},
         {u"/home/examDetailRoute"_s, u"verify"_s, false},
         {u"/home/confirmationWithMobileDesktopRoute"_s, u"verify"_s, true},
-        {u"/home/verifyMobileRoute"_s, u"verify"_s, true},
+        {u"/home/verifyMobileRoute"_s, u"verify"_s, false},
     };
     // A message without data that the server answers with a log line: once it
     // is logged, the verify message sent before it on the same connection
@@ -144,6 +148,105 @@ TEST_F(PairingServerTest, VerifyActsOnlyOnPairingPagesWithBothChecks)
             EXPECT_TRUE(waitUntil([&] { return router.currentRouteName() == u"/preStartExamRoute"_s; }));
         else
             EXPECT_EQ(router.location(), c.shown);
+    }
+}
+
+// What a peer on the network can try without the phone's steps, over
+// connections of its own against the real listener: a verify alone moves
+// the desktop only from the confirmation page; of many connections at once
+// only the first few are greeted, the rest closed before a byte is sent to
+// them; a flood of one frame leaves a few log lines, among them its count.
+TEST_F(PairingServerTest, PeersWithoutThePhonesStepsAreHeldOff)
+{
+    users.release(7);
+    const QString verify = uR"({"messageType":"verify","data":{"faceVerfiy":true,"roomVerfiy":true}})"_s;
+    // Answered with a line of its own: once logged, what the peer sent before
+    // it has been handled.
+    const QString marker = uR"({"messageType":"confirmPeer"})"_s;
+    struct Case
+    {
+        const char *name;
+        QString shown;
+        int connections;
+        int frames; // verify frames a greeted peer sends
+        QString route;
+        int greeted;
+        qsizetype maxLogLines; // or -1
+    };
+    const Case cases[] = {
+        {"a verify on the QR page", u"/home/verifyMobileRoute"_s, 1, 1, u"/verifyMobileRoute"_s, 1, -1},
+        {"a verify on the confirmation page", u"/home/confirmationWithMobileDesktopRoute"_s, 1, 1,
+         u"/preStartExamRoute"_s, 1, -1},
+        {"200 connections at once", u"/home/verifyMobileRoute"_s, 200, 0, u"/verifyMobileRoute"_s,
+         PairingListener::maxConnections, 12},
+        {"10,000 identical frames", u"/home/verifyMobileRoute"_s, 1, 10'000, u"/verifyMobileRoute"_s, 1, 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.shown);
+        auto server = start();
+        const qsizetype logged = messages.messages().size();
+        // Time stands still for the folding: every repeat falls in one window.
+        std::optional<LogFolding> folding(std::in_place, [] { return qint64(0); });
+        // Before the peers, which may still say they closed as they go.
+        QList<QStringList> received(c.connections);
+        QList<bool> closed(c.connections, false);
+        std::vector<std::unique_ptr<QWebSocket>> peers;
+        for (int i = 0; i < c.connections; ++i) {
+            peers.push_back(std::make_unique<QWebSocket>());
+            QWebSocket *peer = peers.back().get();
+            QObject::connect(peer, &QWebSocket::textMessageReceived,
+                             [&received, i](const QString &text) { received[i].append(text); });
+            QObject::connect(peer, &QWebSocket::disconnected, [&closed, i] { closed[i] = true; });
+            peer->open(QUrl(u"ws://127.0.0.1:%1"_s.arg(server->serverPort())));
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            for (int i = 0; i < c.connections; ++i)
+                if (received.at(i).isEmpty() && !closed.at(i))
+                    return false;
+            return true;
+        }));
+        int greeted = 0;
+        QWebSocket *speaker = nullptr;
+        for (int i = 0; i < c.connections; ++i) {
+            SCOPED_TRACE(i);
+            if (received.at(i).isEmpty()) {
+                EXPECT_TRUE(closed.at(i));
+                continue;
+            }
+            ++greeted;
+            speaker = peers.at(i).get();
+            EXPECT_FALSE(closed.at(i));
+            ASSERT_EQ(received.at(i).size(), 1);
+            EXPECT_TRUE(received.at(i).first().startsWith(uR"({"messageType":"firstPeer")"_s));
+        }
+        EXPECT_EQ(greeted, c.greeted);
+        ASSERT_NE(speaker, nullptr);
+
+        for (int f = 0; f < c.frames; ++f)
+            speaker->sendTextMessage(verify);
+        speaker->sendTextMessage(marker);
+        auto lines = [&] { return messages.messages().mid(logged); };
+        ASSERT_TRUE(waitUntil([&] {
+            const auto since = lines();
+            return std::any_of(since.cbegin(), since.cend(),
+                               [](const auto &m) { return m.text.contains(u"No confirm data received."_s); });
+        }));
+        EXPECT_TRUE(waitUntil([&] { return router.currentRouteName() == c.route; }));
+        EXPECT_TRUE(exam::testing::drainEvents());
+        EXPECT_EQ(router.currentRouteName().toStdString(), c.route.toStdString());
+
+        folding.reset();
+        if (c.maxLogLines >= 0) {
+            const auto since = lines();
+            QStringList texts;
+            for (const auto &m : since)
+                texts.append(m.text);
+            EXPECT_LE(since.size(), c.maxLogLines) << texts.mid(0, 20).join(u'\n').toStdString();
+            const qsizetype repeats = c.frames > 1 ? c.frames - 1 : c.connections - c.greeted - 1;
+            EXPECT_FALSE(texts.filter(u"[repeated %1 more times"_s.arg(repeats)).isEmpty())
+                << texts.join(u'\n').toStdString();
+        }
     }
 }
 

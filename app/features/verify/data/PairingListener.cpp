@@ -1,5 +1,6 @@
 #include "features/verify/data/PairingListener.h"
 
+#include "core/logging/Logger.h"
 #include "core/time/Clock.h"
 
 #include <QTcpServer>
@@ -82,10 +83,27 @@ QString PairingListener::errorString() const
     return _tcp->errorString();
 }
 
+qsizetype PairingListener::heldConnections()
+{
+    _held.removeIf([](const QPointer<QTcpSocket> &socket) {
+        return !socket || socket->state() == QAbstractSocket::UnconnectedState;
+    });
+    return _held.size();
+}
+
 void PairingListener::accept()
 {
     while (QTcpSocket *socket = _tcp->nextPendingConnection()) {
         socket->setParent(this);
+        if (heldConnections() >= maxConnections) {
+            // Not a byte back: whoever it is learns nothing of this machine.
+            logger().warning(u"A pairing connection from %1 was closed: %2 connections are open already"_s.arg(
+                socket->peerAddress().toString(), QString::number(maxConnections)));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        _held.append(socket);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         Timer *deadline = _clock->callAfter(headerTimeoutMs, socket, [socket] { socket->abort(); });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, deadline] { inspect(socket, deadline); });

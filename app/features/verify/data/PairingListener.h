@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,7 +26,8 @@ class Timer;
 // - any other upgrade goes to the WebSocket handshake and becomes a
 //   connection.
 // A connection whose request header has not come in full within ten seconds
-// is dropped.
+// is dropped. Only a few connections are held at once; one beyond them is
+// closed as it comes, before anything is read from it or written to it.
 class PairingListener : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,13 @@ public:
     static constexpr qsizetype maxHeaderBytes = qsizetype(8) * 1024;
     static constexpr qint64 maxMessageBytes = qint64(64) * 1024;
     static constexpr int headerTimeoutMs = 10'000;
+    // Connections held at once, from their first byte to their close. A
+    // phone needs one, two while the connection it had still closes as it
+    // connects again (the confirmation page drops it); the other two leave
+    // room for a second try of the examinee or a probe on the network whose
+    // header has not come in yet, without letting a crowd of peers each get
+    // the greeting, which names the user and the exam.
+    static constexpr int maxConnections = 4;
 
     explicit PairingListener(Clock *clock, QObject *parent = nullptr);
     ~PairingListener() override;
@@ -53,10 +62,14 @@ private:
     void inspect(QTcpSocket *socket, Timer *deadline);
     static void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &text);
     void takeHandshake();
+    qsizetype heldConnections();
 
     Clock *_clock;
     QTcpServer *_tcp;
     QWebSocketServer *_webSockets;
+    // Every connection from its acceptance until it closes, whoever owns it
+    // by then (the WebSocket side once its header has been read).
+    QList<QPointer<QTcpSocket>> _held;
 };
 
 } // namespace exam

@@ -87,9 +87,9 @@ WebSocketServer::WebSocketServer(Clock *clock, Router *router, ProfileProvider *
 
 WebSocketServer::~WebSocketServer() = default;
 
-bool WebSocketServer::isPairingRoute(const QString &routeName)
+bool WebSocketServer::acceptsVerification(const QString &routeName)
 {
-    return routeName == u"/verifyMobileRoute"_s || routeName == u"/confirmationWithMobileDesktopRoute"_s;
+    return routeName == u"/confirmationWithMobileDesktopRoute"_s;
 }
 
 QString WebSocketServer::appDownloadAddress()
@@ -267,8 +267,8 @@ void WebSocketServer::handleMessage(const QString &text)
             logger().info(u"Verify failed: %1, %2"_s.arg(boolText(verify.faceVerfiy), boolText(verify.roomVerfiy)));
             return;
         }
-        if (!_router || !isPairingRoute(_router->currentRouteName())) {
-            logger().warning(u"A phone's verification arrived while no pairing page is shown; ignored"_s);
+        if (!_router || !acceptsVerification(_router->currentRouteName())) {
+            logger().warning(u"A phone's verification arrived while the confirmation page is not shown; ignored"_s);
             return;
         }
         _router->goNamed(u"/preStartExamRoute"_s);

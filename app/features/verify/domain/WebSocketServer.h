@@ -25,9 +25,12 @@ class Timer;
 // IPv4 interface, a QR token renewed every three seconds that tells the phone
 // where to connect, a greeting for each phone that connects, and the phone's
 // confirmation and check results. A positive confirmation sets peerSuccess
-// (the pairing page moves on); both checks passed take the desktop to the
-// pre-start page, but only while the pairing pages are shown, so that no
-// other sender on the network can move the examinee elsewhere.
+// (the pairing page moves on to the confirmation page); both checks passed
+// take the desktop to the pre-start page, but only while the confirmation
+// page shows: the phone reports its checks there, on a connection of its
+// own, after confirming on the QR page. Anywhere else (the QR page
+// included) a report is ignored, so that a sender on the network that
+// skips the confirmation cannot move the examinee on.
 class WebSocketServer : public exam::Notifier
 {
     Q_OBJECT
@@ -80,8 +83,9 @@ public:
 
     void onDispose() override;
 
-    // The routes during which a phone's verify message may navigate.
-    static bool isPairingRoute(const QString &routeName);
+    // Whether a phone's verify message may navigate while this route shows:
+    // only on the confirmation page.
+    static bool acceptsVerification(const QString &routeName);
 
 private:
     void ensureListening();
