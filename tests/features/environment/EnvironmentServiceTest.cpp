@@ -549,7 +549,9 @@ TEST_F(EnvironmentServiceTest, CompletedReportListsTheScoreInThePagesOrder)
     env->container.read(examSessionHooksProvider)
         ->sendExamCompletedReport(*profile->value()->id,
                                   {{u"totalQuestions"_s, 40}, {u"correctAnswers"_s, 3}, {u"durationInSeconds"_s, 5}},
-                                  &page, [&sent](const Result<Unit> &result) { sent = result.isRight(); });
+                                  &page, [&sent](ExamSessionHooks::ReportOutcome outcome) {
+                                      sent = outcome == ExamSessionHooks::ReportOutcome::Accepted;
+                                  });
     ASSERT_TRUE(waitUntil([&] { return sent; }));
     EXPECT_EQ(QJsonDocument::fromJson(lastBodyTo(u"/environment/user/reports"_s))[u"examId"_s].toInt(), 42);
     EXPECT_TRUE(lastBodyTo(u"/environment/user/reports"_s)

@@ -296,6 +296,65 @@ TEST_F(ExamResultSenderTest, AFailedTryWaitsLongerEachTimeAndNotWhenTheServiceIs
     EXPECT_EQ(reportsSent(), 9);
 }
 
+// A report the service refuses with a client error is not tried again: it
+// leaves the pending reports for the refused ones on disk, is logged, and
+// its follower hears it was refused; the service coming back later does not
+// bring it out again. 401, 408, 429 and server errors are tried again.
+TEST_F(ExamResultSenderTest, AReportTheServiceRefusesIsSetAsideAndNotSentAgain)
+{
+    const qint64 user = signedInUser();
+    struct Case
+    {
+        int status;
+        bool refused;
+    };
+    const Case cases[] = {
+        {400, true},  {403, true},  {404, true},  {409, true},  {422, true},
+        {401, false}, {408, false}, {429, false}, {500, false}, {503, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        service.clearScenarios();
+        service.clearLog();
+        service.addScenario({{u"path"_s, reportsPath},
+                             {u"status"_s, c.status},
+                             {u"body"_s, QJsonObject{{u"message"_s, u"not taken"_s}}}});
+        const QString root = dataFolder.filePath(QString::number(c.status));
+        auto run = std::make_unique<ExamResultDelivery>(resultDeliveryWiring(env->container, env->clock, root));
+        ExamResultSender *sender = run->senderFor(user);
+        QList<ExamResultSender::Outcome> heard;
+        QObject page;
+        const MessageCatcher log;
+        run->submit(user, scoreReport(c.status), &page,
+                    [&heard](ExamResultSender::Outcome outcome) { heard.append(outcome); });
+        ASSERT_TRUE(settled(sender, 1));
+        const PendingReportFile pending = PendingReportFile::forUser(root, user);
+        const PendingReportFile refused = pending.refusedBeside();
+
+        // Past the first wait: a refused report is not tried again.
+        env->advance(ExamResultSender::firstRetryMs);
+        ASSERT_TRUE(settled(sender, c.refused ? 1 : 2));
+        const auto outcome = c.refused ? ExamResultSender::Outcome::Refused : ExamResultSender::Outcome::NotYet;
+        EXPECT_EQ(heard, QList<ExamResultSender::Outcome>(c.refused ? 1 : 2, outcome));
+        EXPECT_EQ(pending.load().size(), c.refused ? 0 : 1);
+        const QList<PendingReport> setAside = refused.load();
+        ASSERT_EQ(setAside.size(), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_EQ(setAside.first().report, scoreReport(c.status));
+            EXPECT_TRUE(log.contains(u"refused by the service (status %1)"_s.arg(c.status)));
+        }
+
+        // The service takes reports again: only a report still pending goes.
+        service.clearScenarios();
+        env->advance(ExamResultSender::longestRetryMs);
+        ASSERT_TRUE(runUntil([&] { return sender->pendingCount() == 0 && !sender->isSending(); }));
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(reportsSent(), c.refused ? 1 : 3);
+        EXPECT_TRUE(pending.load().isEmpty());
+        EXPECT_EQ(refused.load().size(), c.refused ? 1 : 0);
+    }
+}
+
 // The client stopped without warning while it rewrote the file: what is
 // read back is a whole list the client had written, never a torn one.
 TEST(PendingReportFileTest, AStopInTheMiddleOfAWriteLeavesTheLastWholeList)

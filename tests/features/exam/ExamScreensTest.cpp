@@ -44,12 +44,12 @@ class RecordingHooks : public ExamSessionHooks
 public:
     QStringList calls;
     bool reportFails = false;
-    Done lastOnAttempt;
-    void sendExamCompletedReport(qint64, const QVariantMap &, QObject *, Done onAttempt) override
+    ReportAttempt lastOnAttempt;
+    void sendExamCompletedReport(qint64, const QVariantMap &, QObject *, ReportAttempt onAttempt) override
     {
         calls.append("report");
         lastOnAttempt = onAttempt;
-        onAttempt(reportFails ? failure<Unit>(QStringLiteral("Service Unavailable")) : success(Unit{}));
+        onAttempt(reportFails ? ReportOutcome::NotYet : ReportOutcome::Accepted);
     }
     void logStreamExam() override {}
     void safeExitExam(Done done) override
@@ -198,8 +198,35 @@ TEST_F(ExamScreensTest, TheNarrowEndDialogSaysWhetherTheScoreHasArrived)
     ASSERT_NE(confirm, nullptr);
     EXPECT_TRUE(confirm->isEnabled());
 
-    hooks->lastOnAttempt(success(Unit{}));
+    hooks->lastOnAttempt(ExamSessionHooks::ReportOutcome::Accepted);
     EXPECT_TRUE(status->property("text").toString().contains(QStringLiteral("به سرور رسید")));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// A score the service refused for good: the end dialog says so while it is
+// open, in Persian, and nothing that comes later takes it back.
+TEST_F(ExamScreensTest, TheNarrowEndDialogSaysWhenTheServiceRefusedTheScore)
+{
+    hooks->reportFails = true;
+    show("/home/examQuestionRoute", 600);
+    QQuickItem *page = find(QStringLiteral("examQuestionMobile"));
+    ASSERT_NE(page, nullptr);
+    auto *session = page->findChild<NarrowExamSession *>();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return session->drawn(); }));
+    session->submitExam();
+    QQuickItem *status = find(QStringLiteral("reportStatus"));
+    ASSERT_NE(status, nullptr);
+
+    hooks->lastOnAttempt(ExamSessionHooks::ReportOutcome::Refused);
+    const QString refused = status->property("text").toString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("نپذیرفت"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("دوباره فرستاده نمی‌شود")))
+        << refused.toStdString();
+    EXPECT_TRUE(status->isVisible());
+    hooks->lastOnAttempt(ExamSessionHooks::ReportOutcome::NotYet);
+    EXPECT_EQ(status->property("text").toString(), refused);
+    EXPECT_TRUE(find(QStringLiteral("confirmButton"))->isEnabled());
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 

@@ -23,10 +23,11 @@ public:
     QList<QVariantMap> reports;
     QList<qint64> users;
     QList<QPointer<QObject>> contexts;
-    Done lastOnAttempt;
+    ReportAttempt lastOnAttempt;
     QStringList calls;
 
-    void sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context, Done onAttempt) override
+    void sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context,
+                                 ReportAttempt onAttempt) override
     {
         reports.append(entries);
         users.append(userId);
@@ -34,9 +35,9 @@ public:
         lastOnAttempt = onAttempt;
         if (failuresLeft > 0) {
             --failuresLeft;
-            onAttempt(failure<Unit>(QStringLiteral("Connection refused")));
+            onAttempt(ReportOutcome::NotYet);
         } else {
-            onAttempt(success(Unit{}));
+            onAttempt(ReportOutcome::Accepted);
         }
     }
     void logStreamExam() override { calls.append(QStringLiteral("stream")); }
@@ -171,11 +172,11 @@ TEST_F(NarrowExamSessionTest, TheScoreIsHandedOverOnceAndFollowedAfterLeaving)
     EXPECT_EQ(hooks.reports.size(), 1);
 
     // Later tries are still told to the page while it lives.
-    hooks.lastOnAttempt(failure<Unit>(QStringLiteral("Service Unavailable")));
+    hooks.lastOnAttempt(ExamSessionHooks::ReportOutcome::NotYet);
     EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Failed);
-    hooks.lastOnAttempt(success(Unit{}));
+    hooks.lastOnAttempt(ExamSessionHooks::ReportOutcome::Accepted);
     EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Accepted);
-    hooks.lastOnAttempt(failure<Unit>(QStringLiteral("late")));
+    hooks.lastOnAttempt(ExamSessionHooks::ReportOutcome::NotYet);
     EXPECT_EQ(session.reportState(), NarrowExamSession::ReportState::Accepted);
     EXPECT_EQ(hooks.reports.size(), 1);
 }

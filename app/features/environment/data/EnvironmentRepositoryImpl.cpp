@@ -66,9 +66,18 @@ void EnvironmentRepositoryImpl::createUserReport(const CreateDeviceReportDto &re
 }
 
 void EnvironmentRepositoryImpl::deliverUserReport(const CreateDeviceReportDto &report, const QString &idempotencyKey,
-                                                  Reply<ReportModel> reply)
+                                                  DeliveryReply reply)
 {
-    _api->createUserReport(report, idempotencyKey, folded(std::move(reply), u"Failed to create the device report"_s));
+    _api->createUserReport(report, idempotencyKey,
+                           [reply = std::move(reply)](const Either<HttpError, ReportModel> &result) {
+                               if (result.isRight()) {
+                                   reply(Either<DeliveryFailure, ReportModel>::right(result.right()));
+                                   return;
+                               }
+                               const QString text = result.left().text();
+                               logger().error(u"Failed to create the device report"_s, text);
+                               reply(Either<DeliveryFailure, ReportModel>::left({text, result.left().status()}));
+                           });
 }
 
 void EnvironmentRepositoryImpl::generateExamKeys(qint64 examId, Reply<GenKeysResponseModel> reply)

@@ -15,7 +15,7 @@ public:
 
     void createUserReport(const CreateDeviceReportDto &report, Reply<ReportModel> reply) override;
     void deliverUserReport(const CreateDeviceReportDto &report, const QString &idempotencyKey,
-                           Reply<ReportModel> reply) override;
+                           DeliveryReply reply) override;
     void generateExamKeys(qint64 examId, Reply<GenKeysResponseModel> reply) override;
     void getStreamExam(qint64 examId,
                        std::function<void(const Either<ErrorModel, StreamExamResponse> &)> reply) override;

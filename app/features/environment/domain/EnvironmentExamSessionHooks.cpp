@@ -1,5 +1,6 @@
 #include "features/environment/domain/EnvironmentExamSessionHooks.h"
 
+#include "core/logging/Logger.h"
 #include "features/environment/domain/EnvironmentService.h"
 #include "features/environment/domain/ExamPageSession.h"
 #include "features/environment/domain/ReportHelper.h"
@@ -42,14 +43,15 @@ EnvironmentExamSessionHooks::EnvironmentExamSessionHooks(Acquire<EnvironmentServ
 }
 
 void EnvironmentExamSessionHooks::sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context,
-                                                          Done onAttempt)
+                                                          ReportAttempt onAttempt)
 {
     std::shared_ptr<EnvironmentService> service = _service();
     const std::optional<qint64> examId = service ? service->selectedExamId() : std::nullopt;
     std::shared_ptr<ExamResultDelivery> results = _results ? _results() : nullptr;
     if (!examId || !results) {
+        logger().warning(u"Exam result not handed over: the current exam is not set"_s);
         if (onAttempt)
-            onAttempt(failure<Unit>(u"Current exam is not set."_s));
+            onAttempt(ReportOutcome::NotYet);
         return;
     }
     // The exam id goes with the report now: it is sent later, perhaps after

@@ -20,7 +20,8 @@ public:
     EnvironmentExamSessionHooks(Acquire<EnvironmentService> service, Listen liveRoom,
                                 Acquire<ExamResultDelivery> results, QObject *parent = nullptr);
 
-    void sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context, Done onAttempt) override;
+    void sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context,
+                                 ReportAttempt onAttempt) override;
     void logStreamExam() override;
     void safeExitExam(Done done) override;
     void nextRouterManage() override;

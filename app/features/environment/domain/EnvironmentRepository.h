@@ -33,14 +33,24 @@ public:
     template<typename T>
     using Reply = std::function<void(const Result<T> &)>;
     using Progress = std::function<void(qint64 sent, qint64 total)>;
+    // A try of a report that did not get through: what failed, in words,
+    // and the service's status when it answered (0 when no answer came).
+    struct DeliveryFailure
+    {
+        QString text;
+        int status = 0;
+    };
+    using DeliveryReply = std::function<void(const Either<DeliveryFailure, ReportModel> &)>;
     using QObject::QObject;
 
     virtual void createUserReport(const CreateDeviceReportDto &report, Reply<ReportModel> reply) = 0;
     // As createUserReport, with a key that stays the same on every try of
     // the same report (an "Idempotency-Key" header): a service that has
     // stored the report once answers a repeated try without storing it again.
+    // A failure carries the service's status, which tells a refusal from a
+    // try that may pass later.
     virtual void deliverUserReport(const CreateDeviceReportDto &report, const QString &idempotencyKey,
-                                   Reply<ReportModel> reply) = 0;
+                                   DeliveryReply reply) = 0;
     virtual void generateExamKeys(qint64 examId, Reply<GenKeysResponseModel> reply) = 0;
     virtual void getStreamExam(qint64 examId,
                                std::function<void(const Either<ErrorModel, StreamExamResponse> &)> reply) = 0;

@@ -18,15 +18,22 @@ class ExamSessionHooks : public QObject
     Q_OBJECT
 public:
     using Done = std::function<void(const Result<Unit> &)>;
+    // Where one try left a score that was handed over.
+    enum class ReportOutcome {
+        Accepted, // the service has it
+        NotYet,   // it did not get there: it is tried again
+        Refused,  // the service refused it for good: kept on this device, not sent again
+    };
+    using ReportAttempt = std::function<void(ReportOutcome)>;
     using QObject::QObject;
 
     // Hands the exam-completed report of `userId` with the score entries
-    // over for good: it is kept and sent until the service accepts it, also
-    // after the page has gone and after a restart. `onAttempt` hears the
-    // outcome of every try until one succeeds, for as long as `context`
-    // lives.
+    // over for good: it is kept and sent until the service accepts it or
+    // refuses it for good, also after the page has gone and after a
+    // restart. `onAttempt` hears the outcome of every try until one ends
+    // it, for as long as `context` lives.
     virtual void sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context,
-                                         Done onAttempt) = 0;
+                                         ReportAttempt onAttempt) = 0;
     // Asks for the live-room credentials; only logged by the page.
     virtual void logStreamExam() = 0;
     virtual void safeExitExam(Done done) = 0;

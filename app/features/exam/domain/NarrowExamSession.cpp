@@ -140,13 +140,25 @@ void NarrowExamSession::sendReport()
     emit sessionChanged();
     // Handed over once; the session's sender does the retrying and outlives
     // the page, which only shows how far the score got while it is open.
-    h->sendExamCompletedReport(_userId, _report, this,
-                               [this, guard = QPointer<NarrowExamSession>(this)](const Result<Unit> &result) {
-                                   if (!guard || _reportState == ReportState::Accepted)
-                                       return;
-                                   _reportState = result.isRight() ? ReportState::Accepted : ReportState::Failed;
-                                   emit sessionChanged();
-                               });
+    h->sendExamCompletedReport(
+        _userId, _report, this,
+        [this, guard = QPointer<NarrowExamSession>(this)](ExamSessionHooks::ReportOutcome outcome) {
+            // An accepted or refused score has its answer; nothing comes after it.
+            if (!guard || _reportState == ReportState::Accepted || _reportState == ReportState::Refused)
+                return;
+            switch (outcome) {
+            case ExamSessionHooks::ReportOutcome::Accepted:
+                _reportState = ReportState::Accepted;
+                break;
+            case ExamSessionHooks::ReportOutcome::Refused:
+                _reportState = ReportState::Refused;
+                break;
+            case ExamSessionHooks::ReportOutcome::NotYet:
+                _reportState = ReportState::Failed;
+                break;
+            }
+            emit sessionChanged();
+        });
 }
 
 void NarrowExamSession::finish()

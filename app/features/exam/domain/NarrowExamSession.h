@@ -29,8 +29,9 @@ class NarrowExamSession : public exam::QuestionPager
 public:
     // Where the score stands: not yet handed over, on its way, not accepted
     // yet (the session's sender keeps trying, whether or not the page
-    // stays), accepted by the service.
-    enum class ReportState { Idle, Sending, Failed, Accepted };
+    // stays), accepted by the service, refused by the service for good (kept
+    // on this device, not sent again).
+    enum class ReportState { Idle, Sending, Failed, Accepted, Refused };
     Q_ENUM(ReportState)
 
     static constexpr int drawCount = 40;

@@ -16,7 +16,7 @@ StandInExamSessionHooks::StandInExamSessionHooks(Router *router, QObject *parent
 }
 
 void StandInExamSessionHooks::sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context,
-                                                      Done onAttempt)
+                                                      ReportAttempt onAttempt)
 {
     Q_UNUSED(userId)
     Q_UNUSED(context)
@@ -24,7 +24,7 @@ void StandInExamSessionHooks::sendExamCompletedReport(qint64 userId, const QVari
         QStringLiteral("Exam completed"),
         QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(entries)).toJson(QJsonDocument::Compact)));
     if (onAttempt)
-        onAttempt(success(Unit{}));
+        onAttempt(ReportOutcome::Accepted);
 }
 
 void StandInExamSessionHooks::logStreamExam()

@@ -19,7 +19,8 @@ class StandInExamSessionHooks : public ExamSessionHooks
 public:
     explicit StandInExamSessionHooks(Router *router, QObject *parent = nullptr);
 
-    void sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context, Done onAttempt) override;
+    void sendExamCompletedReport(qint64 userId, const QVariantMap &entries, QObject *context,
+                                 ReportAttempt onAttempt) override;
     void logStreamExam() override;
     void safeExitExam(Done done) override;
     void nextRouterManage() override;

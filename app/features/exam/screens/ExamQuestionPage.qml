@@ -69,14 +69,18 @@ Page {
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: Overlay.overlay
         // Until the service has the score the examinee is told so; the
-        // page may still be left, the score goes on without it.
+        // page may still be left, the score goes on without it. A score the
+        // service refused goes no further, and the examinee is told that too.
         Label {
             objectName: "reportStatus"
+            readonly property bool troubled: session.reportState === NarrowExamSession.Failed
+                                             || session.reportState === NarrowExamSession.Refused
             visible: session.reportState !== NarrowExamSession.Idle
             text: session.reportState === NarrowExamSession.Accepted ? I18n.t("examResult.accepted")
                 : session.reportState === NarrowExamSession.Failed ? I18n.t("examResult.notYetArrived")
+                : session.reportState === NarrowExamSession.Refused ? I18n.t("examResult.refused")
                 : I18n.t("examResult.sending")
-            color: session.reportState === NarrowExamSession.Failed ? Theme.colors.error : Theme.colors.onSurface
+            color: troubled ? Theme.colors.error : Theme.colors.onSurface
             width: parent.width
             wrapMode: Text.Wrap
         }

@@ -11,6 +11,34 @@ using namespace Qt::StringLiterals;
 
 namespace exam {
 
+namespace {
+
+// Out of the pending reports into the refused ones, written there first: a
+// client stopped in between has it in both files, and its next refusal
+// leaves one copy.
+void setAsideRefused(const PendingReportFile &file, const PendingReport &report,
+                     const EnvironmentRepository::DeliveryFailure &failure)
+{
+    const PendingReportFile refused = file.refusedBeside();
+    if (!refused.appendOnce(report)) {
+        logger().error(u"Exam result %1 refused by the service (status %2); it could not be set aside and stays "
+                       u"with the pending ones"_s.arg(report.key, QString::number(failure.status)),
+                       failure.text);
+        return;
+    }
+    file.remove(report.key);
+    logger().error(u"Exam result %1 refused by the service (status %2); kept in %3 and not sent again"_s.arg(
+                       report.key, QString::number(failure.status), refused.path()),
+                   failure.text);
+}
+
+} // namespace
+
+bool ExamResultSender::isRefusal(int status)
+{
+    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
 ExamResultSender::ExamResultSender(qint64 userId, PendingReportFile file, Wiring wiring, QObject *parent)
     : QObject(parent)
     , _userId(userId)
@@ -59,32 +87,41 @@ void ExamResultSender::sendNext()
     const PendingReport next = _pending.first();
     std::shared_ptr<EnvironmentRepository> repository = _wiring.repository ? _wiring.repository() : nullptr;
     if (!repository) {
-        onAnswer(next.key, failure<Unit>(u"The exam service cannot be reached."_s));
+        onAnswer(next.key, Outcome::NotYet, u"The exam service cannot be reached."_s);
         return;
     }
     _inFlight = true;
     // The answer is taken even when this sender has gone meanwhile: an
-    // accepted report must leave the file, or a later sign-in sends it again.
+    // accepted or refused report must leave the file, or a later sign-in
+    // sends it again.
     repository->deliverUserReport(next.report, next.key,
-                                  [self = QPointer<ExamResultSender>(this), file = _file, key = next.key,
-                                   repository](const Result<ReportModel> &answer) {
-                                      if (answer.isRight())
-                                          file.remove(key);
+                                  [self = QPointer<ExamResultSender>(this), file = _file, next, repository](
+                                      const Either<EnvironmentRepository::DeliveryFailure, ReportModel> &answer) {
+                                      Outcome outcome = Outcome::Accepted;
+                                      if (answer.isRight()) {
+                                          file.remove(next.key);
+                                      } else if (isRefusal(answer.left().status)) {
+                                          outcome = Outcome::Refused;
+                                          setAsideRefused(file, next, answer.left());
+                                      } else {
+                                          outcome = Outcome::NotYet;
+                                      }
                                       if (self)
-                                          self->onAnswer(key, answer.isLeft() ? failure<Unit>(answer.left())
-                                                                              : success(Unit{}));
+                                          self->onAnswer(next.key, outcome,
+                                                         answer.isLeft() ? answer.left().text : QString());
                                   });
 }
 
-void ExamResultSender::onAnswer(const QString &key, const Result<Unit> &answer)
+void ExamResultSender::onAnswer(const QString &key, Outcome outcome, const QString &error)
 {
     _inFlight = false;
-    tell(key, answer);
-    if (answer.isLeft()) {
-        logger().warning(u"Exam result not accepted yet"_s, answer.left());
+    tell(key, outcome);
+    if (outcome == Outcome::NotYet) {
+        logger().warning(u"Exam result not accepted yet"_s, error);
         waitForNextTry();
         return;
     }
+    // Accepted or refused: this report is done with, the next one goes.
     _pending.removeIf([&key](const PendingReport &report) { return report.key == key; });
     _followers.remove(key);
     _retryDelayMs = 0;
@@ -94,7 +131,7 @@ void ExamResultSender::onAnswer(const QString &key, const Result<Unit> &answer)
     sendNext();
 }
 
-void ExamResultSender::tell(const QString &key, const Result<Unit> &answer)
+void ExamResultSender::tell(const QString &key, Outcome outcome)
 {
     const auto found = _followers.constFind(key);
     if (found == _followers.cend())
@@ -105,7 +142,7 @@ void ExamResultSender::tell(const QString &key, const Result<Unit> &answer)
     }
     // A copy: the follower may submit again or go while it is told.
     const Attempt onAttempt = found->onAttempt;
-    onAttempt(answer);
+    onAttempt(outcome);
 }
 
 void ExamResultSender::waitForNextTry()

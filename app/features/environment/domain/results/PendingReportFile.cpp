@@ -24,6 +24,11 @@ PendingReportFile::PendingReportFile(QString path)
 {
 }
 
+PendingReportFile PendingReportFile::refusedBeside() const
+{
+    return PendingReportFile(QFileInfo(_path).dir().filePath(refusedFileName));
+}
+
 QList<PendingReport> PendingReportFile::load() const
 {
     QFile file(_path);
@@ -59,6 +64,16 @@ bool PendingReportFile::save(const QList<PendingReport> &reports) const
 bool PendingReportFile::append(const PendingReport &report) const
 {
     QList<PendingReport> reports = load();
+    reports.append(report);
+    return save(reports);
+}
+
+bool PendingReportFile::appendOnce(const PendingReport &report) const
+{
+    QList<PendingReport> reports = load();
+    if (std::any_of(reports.cbegin(), reports.cend(),
+                    [&report](const PendingReport &r) { return r.key == report.key; }))
+        return true;
     reports.append(report);
     return save(reports);
 }
