@@ -12,6 +12,10 @@
 //   POST /control/drop      {room, identity}   (closes the signal socket abruptly)
 //   POST /control/refresh   {room, identity}   (sends a fresh token)
 //   POST /control/silence   {room, identity}   (stops answering that participant's pings)
+//   POST /control/down      {}   (goes away as a crashed server would: every signal socket cut, every room
+//                                 forgotten without telling anyone, /rtc unanswered until /control/up)
+//   POST /control/up        {}   (back, empty: what waited on /rtc meanwhile is served)
+//   GET  /control/waiting        -> identities whose /rtc requests wait on the server being down
 //
 // What it serves, and for which clients, is listed in README.md beside it.
 //
@@ -450,6 +454,72 @@ async function onConnection(ws, claims, query) {
   if (subscriberPrimary && !p.subNegotiating) negotiateSubscriber(p);
 }
 
+// While the server is down its signal path answers nothing: an upgrade or a
+// validation that arrives waits until it is up again, as a client's
+// connection to a host that is back would, and is then served afresh. What
+// waits is listed by identity (/control/waiting), so that a test can see a
+// client's attempt arrive, and see it go when the client ends.
+let down = null;
+
+function goDown() {
+  if (down) return;
+  let up;
+  const back = new Promise((resolve) => { up = resolve; });
+  down = { back, up, waiting: new Set() };
+  // A restarted server knows no room: nobody is told of anyone leaving.
+  for (const room of rooms.values()) {
+    for (const p of room.participants.values()) {
+      clearTimeout(p.pingDeadline);
+      try { p.pub.close(); } catch { /* closing anyway */ }
+      try { p.sub.close(); } catch { /* closing anyway */ }
+      p.ws?.terminate();
+    }
+    room.participants.clear();
+  }
+  rooms.clear();
+  log('down');
+}
+
+function comeUp() {
+  if (!down) return;
+  const { up } = down;
+  down = null;
+  log('up');
+  up();
+}
+
+// Takes a request on the signal path as it arrives, before anything is
+// awaited: null while the server is up, else its place among those waiting,
+// whose `served` resolves once the server is up (false if the client went).
+function holdWhileDown(socket) {
+  if (!down) return null;
+  const { waiting, back } = down;
+  const held = { identity: '' };
+  waiting.add(held);
+  // The server's sockets stay half open when the client ends its side.
+  const gone = () => {
+    socket.destroy();
+    if (waiting.delete(held)) log('wait_ended', { identity: held.identity });
+  };
+  socket.once('end', gone);
+  socket.once('close', gone);
+  held.served = back.then(() => {
+    waiting.delete(held);
+    socket.off('end', gone);
+    socket.off('close', gone);
+    return !socket.destroyed;
+  });
+  return held;
+}
+
+// Whether a request held by holdWhileDown (or none) is to be served, once
+// the server is up; `identity` names it meanwhile.
+async function servedWhenUp(held, identity) {
+  if (!held) return true;
+  held.identity = identity ?? '';
+  return held.served;
+}
+
 function findParticipant(body) {
   const room = rooms.get(body.room);
   const p = room && [...room.participants.values()].find((x) => x.identity === body.identity);
@@ -515,6 +585,14 @@ async function control(req, res, url) {
       log('refresh_sent', { identity: p.identity });
       return reply(200, {});
     }
+    case '/control/down':
+      goDown();
+      return reply(200, {});
+    case '/control/up':
+      comeUp();
+      return reply(200, {});
+    case '/control/waiting':
+      return reply(200, down ? [...down.waiting].map((held) => held.identity) : []);
     case '/control/speakers': {
       const room = rooms.get(body.room);
       if (!room) return reply(404, { error: 'no such room' });
@@ -569,7 +647,9 @@ const server = http.createServer(async (req, res) => {
     // appends the path to the signal URL, which already ends in /rtc) and
     // reports the answer as the reason; both paths get the same answer.
     if (url.pathname === '/rtc/validate' || url.pathname === '/rtc/rtc/validate') {
-      const { error } = await authorise(req, url);
+      const held = holdWhileDown(req.socket);
+      const { claims, error } = await authorise(req, url);
+      if (!(await servedWhenUp(held, claims?.sub))) return;
       log('validate', { path: url.pathname, error });
       res.writeHead(error ? 401 : 200);
       return res.end(error || 'success');
@@ -590,7 +670,9 @@ server.on('upgrade', async (req, socket, head) => {
     socket.end('HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n');
     return;
   }
+  const held = holdWhileDown(socket);
   const { claims, error } = await authorise(req, url);
+  if (!(await servedWhenUp(held, claims?.sub))) return;
   if (error) {
     log('join_refused', { error });
     socket.end(`HTTP/1.1 401 Unauthorized\r\nContent-Type: text/plain\r\nContent-Length: ${Buffer.byteLength(error)}\r\n\r\n${error}`);

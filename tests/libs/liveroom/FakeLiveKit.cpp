@@ -100,6 +100,14 @@ QJsonObject FakeLiveKit::track(const QString &room, const QString &identity, con
     return {};
 }
 
+QStringList FakeLiveKit::waiting()
+{
+    QStringList identities;
+    for (const auto &identity : QJsonDocument::fromJson(get(QStringLiteral("/control/waiting"))).array())
+        identities << identity.toString();
+    return identities;
+}
+
 int FakeLiveKit::post(const QString &path, const QJsonObject &body)
 {
     QNetworkRequest request(_base.resolved(QUrl(path)));

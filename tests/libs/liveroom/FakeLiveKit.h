@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // The control interface of the fake LiveKit server the fixture started.
@@ -19,6 +20,9 @@ public:
     QJsonArray events(const QString &kind, const QString &identity = {});
     QJsonArray rooms();
     QJsonObject track(const QString &room, const QString &identity, const QString &source);
+    // While the server is down (/control/down): the identities whose
+    // connections wait for it, one per connection (empty until read).
+    QStringList waiting();
     int post(const QString &path, const QJsonObject &body);
 
 private:
