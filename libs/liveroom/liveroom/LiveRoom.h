@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -165,6 +166,7 @@ private:
     void onTrackUnsubscribed(const QString &identity, const QString &trackSid);
     void onRepublished(const livekit::proto::LocalTrackRepublished &republished);
     void onReconnecting();
+    void onReconnected();
     LiveParticipant *addRemote(const livekit::proto::OwnedParticipant &owned, bool announce);
     void addRemotePublication(LiveParticipant *participant, const livekit::proto::OwnedTrackPublication &owned,
                               bool announce);
@@ -191,6 +193,9 @@ private:
     // Remote tracks being received (children), by track sid.
     QHash<QString, QObject *> _streams;
     int _attempt = 0;
+    // The remote participants the server has named since the room began to
+    // reconnect, by identity.
+    QSet<QString> _namedWhileReconnecting;
 #else
 private:
     friend class LiveLocalParticipant;

@@ -73,7 +73,13 @@ void LiveSignalClient::leave(livekit::DisconnectReason reason)
     _pingTimer.stop();
     _pongTimeout.stop();
     _joined = false;
-    _socket.close();
+    // A socket still in its handshake (a rejoin waiting on the server) has
+    // no WebSocket to close: close() would leave its connection open, for
+    // the server to answer later with a join nobody wants.
+    if (_socket.state() == QAbstractSocket::ConnectedState)
+        _socket.close();
+    else
+        _socket.abort();
 }
 
 void LiveSignalClient::send(const livekit::SignalRequest &request)

@@ -247,6 +247,11 @@ void LiveRoom::onRoomEvent(const proto::RoomEvent &event)
     case E::kParticipantConnected:
         addRemote(event.participant_connected().info(), true);
         break;
+    case E::kParticipantsUpdated:
+        if (_state == ConnectionState::Reconnecting)
+            for (const auto &info : event.participants_updated().participants())
+                _namedWhileReconnecting.insert(text(info.identity()));
+        break;
     case E::kParticipantDisconnected:
         if (auto *p = remoteParticipant(text(event.participant_disconnected().participant_identity())))
             removeRemote(p);
@@ -318,9 +323,7 @@ void LiveRoom::onRoomEvent(const proto::RoomEvent &event)
         onReconnecting();
         break;
     case E::kReconnected:
-        _attempt = 0;
-        setState(ConnectionState::Connected);
-        emit reconnected();
+        onReconnected();
         break;
     case E::kDisconnected:
         endRoom(reasonFrom(event.disconnected().reason()));
@@ -363,9 +366,28 @@ void LiveRoom::onReconnecting()
 {
     // The SDK retries on its own and tells neither how often nor how long
     // it waits: each attempt it reports counts, the limit and delay are 0.
+    if (_state != ConnectionState::Reconnecting)
+        _namedWhileReconnecting.clear();
     ++_attempt;
     setState(ConnectionState::Reconnecting);
     emit reconnecting(_attempt, 0, 0);
+}
+
+// Whoever the server did not name while this client was away has left
+// meanwhile. A session joined afresh names everyone in its join (the SDK
+// reports each as connected, or as updated when it knew them already); a
+// resumed one in the full participant update a LiveKit server sends with
+// its reconnect answer. The SDK itself only adds and updates, so it would
+// keep such a participant, and their last frame, for good.
+void LiveRoom::onReconnected()
+{
+    for (auto *p : QList<LiveParticipant *>(_remotes))
+        if (!_namedWhileReconnecting.contains(p->identity()))
+            removeRemote(p);
+    _namedWhileReconnecting.clear();
+    _attempt = 0;
+    setState(ConnectionState::Connected);
+    emit reconnected();
 }
 
 LiveParticipant *LiveRoom::addRemote(const proto::OwnedParticipant &owned, bool announce)
@@ -375,6 +397,8 @@ LiveParticipant *LiveRoom::addRemote(const proto::OwnedParticipant &owned, bool 
         removeRemote(known); // a stale session of an identity that has rejoined
     auto *participant = new LiveParticipant(false, this);
     participant->setInfo(infoFrom(owned.info()));
+    if (_state == ConnectionState::Reconnecting)
+        _namedWhileReconnecting.insert(participant->identity());
     _remoteHandles.emplace(participant, std::move(handle));
     _remotes << participant;
     emit remoteParticipantsChanged();
