@@ -55,10 +55,18 @@ ExamRoom::~ExamRoom()
     // destroyed (a destroyed QPointer that is assigned lets go of its
     // publication's tracking data a second time, which the publication still
     // uses as it is deleted). So the view lets go here, while it is whole,
-    // and hears none of it.
+    // and hears none of it: it marks itself closing for the answers to its
+    // calls, and cuts its connections to the room, the selection and the
+    // track it shows before anything is released.
     _closing = true;
-    if (_shown)
+    if (RoomLivekitProvider *room = roomOf(_room))
+        room->disconnect(this);
+    if (auto *users = _users.get<UserProvider>())
+        users->disconnect(this);
+    if (_shown) {
+        _shown->disconnect(this);
         _shown->setVideoSink(nullptr);
+    }
     _exams.release();
     _users.release();
     _environment.release();
