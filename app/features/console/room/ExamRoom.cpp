@@ -11,6 +11,7 @@
 #include "shared/widgets/BlurHash.h"
 
 #include <QDebug>
+#include <QVideoFrame>
 
 #include <liveroom/LiveParticipant.h>
 #include <liveroom/LiveTrackPublication.h>
@@ -90,6 +91,12 @@ bool ExamRoom::loading() const
     return room && room->state().loading;
 }
 
+bool ExamRoom::reconnecting() const
+{
+    const RoomLivekitProvider *room = roomOf(_room);
+    return room && room->state().connected && room->state().reconnecting;
+}
+
 std::optional<qint64> ExamRoom::selectedUserId() const
 {
     const UserProvider *users = _users.get<UserProvider>();
@@ -152,7 +159,7 @@ void ExamRoom::refreshTrack()
         return;
     LiveTrackPublication *camera = nullptr;
     const RoomLivekitProvider *room = roomOf(_room);
-    if (room && room->state().connected) {
+    if (room && room->state().connected && !room->state().reconnecting) {
         for (const ParticipantTrack &track : room->state().participantTracks) {
             if (track.type != ParticipantTrackType::kUserMedia || !track.participant)
                 continue;
@@ -169,14 +176,21 @@ void ExamRoom::refreshTrack()
     if (camera && camera->isMuted())
         camera = nullptr;
     if (camera != _shown) {
-        if (_shown)
+        if (_shown) {
             _shown->setVideoSink(nullptr);
+            if (_sink)
+                _sink->setVideoFrame(QVideoFrame());
+        }
         _shown = camera;
         if (_shown) {
             _shown->setVideoSink(_sink);
             connect(_shown, &LiveTrackPublication::mutedChanged, this, &ExamRoom::refreshTrack, Qt::UniqueConnection);
         }
     }
+    // Without a camera the sink holds no frame: the last one of a camera
+    // that went would be shown again before the next camera's first frame.
+    if (!_shown && _sink && _sink->videoFrame().isValid())
+        _sink->setVideoFrame(QVideoFrame());
     emit changed();
 }
 

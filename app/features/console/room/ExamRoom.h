@@ -22,6 +22,11 @@ class ExamRoom : public QObject
     Q_OBJECT
     Q_PROPERTY(bool connected READ connected NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // The joined room lost its server and is trying to get back; meanwhile
+    // no camera is shown, as none would be live.
+    Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY changed)
+    // A live camera is shown: the examinee's, while they are in the joined
+    // room and it is connected.
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY changed)
     // What the proctor last asked the examinee's client for.
     Q_PROPERTY(bool cameraOn READ cameraOn NOTIFY changed)
@@ -39,6 +44,7 @@ public:
 
     bool connected() const;
     bool loading() const;
+    bool reconnecting() const;
     bool hasVideo() const { return _shown != nullptr; }
     bool cameraOn() const { return _cameraOn; }
     bool microphoneOn() const { return _microphoneOn; }

@@ -10,8 +10,9 @@ import Exam.Shared
 import Exam.Util
 
 // The selected examinee's live room: their camera once the proctor joins,
-// the placeholder and their avatar otherwise, and the buttons that ask
-// their client for its camera, microphone and screen share.
+// the placeholder and their avatar otherwise (also while the room is
+// reconnecting, which its badge says), and the buttons that ask their
+// client for its camera, microphone and screen share.
 Rectangle {
     id: view
     objectName: "examRoomView"
@@ -63,11 +64,12 @@ Rectangle {
             y: 8
             leftPadding: 6
             rightPadding: 6
-            text: room.hasVideo ? "LIVE" : "OFF"
+            text: room.reconnecting ? I18n.t("console.room.reconnecting") : room.hasVideo ? "LIVE" : "OFF"
             color: "white"
             font.pixelSize: 12
             background: Rectangle {
-                color: room.hasVideo ? Theme.featureColors.greenColor : Theme.featureColors.redColor
+                color: room.reconnecting ? Theme.featureColors.orangeColor
+                       : room.hasVideo ? Theme.featureColors.greenColor : Theme.featureColors.redColor
                 radius: 4
             }
         }

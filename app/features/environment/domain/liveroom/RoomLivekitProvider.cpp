@@ -521,6 +521,16 @@ void RoomLivekitProvider::setUpListeners()
     });
     QObject::connect(room, &LiveRoom::localTrackPublished, this, &RoomLivekitProvider::sortParticipants);
     QObject::connect(room, &LiveRoom::localTrackUnpublished, this, &RoomLivekitProvider::sortParticipants);
+    QObject::connect(room, &LiveRoom::connectionStateChanged, this, [this](LiveRoom::ConnectionState state) {
+        const bool reconnecting = state == LiveRoom::ConnectionState::Reconnecting;
+        if (reconnecting == _state.reconnecting)
+            return;
+        RoomLivekitState next = _state;
+        next.reconnecting = reconnecting;
+        publish(std::move(next));
+    });
+    // A room that joined afresh may have found fewer participants.
+    QObject::connect(room, &LiveRoom::reconnected, this, &RoomLivekitProvider::sortParticipants);
     QObject::connect(room, &LiveRoom::reconnecting, this, [](int attempt, int maxAttempts, int delayMs) {
         logger().debug(u"Attempting to reconnect %1/%2, (%3ms delay until next attempt)"_s.arg(attempt)
                            .arg(maxAttempts)

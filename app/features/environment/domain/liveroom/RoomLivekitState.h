@@ -35,6 +35,9 @@ struct RoomLivekitState
     bool connected = false;
     // True while a join runs.
     bool loading = false;
+    // True while the joined room has lost its server and is trying to get
+    // back: it stays joined (connected), but nothing it shows is live.
+    bool reconnecting = false;
     // Screen shares first, then the remote cameras in speaking order, then
     // this client's own camera.
     QList<ParticipantTrack> participantTracks;
