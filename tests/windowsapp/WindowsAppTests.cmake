@@ -82,7 +82,11 @@ add_executable(windows_session_liveroom_test ${_liveroom_tests}/SessionLiveRoomT
 # client runs on Linux (scripts/wine/console-room-test.sh starts it).
 add_executable(windows_console_room_test ${CMAKE_CURRENT_LIST_DIR}/WindowsConsoleRoomTest.cpp
   ${_liveroom_tests}/FakeLiveKit.cpp ${_liveroom_tests}/FakeLiveKit.h)
-foreach(_test windows_session_liveroom_test windows_console_room_test)
+# The same view while the room's server goes away and comes back, the
+# examinee's program ending meanwhile (the script ends it when asked).
+add_executable(windows_console_room_outage_test ${CMAKE_CURRENT_LIST_DIR}/WindowsConsoleRoomOutageTest.cpp
+  ${_liveroom_tests}/FakeLiveKit.cpp ${_liveroom_tests}/FakeLiveKit.h)
+foreach(_test windows_session_liveroom_test windows_console_room_test windows_console_room_outage_test)
   target_include_directories(${_test} PRIVATE ${_liveroom_tests})
   target_link_libraries(${_test} PRIVATE exam_test_support Qt6::Test GTest::gtest)
   set_target_properties(${_test} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
