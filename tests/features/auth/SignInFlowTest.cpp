@@ -138,7 +138,7 @@ TEST_F(SignInTest, LoginFailuresGiveTheirTexts)
         QString expected;
     };
     const Case cases[] = {
-        {"unknown user", QStringLiteral("9999999999"), {}, QStringLiteral("user not found")},
+        {"unknown user", QStringLiteral("9999999999"), {}, AuthRepositoryImpl::userNotFound()},
         {"wrong code", ExamService::demoIdentifier, {}, QStringLiteral("رمز اشتباه است")},
         {"server error",
          ExamService::demoIdentifier,
@@ -200,7 +200,7 @@ TEST_F(SignInTest, NoCodeFormForAUserWithAPasswordOrNoUserOrNoPhone)
         ResponseStatus status;
         QString error;
     } checks[] = {{ExamService::passwordIdentifier, ResponseStatus::SUCCESS, QString()},
-                  {QStringLiteral("9999999999"), ResponseStatus::ERROR, AuthRepositoryImpl::userNotFound}};
+                  {QStringLiteral("9999999999"), ResponseStatus::ERROR, AuthRepositoryImpl::userNotFound()}};
     for (const auto &check : checks) {
         call({check.identifier, {}, {}}, AuthPageState::EXISTS);
         ASSERT_TRUE(waitUntil([&] { return settled(); }));

@@ -424,8 +424,7 @@ TEST_F(SignInScreenTest, NoCodeIsRequestedWhenTheSignInCouldNotBeKept)
 TEST_F(SignInScreenTest, FailuresAreShownInPersianOnTheRightSide)
 {
     // Texts the service's contract gives literally.
-    const QStringList literal{u"user not found"_s, u"code is null"_s, u"identifier is null"_s,
-                              u"countDown more than 0"_s};
+    const QStringList literal{u"code is null"_s, u"identifier is null"_s, u"countDown more than 0"_s};
     const auto t = [](const char *key, const QVariantMap &arguments = {}) {
         return Translator::instance().t(QString::fromLatin1(key), arguments);
     };
@@ -454,6 +453,13 @@ TEST_F(SignInScreenTest, FailuresAreShownInPersianOnTheRightSide)
          false,
          t("errors.unreadableAnswer")},
         {"no credential store", {}, true, t("errors.credentialStoreUnusable")},
+        {"an identifier the service does not know",
+         {{"path", "/auth/exists"},
+          {"status", 201},
+          {"body", QJsonObject{{"message", "user not found"}, {"exists", false}, {"havePassword", false}}},
+          {"times", 1}},
+         false,
+         t("errors.userNotFound")},
     };
     ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
     type(identifierInput(), ExamService::demoIdentifier);
