@@ -153,9 +153,10 @@ TEST_F(ConsoleScreensTest, TilesSelectionAndPane)
     EXPECT_TRUE(settle([&] { return shownItems(window->contentItem(), u"facePicture"_s).size() >= 2; }));
     EXPECT_NE(item(u"userControlView"_s), nullptr);
     EXPECT_NE(item(u"examRoomView"_s), nullptr);
-    // Until the proctor joins the examinee's room: the placeholder, "OFF",
-    // the call button and no media toggles.
-    EXPECT_EQ(item(u"roomBadge"_s)->property("text").toString(), u"OFF"_s);
+    // Until the proctor joins the examinee's room: the placeholder, "off"
+    // in the interface's language, the call button and no media toggles.
+    EXPECT_EQ(item(u"roomBadge"_s)->property("text").toString(), Translator::instance().t(u"console.room.off"_s));
+    EXPECT_NE(item(u"roomBadge"_s)->property("text").toString(), u"OFF"_s);
     EXPECT_NE(item(u"roomCall"_s), nullptr);
     EXPECT_EQ(item(u"roomCamera"_s), nullptr);
 

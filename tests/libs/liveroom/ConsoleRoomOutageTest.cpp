@@ -8,6 +8,7 @@
 #include "TestContainer.h"
 #include "TestSupport.h"
 
+#include "core/localization/Translator.h"
 #include "features/console/room/ExamRoom.h"
 #include "features/environment/EnvironmentProviders.h"
 #include "features/environment/domain/EnvironmentService.h"
@@ -56,8 +57,8 @@ struct Outage
     const char *name;
     // The examinee's client ends while the server is down.
     bool examineeLeaves;
-    // The badge once the room is back.
-    QString badgeAfter;
+    // The badge's translation key once the room is back.
+    const char *badgeAfter;
 };
 
 class ConsoleRoomOutageTest : public ::testing::TestWithParam<Outage>
@@ -120,7 +121,7 @@ protected:
 
         room->toggleCall();
         ASSERT_TRUE(waitUntil([&] { return room->connected(); })) << "the proctor joins the examinee's room";
-        ASSERT_TRUE(waitUntil([&] { return badgeText() == u"LIVE"_s && frames >= 3; }))
+        ASSERT_TRUE(waitUntil([&] { return badgeText() == said("live") && frames >= 3; }))
             << "the examinee's camera is live in the view";
     }
 
@@ -140,6 +141,10 @@ protected:
     }
 
     QString badgeText() const { return badge->property("text").toString(); }
+    static QString said(const char *key)
+    {
+        return Translator::instance().t(u"console.room."_s + QString::fromLatin1(key));
+    }
 
     void endExamineesClient()
     {
@@ -167,7 +172,7 @@ protected:
 
 TEST_P(ConsoleRoomOutageTest, TheBadgeSaysReconnectingWhileTheServerIsAwayAndTheViewFollowsTheRoomBack)
 {
-    const QString reconnecting = u"Reconnecting…"_s;
+    const QString reconnecting = said("reconnecting");
     ASSERT_EQ(fake.post(u"/control/down"_s, {}), 200);
     ASSERT_TRUE(waitUntil([&] { return badgeText() == reconnecting; })) << "the badge says the room is reconnecting";
     EXPECT_FALSE(room->hasVideo());
@@ -194,20 +199,20 @@ TEST_P(ConsoleRoomOutageTest, TheBadgeSaysReconnectingWhileTheServerIsAwayAndThe
         EXPECT_TRUE(waitUntil([&] {
             return provider->room()->remoteParticipants().isEmpty() && provider->state().participantTracks.isEmpty();
         })) << "the examinee who left is dropped";
-        EXPECT_EQ(badgeText(), GetParam().badgeAfter);
+        EXPECT_EQ(badgeText(), said(GetParam().badgeAfter));
         EXPECT_FALSE(room->hasVideo());
         EXPECT_FALSE(sink->videoFrame().isValid()) << "no frame of the examinee who left";
         ASSERT_TRUE(drainEvents());
         EXPECT_EQ(frames, 0);
     } else {
-        EXPECT_TRUE(waitUntil([&] { return badgeText() == GetParam().badgeAfter && frames >= 3; }))
+        EXPECT_TRUE(waitUntil([&] { return badgeText() == said(GetParam().badgeAfter) && frames >= 3; }))
             << "the examinee's camera is live again";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outages, ConsoleRoomOutageTest,
-                         ::testing::Values(Outage{"ExamineeStays", false, u"LIVE"_s},
-                                           Outage{"ExamineeLeavesMeanwhile", true, u"OFF"_s}),
+                         ::testing::Values(Outage{"ExamineeStays", false, "live"},
+                                           Outage{"ExamineeLeavesMeanwhile", true, "off"}),
                          [](const ::testing::TestParamInfo<Outage> &info) { return std::string(info.param.name); });
 
 } // namespace

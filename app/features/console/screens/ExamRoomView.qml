@@ -64,7 +64,7 @@ Rectangle {
             y: 8
             leftPadding: 6
             rightPadding: 6
-            text: room.reconnecting ? I18n.t("console.room.reconnecting") : room.hasVideo ? "LIVE" : "OFF"
+            text: I18n.t(room.reconnecting ? "console.room.reconnecting" : room.hasVideo ? "console.room.live" : "console.room.off")
             color: "white"
             font.pixelSize: 12
             background: Rectangle {
