@@ -55,8 +55,8 @@ const char *const reports = "/environment/admin/exam/101/reports";
 const char *const grouped = "/environment/admin/exam/101/reports/grouped";
 
 // The administrator demo user on the proctor console of the active demo
-// exam, with one of its lists failing from the start.
-class ConsoleFailuresTest : public ::testing::TestWithParam<ConsoleFailure>
+// exam.
+class ConsoleScreen : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -114,6 +114,31 @@ protected:
     QQuickWindow *window = nullptr;
     MessageCatcher messages;
 };
+
+// The console with one of its lists failing from the start.
+class ConsoleFailuresTest : public ConsoleScreen, public ::testing::WithParamInterface<ConsoleFailure>
+{
+};
+
+// A proctor's action on the selected examinee that the service fails.
+struct ActionFailure
+{
+    const char *name;
+    // The action's button in the pane.
+    const char *control;
+    // How the service fails it: a scenario without its path.
+    QJsonObject scenario;
+    // What failed, as a translation key.
+    const char *what;
+    // Why, as the client words it.
+    std::function<QString()> why;
+};
+
+class ConsoleActionFailuresTest : public ConsoleScreen, public ::testing::WithParamInterface<ActionFailure>
+{
+};
+
+const char *const sendWarning = "/environment/admin/send-expulsion-warning";
 
 } // namespace
 
@@ -180,3 +205,52 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsoleFailure{"ExamineesServerError", "/users/1/group-users", failing, "examineesFailure",
                                      serviceMessage, 1}),
     [](const ::testing::TestParamInfo<ConsoleFailure> &info) { return std::string(info.param.name); });
+
+// A warning or an expulsion the service fails is said in the pane's snack
+// bar (what failed, then why) and logged once; never a silent no-op. The
+// same action goes out once the service answers again.
+TEST_P(ConsoleActionFailuresTest, IsSaidAndLoggedOnce)
+{
+    const ActionFailure &failure = GetParam();
+    QJsonObject scenario = failure.scenario;
+    scenario[u"path"_s] = QString::fromLatin1(sendWarning);
+    scenario[u"method"_s] = u"POST"_s;
+    service.addScenario(scenario);
+    env->container.read(routerProvider)->go(u"/home/examDetailRoute"_s);
+    ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile0"_s) != nullptr; }));
+    QMetaObject::invokeMethod(item(u"examineeTile0"_s), "clicked");
+    // The selection's loads have ended.
+    ASSERT_TRUE(settle([&] {
+        QQuickItem *rows = item(u"alertRows"_s);
+        return rows && rows->property("count").toInt() == 6;
+    }));
+    ASSERT_TRUE(drainEvents());
+    // The proctor's own socket hears each warning that goes out, and says so.
+    const auto failuresLogged = [this] {
+        return messages.warnings().filter(u"Failed to send the warning or expulsion"_s).size();
+    };
+
+    const QString control = QString::fromLatin1(failure.control);
+    ASSERT_NE(item(control), nullptr);
+    QMetaObject::invokeMethod(item(control), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return item(u"consoleSnackBarMessage"_s) != nullptr; })) << "nothing is said";
+    EXPECT_EQ(item(u"consoleSnackBarTitle"_s)->property("text").toString(),
+              Translator::instance().t(QString::fromLatin1(failure.what)));
+    EXPECT_EQ(item(u"consoleSnackBarMessage"_s)->property("text").toString(), failure.why());
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(failuresLogged(), 1) << messages.warnings().join(u"\n"_s).toStdString();
+
+    service.clearScenarios();
+    const qsizetype sentBefore = service.requestsTo(QString::fromLatin1(sendWarning)).size();
+    QMetaObject::invokeMethod(item(control), "clicked");
+    EXPECT_TRUE(waitUntil([&] { return service.requestsTo(QString::fromLatin1(sendWarning)).size() > sentBefore; }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(failuresLogged(), 1) << "the action that went out is no failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ConsoleActionFailuresTest,
+    ::testing::Values(ActionFailure{"ExpelServerError", "userControl0", failing, "console.expelFailed", serverError},
+                      ActionFailure{"WarnServerError", "userControl1", failing, "console.warnFailed", serverError},
+                      ActionFailure{"WarnServiceStopped", "userControl1", stopped, "console.warnFailed", unreachable}),
+    [](const ::testing::TestParamInfo<ActionFailure> &info) { return std::string(info.param.name); });

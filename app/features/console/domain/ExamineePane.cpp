@@ -108,22 +108,34 @@ void ExamineePane::acknowledge(const QString &reportId)
     QPointer<ExamineePane> self(this);
     c->acknowledgeReport(reportId, [self](const Result<ReportModel> &result) {
         if (self && result.isLeft())
-            emit self->actionFailed(result.left());
+            emit self->actionFailed(Translator::instance().t(u"console.acknowledgeFailed"_s), result.left());
     });
 }
 
 void ExamineePane::expel()
 {
     qDebug() << "pressed";
-    if (AdminExamManagerService *c = console())
-        c->sendExpulsionWarning(ActionType::EXPULSION, u"متن پیام اخراج"_s, SeverityLevel::HIGH);
+    sendAction(ActionType::EXPULSION, u"متن پیام اخراج"_s, SeverityLevel::HIGH, u"console.expelFailed"_s);
 }
 
 void ExamineePane::warn()
 {
     qDebug() << "pressed";
-    if (AdminExamManagerService *c = console())
-        c->sendExpulsionWarning(ActionType::WARNING, u"متن پیام هشدار"_s, SeverityLevel::MEDIUM);
+    sendAction(ActionType::WARNING, u"متن پیام هشدار"_s, SeverityLevel::MEDIUM, u"console.warnFailed"_s);
+}
+
+void ExamineePane::sendAction(ActionType action, const QString &message, SeverityLevel severity,
+                              const QString &failedKey)
+{
+    AdminExamManagerService *c = console();
+    if (!c)
+        return;
+    QPointer<ExamineePane> self(this);
+    c->sendExpulsionWarning(action, message, severity,
+                            [self, failedKey](const Result<SendExpulsionWarningResponseModel> &result) {
+                                if (self && result.isLeft())
+                                    emit self->actionFailed(Translator::instance().t(failedKey), result.left());
+                            });
 }
 
 void ExamineePane::onUsersChanged()

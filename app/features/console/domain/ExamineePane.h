@@ -6,7 +6,9 @@
 #include "features/console/domain/AlertRow.h"
 #include "features/console/domain/FacePictureRow.h"
 #include "features/console/domain/PreExamProgress.h"
+#include "features/environment/data/ActionType.h"
 #include "features/environment/data/ReportModel.h"
+#include "features/environment/data/SeverityLevel.h"
 #include "features/user/data/models/FaceEmbeddingModel.h"
 
 #include <optional>
@@ -78,10 +80,13 @@ public:
     void onDispose() override;
 
 signals:
-    // A proctor's action failed; `text` says why.
-    void actionFailed(const QString &text);
+    // A proctor's action failed: `what` names it, `why` is the failure's
+    // text.
+    void actionFailed(const QString &what, const QString &why);
 
 private:
+    // Sends a warning or an expulsion; a failure is said as `failedKey`.
+    void sendAction(ActionType action, const QString &message, SeverityLevel severity, const QString &failedKey);
     void onUsersChanged();
     void refresh();
     AdminExamManagerService *console() const;

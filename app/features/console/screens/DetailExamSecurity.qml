@@ -24,7 +24,10 @@ RowLayout {
     // A proctor's action that failed says why.
     Connections {
         target: panel.pane
-        function onActionFailed(text: string) { actionFailure.show(text) }
+        function onActionFailed(what: string, why: string) {
+            actionFailure.title = what
+            actionFailure.show(why)
+        }
     }
     SnackBar {
         id: actionFailure

@@ -178,7 +178,7 @@ void EnvironmentRepositoryImpl::acknowledgeReport(const QString &reportId, Reply
 void EnvironmentRepositoryImpl::sendExpulsionWarning(const SendExpulsionWarningDto &warning,
                                                      Reply<SendExpulsionWarningResponseModel> reply)
 {
-    _api->sendExpulsionWarning(warning, folded(std::move(reply)));
+    _api->sendExpulsionWarning(warning, folded(std::move(reply), u"Failed to send the warning or expulsion"_s));
 }
 
 } // namespace exam
