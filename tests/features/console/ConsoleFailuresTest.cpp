@@ -250,7 +250,7 @@ TEST_P(ConsoleActionFailuresTest, IsSaidAndLoggedOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, ConsoleActionFailuresTest,
-    ::testing::Values(ActionFailure{"ExpelServerError", "userControl0", failing, "console.expelFailed", serverError},
-                      ActionFailure{"WarnServerError", "userControl1", failing, "console.warnFailed", serverError},
-                      ActionFailure{"WarnServiceStopped", "userControl1", stopped, "console.warnFailed", unreachable}),
+    ::testing::Values(ActionFailure{"ExpelServerError", "userControl0", failing, "console.expelFailed", serverErrorText},
+                      ActionFailure{"WarnServerError", "userControl1", failing, "console.warnFailed", serverErrorText},
+                      ActionFailure{"WarnServiceStopped", "userControl1", stopped, "console.warnFailed", unreachableText}),
     [](const ::testing::TestParamInfo<ActionFailure> &info) { return std::string(info.param.name); });
