@@ -29,12 +29,13 @@ QUrl mainUrl()
     return QUrl(QStringLiteral("qrc:/qt/qml/Exam/Main.qml"));
 }
 
-// The graphics driver's first use: loading it (Mesa's with LLVM, some
-// hundred milliseconds) and Qt's probe of what it can do, which the first
-// window otherwise pays for before it can be drawn.
-void warmUpGraphics()
+// The graphics driver's first use: loading it (some hundred milliseconds)
+// and Qt's probe of what it can do, which the first window otherwise pays
+// for before it can be drawn. Not where the scene draws in software: that
+// would load the driver into the process for nothing, and keep it.
+void warmUpGraphics(bool software)
 {
-    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL)
+    if (!software && QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL)
         QOpenGLContext::supportsThreadedOpenGL();
 }
 
@@ -66,16 +67,17 @@ void Application::configureEngine(QQmlEngine &engine)
 void Application::prepareRoot(QQmlApplicationEngine &engine)
 {
     configureEngine(engine);
+    // Its probe runs in a process of its own while the QML compiles.
+    SceneBackend backend;
     const ScreenRegistry &screens = ScreenRegistry::instance();
     for (const QUrl &url : {mainUrl(), screens.urlFor(screens.routeScreen(QStringLiteral("/")))}) {
         // The engine keeps what the component compiled when it goes.
         if (url.isValid())
             const QQmlComponent compiled(&engine, url);
     }
-    // Both load the graphics driver, which the wait hides; no window exists
-    // yet, so the scene back end can still be picked.
-    SceneBackend::choose();
-    warmUpGraphics();
+    // The wait hides both; no window exists yet, so the scene back end can
+    // still be picked.
+    warmUpGraphics(backend.choose());
 }
 
 void Application::loadRoot(QQmlApplicationEngine &engine)

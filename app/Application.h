@@ -19,9 +19,9 @@ public:
     // After it exists.
     static void prepare();
     // During the wait: configures the engine, compiles the main window's
-    // and the launcher's QML, picks the scene back end and loads the
-    // graphics driver, so that only building them and drawing are left
-    // after it. Builds no object, and must come before the first window.
+    // and the launcher's QML, picks the scene back end and, where the
+    // scene draws with the graphics processor, loads its driver, so that
+    // only building them and drawing are left after it. Builds no object, and must come before the first window.
     static void prepareRoot(QQmlApplicationEngine &engine);
     static void loadRoot(QQmlApplicationEngine &engine);
     // Registers the features and lets every QML file import the

@@ -1,9 +1,6 @@
 #include "SceneBackend.h"
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
@@ -12,36 +9,50 @@ namespace exam {
 
 namespace {
 
-// The name of the renderer a default OpenGL context gets; empty when there
-// is none.
-QString openGlRenderer()
+bool backendNamed()
 {
-    QOffscreenSurface surface;
-    surface.create();
-    QOpenGLContext context;
-    if (!context.create() || !context.makeCurrent(&surface))
-        return {};
-    const auto *name = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
-    QString renderer = name ? QString::fromLatin1(name) : QString();
-    context.doneCurrent();
-    return renderer;
+    return qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+}
+
+bool isSoftwareBackend(const QString &name)
+{
+    return name == u"software"_s || name == u"softwarecontext"_s;
 }
 
 } // namespace
 
-void SceneBackend::choose()
+SceneBackend::SceneBackend()
+    : SceneBackend(std::make_unique<GraphicsProbe>())
 {
-#ifndef Q_OS_WIN
-    const bool named = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
-    if (mayChoose(QGuiApplication::platformName(), named) && isSoftwareRasterizer(openGlRenderer()))
+}
+
+SceneBackend::SceneBackend(std::unique_ptr<GraphicsProbe> probe)
+    : _probe(std::move(probe))
+{
+    const QString platform = QGuiApplication::platformName();
+    _probing = mayChoose(platform, backendNamed());
+    if (_probing)
+        _probe->start(platform);
+}
+
+bool SceneBackend::choose(int timeoutMs)
+{
+    if (_probing && prefersSoftware(_probe->renderer(timeoutMs)))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-#endif
+    _probing = false;
+    return drawsInSoftware();
 }
 
 bool SceneBackend::mayChoose(const QString &platform, bool backendNamed)
 {
-    // Offscreen and minimal windows have no OpenGL of their own to judge.
+    // Offscreen and minimal windows have no OpenGL of their own to judge,
+    // and Windows draws with Direct3D.
     return !backendNamed && (platform == u"xcb"_s || platform.startsWith(u"wayland"_s));
+}
+
+bool SceneBackend::prefersSoftware(const std::optional<QString> &renderer)
+{
+    return !renderer || isSoftwareRasterizer(*renderer);
 }
 
 bool SceneBackend::isSoftwareRasterizer(const QString &renderer)
@@ -52,6 +63,14 @@ bool SceneBackend::isSoftwareRasterizer(const QString &renderer)
     const QString name = renderer.toLower();
     return name.contains(u"llvmpipe"_s) || name.contains(u"softpipe"_s) || name.contains(u"software rasterizer"_s)
            || name.startsWith(u"swr"_s);
+}
+
+bool SceneBackend::drawsInSoftware()
+{
+    // Until the first window exists, Qt reports only a back end picked in
+    // code, not the one the environment names.
+    return isSoftwareBackend(QQuickWindow::sceneGraphBackend())
+           || isSoftwareBackend(qEnvironmentVariable("QT_QUICK_BACKEND"));
 }
 
 } // namespace exam

@@ -294,7 +294,7 @@ int main(int argc, char *argv[])
 
     exam::Application::prepare();
     // What the client picks before its first window (Application::prepareRoot).
-    exam::SceneBackend::choose();
+    exam::SceneBackend().choose();
     exam::ProviderContainer container;
     exam::ProviderContainer::setCurrent(&container);
     auto *tokens = new exam::MemoryTokenStore;

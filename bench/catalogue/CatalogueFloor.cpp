@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
     QGuiApplication app(argc, argv);
     const Options options = parse(app);
-    exam::SceneBackend::choose();
+    exam::SceneBackend().choose();
 
     QQmlEngine engine;
     QQmlComponent component(&engine);

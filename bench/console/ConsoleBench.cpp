@@ -248,7 +248,7 @@ int main(int argc, char *argv[])
 
     exam::Application::prepare();
     // What the client picks before its first window (Application::prepareRoot).
-    exam::SceneBackend::choose();
+    exam::SceneBackend().choose();
     exam::bench::resetPeakMemory();
     SignedInClient client(parser.value(u"service-dir"_s), u"3234567890"_s);
     if (!client.failure().isEmpty())

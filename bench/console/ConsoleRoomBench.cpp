@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
         fail(u"run it through bench/console/room.sh, which starts the fake LiveKit server"_s);
 
     exam::Application::prepare();
-    exam::SceneBackend::choose();
+    exam::SceneBackend().choose();
     SignedInClient client(parser.value(u"service-dir"_s), u"3234567890"_s);
     if (!client.failure().isEmpty())
         fail(client.failure());

@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
     const int reports = parser.value(u"reports"_s).toInt();
 
     exam::Application::prepare();
-    exam::SceneBackend::choose();
+    exam::SceneBackend().choose();
     SignedInClient client(parser.value(u"service-dir"_s), u"3234567890"_s);
     if (!client.failure().isEmpty())
         fail(client.failure());

@@ -137,11 +137,11 @@ int main(int argc, char *argv[])
     QQuickWindow *window = nullptr;
     if (parser.isSet(u"floor"_s)) {
         // Drawn by the back end the client would pick on this machine.
-        exam::SceneBackend::choose();
+        exam::SceneBackend().choose();
         window = floorWindow(engine, parser.value(u"indicators"_s).toInt(), size);
     } else {
         exam::Application::prepare();
-        exam::SceneBackend::choose();
+        exam::SceneBackend().choose();
         client = std::make_unique<SignedInClient>(parser.value(u"service-dir"_s), u"1234567890"_s);
         if (!client->failure().isEmpty())
             fail(client->failure());
