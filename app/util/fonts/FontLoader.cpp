@@ -16,18 +16,30 @@ namespace exam {
 
 namespace {
 
-// The font database takes the file's bytes, not its path: given a path, Qt's
-// FreeType engine (the client's on Windows, for the WOFF files) opens it
-// through the 8-bit code page, which cannot name a folder in Persian letters.
-// QFile opens any path.
-QStringList addFont(const QString &path)
+// On Windows the font database takes the file's bytes, not its path: given a
+// path, Qt's FreeType engine (the client's there, for the WOFF files) opens
+// it through the 8-bit code page, which cannot name a folder in Persian
+// letters. QFile opens any path. Elsewhere paths are UTF-8 and the database
+// takes the path, so FreeType maps the file and reads only the tables and
+// glyphs drawn, where the bytes (about 1 MB) would stay on the heap for the
+// run.
+int addFontFile(const QString &path)
 {
+#ifdef Q_OS_WIN
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         logger().warning(u"Could not read font file"_s, path + u": "_s + file.errorString());
-        return {};
+        return -1;
     }
-    const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+    return QFontDatabase::addApplicationFontFromData(file.readAll());
+#else
+    return QFontDatabase::addApplicationFont(path);
+#endif
+}
+
+QStringList addFont(const QString &path)
+{
+    const int id = addFontFile(path);
     if (id < 0) {
         logger().warning(u"Could not load font"_s, path);
         return {};
