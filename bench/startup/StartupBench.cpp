@@ -13,6 +13,7 @@
 // they measure neither the window nor the graphics stack a user runs.
 #include "Application.h"
 #include "LauncherMemory.h"
+#include "SceneGraphName.h"
 
 #include "core/helpers/ProcessClock.h"
 #include "core/providers/ProviderContainer.h"
@@ -24,24 +25,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-const char *graphicsApiName(QSGRendererInterface::GraphicsApi api)
-{
-    switch (api) {
-    case QSGRendererInterface::OpenGL:
-        return "opengl";
-    case QSGRendererInterface::Vulkan:
-        return "vulkan";
-    case QSGRendererInterface::Software:
-        return "software";
-    default:
-        return "other";
-    }
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -82,7 +65,8 @@ int main(int argc, char *argv[])
             [window, waitStartMs, waitEndMs, builtMs] {
                 const double elapsedMs = exam::millisecondsSinceProcessStart();
                 std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
-                std::printf("scene_graph: %s\n", graphicsApiName(window->rendererInterface()->graphicsApi()));
+                std::printf("scene_graph: %s\n",
+                            exam::bench::sceneGraphName(window->rendererInterface()->graphicsApi()));
                 std::printf("startup_overhead_ms: %.0f\n", elapsedMs - exam::Application::startDelayMs);
                 std::printf("startup_before_wait_ms: %.0f\n", waitStartMs);
                 std::printf("startup_after_wait_ms: %.0f\n", elapsedMs - waitEndMs);

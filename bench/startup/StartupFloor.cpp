@@ -3,8 +3,12 @@
 // figures as startup_bench, from the same process clock, prefixed `floor_`
 // (`floor_app_` when built linked to the application library, which then
 // loads with everything it names, though none of its code runs), so that
-// the client's cost shows as what it adds to Qt's own.
+// the client's cost shows as what it adds to Qt's own. It draws with the
+// scene back end the client picks on the display (software where OpenGL is
+// a processor rasterizer), so that both do the same work.
 #include "LauncherMemory.h"
+#include "SceneBackend.h"
+#include "SceneGraphName.h"
 
 #include "core/helpers/ProcessClock.h"
 
@@ -36,6 +40,7 @@ int main(int argc, char *argv[])
         return exam_app_run(argc, argv);
 #endif
     QGuiApplication app(argc, argv);
+    exam::SceneBackend().choose();
     QQmlApplicationEngine engine;
     engine.loadData(R"(import QtQuick
 Window { width: 1280; height: 720; visible: true; color: "white" })");
@@ -44,8 +49,10 @@ Window { width: 1280; height: 720; visible: true; color: "white" })");
         return 1;
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &engine,
-        [] {
+        [window] {
             std::printf("%sfirst_frame_ms: %.0f\n", prefix, exam::millisecondsSinceProcessStart());
+            std::printf("%sscene_graph: %s\n", prefix,
+                        exam::bench::sceneGraphName(window->rendererInterface()->graphicsApi()));
             exam::bench::printLauncherMemory(prefix);
             QCoreApplication::quit();
         },

@@ -49,14 +49,19 @@ done >"$state/runs"
 
 bench_median "$state/runs" | tee "$state/medians"
 echo "startup_runs: $runs"
-# The client against the bare window: time beyond the wait over the bare
-# window's first frame, and private memory over the bare window's.
+# The client against the bare window on the same scene back end: time
+# beyond the wait over the bare window's first frame, and resident,
+# proportional and private memory over the bare window's.
 awk -F': ' '{ v[$1] = $2 }
   END {
+    if (v["scene_graph"] != v["floor_scene_graph"])
+      printf "floor_differs: the client draws with %s, the floor with %s\n", v["scene_graph"], v["floor_scene_graph"]
     if (v["floor_first_frame_ms"] > 0)
       printf "overhead_to_floor_ratio: %.2f\n", v["startup_overhead_ms"] / v["floor_first_frame_ms"]
-    if (v["floor_launcher_private_mb"] > 0)
-      printf "private_to_floor_ratio: %.2f\n", v["launcher_private_mb"] / v["floor_launcher_private_mb"]
+    split("rss pss private", kinds, " ")
+    for (k = 1; k <= 3; k++)
+      if (v["floor_launcher_" kinds[k] "_mb"] > 0)
+        printf "%s_to_floor_ratio: %.2f\n", kinds[k], v["launcher_" kinds[k] "_mb"] / v["floor_launcher_" kinds[k] "_mb"]
   }' "$state/medians"
 
 # The program itself, from outside: start to a visible window, and its memory then.
@@ -81,7 +86,11 @@ if command -v xdotool >/dev/null && [[ -x $bin/exam ]]; then
     sleep 2
     awk '/^Rss:/ { rss = $2 } /^Pss:/ { pss = $2 } /^Private_(Clean|Dirty):/ { own += $2 }
       END { printf "program_rss_mb: %.1f\nprogram_pss_mb: %.1f\nprogram_private_mb: %.1f\n", rss / 1024, pss / 1024, own / 1024 }' \
-      "/proc/$exam_pid/smaps_rollup"
+      "/proc/$exam_pid/smaps_rollup" | tee "$state/program"
+    # Against the bare window's memory at its first frame.
+    awk -F': ' 'FNR == NR { floor[$1] = $2; next }
+      /^program_rss_mb/ && floor["floor_launcher_rss_mb"] > 0 { printf "program_rss_to_floor_ratio: %.2f\n", $2 / floor["floor_launcher_rss_mb"] }' \
+      "$state/medians" "$state/program"
   else
     echo "program_window_visible_ms: none (no window within 30 s)"
   fi
