@@ -27,6 +27,11 @@
 
 #include <QStandardPaths>
 
+#ifdef EXAM_DEMO_STANDINS
+#include "liveroom/LiveMediaSources.h"
+#include "shared/devices/demo/DeviceStandIn.h"
+#endif
+
 namespace exam {
 
 namespace {
@@ -76,7 +81,15 @@ const BindableProvider<SessionVoiceDetector> voiceVadProviderProvider{
 
 const Provider<SessionLiveRoom> roomLivekitProviderProvider{
     "roomLivekitProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) -> SessionLiveRoom * {
-        return new RoomLivekitProvider(RoomType::Private, ref.acquire(cameraServiceProvider), ref.read(clockProvider));
+        std::shared_ptr<LiveMediaSources> sources;
+#ifdef EXAM_DEMO_STANDINS
+        // The room publishes the same test pattern and tone the stand-in
+        // camera and microphone give the rest of the session.
+        if (DeviceStandIn::enabled())
+            sources = std::make_shared<LiveTestMediaSources>("smpte horizontal-speed=4");
+#endif
+        return new RoomLivekitProvider(RoomType::Private, ref.acquire(cameraServiceProvider), ref.read(clockProvider),
+                                       std::move(sources));
     }};
 
 const Provider<SessionLiveRoom> &roomLivekitProviderFor(RoomType type)

@@ -13,6 +13,11 @@
 #include "features/media_manager/domain/StorageService.h"
 #include "shared/inference/InferenceRuntimeCheck.h"
 
+#ifdef EXAM_DEMO_STANDINS
+#include "features/inference/vad/demo/TestToneMicrophoneRecorder.h"
+#include "shared/devices/demo/DeviceStandIn.h"
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace exam {
@@ -54,6 +59,15 @@ public:
     }
 };
 
+MicrophoneRecorder *microphone(Clock *clock)
+{
+#ifdef EXAM_DEMO_STANDINS
+    if (DeviceStandIn::enabled())
+        return new TestToneMicrophoneRecorder(clock);
+#endif
+    return new QtMicrophoneRecorder(clock);
+}
+
 } // namespace
 
 void registerInferenceFeature()
@@ -62,8 +76,7 @@ void registerInferenceFeature()
     voiceVadProviderProvider.bind([](ProviderRef &ref) -> SessionVoiceDetector * {
         Clock *clock = ref.read(clockProvider);
         return new VoiceVadProvider(
-            new QtMicrophoneRecorder(clock),
-            voice::sileroDetectorFactory(storageModelLocator(ref), OnnxRuntimeEngine::factory()),
+            microphone(clock), voice::sileroDetectorFactory(storageModelLocator(ref), OnnxRuntimeEngine::factory()),
             sessionReportSender(ref), clock);
     });
     faceVerifyProviderProvider.bind([](ProviderRef &ref) -> SessionFaceModels * {

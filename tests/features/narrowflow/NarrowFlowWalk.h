@@ -75,15 +75,15 @@ protected:
         ASSERT_TRUE(
             storeToken(*tokens, TokenStore::refreshTokenKey, issued.value(QStringLiteral("refreshToken")).toString()));
 
-        container.overrideWith(permissionPlatformProvider, new GrantingPermissionPlatform);
+        installPermissions();
         // The VPN channel a desktop lacks: it starts, runs and stops.
         container.read(vpnServiceProvider)->setNativeHandler([](const QString &) {
             return std::optional<Result<QVariant>>(success(QVariant(true)));
         });
 
         ASSERT_NO_FATAL_FAILURE(installRoomScan());
+        installFaceScanner();
         // The waiting step's sensing beyond the camera: nothing on this machine.
-        container.overrideWith(faceScannerServiceProvider, new SessionFaceScanner);
         container.overrideWith(faceVerifyProviderProvider, new SessionFaceModels);
         container.overrideWith(voiceVadProviderProvider, new SessionVoiceDetector);
         container.overrideWith(roomLivekitProviderProvider, new SessionLiveRoom);
@@ -105,8 +105,20 @@ protected:
         ProviderContainer::setCurrent(nullptr);
     }
 
+    // The camera and microphone permissions: all granted.
+    virtual void installPermissions()
+    {
+        container.overrideWith(permissionPlatformProvider, new GrantingPermissionPlatform);
+    }
+
     // The room scan's devices: the fakes with the controlled compressor.
     virtual void installRoomScan() { rig.install(container, clock); }
+
+    // The waiting step's face scanner on the front camera: none.
+    virtual void installFaceScanner() { container.overrideWith(faceScannerServiceProvider, new SessionFaceScanner); }
+
+    // The walk shows the step `name` (for a test that takes screenshots).
+    virtual void showing(const QString &name) { Q_UNUSED(name) }
 
     // From the catalogue to the room scan page with the back camera open:
     // the exam under way entered by its row, the commitment letter read to
@@ -139,6 +151,8 @@ protected:
         QQuickItem *usage = find(QStringLiteral("permissionCard5"));
         ASSERT_NE(usage, nullptr);
         click(find(QStringLiteral("permissionAction"), usage));
+        ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("permissionContinue"))->isEnabled(); }));
+        showing(QStringLiteral("1-permissions"));
         click(find(QStringLiteral("permissionContinue")));
 
         // The forbidden-app step over this machine's own check. Its tap goes
@@ -148,6 +162,7 @@ protected:
         QQuickItem *check = find(QStringLiteral("checkButton"));
         ASSERT_NE(check, nullptr);
         ASSERT_TRUE(waitUntil([&] { return check->isEnabled() && !inTransition(check); }));
+        showing(QStringLiteral("2-forbidden-apps"));
         const QPoint centre = check->mapToScene(QPointF(check->width() / 2, check->height() / 2)).toPoint();
         QTest::mousePress(window, Qt::LeftButton, {}, centre);
         EXPECT_TRUE(reaches(QStringLiteral("/examDetailRoute")));
@@ -166,6 +181,7 @@ protected:
             pressKey(box);
             EXPECT_TRUE(waitUntil([&] { return box->property("checked").toBool(); })) << name.toStdString();
         }
+        showing(QStringLiteral("3-exam-detail"));
         click(find(QStringLiteral("nextButton")));
 
         // The room scan: no room key yet. The back camera opens half a second
@@ -180,7 +196,8 @@ protected:
             advance(500);
             return false;
         }));
-        EXPECT_EQ(rig.backend->created.last()->description().id, QStringLiteral("back"));
+        if (rig.backend)
+            EXPECT_EQ(rig.backend->created.last()->description().id, QStringLiteral("back"));
     }
 
     // 15 s of recording from the start button; the compression follows.
