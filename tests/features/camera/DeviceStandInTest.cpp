@@ -75,13 +75,14 @@ TEST(DeviceStandInTest, APictureAndARecordingAreFilesThatOthersRead)
     ASSERT_TRUE(recording && recording->isRight());
     EXPECT_FALSE(camera.controller->isRecording());
 
-    // FFmpeg, which compresses the room's recording, finds it as long as it ran.
+    // A video FFmpeg reads on every system: each frame drawn meanwhile, ten a
+    // second, as long as the recording ran.
     QProcess probe;
-    probe.start(u"ffprobe"_s,
-                {u"-v"_s, u"error"_s, u"-count_frames"_s, u"-show_entries"_s,
-                 u"stream=codec_name,width,height,nb_read_frames"_s, u"-of"_s, u"csv=p=0"_s, recording->right()});
+    probe.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-count_packets"_s, u"-show_entries"_s,
+                               u"stream=codec_name,width,height,nb_read_packets:format=duration"_s, u"-of"_s,
+                               u"csv=p=0"_s, recording->right()});
     ASSERT_TRUE(probe.waitForFinished(30'000));
-    EXPECT_EQ(probe.readAllStandardOutput().trimmed(), "mjpeg,640,480,101");
+    EXPECT_EQ(probe.readAllStandardOutput().simplified(), "mpeg4,640,480,41 4.000000");
     QFile::remove(recording->right());
 }
 

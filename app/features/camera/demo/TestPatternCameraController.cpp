@@ -3,14 +3,12 @@
 #include "core/time/Clock.h"
 #include "core/time/Timer.h"
 #include "shared/devices/demo/TestPattern.h"
+#include "videocompress/FrameRecorder.h"
 
-#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QUuid>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
-#include <QVideoSink>
 
 using namespace Qt::StringLiterals;
 
@@ -44,10 +42,7 @@ void TestPatternCameraController::openDevice(CameraDone done)
         done(CameraResult<Unit>::left({u"CameraError"_s, u"The test pattern has no clock"_s}));
         return;
     }
-    if (!_sink) {
-        _sink = new QVideoSink(this);
-        connect(_sink, &QVideoSink::videoFrameChanged, this,
-                [this](const QVideoFrame &frame) { deliverFrame(frame.toImage()); });
+    if (!_frames) {
         _frames = _clock->createTimer(this);
         _frames->setRepeating(true);
         connect(_frames, &Timer::timeout, this, &TestPatternCameraController::drawNext);
@@ -66,13 +61,9 @@ void TestPatternCameraController::closeDevice(CameraDone done)
 
 void TestPatternCameraController::drawNext()
 {
-    QVideoFrame frame(QVideoFrameFormat(frameSize, QVideoFrameFormat::Format_BGRX8888));
-    if (!frame.map(QVideoFrame::WriteOnly))
-        return;
-    QImage image(frame.bits(0), frame.width(), frame.height(), frame.bytesPerLine(0), QImage::Format_RGB32);
-    TestPattern::draw(image, _index++);
-    frame.unmap();
-    _sink->setVideoFrame(frame);
+    const QImage frame = TestPattern::frame(frameSize, _index++);
+    recordFrame(frame);
+    deliverFrame(frame);
 }
 
 void TestPatternCameraController::takePicture(FileDone done)
@@ -96,36 +87,32 @@ void TestPatternCameraController::startVideoRecording(CameraDone done)
         return;
     }
     stopRecordingFile();
-    _recording = std::make_unique<QFile>(newStandInMediaPath(u".mjpeg"_s));
-    if (!_recording->open(QIODevice::WriteOnly)) {
-        const QString why = _recording->errorString();
-        _recording.reset();
-        done(CameraResult<Unit>::left({u"RecordingFailed"_s, why}));
+    _recordingPath = newStandInMediaPath(u".mp4"_s);
+    auto recording = std::make_unique<videocompress::FrameRecorder>();
+    std::string error;
+    if (!recording->open(_recordingPath.toStdU16String(), frameSize.width(), frameSize.height(), error)) {
+        QFile::remove(_recordingPath);
+        done(CameraResult<Unit>::left({u"RecordingFailed"_s, QString::fromStdString(error)}));
         return;
     }
-    if (!_recordingTick) {
-        _recordingTick = _clock->createTimer(this);
-        _recordingTick->setRepeating(true);
-        connect(_recordingTick, &Timer::timeout, this, &TestPatternCameraController::recordFrame);
-    }
-    _recordingTick->start(recordingGapMs);
+    _recording = std::move(recording);
+    _recordingStartMs = _clock->monotonicMs();
     setRecording(true);
-    recordFrame();
+    recordFrame(latestFrame());
     done(CameraResult<Unit>::right({}));
 }
 
-void TestPatternCameraController::recordFrame()
+void TestPatternCameraController::recordFrame(const QImage &frame)
 {
-    if (!_recording || latestFrame().isNull())
+    if (!_recording || frame.size() != frameSize)
         return;
-    QBuffer jpeg;
-    jpeg.open(QIODevice::WriteOnly);
-    latestFrame().save(&jpeg, "JPEG", 70);
-    if (_recording->write(jpeg.data()) != jpeg.data().size()) {
-        const CameraError error{u"RecordingFailed"_s, _recording->errorString()};
+    const QImage pixels = frame.convertToFormat(QImage::Format_RGB32);
+    std::string error;
+    if (!_recording->write(pixels.constBits(), int(pixels.bytesPerLine()), _clock->monotonicMs() - _recordingStartMs,
+                           error)) {
         stopRecordingFile();
         setRecording(false);
-        emit errorOccurred(error);
+        emit errorOccurred({u"RecordingFailed"_s, QString::fromStdString(error)});
     }
 }
 
@@ -135,19 +122,26 @@ void TestPatternCameraController::stopVideoRecording(FileDone done)
         done(CameraResult<QString>::left({u"NotRecording"_s, u"Nothing is being recorded"_s}));
         return;
     }
-    const QString path = _recording->fileName();
-    stopRecordingFile();
+    std::string error;
+    const bool closed = _recording->close(error);
+    _recording.reset();
     setRecording(false);
-    done(CameraResult<QString>::right(path));
+    if (!closed) {
+        QFile::remove(_recordingPath);
+        done(CameraResult<QString>::left({u"RecordingFailed"_s, QString::fromStdString(error)}));
+        return;
+    }
+    done(CameraResult<QString>::right(_recordingPath));
 }
 
 void TestPatternCameraController::stopRecordingFile()
 {
-    if (_recordingTick)
-        _recordingTick->stop();
-    if (_recording)
-        _recording->close();
+    if (!_recording)
+        return;
+    std::string ignored;
+    _recording->close(ignored);
     _recording.reset();
+    QFile::remove(_recordingPath);
 }
 
 } // namespace exam

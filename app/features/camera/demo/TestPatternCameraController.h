@@ -2,24 +2,26 @@
 
 #include "features/camera/domain/CameraController.h"
 
-#include <QFile>
 #include <QPointer>
 
 #include <memory>
 
-class QVideoSink;
+namespace videocompress {
+class FrameRecorder;
+}
 
 namespace exam {
 
 class Clock;
 class Timer;
 
-// The test-pattern camera: frames drawn on the clock's timer into video
-// frames that reach the same kind of video sink a real camera fills, 640×480
-// at the settings' rate. A picture is the current frame as JPEG; a recording
-// is Motion JPEG, one picture every 40 ms of the clock, which is the rate
-// FFmpeg reads such a stream at, so the room video's compressor finds the
-// recording as long as it ran.
+// The test-pattern camera: frames drawn on the clock's timer, 640×480 at the
+// settings' rate, handed on as the images a real camera's frames become.
+// They are drawn as images rather than video frames: a video frame becomes
+// an image through the graphics card on Windows, which under Wine gives a
+// black picture. A picture is the current frame as JPEG; a recording
+// is each frame at its time on the clock, written with FFmpeg as MPEG-4 in
+// MP4, which the room video's compressor reads on every system.
 class TestPatternCameraController : public CameraController
 {
     Q_OBJECT
@@ -33,7 +35,6 @@ public:
     void stopVideoRecording(FileDone done) override;
 
     static constexpr QSize frameSize{640, 480};
-    static constexpr int recordingGapMs = 40;
 
 protected:
     void openDevice(CameraDone done) override;
@@ -41,15 +42,15 @@ protected:
 
 private:
     void drawNext();
-    void recordFrame();
+    void recordFrame(const QImage &frame);
     void stopRecordingFile();
 
     QPointer<Clock> _clock;
     Timer *_frames = nullptr;
-    Timer *_recordingTick = nullptr;
-    QVideoSink *_sink = nullptr;
     qint64 _index = 0;
-    std::unique_ptr<QFile> _recording;
+    std::unique_ptr<videocompress::FrameRecorder> _recording;
+    QString _recordingPath;
+    qint64 _recordingStartMs = 0;
 };
 
 } // namespace exam
