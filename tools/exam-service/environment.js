@@ -29,6 +29,7 @@ function stateOf(world) {
       roomUploads: 0,       // room videos uploaded since the world (or its key script) began
       roomVideos: [],       // the files of every room upload, {filename, contentType, data}, oldest first
       reportsByKey: new Map(), // "<profile id>:<Idempotency-Key>" to the report stored for it
+      enteredExam: new Map(),  // profile id to the exam its examinee last entered (an exam_entered report)
       warnings: [],
     };
   }
@@ -158,6 +159,27 @@ function displayName(user) {
   return [user.firstName, user.lastName].filter(Boolean).join(' ');
 }
 
+// The world's face check is done before the examinee enters (the key
+// script's face key, a successful one unless it says otherwise): the service
+// pushes its key once the examinee has entered and their socket is there
+// (whichever comes second), as the real service pushes a key once its check
+// is done, so that the room scan leads on to the waiting step.
+function isEntered(report) {
+  return String(report.type ?? '').toLowerCase() === 'exam_entered';
+}
+
+function pushFaceKey(service, world, user, examId) {
+  const state = stateOf(world);
+  const faceKey = (state.genKeys || keysOf(state, Number(examId))).faceKey;
+  if (faceKey) emitToUser(service, world, user, 'exam_gen_key', faceKey);
+}
+
+function emitToUser(service, world, user, event, payload) {
+  for (const socket of service.io.of('/environment').sockets.values()) {
+    if (socket.data.world === world && socket.data.user === user) socket.emit(event, payload);
+  }
+}
+
 function emitToWorld(service, world, event, payload) {
   for (const socket of service.io.of('/environment').sockets.values()) {
     if (socket.data.world === world) socket.emit(event, payload);
@@ -185,6 +207,10 @@ function handle(service, world, method, route, query, headers, body, entry, raw)
     if (key) state.reportsByKey.set(`${profileId(user)}:${key}`, report);
     state.reports.push(report);
     emitToWorld(service, world, 'exam_node_report', report);
+    if (isEntered(report)) {
+      state.enteredExam.set(profileId(user), report.examId);
+      pushFaceKey(service, world, user, report.examId);
+    }
     return { status: 201, body: report };
   }
   if (method === 'GET' && (m = /^\/environment\/user\/gen-keys\/(\d+)$/.exec(route)))
@@ -287,6 +313,8 @@ function attach(service) {
     socket.on('disconnect', reason => state.socketLog.push({ type: 'disconnect', reason }));
     if (!state.holdConnected)
       socket.emit('client_connected', { userId: socket.data.user.id, socketId: socket.id });
+    const entered = state.enteredExam.get(profileId(socket.data.user));
+    if (entered !== undefined) pushFaceKey(service, socket.data.world, socket.data.user, entered);
   });
 }
 

@@ -28,9 +28,12 @@ TEST_F(NarrowFlowTestPatternTest, TheTestPatternCameraCarriesTheWalkToTheQuestio
 
     ASSERT_NO_FATAL_FAILURE(recordTheRoom());
     showing(u"5-room-scan-recorded"_s);
-    // The send button shows once the real compressor is done with the
-    // test pattern's recording.
-    ASSERT_NO_FATAL_FAILURE(sendTheRoomScan());
+    // The service pushed the face key when the examinee entered, so the
+    // room scan leads on to the waiting step. The send button shows once the
+    // real compressor is done with the test pattern's recording.
+    ASSERT_TRUE(
+        waitUntil([&] { return container.read(environmentSocketServiceProvider)->state().faceKey.has_value(); }));
+    click(find(u"sendButton"_s));
     ASSERT_NO_FATAL_FAILURE(reachTheWaitingStep());
     // The waiting step's face scanner opens the front camera: the pattern again.
     ASSERT_NE(openTestPattern(), nullptr);
