@@ -47,6 +47,20 @@ target_include_directories(windows_narrow_flow_test PRIVATE
   ${_tests}/narrowflow ${_tests}/roomscan ${_tests}/examshell)
 target_link_libraries(windows_narrow_flow_test PRIVATE camera_test_support exam_test_support Qt6::Quick Qt6::Test)
 set_target_properties(windows_narrow_flow_test PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# In the demo build, the walk with the test-pattern camera and microphone
+# (the Linux test, tests/features/narrowflow/TestPatternWalkTest.cpp).
+if(EXAM_DEMO_STANDINS)
+  add_executable(windows_test_pattern_walk_test ${_tests}/narrowflow/TestPatternWalkTest.cpp
+    ${_tests}/narrowflow/TestPatternWalk.h ${_tests}/narrowflow/NarrowFlowWalk.h ${_tests}/narrowflow/RouteLog.h
+    ${_tests}/roomscan/DesktopRoomScanRig.h ${_tests}/roomscan/ScriptedMotionSource.h
+    ${_tests}/roomscan/ControlledCompressor.h)
+  target_include_directories(windows_test_pattern_walk_test PRIVATE
+    ${_tests}/narrowflow ${_tests}/roomscan ${_tests}/examshell)
+  target_compile_definitions(windows_test_pattern_walk_test PRIVATE EXAM_DEMO_STANDINS)
+  target_link_libraries(windows_test_pattern_walk_test PRIVATE
+    camera_test_support exam_test_support Qt6::Quick Qt6::Test)
+  set_target_properties(windows_test_pattern_walk_test PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endif()
 # LiveKit's SDK core through LiveFfiClient (tests/libs/liveroom), beside the
 # program's copy of the library. Under Wine the library needs a stand-in for
 # bcryptprimitives.dll, which Wine 8 lacks; built into a folder of its own
