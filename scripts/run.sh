@@ -14,6 +14,10 @@
 # against the local service the client uses a stand-in VPN channel
 # (EXAM_VPN_STANDIN=1, set here unless given), so a narrow window can walk
 # the whole path. Set EXAM_VPN_STANDIN=0 to see what a desktop really does.
+# A machine without a camera (no /dev/video*) gets a test-pattern camera and
+# microphone in their place (EXAM_CAMERA_STANDIN=1, set here unless given),
+# so that the narrow path's permission, room scan and waiting steps can be
+# walked; set EXAM_CAMERA_STANDIN=0 to see what such a machine really does.
 # The stand-ins are in this build only because scripts/build.sh configures
 # it with EXAM_DEMO_STANDINS=ON; the window then carries a "demo" mark.
 # Release builds (the Windows package) have none of them.
@@ -86,5 +90,10 @@ if [[ -z "${EXAM_PAIRING_KEY:-}" ]]; then
   echo "run: to pair the phone stand-in once the pairing page shows its code:"
   echo "  node $root/tools/phone-standin/standin.mjs --token-file $state/pairing-token --key-file $state/pairing-key.json --host 127.0.0.1"
 fi
-EXAM_VPN_STANDIN="${EXAM_VPN_STANDIN:-1}" EXAM_PAIRING_TOKEN_FILE="$state/pairing-token" EXAM_API_BASE_URL="$base_url" \
+if [[ -z "${EXAM_CAMERA_STANDIN:-}" ]]; then
+  EXAM_CAMERA_STANDIN=0
+  compgen -G '/dev/video*' >/dev/null || EXAM_CAMERA_STANDIN=1
+fi
+[[ $EXAM_CAMERA_STANDIN == 1 ]] && echo "run: no camera here: the client uses a test-pattern camera and microphone"
+EXAM_CAMERA_STANDIN=$EXAM_CAMERA_STANDIN EXAM_VPN_STANDIN="${EXAM_VPN_STANDIN:-1}" EXAM_PAIRING_TOKEN_FILE="$state/pairing-token" EXAM_API_BASE_URL="$base_url" \
   "$root/build/bin/exam" "$@"
