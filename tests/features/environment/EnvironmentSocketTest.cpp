@@ -132,6 +132,44 @@ protected:
         return nullptr;
     }
 
+    // The examinee's entry report for the selected exam, as the exam shell sends it.
+    void enter()
+    {
+        ProviderSubscription held = env->container.watch(environmentRepositoryProvider);
+        CreateDeviceReportDto entered;
+        entered.examId = 42;
+        entered.type = ReportType::EXAM_ENTERED;
+        std::optional<Result<ReportModel>> sent;
+        held.get<EnvironmentRepository>()->createUserReport(entered,
+                                                            [&](const Result<ReportModel> &answer) { sent = answer; });
+        ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+        ASSERT_TRUE(sent->isRight());
+    }
+
+    // The local service's face key reaches the examinee once they have entered
+    // and their socket is there, whichever comes second (the service's face
+    // check is done by then), and not before.
+    void expectTheFaceKeyOnceEnteredAndConnected(bool enterFirst)
+    {
+        EnvironmentSocketService *socket = socketService();
+        if (enterFirst)
+            ASSERT_NO_FATAL_FAILURE(enter());
+        socket->connect(u"42"_s);
+        ASSERT_TRUE(waitUntil([&] { return socket->state().socketState == EnvSocketStateEnum::connected; }));
+        if (!enterFirst) {
+            // A ping sent after the connection arrives after anything the
+            // connection itself brought.
+            emitEvent(u"ping"_s, {});
+            ASSERT_TRUE(waitUntil([&] { return socket->state().pingCount == 1; }));
+            EXPECT_FALSE(socket->state().faceKey.has_value());
+            ASSERT_NO_FATAL_FAILURE(enter());
+        }
+        ASSERT_TRUE(waitUntil([&] { return socket->state().faceKey.has_value(); }));
+        EXPECT_EQ(socket->state().faceKey->type, GenKeyModelEnum::face);
+        EXPECT_EQ(socket->state().faceKey->status, GenKeyStatusEnum::success);
+        EXPECT_FALSE(socket->state().envKey.has_value());
+    }
+
     ExamService service;
     std::unique_ptr<TestContainer> env;
     QTemporaryFile machineId;
@@ -499,4 +537,14 @@ TEST_F(EnvironmentSocketTest, AProctorsMediaRequestReachesOnlyTheExamineeItNames
     emitEvent(u"ping"_s, {});
     ASSERT_TRUE(waitUntil([&] { return socket->state().pingCount == 1; }));
     EXPECT_EQ(*media->requests, QList<RequestMediaType>{RequestMediaType::MIC});
+}
+
+TEST_F(EnvironmentSocketTest, TheFaceKeyComesWhenTheSocketConnectsAfterTheEntry)
+{
+    expectTheFaceKeyOnceEnteredAndConnected(true);
+}
+
+TEST_F(EnvironmentSocketTest, TheFaceKeyComesWithTheEntryAfterTheSocketConnects)
+{
+    expectTheFaceKeyOnceEnteredAndConnected(false);
 }
