@@ -32,7 +32,7 @@ void TestPattern::draw(QImage &image, qint64 index)
     const int travel = std::max(1, width - diameter);
     const int phase = int(index % 120);
     const int x = travel * (phase < 60 ? phase : 120 - phase) / 60;
-    const int y = int((height - band - diameter) / 2 * (1 + std::sin(double(index) / 9)));
+    const int y = int((height - band - diameter) / 2.0 * (1 + std::sin(double(index) / 9)));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
