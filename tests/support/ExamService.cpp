@@ -76,6 +76,25 @@ QByteArray ExamService::fetch(const QByteArray &method, const QString &path, con
     return answer;
 }
 
+QJsonObject ExamService::callApi(const QByteArray &method, const QString &path, const QString &accessToken,
+                                 const QJsonObject &body) const
+{
+    QNetworkRequest request(QUrl(_baseUrl + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
+    QNetworkReply *reply = _manager.sendCustomRequest(request, method,
+                                                      QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (!waitUntil([reply] { return reply->isFinished(); })) {
+        ADD_FAILURE() << "the exam service did not answer " << method.toStdString() << " " << path.toStdString();
+        reply->abort();
+    }
+    const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return {{QStringLiteral("status"), status},
+            {QStringLiteral("body"), answer.isArray() ? QJsonValue(answer.array()) : QJsonValue(answer.object())}};
+}
+
 QJsonArray ExamService::log() const
 {
     return call("GET", QStringLiteral("sessions/%1/log").arg(_id)).toArray();

@@ -83,6 +83,12 @@ public:
         return call(method, QStringLiteral("sessions/%1/assistant/%2").arg(_id, what), body);
     }
 
+    // A request to the world's API (path below its root, without the
+    // leading slash) as a signed-in user's client sends it, with that user's
+    // access token: {status, body}.
+    QJsonObject callApi(const QByteArray &method, const QString &path, const QString &accessToken,
+                        const QJsonObject &body = {}) const;
+
     static QStringList headerValues(const QJsonObject &entry, const QString &name);
 
 private:

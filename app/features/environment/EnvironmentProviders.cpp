@@ -107,6 +107,7 @@ const Provider<EnvironmentService> environmentServiceProvider{
         };
         wiring.repository = ref.listener(environmentRepositoryProvider);
         wiring.socket = ref.listener(environmentSocketServiceProvider);
+        wiring.profile = ref.listener(profileProviderProvider);
         wiring.roomScanner = ref.acquire(roomScannerServiceProvider);
         wiring.liveRoom = ref.acquire(roomLivekitProviderProvider);
         ProviderContainer &container = ref.container();

@@ -2,6 +2,7 @@
 #include "TestResultDelivery.h"
 #include "TestSupport.h"
 
+#include "core/logging/LogFolding.h"
 #include "core/router/Router.h"
 #include "core/router/RouterProvider.h"
 #include "features/environment/EnvironmentProviders.h"
@@ -242,6 +243,31 @@ protected:
         service.environment("POST", u"emit"_s, {{u"event"_s, event}, {u"args"_s, args}});
     }
 
+    // A proctor sends a warning or an expulsion as the console does; the
+    // local service hands it to every socket of the world, as a careless
+    // server would, so the examinee's socket gets the ones for others too.
+    void proctorSends(const QJsonObject &warning)
+    {
+        if (proctorToken.isEmpty())
+            proctorToken = service.issueTokens(proctorIdentifier).value(u"accessToken"_s).toString();
+        const QJsonObject answer = service.callApi("POST", u"environment/admin/send-expulsion-warning"_s, proctorToken,
+                                                   warning);
+        EXPECT_EQ(answer[u"status"_s].toInt(), 201) << QJsonDocument(answer).toJson().toStdString();
+    }
+
+    // The signed-in user loaded, as the home page leaves it before an exam.
+    void loadTheUser()
+    {
+        ProfileProvider *profile = env->container.read(profileProviderProvider);
+        ASSERT_TRUE(waitUntil([&] { return profile->value().has_value(); }));
+        ASSERT_EQ(profile->value()->id, examineeId);
+    }
+
+    // The demo examinee's profile id and a proctor's sign-in identifier in
+    // the local service.
+    static constexpr qint64 examineeId = 101;
+    static inline const QString proctorIdentifier = u"3234567890"_s;
+
     QByteArray lastBodyTo(const QString &path) const
     {
         const QJsonArray requests = service.requestsTo(path);
@@ -253,6 +279,7 @@ protected:
     std::unique_ptr<TestContainer> env;
     QTemporaryFile machineId;
     QString accessToken;
+    QString proctorToken;
     ProviderSubscription held;
     Journal journal;
     FakeRoomScanner *scanner = nullptr;
@@ -397,15 +424,146 @@ TEST_F(EnvironmentServiceTest, ExpulsionReleasesEverythingBeforeGoingHome)
     connectSocket();
 
     // A warning alone changes nothing.
-    emitEvent(u"examWarning"_s, {QJsonObject{{u"actionType"_s, u"warning"_s}, {u"message"_s, u"w"_s}}});
+    emitEvent(
+        u"examWarning"_s,
+        {QJsonObject{
+            {u"actionType"_s, u"warning"_s}, {u"message"_s, u"w"_s}, {u"userId"_s, examineeId}, {u"examId"_s, 42}}});
     ASSERT_TRUE(waitUntil([&] { return socket()->state().warnings.size() == 1; }));
     ASSERT_TRUE(drainEvents());
     EXPECT_TRUE(journal.entries.isEmpty());
     EXPECT_EQ(router()->currentRouteName(), u"/examQuestionRoute"_s);
 
-    emitEvent(u"examExpulsion"_s, {QJsonObject{{u"actionType"_s, u"expulsion"_s}}});
+    emitEvent(u"examExpulsion"_s,
+              {QJsonObject{{u"actionType"_s, u"expulsion"_s}, {u"userId"_s, examineeId}, {u"examId"_s, 42}}});
     ASSERT_TRUE(waitUntil([&] { return journal.entries.contains(u"home"_s); }));
     EXPECT_EQ(journal.entries, everyRelease + QStringList{u"home"_s});
+}
+
+// Every proctor's warning reaches every socket of the world: only those that
+// name this examinee (and, when they name one, this exam) count. The others
+// neither reach the session nor expel, are logged, and the socket's list
+// still holds them all in arrival order.
+TEST_F(EnvironmentServiceTest, OnlyWarningsForThisExamineeAndExamCount)
+{
+    loadTheUser();
+    connectSocket();
+    QList<SendExpulsionWarningResponseModel> received;
+    int expulsions = 0;
+    QObject watching;
+    QObject::connect(environment(), &EnvironmentService::warningReceived, &watching,
+                     [&](const SendExpulsionWarningResponseModel &warning) { received.append(warning); });
+    QObject::connect(environment(), &EnvironmentService::expulsionReceived, &watching, [&] { ++expulsions; });
+
+    struct Case
+    {
+        QString name;
+        QJsonValue userId; // undefined: the key is left out
+        QJsonValue examId;
+        QString action;
+        bool counts;
+        bool expels;
+        QString logged; // the line an ignored one leaves
+    };
+    const QJsonValue none(QJsonValue::Undefined);
+    const QList<Case> cases{
+        {u"another examinee"_s, 102, 42, u"expulsion"_s, false, false,
+         u"Ignored a proctor's expulsion for user 102 in exam 42: this session is user 101 in exam 42"_s},
+        {u"this examinee in another exam"_s, examineeId, 43, u"both"_s, false, false,
+         u"Ignored a proctor's both for user 101 in exam 43"_s},
+        {u"nobody named"_s, none, 42, u"expulsion"_s, false, false,
+         u"Ignored a proctor's expulsion for user null in exam 42"_s},
+        {u"this examinee, no exam named"_s, examineeId, none, u"expulsion"_s, true, true, {}},
+        {u"this examinee and exam, a warning"_s, examineeId, 42, u"warning"_s, true, false, {}},
+        {u"this examinee and exam, an expulsion"_s, examineeId, 42, u"expulsion"_s, true, true, {}},
+    };
+    QStringList arrived;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        received.clear();
+        expulsions = 0;
+        const qint64 before = socket()->state().warningsReceived;
+        QJsonObject warning{{u"actionType"_s, c.action},
+                            {u"violationType"_s, u"cheating"_s},
+                            {u"severity"_s, u"high"_s},
+                            {u"message"_s, c.name}};
+        if (!c.userId.isUndefined())
+            warning[u"userId"_s] = c.userId;
+        if (!c.examId.isUndefined())
+            warning[u"examId"_s] = c.examId;
+        proctorSends(warning);
+        arrived.append(c.name);
+        ASSERT_TRUE(waitUntil([&] { return socket()->state().warningsReceived == before + 1; }));
+        ASSERT_TRUE(drainEvents());
+        ASSERT_EQ(received.size(), c.counts ? 1 : 0);
+        if (c.counts)
+            EXPECT_EQ(received.first().message, c.name);
+        EXPECT_EQ(expulsions, c.expels ? 1 : 0);
+        if (!c.logged.isEmpty())
+            EXPECT_TRUE(catcher.contains(c.logged));
+    }
+    QStringList listed;
+    for (const SendExpulsionWarningResponseModel &warning : socket()->state().warnings)
+        listed.append(warning.message.value_or(QString()));
+    EXPECT_EQ(listed, arrived);
+}
+
+// A warning that comes before the signed-in user is known waits for the
+// user: nothing is lost, nothing counts unchecked.
+TEST_F(EnvironmentServiceTest, AnExpulsionBeforeTheUserIsKnownCountsOnceTheUserIs)
+{
+    connectSocket();
+    service.addScenario({{u"path"_s, u"/users/profile"_s}, {u"status"_s, 503}, {u"times"_s, 1}});
+    int expulsions = 0;
+    QObject watching;
+    QObject::connect(environment(), &EnvironmentService::expulsionReceived, &watching, [&] { ++expulsions; });
+
+    proctorSends({{u"actionType"_s, u"expulsion"_s}, {u"userId"_s, 102}, {u"examId"_s, 42}});
+    proctorSends({{u"actionType"_s, u"expulsion"_s}, {u"userId"_s, examineeId}, {u"examId"_s, 42}});
+    ASSERT_TRUE(waitUntil([&] { return socket()->state().warningsReceived == 2; }));
+    // The first load of the user failed; its retry waits.
+    ASSERT_TRUE(waitUntil([&] {
+        return env->container.exists(profileProviderProvider)
+               && !env->container.read(profileProviderProvider)->error().isEmpty();
+    }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(expulsions, 0) << "counted before the user was known";
+
+    // The profile's retry loads the user.
+    env->advance(ProfileProvider::retryDelayMs);
+    ASSERT_TRUE(waitUntil([&] { return expulsions > 0; }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(expulsions, 1);
+}
+
+// A server that floods the session with other examinees' expulsions writes
+// a few lines of them, and nobody leaves.
+TEST_F(EnvironmentServiceTest, AFloodOfOtherExamineesExpulsionsWritesAFewLines)
+{
+    constexpr int burst = 2'000;
+    loadTheUser();
+    connectSocket();
+    int expulsions = 0;
+    QObject watching;
+    QObject::connect(environment(), &EnvironmentService::expulsionReceived, &watching, [&] { ++expulsions; });
+    const qsizetype before = catcher.messages().size();
+    std::optional<LogFolding> folding(std::in_place, [] { return qint64(0); });
+    service.environment(
+        "POST", u"burst"_s,
+        {{u"event"_s, u"examExpulsion"_s},
+         {u"count"_s, burst},
+         {u"args"_s, QJsonArray{QJsonObject{{u"actionType"_s, u"expulsion"_s}, {u"userId"_s, 102}, {u"examId"_s, 42}}}},
+         {u"numberField"_s, u"id"_s}});
+    ASSERT_TRUE(waitUntil([&] { return socket()->state().warningsReceived == burst; }));
+    ASSERT_TRUE(drainEvents());
+    folding.reset();
+    QStringList ignored;
+    for (const auto &message : catcher.messages().mid(before))
+        if (message.text.contains(u"Ignored a proctor's"_s))
+            ignored.append(message.text);
+    EXPECT_LE(ignored.size(), 2) << ignored.join(u'\n').toStdString();
+    EXPECT_FALSE(ignored.filter(u"[repeated %1 more times"_s.arg(burst - 1)).isEmpty())
+        << ignored.join(u'\n').toStdString();
+    EXPECT_EQ(expulsions, 0);
 }
 
 TEST_F(EnvironmentServiceTest, RoomVerificationSendsOneFileForHalfAnHour)

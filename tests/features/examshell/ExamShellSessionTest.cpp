@@ -9,6 +9,8 @@
 #include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
+#include "features/user/UserProviders.h"
+#include "features/user/domain/ProfileProvider.h"
 #include "features/verify/VerifyProviders.h"
 #include "features/verify/domain/ExamShellSession.h"
 #include "features/verify/screens/ExamShellModel.h"
@@ -92,6 +94,25 @@ protected:
     {
         service.environment("POST", u"emit"_s, {{u"event"_s, event}, {u"args"_s, QJsonArray{payload}}});
     }
+
+    // A warning for the signed-in examinee in the selected exam.
+    static QJsonObject forThisExaminee(QJsonObject warning)
+    {
+        warning[u"userId"_s] = examineeId;
+        warning[u"examId"_s] = 42;
+        return warning;
+    }
+
+    // The signed-in user loaded, as the home page leaves it before an exam.
+    void loadTheUser()
+    {
+        ProfileProvider *profile = env->container.read(profileProviderProvider);
+        ASSERT_TRUE(waitUntil([&] { return profile->value().has_value(); }));
+        ASSERT_EQ(profile->value()->id, examineeId);
+    }
+
+    // The demo examinee's profile id in the local service.
+    static constexpr qint64 examineeId = 101;
 
     ExamService service;
     std::unique_ptr<TestContainer> env;
@@ -249,7 +270,9 @@ TEST_F(ExamShellSessionTest, WarningsShowAndExpulsionsRunTheSafeExitAndGoHome)
         int shown = 0;
         QObject::connect(&shell, &ExamShellModel::warningArrived, [&shown] { ++shown; });
 
-        emitEvent(c.event, {{u"actionType"_s, c.actionType}, {u"severity"_s, c.severity}, {u"message"_s, u"eyes"_s}});
+        emitEvent(
+            c.event,
+            forThisExaminee({{u"actionType"_s, c.actionType}, {u"severity"_s, c.severity}, {u"message"_s, u"eyes"_s}}));
         ASSERT_TRUE(waitUntil([&] { return shown == 1; }));
         EXPECT_EQ(shell.warning().title, c.title);
         EXPECT_EQ(shell.warning().iconName, c.icon);
@@ -277,9 +300,70 @@ TEST_F(ExamShellSessionTest, WarningWithoutMessageShowsAnEmptyText)
 {
     ExamShellModel shell(&env->container);
     ASSERT_TRUE(waitUntil([&] { return socketConnected(); }));
-    emitEvent(u"examWarning"_s, {{u"actionType"_s, u"warning"_s}, {u"severity"_s, u"low"_s}});
+    emitEvent(u"examWarning"_s, forThisExaminee({{u"actionType"_s, u"warning"_s}, {u"severity"_s, u"low"_s}}));
     ASSERT_TRUE(waitUntil([&] { return !shell.warning().title.isEmpty(); }));
     EXPECT_TRUE(shell.warning().message.isEmpty());
+}
+
+// A proctor's expulsion goes through the service to every socket of the
+// world, as it did when a proctor's own narrow window ran the exam shell:
+// only one for this examinee in this exam shows and sends the examinee home.
+TEST_F(ExamShellSessionTest, OnlyAnExpulsionForThisExamineeShowsAndLeaves)
+{
+    loadTheUser();
+    const QString proctorToken = service.issueTokens(u"3234567890"_s).value(u"accessToken"_s).toString();
+    struct Case
+    {
+        QString name;
+        QJsonValue userId; // undefined: the key is left out
+        QJsonValue examId;
+        bool counts;
+    };
+    const QJsonValue none(QJsonValue::Undefined);
+    const QList<Case> cases{
+        {u"another examinee"_s, 102, 42, false},
+        {u"this examinee in another exam"_s, examineeId, 43, false},
+        {u"nobody named"_s, none, 42, false},
+        {u"this examinee and exam"_s, examineeId, 42, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        if (router->currentRouteName() != u"/permissionRoute"_s)
+            goTo(u"/permissionRoute"_s);
+        vpnCalls.clear();
+        ExamShellModel shell(&env->container);
+        ASSERT_TRUE(waitUntil([&] { return socketConnected(); }));
+        int shown = 0;
+        QObject::connect(&shell, &ExamShellModel::warningArrived, [&shown] { ++shown; });
+
+        const qint64 before = socket()->state().warningsReceived;
+        QJsonObject expulsion{{u"actionType"_s, u"expulsion"_s},
+                              {u"violationType"_s, u"cheating"_s},
+                              {u"severity"_s, u"high"_s},
+                              {u"message"_s, c.name}};
+        if (!c.userId.isUndefined())
+            expulsion[u"userId"_s] = c.userId;
+        if (!c.examId.isUndefined())
+            expulsion[u"examId"_s] = c.examId;
+        const QJsonObject answer = service.callApi("POST", u"environment/admin/send-expulsion-warning"_s, proctorToken,
+                                                   expulsion);
+        ASSERT_EQ(answer[u"status"_s].toInt(), 201);
+        ASSERT_TRUE(waitUntil([&] { return socket()->state().warningsReceived == before + 1; }));
+        ASSERT_TRUE(drainEvents());
+        EXPECT_EQ(shown, c.counts ? 1 : 0);
+        if (c.counts)
+            EXPECT_EQ(shell.warning().message, c.name);
+
+        env->advance(ExamShellSession::settleMs + 2'000);
+        if (c.counts) {
+            ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"home"_s; }));
+        } else {
+            ASSERT_TRUE(drainEvents());
+            EXPECT_EQ(router->currentRouteName(), u"/permissionRoute"_s);
+            EXPECT_TRUE(vpnCalls.isEmpty());
+            EXPECT_TRUE(session->isRunning());
+        }
+    }
 }
 
 TEST_F(ExamShellSessionTest, ExitCompletesHomeWhenTheVpnStopFails)

@@ -10,6 +10,7 @@
 #include "features/environment/domain/SessionSafeExit.h"
 #include "features/environment/domain/ports/SessionLiveRoom.h"
 #include "features/environment/domain/ports/SessionRoomScanner.h"
+#include "features/user/domain/ProfileProvider.h"
 #include "util/image/ImageStitchingUtil.h"
 
 #include <QDebug>
@@ -17,6 +18,7 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +43,11 @@ constexpr qint64 roomVerifySpanSeconds = 1800;
 QDateTime wallClock(const QDateTime &value)
 {
     return QDateTime(value.date(), value.time(), Qt::UTC);
+}
+
+QString optionalNumber(std::optional<qint64> value)
+{
+    return value ? QString::number(*value) : u"null"_s;
 }
 
 } // namespace
@@ -84,6 +91,8 @@ void EnvironmentService::onDispose()
     // Let go of what this service holds now: the object itself goes later,
     // and the socket must not outlive what it was built from.
     _socket.release();
+    _profile.release();
+    _unjudged.clear();
     _repository.release();
     _heldRoom.reset();
 }
@@ -147,10 +156,51 @@ void EnvironmentService::onSocketChanged()
     const qint64 newWarnings = std::min<qint64>(socketState.warningsReceived - _socketWarningsSeen,
                                                 socketState.warnings.size());
     _socketWarningsSeen = socketState.warningsReceived;
+    if (newWarnings > 0)
+        judgeWarnings(socketState.warnings.mid(socketState.warnings.size() - newWarnings));
+}
+
+bool EnvironmentService::isAddressedTo(const SendExpulsionWarningResponseModel &warning, std::optional<qint64> userId,
+                                       std::optional<qint64> examId)
+{
+    if (!userId || warning.userId != userId)
+        return false;
+    return !examId || !warning.examId || warning.examId == examId;
+}
+
+void EnvironmentService::judgeWarnings(const QList<SendExpulsionWarningResponseModel> &incoming)
+{
+    for (const SendExpulsionWarningResponseModel &warning : incoming) {
+        while (_unjudged.size() >= EnvSocketState::maxWarnings)
+            _unjudged.removeFirst();
+        _unjudged.append(warning);
+    }
+    if (_unjudged.isEmpty() || _disposed)
+        return;
+    if (!_profile.isActive() && _wiring.profile)
+        _profile = _wiring.profile([this] { judgeWarnings({}); });
+    const auto *profile = _profile.get<ProfileProvider>();
+    if (!profile || !profile->value())
+        return; // judged once the user is known
+    const std::optional<qint64> userId = profile->value()->id;
+    const std::optional<qint64> examId = selectedExamId();
+    const QList<SendExpulsionWarningResponseModel> judged = std::exchange(_unjudged, {});
+    const QPointer<EnvironmentService> self(this);
     bool expelled = false;
-    for (qsizetype i = socketState.warnings.size() - newWarnings; i < socketState.warnings.size(); ++i) {
-        const auto type = socketState.warnings.at(i).actionType;
-        expelled = expelled || type == ActionType::EXPULSION || type == ActionType::BOTH;
+    for (const SendExpulsionWarningResponseModel &warning : judged) {
+        const std::optional<ActionType> action = warning.actionType;
+        if (!isAddressedTo(warning, userId, examId)) {
+            // A server that sends everyone's warnings to everyone writes
+            // many of these: the log folds them.
+            logger().warning(u"Ignored a proctor's %1 for user %2 in exam %3: this session is user %4 in exam %5"_s.arg(
+                action ? enumWire(*action) : u"null"_s, optionalNumber(warning.userId), optionalNumber(warning.examId),
+                optionalNumber(userId), optionalNumber(examId)));
+            continue;
+        }
+        emit warningReceived(warning);
+        if (!self)
+            return;
+        expelled = expelled || action == ActionType::EXPULSION || action == ActionType::BOTH;
     }
     if (expelled)
         emit expulsionReceived();

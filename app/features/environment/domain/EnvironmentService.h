@@ -50,6 +50,9 @@ public:
         Listen repository;
         // Subscribed at once: the socket's reports and keys.
         Listen socket;
+        // The signed-in user, whom a proctor's warning must name to count;
+        // subscribed when the first warning comes.
+        Listen profile;
         Acquire<SessionRoomScanner> roomScanner;
         Acquire<SessionLiveRoom> liveRoom;
         SessionServices existing;
@@ -94,10 +97,17 @@ public:
     // A verification key counts when it succeeded and has not expired yet:
     // its expiry lies after the server's time.
     static bool isKeyUsable(const std::optional<GenKeyModel> &key, const QDateTime &serverNow);
+    // The socket carries every proctor's warnings, not only this examinee's:
+    // one counts when it names this user and, when both are known, this
+    // exam. One that names no user is nobody's.
+    static bool isAddressedTo(const SendExpulsionWarningResponseModel &warning, std::optional<qint64> userId,
+                              std::optional<qint64> examId);
 
     void onDispose() override;
 
 signals:
+    // A proctor's warning or expulsion for this examinee, in order of arrival.
+    void warningReceived(const exam::SendExpulsionWarningResponseModel &warning);
     // A proctor expelled the examinee (a new expulsion on the socket).
     void expulsionReceived();
 
@@ -108,6 +118,7 @@ private:
     void setStatus(ResponseStatus status, std::optional<QString> error = std::nullopt);
     void onSocketChanged();
     void appendReports(const QList<ReportModel> &incoming);
+    void judgeWarnings(const QList<SendExpulsionWarningResponseModel> &incoming);
     void uploadRoom(qint64 examId, const QList<RoomVerifyFile> &files, CancelToken *cancelToken,
                     const EnvironmentRepository::Progress &onSendProgress, Reply<FaceVerifyResponseModel> reply,
                     const std::shared_ptr<QObject> &keep);
@@ -116,6 +127,10 @@ private:
     EnvironmentState _state;
     ProviderSubscription _repository;
     ProviderSubscription _socket;
+    ProviderSubscription _profile;
+    // Warnings that came before the signed-in user was known: judged once
+    // the user is (the newest ones only, as the socket keeps them).
+    QList<SendExpulsionWarningResponseModel> _unjudged;
     std::shared_ptr<SessionLiveRoom> _heldRoom;
     // What was already seen of the socket's lists.
     qint64 _socketReportsSeen = 0;

@@ -92,6 +92,7 @@ void ExamShellSession::start()
         return;
     }
     _expulsion = connect(_service.get(), &EnvironmentService::expulsionReceived, this, &ExamShellSession::onExpulsion);
+    _warnings = connect(_service.get(), &EnvironmentService::warningReceived, this, &ExamShellSession::warningReceived);
 
     _service->initializeSocket();
     // Without a selected exam the report is refused and nothing is sent; the
@@ -113,6 +114,7 @@ void ExamShellSession::end()
     _running = false;
     ++_generation;
     disconnect(_expulsion);
+    disconnect(_warnings);
     _held.clear();
     _service.reset();
     emit runningChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/Acquire.h"
+#include "features/environment/data/SendExpulsionWarningResponseModel.h"
 
 #include <QList>
 #include <QObject>
@@ -72,6 +73,9 @@ public:
 
 signals:
     void runningChanged();
+    // A proctor's warning or expulsion for this examinee while the session
+    // runs; those addressed to others never come here.
+    void warningReceived(const exam::SendExpulsionWarningResponseModel &warning);
 
 private:
     bool shellHoldsAnExamStep() const;
@@ -85,6 +89,7 @@ private:
     std::shared_ptr<EnvironmentService> _service;
     QList<std::shared_ptr<void>> _held;
     QMetaObject::Connection _expulsion;
+    QMetaObject::Connection _warnings;
     int _attached = 0;
     bool _running = false;
     bool _paused = false;

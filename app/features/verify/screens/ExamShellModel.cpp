@@ -1,7 +1,5 @@
 #include "features/verify/screens/ExamShellModel.h"
 
-#include "features/environment/EnvironmentProviders.h"
-#include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/setting/SettingProviders.h"
 #include "features/setting/domain/ClockService.h"
 #include "features/verify/VerifyProviders.h"
@@ -30,6 +28,8 @@ ExamShellModel::ExamShellModel(ProviderContainer *container, QObject *parent)
     _session = _sessionHold.get<ExamShellSession>();
     if (_session) {
         connect(_session, &ExamShellSession::runningChanged, this, &ExamShellModel::followSession);
+        // Only warnings that arrive while this shell shows are shown.
+        connect(_session, &ExamShellSession::warningReceived, this, &ExamShellModel::onWarning);
         _session->attach();
     }
     followSession();
@@ -62,19 +62,9 @@ void ExamShellModel::applicationStateChanged(Qt::ApplicationState state)
         _session->applicationStateChanged(state);
 }
 
-// The proctors' warnings come over the session's socket: followed while the
-// session runs, and never a reason to build the socket when it does not.
 void ExamShellModel::followSession()
 {
     const bool running = _session && _session->isRunning();
-    if (running && !_socket.isActive()) {
-        // Only warnings that arrive while this shell shows are shown.
-        _socket = _container->listen(environmentSocketServiceProvider, [this] { onSocket(); });
-        if (auto *socket = _socket.get<EnvironmentSocketService>())
-            _warningsSeen = socket->state().warningsReceived;
-    } else if (!running && _socket.isActive()) {
-        _socket.release();
-    }
     if (running == _inExam)
         return;
     _inExam = running;
@@ -101,23 +91,10 @@ void ExamShellModel::onConnectivity()
     emit connectedChanged();
 }
 
-void ExamShellModel::onSocket()
+void ExamShellModel::onWarning(const SendExpulsionWarningResponseModel &warning)
 {
-    auto *socket = _socket.get<EnvironmentSocketService>();
-    if (!socket)
-        return;
-    const EnvSocketState &state = socket->state();
-    // A socket built afresh counts from zero again.
-    if (state.warningsReceived < _warningsSeen)
-        _warningsSeen = 0;
-    if (state.warningsReceived == _warningsSeen || state.warnings.isEmpty()) {
-        _warningsSeen = state.warningsReceived;
-        return;
-    }
-    _warningsSeen = state.warningsReceived;
-    const SendExpulsionWarningResponseModel &last = state.warnings.last();
-    qDebug().noquote() << "Exam warning:" << (last.actionType ? enumText(*last.actionType) : u"null"_s);
-    _warning = ExamShellWarning::from(last);
+    qDebug().noquote() << "Exam warning:" << (warning.actionType ? enumText(*warning.actionType) : u"null"_s);
+    _warning = ExamShellWarning::from(warning);
     emit warningArrived();
 }
 

@@ -12,8 +12,8 @@ class ExamShellSession;
 
 // What one narrow-window exam shell shows and does: it attaches to the exam
 // session (a shell on an exam step starts it), forwards the application's
-// lifecycle while it is shown, shows each new proctor's warning while the
-// session runs, runs the exit sheet and feeds the top strip (server clock,
+// lifecycle while it is shown, shows each new proctor's warning for this
+// examinee while the session runs, runs the exit sheet and feeds the top strip (server clock,
 // connection).
 class ExamShellModel : public QObject
 {
@@ -55,7 +55,7 @@ signals:
 private:
     void onClock();
     void onConnectivity();
-    void onSocket();
+    void onWarning(const SendExpulsionWarningResponseModel &warning);
     void followSession();
 
     ProviderContainer *_container = nullptr;
@@ -63,8 +63,6 @@ private:
     ProviderSubscription _sessionHold;
     ProviderSubscription _clock;
     ProviderSubscription _connectivity;
-    ProviderSubscription _socket;
-    qint64 _warningsSeen = 0;
     QString _clockText;
     bool _connected = false;
     bool _exiting = false;
