@@ -10,9 +10,12 @@
 #include "core/router/RouterProvider.h"
 #include "features/app_control/AppControlProviders.h"
 #include "features/environment/EnvironmentProviders.h"
+#include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/launcher/screens/LauncherModel.h"
+#include "features/user/UserProviders.h"
+#include "features/user/domain/ProfileProvider.h"
 #include "shared/vpn/VpnProviders.h"
 #include "shared/vpn/VpnService.h"
 #include "util/theme/ColorSchemes.h"
@@ -232,6 +235,49 @@ TEST_F(ExamShellScreensTest, TheBackActionAsksAndYesLeavesEvenWhenTheVpnStopFail
 // but they are no exam: nothing reports an entry, no environment socket
 // opens, and back leaves for home without asking. An exam's step afterwards
 // still starts the session, and leaving it for such a page ends it.
+// The local service hands a proctor's warnings to every socket: the snack
+// bar shows the one for this examinee, not one for another.
+TEST_F(ExamShellScreensTest, OnlyAWarningForThisExamineeShowsInTheSnackBar)
+{
+    resize({600, 900});
+    ProfileProvider *profile = env->container.read(profileProviderProvider);
+    ASSERT_TRUE(waitUntil([&] { return profile->value().has_value(); }));
+    router->goNamed(u"/permissionRoute"_s);
+    ASSERT_NE(find(u"examShell"_s), nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        return env->container.exists(environmentSocketServiceProvider)
+               && env->container.read(environmentSocketServiceProvider)->state().socketState
+                      == EnvSocketStateEnum::connected;
+    }));
+    EnvironmentSocketService *socket = env->container.read(environmentSocketServiceProvider);
+    auto *snack = window->findChild<QObject *>(u"examWarningSnackBar"_s);
+    ASSERT_NE(snack, nullptr);
+    const QString proctor = service.issueTokens(u"3234567890"_s).value(u"accessToken"_s).toString();
+    auto send = [&](qint64 userId, const QString &message) {
+        const QJsonObject warning{{u"examId"_s, 42},
+                                  {u"userId"_s, userId},
+                                  {u"actionType"_s, u"warning"_s},
+                                  {u"violationType"_s, u"cheating"_s},
+                                  {u"severity"_s, u"medium"_s},
+                                  {u"message"_s, message}};
+        EXPECT_EQ(service.callApi("POST", u"environment/admin/send-expulsion-warning"_s, proctor, warning)
+                      .value(u"status"_s)
+                      .toInt(),
+                  201);
+    };
+
+    send(102, u"برای دیگری"_s);
+    ASSERT_TRUE(waitUntil([&] { return socket->state().warningsReceived == 1; }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_FALSE(snack->property("opened").toBool());
+
+    send(*profile->value()->id, u"برای شما"_s);
+    ASSERT_TRUE(waitUntil([&] { return snack->property("opened").toBool(); }));
+    QQuickItem *message = find(u"examWarningMessage"_s);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("text").toString(), u"برای شما"_s);
+}
+
 TEST_F(ExamShellScreensTest, PagesOutsideAnExamStartNoSessionInsideTheShell)
 {
     resize({600, 900});
