@@ -276,6 +276,13 @@ TEST_F(ExamShellScreensTest, OnlyAWarningForThisExamineeShowsInTheSnackBar)
     QQuickItem *message = find(u"examWarningMessage"_s);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->property("text").toString(), u"برای شما"_s);
+    // The whole card lies inside the window, at its bottom.
+    auto *card = qvariant_cast<QQuickItem *>(snack->property("contentItem"));
+    ASSERT_NE(card, nullptr);
+    const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    EXPECT_TRUE(QRectF(QPointF(0, 0), window->size()).contains(shown))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_GT(shown.bottom(), window->height() * 0.8);
 }
 
 TEST_F(ExamShellScreensTest, PagesOutsideAnExamStartNoSessionInsideTheShell)

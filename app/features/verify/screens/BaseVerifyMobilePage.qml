@@ -113,11 +113,14 @@ Page {
         onConfirmed: model.exitExam()
     }
 
+    // Placed over the whole window: the shell's own content starts below
+    // its header, so the shell's height would put it past the bottom edge.
     ExamWarningSnackBar {
         id: snack
+        parent: Overlay.overlay
         warning: model.warning
-        x: (shell.width - width) / 2
-        y: shell.height - height - 16
-        width: shell.width - 32
+        x: (parent.width - width) / 2
+        y: parent.height - height - 16
+        width: parent.width - 32
     }
 }
