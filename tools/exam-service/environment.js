@@ -114,6 +114,12 @@ function filteredReports(state, examId, params) {
   return reports.slice().reverse();
 }
 
+// How many reports the service holds about a student in an exam: the
+// profile's "reportsCount" in the exam's group list.
+function reportCount(world, examId, studentId) {
+  return stateOf(world).reports.filter(r => r.examId === examId && r.studentId === studentId).length;
+}
+
 // A key as a key script describes it: {status, suggestions?, trialCount?, expiresInSeconds?}; null stays
 // null. The trial count is the number of room uploads unless the script fixes it; a negative
 // expiresInSeconds gives a key that has already expired.
@@ -461,4 +467,4 @@ function evidenceVideo(world, method, route, headers) {
   return { status: 200, body: evidenceClipBytes(), contentType: 'video/mp4' };
 }
 
-module.exports = { handle, attach, admin, evidenceVideo };
+module.exports = { handle, attach, admin, evidenceVideo, reportCount };

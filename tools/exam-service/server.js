@@ -245,6 +245,7 @@ function handleApi(service, world, method, route, query, headers, body, entry, r
           apiBase: `http://${headers.host}${world.id === 'default' ? '' : `/s/${world.id}`}/api/`,
           unauthorized: () => httpError(401, 'Unauthorized'),
           notFound: message => httpError(404, message),
+          reportCount: (examId, userId) => environment.reportCount(world, examId, userId),
         })
         || exams.handle(world, method, route, bearerUser(world, headers))
         || tickets.handle(world, method, route, query, body, bearerUser(world, headers), headers)

@@ -112,7 +112,7 @@ function profileById(world, id, apiBase) {
 }
 
 // Answers a route of this module, or returns null for the next handler.
-// `ctx`: { signedIn, apiBase, unauthorized(), notFound(message) }.
+// `ctx`: { signedIn, apiBase, unauthorized(), notFound(message), reportCount(examId, userId) }.
 function handle(world, method, route, query, ctx) {
   if (method !== 'GET') return null;
   let match;
@@ -133,10 +133,14 @@ function handle(world, method, route, query, ctx) {
     if (!ctx.signedIn) return ctx.unauthorized();
     // A group seeded through the admin path (seedGroup) answers its own profiles.
     const seeded = world.seededGroups && world.seededGroups.get(Number(match[1]));
-    if (seeded) return { status: 200, body: seeded };
     const group = GROUPS[Number(match[1])];
-    if (!group) return ctx.notFound('group not found');
-    return { status: 200, body: group.members.map(id => profileById(world, id, ctx.apiBase)).filter(Boolean) };
+    if (!seeded && !group) return ctx.notFound('group not found');
+    const members = seeded || group.members.map(id => profileById(world, id, ctx.apiBase)).filter(Boolean);
+    // Listed for an exam, each member's count is of the reports about them
+    // in that exam, as the console's tiles show it.
+    const examId = query.select === 'exam' ? Number(query.selectId) : NaN;
+    if (!Number.isInteger(examId) || !ctx.reportCount) return { status: 200, body: members };
+    return { status: 200, body: members.map(p => ({ ...p, reportsCount: ctx.reportCount(examId, p.id) })) };
   }
   if ((match = /^\/storage\/download\/(\d+)$/.exec(route)) && servesImage(world, Number(match[1]))) {
     return { status: 200, body: png(Number(match[1])), contentType: 'image/png' };

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace exam {
@@ -19,8 +21,11 @@ ExamineeGrid::ExamineeGrid(const Wiring &wiring, QObject *parent)
         _users = wiring.users([this] { refresh(); });
     if (wiring.exams)
         _exams = wiring.exams([this] { refresh(); });
-    if (wiring.socket)
-        _socket = wiring.socket([] {});
+    if (wiring.socket) {
+        _socket = wiring.socket([this] { onSocketChanged(); });
+        if (const EnvironmentSocketService *s = socket())
+            _socketReportsSeen = s->state().reportsReceived;
+    }
     if (wiring.console)
         _console = wiring.console([] {});
     refresh();
@@ -115,22 +120,76 @@ int ExamineeGrid::columns(qreal width, bool paneShown) const
     return ExamineeGridLayout::columns(width, paneShown);
 }
 
+ExamineeRow ExamineeGrid::rowOf(const UserModel &user, int index, std::optional<qint64> selectedId) const
+{
+    const int live = user.id ? _liveReports.value(*user.id) : 0;
+    return ExamineeRow{user.id ? QString::number(*user.id) : u"#%1"_s.arg(index),
+                       index,
+                       user.fullName(),
+                       user.profileImage.value_or(QString()),
+                       int(user.reportsCount.value_or(0)) + live,
+                       user.id.has_value() && user.id == selectedId};
+}
+
 void ExamineeGrid::refresh()
 {
     QList<ExamineeRow> rows;
     if (const UserProvider *provider = users()) {
         const UserState &state = provider->state();
+        // A new listing counts every report up to now. (Users compare equal
+        // by id alone; a listing differs by any field, its counts included.)
+        const bool sameListing = std::equal(state.groupUsers.cbegin(), state.groupUsers.cend(), _listed.cbegin(),
+                                            _listed.cend(),
+                                            [](const UserModel &a, const UserModel &b) { return a.hasSameFields(b); });
+        if (!sameListing) {
+            _listed = state.groupUsers;
+            _liveReports.clear();
+        }
         const std::optional<qint64> selectedId = state.user ? state.user->id : std::nullopt;
         rows.reserve(state.groupUsers.size());
-        for (int i = 0; i < state.groupUsers.size(); ++i) {
-            const UserModel &user = state.groupUsers.at(i);
-            rows.append(ExamineeRow{user.id ? QString::number(*user.id) : u"#%1"_s.arg(i), i, user.fullName(),
-                                    user.profileImage.value_or(QString()), int(user.reportsCount.value_or(0)),
-                                    user.id.has_value() && user.id == selectedId});
-        }
+        for (int i = 0; i < state.groupUsers.size(); ++i)
+            rows.append(rowOf(state.groupUsers.at(i), i, selectedId));
     }
     _examinees.setItems(rows);
     emit stateChanged();
+}
+
+void ExamineeGrid::onSocketChanged()
+{
+    const EnvironmentSocketService *s = socket();
+    if (!s)
+        return;
+    const EnvSocketState &state = s->state();
+    // A socket service built afresh counts from zero again.
+    if (state.reportsReceived < _socketReportsSeen)
+        _socketReportsSeen = 0;
+    // The list keeps only its newest reports: what arrived since the last
+    // change is at its end.
+    const qint64 fresh = std::min<qint64>(state.reportsReceived - _socketReportsSeen, state.report.size());
+    _socketReportsSeen = state.reportsReceived;
+    const std::optional<ExamModel> exam = exams() ? exams()->state().selectedExam : std::nullopt;
+    for (qint64 i = state.report.size() - std::max<qint64>(fresh, 0); i < state.report.size(); ++i) {
+        const ReportModel &report = state.report.at(i);
+        const bool otherExam = report.examId && exam && exam->id && report.examId != exam->id;
+        if (report.studentId && !otherExam)
+            countLiveReport(*report.studentId);
+    }
+}
+
+void ExamineeGrid::countLiveReport(qint64 studentId)
+{
+    const UserProvider *provider = users();
+    if (!provider)
+        return;
+    const UserState &state = provider->state();
+    const int row = _examinees.rowOf(QString::number(studentId));
+    if (row < 0)
+        return;
+    ++_liveReports[studentId];
+    const int index = _examinees.at(row).userIndex;
+    if (index < 0 || index >= state.groupUsers.size())
+        return;
+    _examinees.updateAt(row, rowOf(state.groupUsers.at(index), index, state.user ? state.user->id : std::nullopt));
 }
 
 } // namespace exam

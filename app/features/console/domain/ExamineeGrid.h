@@ -4,6 +4,9 @@
 #include "core/providers/Notifier.h"
 #include "core/providers/ProviderContainer.h"
 #include "features/console/domain/ExamineeRow.h"
+#include "features/user/data/models/UserModel.h"
+
+#include <QHash>
 
 namespace exam {
 
@@ -13,7 +16,9 @@ class UserProvider;
 
 // The proctor console's page: the examinees of the selected exam's group as
 // tiles, which one is selected, and opening the page (the exam's live
-// reports and its group's users).
+// reports and its group's users). A tile counts the reports about its
+// examinee: the service's count when the group was listed, plus each live
+// report about them that arrived since, which updates only their tile.
 class ExamineeGrid : public exam::Notifier
 {
     Q_OBJECT
@@ -56,6 +61,9 @@ public:
 
 private:
     void refresh();
+    void onSocketChanged();
+    void countLiveReport(qint64 studentId);
+    ExamineeRow rowOf(const UserModel &user, int index, std::optional<qint64> selectedId) const;
     void loadUsers(const QString &examId);
     UserProvider *users() const;
     ExamProvider *exams() const;
@@ -67,6 +75,12 @@ private:
     ProviderSubscription _console;
     Examinees _examinees;
     QString _loadError;
+    // The group as last listed, and the live reports about each of its
+    // examinees since (by examinee id).
+    QList<UserModel> _listed;
+    QHash<qint64, int> _liveReports;
+    // Live reports the socket had delivered when last seen.
+    qint64 _socketReportsSeen = 0;
 };
 
 } // namespace exam
