@@ -18,6 +18,8 @@ Popup {
     width: parent ? parent.width - 40 : 0
     height: parent ? parent.height - 40 : 0
     modal: true
+    // Escape closes it only while it holds the keyboard focus.
+    focus: true
     padding: 0
     background: Rectangle { color: "black"; radius: 12 }
 
