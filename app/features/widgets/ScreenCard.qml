@@ -48,6 +48,10 @@ Frame {
                     text: card.title
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
+                    // A long title in a narrow card stays between the ends.
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
                     font.pixelSize: 22
                 }
                 Label {
@@ -57,6 +61,7 @@ Frame {
                     text: card.subtitle
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     font.pixelSize: 16
                 }
             }

@@ -26,9 +26,15 @@ Rectangle {
     color: Theme.colors.primary
     radius: Theme.shapes.cardRadius
 
+    // The video above, the buttons in a bar below it: in the pane's narrow
+    // room column, buttons laid over the video would hide a third of it.
     Rectangle {
         id: area
-        anchors.fill: parent
+        objectName: "roomVideoArea"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: buttons.top
         anchors.margins: 4
         radius: 12
         color: "black"
@@ -112,79 +118,84 @@ Rectangle {
                 running: avatarPicture.loading
             }
         }
+    }
 
-        Frame {
-            objectName: "roomButtons"
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 8
-            width: 65
-            padding: 4
-            background: Rectangle { color: Theme.colors.surfaceContainer; radius: Theme.shapes.cardRadius }
-            Behavior on implicitHeight { NumberAnimation { duration: 300 } }
+    Frame {
+        id: buttons
+        objectName: "roomButtons"
+        // At the end of the bar in either reading direction, as the badge
+        // and the avatar are placed.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 4
+        width: Math.min(implicitWidth, parent.width - 8)
+        padding: 2
+        background: Rectangle { color: Theme.colors.surfaceContainer; radius: Theme.shapes.cardRadius }
+        Behavior on implicitWidth { NumberAnimation { duration: 300 } }
 
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 2
+        RowLayout {
+            anchors.fill: parent
+            spacing: 2
 
-                IconButton {
-                    objectName: "roomCamera"
-                    visible: room.connected
-                    Layout.alignment: Qt.AlignHCenter
-                    iconName: room.cameraOn ? "videocam" : "videocam_off"
-                    iconColor: room.cameraOn ? Theme.colors.primary : Theme.colors.onSurfaceVariant
-                    Accessible.name: I18n.t(room.cameraOn ? "console.room.disable_camera" : "console.room.enable_camera")
-                    ToolTip.visible: hovered
-                    ToolTip.text: Accessible.name
-                    onClicked: room.toggleCamera()
-                }
-                IconButton {
-                    objectName: "roomMicrophone"
-                    visible: room.connected
-                    Layout.alignment: Qt.AlignHCenter
-                    iconName: room.microphoneOn ? "mic" : "mic_off"
-                    iconColor: room.microphoneOn ? Theme.colors.primary : Theme.colors.onSurfaceVariant
-                    Accessible.name: I18n.t(room.microphoneOn ? "console.room.mute_microphone"
-                                                              : "console.room.unmute_microphone")
-                    ToolTip.visible: hovered
-                    ToolTip.text: Accessible.name
-                    onClicked: room.toggleMicrophone()
-                }
-                IconButton {
-                    objectName: "roomScreenShare"
-                    visible: room.connected
-                    Layout.alignment: Qt.AlignHCenter
-                    iconName: room.screenShareOn ? "stop_screen_share" : "monitor"
-                    iconColor: room.screenShareOn ? Theme.colors.error : Theme.colors.onSurfaceVariant
-                    Accessible.name: I18n.t(room.screenShareOn ? "console.room.stop_screen_share"
-                                                               : "console.room.start_screen_share")
-                    ToolTip.visible: hovered
-                    ToolTip.text: Accessible.name
-                    onClicked: room.toggleScreenShare()
-                }
-                MenuSeparator {
-                    visible: room.connected
-                    Layout.fillWidth: true
-                }
-                IconButton {
-                    objectName: "roomCall"
-                    Layout.alignment: Qt.AlignHCenter
-                    filled: true
-                    enabled: !room.loading
-                    iconName: room.connected ? "call_end" : "call"
-                    iconColor: "white"
-                    M.Material.background: room.connected ? Theme.colors.error : Theme.featureColors.greenColor
-                    Accessible.name: I18n.t(room.connected ? "console.room.disconnect_call" : "console.room.connect_call")
-                    ToolTip.visible: hovered
-                    ToolTip.text: Accessible.name
-                    onClicked: room.toggleCall()
-                    BusyIndicator {
-                        anchors.centerIn: parent
-                        width: 16
-                        height: 16
-                        visible: room.loading
-                        running: visible
-                    }
+            IconButton {
+                objectName: "roomCamera"
+                visible: room.connected
+                Layout.alignment: Qt.AlignVCenter
+                iconName: room.cameraOn ? "videocam" : "videocam_off"
+                iconColor: room.cameraOn ? Theme.colors.primary : Theme.colors.onSurfaceVariant
+                Accessible.name: I18n.t(room.cameraOn ? "console.room.disable_camera" : "console.room.enable_camera")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
+                onClicked: room.toggleCamera()
+            }
+            IconButton {
+                objectName: "roomMicrophone"
+                visible: room.connected
+                Layout.alignment: Qt.AlignVCenter
+                iconName: room.microphoneOn ? "mic" : "mic_off"
+                iconColor: room.microphoneOn ? Theme.colors.primary : Theme.colors.onSurfaceVariant
+                Accessible.name: I18n.t(room.microphoneOn ? "console.room.mute_microphone"
+                                                          : "console.room.unmute_microphone")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
+                onClicked: room.toggleMicrophone()
+            }
+            IconButton {
+                objectName: "roomScreenShare"
+                visible: room.connected
+                Layout.alignment: Qt.AlignVCenter
+                iconName: room.screenShareOn ? "stop_screen_share" : "monitor"
+                iconColor: room.screenShareOn ? Theme.colors.error : Theme.colors.onSurfaceVariant
+                Accessible.name: I18n.t(room.screenShareOn ? "console.room.stop_screen_share"
+                                                           : "console.room.start_screen_share")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
+                onClicked: room.toggleScreenShare()
+            }
+            ToolSeparator {
+                visible: room.connected
+                Layout.fillHeight: true
+            }
+            IconButton {
+                objectName: "roomCall"
+                Layout.alignment: Qt.AlignVCenter
+                filled: true
+                enabled: !room.loading
+                iconName: room.connected ? "call_end" : "call"
+                iconColor: "white"
+                M.Material.background: room.connected ? Theme.colors.error : Theme.featureColors.greenColor
+                Accessible.name: I18n.t(room.connected ? "console.room.disconnect_call" : "console.room.connect_call")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
+                onClicked: room.toggleCall()
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 16
+                    height: 16
+                    visible: room.loading
+                    running: visible
                 }
             }
         }
