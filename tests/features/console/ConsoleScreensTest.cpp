@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,21 @@ TEST_F(ConsoleScreensTest, TheCardThePaneTheRoomAndTheAvatarAsDrawn)
     ASSERT_NE(room, nullptr);
     EXPECT_NEAR(room->height(), window->height() / 2.5, 1.0);
     EXPECT_TRUE(windowRect.contains(inWindow(room)));
+    // In a window of 1036 px, as in a wider one, the room's buttons leave
+    // its video whole, and the title stays between the card's two ends.
+    for (const QSize size : {QSize(1036, 720), QSize(1280, 720)}) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(showAt(*window, size));
+        ASSERT_TRUE(waitUntil([&] { return panes->property("sideProgress").toReal() == 1.0; }));
+        const QRectF video = inWindow(item(u"roomVideoArea"_s));
+        const QRectF buttons = inWindow(item(u"roomButtons"_s));
+        EXPECT_FALSE(video.intersects(buttons)) << video.bottom() << " " << buttons.top();
+        EXPECT_GT(video.height(), room->height() * 0.7);
+        EXPECT_TRUE(inWindow(room).contains(buttons));
+        QQuickItem *title = item(u"screenCardTitle"_s);
+        EXPECT_LE(title->property("contentWidth").toReal(), title->width());
+        EXPECT_FALSE(inWindow(back).intersects(inWindow(title)));
+    }
 
     QQuickItem *avatar = item(u"roomAvatar"_s);
     QQuickItem *shimmer = item(u"avatarShimmer"_s);
@@ -271,6 +287,111 @@ TEST_F(ConsoleScreensTest, ThePaneClosesWhenItsExamineeLeavesTheGroup)
     QMetaObject::invokeMethod(grid, "open");
     ASSERT_TRUE(waitUntil([&] { return tiles->property("count").toInt() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return item(u"examineePane"_s) == nullptr; })) << shownName.toStdString();
+}
+
+// Each tile counts the reports about its examinee: the service's count when
+// the group was listed, then one more for each live report about them,
+// which changes their tile's row and no other.
+TEST_F(ConsoleScreensTest, TilesCountTheReportsAboutTheirExamineeAndFollowLiveOnes)
+{
+    ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile2"_s) != nullptr; }));
+    const auto storedAbout = [&](qint64 studentId) {
+        int count = 0;
+        for (const QJsonValue &report : service.environment("GET", u"reports"_s).toArray())
+            count += report[u"examId"_s].toInteger() == 101 && report[u"studentId"_s].toInteger() == studentId;
+        return count;
+    };
+    const auto shownCount = [&](int tile) {
+        QQuickItem *count = shownItems(item(u"examineeTile%1"_s.arg(tile)), u"examineeReports"_s).value(0);
+        return count ? count->property("text").toString().toInt() : -1;
+    };
+    // The demo examinees, in the group's order, and their seeded reports.
+    const qint64 ids[] = {101, 102, 104};
+    for (int tile = 0; tile < 3; ++tile) {
+        EXPECT_GT(storedAbout(ids[tile]), 0) << tile;
+        EXPECT_EQ(shownCount(tile), storedAbout(ids[tile])) << tile;
+    }
+
+    auto *model = item(u"examineeGrid"_s)->property("model").value<QAbstractItemModel *>();
+    ASSERT_NE(model, nullptr);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<int> changedRows;
+    int resets = 0;
+    QObject::connect(model, &QAbstractItemModel::dataChanged, model,
+                     [&](const QModelIndex &from, const QModelIndex &to) {
+                         for (int row = from.row(); row <= to.row(); ++row)
+                             changedRows.append(row);
+                     });
+    QObject::connect(model, &QAbstractItemModel::modelReset, model, [&] { ++resets; });
+    const int before = shownCount(1);
+    // The console hears the exam's live reports.
+    ASSERT_TRUE(waitUntil([&] { return service.environment("GET", u"sockets"_s)[u"count"_s].toInt() > 0; }));
+    // Two live reports about the second examinee, one about them in another
+    // exam, which this console does not count.
+    const auto live = [&](qint64 examId) {
+        service.environment("POST", u"live-report"_s,
+                            {{u"examId"_s, examId},
+                             {u"studentId"_s, 102},
+                             {u"type"_s, u"tab_switch"_s},
+                             {u"severity"_s, u"critical"_s},
+                             {u"details"_s, u"live"_s}});
+    };
+    live(101);
+    live(999);
+    live(101);
+    EXPECT_TRUE(waitUntil([&] { return shownCount(1) == before + 2; })) << shownCount(1);
+    EXPECT_EQ(shownCount(0), storedAbout(101));
+    EXPECT_EQ(shownCount(2), storedAbout(104));
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(QSet<int>(changedRows.cbegin(), changedRows.cend()), QSet<int>{1});
+
+    // Listed again, the count is the service's: the live ones counted once,
+    // and one stored meanwhile without a live event.
+    service.environment(
+        "POST", u"reports"_s,
+        {{u"examId"_s, 101}, {u"studentId"_s, 102}, {u"type"_s, u"tab_switch"_s}, {u"severity"_s, u"low"_s}});
+    ASSERT_EQ(storedAbout(102), before + 3);
+    auto *grid = item(u"onlineExamDetailAdminPage"_s)->property("grid").value<QObject *>();
+    QMetaObject::invokeMethod(grid, "open");
+    EXPECT_TRUE(waitUntil([&] { return shownCount(1) == before + 3; })) << shownCount(1);
+    EXPECT_TRUE(nextFrames(*window, 2));
+    EXPECT_EQ(shownCount(1), before + 3);
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// The full-screen evidence video closes with Escape, as with its close button.
+TEST_F(ConsoleScreensTest, EscapeClosesTheFullScreenVideo)
+{
+    ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile0"_s) != nullptr; }));
+    QMetaObject::invokeMethod(item(u"examineeTile0"_s), "clicked");
+    ASSERT_TRUE(waitUntil([&] {
+        for (ManualTimer *timer : env->clock->runningTimers())
+            if (timer->interval() == 50)
+                timer->fire();
+        return item(u"alertCard0"_s) != nullptr;
+    }));
+    QMetaObject::invokeMethod(item(u"alertCard0"_s), "clicked");
+    QQuickItem *card = nullptr;
+    QQuickItem *fullScreenButton = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        card = item(u"videoCard"_s);
+        fullScreenButton = card ? shownItems(card, u"videoFullScreen"_s).value(0) : nullptr;
+        return fullScreenButton != nullptr;
+    }));
+    auto *dialog = card->findChild<QObject *>(u"fullScreenVideo"_s);
+    ASSERT_NE(dialog, nullptr);
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "close button");
+        QMetaObject::invokeMethod(fullScreenButton, "clicked");
+        ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+        if (byEscape)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            QMetaObject::invokeMethod(item(u"fullScreenClose"_s), "clicked");
+        EXPECT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    }
+    // The page is still the console: Escape went to the dialog only.
+    EXPECT_NE(item(u"onlineExamDetailAdminPage"_s), nullptr);
 }
 
 namespace {
