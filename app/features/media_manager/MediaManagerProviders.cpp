@@ -3,6 +3,7 @@
 #include "core/time/ClockProviders.h"
 #include "features/media_manager/data/StorageRepositoryImpl.h"
 #include "features/media_manager/domain/ModelManagerService.h"
+#include "features/media_manager/domain/ModelReadiness.h"
 #include "features/media_manager/domain/StorageService.h"
 #include "shared/http/HttpProviders.h"
 
@@ -20,5 +21,8 @@ const Provider<StorageService> storageServiceProvider{
 const Provider<ModelManagerService> modelManagerServiceProvider{
     "modelManagerServiceProvider", Lifetime::AutoDispose,
     [](ProviderRef &ref) { return new ModelManagerService(ref.watch(storageServiceProvider)); }};
+
+const Provider<ModelReadiness> modelReadinessProvider{"modelReadinessProvider", Lifetime::KeepAlive,
+                                                      [](ProviderRef &) { return new ModelReadiness; }};
 
 } // namespace exam

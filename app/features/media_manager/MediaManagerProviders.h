@@ -5,6 +5,7 @@
 namespace exam {
 
 class ModelManagerService;
+class ModelReadiness;
 class StorageRepository;
 class StorageService;
 
@@ -17,5 +18,7 @@ extern const Provider<StorageRepository> storageRepositoryProvider;
 extern const Provider<StorageService> storageServiceProvider;
 // The model files in the models folder; keeps the transfer table alive.
 extern const Provider<ModelManagerService> modelManagerServiceProvider;
+// The verdict that the listed models are all in place, kept for the run.
+extern const Provider<ModelReadiness> modelReadinessProvider;
 
 } // namespace exam

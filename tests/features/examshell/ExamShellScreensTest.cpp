@@ -14,6 +14,9 @@
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/launcher/screens/LauncherModel.h"
+#include "features/media_manager/MediaManagerProviders.h"
+#include "features/media_manager/domain/ModelManagerService.h"
+#include "features/media_manager/domain/ModelReadiness.h"
 #include "features/user/UserProviders.h"
 #include "features/user/domain/ProfileProvider.h"
 #include "shared/vpn/VpnProviders.h"
@@ -368,6 +371,84 @@ TEST_F(ExamShellScreensTest, OnlyTheCatalogueBuildsTheModelDownloadIndicator)
     // at each step.
     EXPECT_EQ(modelListRequests(), beforeTheSteps);
     EXPECT_TRUE(namedItems(window, u"appBarModelDownload"_s).isEmpty());
+}
+
+// Each return to the catalogue's home tab builds the indicator again; it
+// takes the verdict of the first check instead of listing the models and
+// hashing every file once more, until a model file changes.
+TEST_F(ExamShellScreensTest, ReturningToTheCatalogueDoesNotCheckTheModelsAgain)
+{
+    // GET requests to exactly this path.
+    auto requests = [&](const QString &path) {
+        int count = 0;
+        for (const QJsonValue entry : service.requestsTo(path))
+            count += entry[u"path"_s].toString() == path && entry[u"method"_s].toString() == u"GET"_s ? 1 : 0;
+        return count;
+    };
+    ModelReadiness *readiness = env->container.read(modelReadinessProvider);
+    // Until `done`, the virtual clock running along (the indicator's pause
+    // before it downloads), the downloads in real time.
+    auto settleUntil = [&](const std::function<bool()> &done) {
+        return waitUntil([&] {
+            env->clock->advance(100);
+            return done();
+        });
+    };
+    auto indicatorShown = [&] { return !namedItems(window, u"appBarModelDownload"_s).isEmpty(); };
+    auto backHome = [&](bool byRoute) {
+        if (byRoute) {
+            router->goNamed(u"/ticketRoute"_s);
+            ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/ticketRoute"_s; }));
+            router->goNamed(u"home"_s);
+        } else {
+            QMetaObject::invokeMethod(find(u"profileTab"_s), "clicked");
+            ASSERT_TRUE(waitUntil([&] { return !indicatorShown(); }));
+            QMetaObject::invokeMethod(find(u"homeTab"_s), "clicked");
+        }
+        ASSERT_TRUE(waitUntil(indicatorShown));
+        // Long enough for a check, and for the downloads after its pause.
+        for (int second = 0; second < 3; ++second) {
+            env->advance(1'000);
+            ASSERT_TRUE(drainEvents());
+        }
+    };
+
+    resize({600, 900});
+    router->goNamed(u"home"_s);
+    ASSERT_NE(find(u"examsPageMobile"_s), nullptr);
+    ASSERT_TRUE(waitUntil(indicatorShown));
+    // The first check lists the models, hashes what is there and fetches
+    // what is not.
+    ASSERT_TRUE(settleUntil([&] { return readiness->readyListing().has_value(); }));
+    const QList<ModelInfoModel> models = readiness->readyListing()->models;
+    ASSERT_FALSE(models.isEmpty());
+    // (The launcher, left at the start, may have listed them as well.)
+    const int listed = requests(u"/storage/models"_s);
+    EXPECT_GE(listed, 1);
+    QMap<QString, int> fetched;
+    for (const ModelInfoModel &model : models)
+        fetched[*model.name] = requests(u"/storage/models/"_s + *model.name);
+
+    for (const bool byRoute : {false, false, true, false}) {
+        SCOPED_TRACE(byRoute ? "by a route" : "by the tabs");
+        backHome(byRoute);
+        EXPECT_EQ(requests(u"/storage/models"_s), listed);
+        for (const ModelInfoModel &model : models)
+            EXPECT_EQ(requests(u"/storage/models/"_s + *model.name), fetched[*model.name]) << model.name->toStdString();
+        EXPECT_TRUE(readiness->readyListing().has_value());
+    }
+
+    // A damaged file: the next return checks again and fetches it anew.
+    const QString damaged = *models.first().name;
+    QFile file(ModelManagerService::getModelsDirectory().right() + u"/"_s + damaged);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("!");
+    file.close();
+    backHome(false);
+    EXPECT_TRUE(settleUntil([&] {
+        return requests(u"/storage/models/"_s + damaged) == fetched[damaged] + 1 && readiness->readyListing();
+    }));
+    EXPECT_EQ(requests(u"/storage/models"_s), listed + 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "features/media_manager/data/ModelFileRules.h"
 #include "features/media_manager/data/ModelTexts.h"
 #include "features/media_manager/domain/ModelManagerService.h"
+#include "features/media_manager/domain/ModelReadiness.h"
 #include "features/media_manager/domain/StorageService.h"
 #include "util/fonts/FontLoader.h"
 
@@ -74,6 +75,7 @@ void ModelDownloadController::ensureServices()
             self->followTable();
     });
     _manager = container->watch(modelManagerServiceProvider);
+    _readiness = container->read(modelReadinessProvider);
     _clock = container->read(clockProvider);
 }
 
@@ -116,6 +118,8 @@ void ModelDownloadController::finishChecking(Result<QList<ModelInfoModel>> resul
     _toDownload = result.right();
     _failures.clear();
     _error = problemText();
+    if (_toDownload.isEmpty())
+        recordReady();
     if (_screenMode) {
         if (!_toDownload.isEmpty()) {
             _status = modelText(QStringLiteral("download_required"), {count(_toDownload.size())});
@@ -144,8 +148,23 @@ void ModelDownloadController::finishChecking(Result<QList<ModelInfoModel>> resul
         });
 }
 
+void ModelDownloadController::recordReady()
+{
+    if (_readiness)
+        _readiness->recordReady(ModelListing{_available, _rejected});
+}
+
 void ModelDownloadController::loadAndCheck(std::function<void(Result<QList<ModelInfoModel>>)> done)
 {
+    const std::optional<ModelListing> ready = !_screenMode && _readiness ? _readiness->readyListing() : std::nullopt;
+    if (ready) {
+        _available = ready->models;
+        _rejected = ready->rejected;
+        // Answered after the caller's step, as a listing would be.
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done(success(QList<ModelInfoModel>())); }, Qt::QueuedConnection);
+        return;
+    }
     auto *storage = _storage.get<StorageService>();
     if (!storage)
         return done(failure<QList<ModelInfoModel>>(Translator::instance().t(u"errors.transferTableUnavailable"_s)));
@@ -205,6 +224,8 @@ void ModelDownloadController::finishDownloads()
 {
     _downloading = false;
     _error = problemText();
+    if (_error.isEmpty())
+        recordReady();
     if (!_screenMode) {
         emit changed();
         if (_error.isEmpty())

@@ -14,6 +14,7 @@ namespace exam {
 
 class Clock;
 class ModelManagerService;
+class ModelReadiness;
 class StorageService;
 
 // What the model download screen and view show: it asks the service for the
@@ -24,6 +25,10 @@ class StorageService;
 // further happens (no download started, no callback). The models to download
 // and the started downloads reach QML as list models that follow every
 // change.
+//
+// The view takes the verdict of an earlier check (ModelReadiness) while the
+// files it found whole are unchanged: shown again, it neither lists the
+// models nor hashes them.
 //
 // Entries of the list that cannot be used are left out with a logged reason
 // and named in the error text. The view (the first run) goes on with the
@@ -118,6 +123,8 @@ private:
     // line each; empty when there are none.
     QString problemText() const;
     void updateRows();
+    // Keeps the verdict that every listed model is in place.
+    void recordReady();
 
     bool _screenMode = false;
     // Counts the checks started, so that a superseded one starts nothing.
@@ -138,6 +145,7 @@ private:
     KeyedListModel<ModelProgressRow, QString> _progressRows{[](const ModelProgressRow &row) { return row.name; }, this};
     ProviderSubscription _storage;
     ProviderSubscription _manager;
+    QPointer<ModelReadiness> _readiness;
     QPointer<Clock> _clock;
 };
 
