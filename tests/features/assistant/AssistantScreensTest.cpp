@@ -231,6 +231,44 @@ TEST_F(AssistantScreensTest, ChatStreamsAnAnswerAtBothWidths)
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 
+// A tapped suggestion card is sent as the user's message, as the composer
+// sends one; tapped while the connection is being made again, it goes out
+// once it is back.
+TEST_F(AssistantScreensTest, TappingASuggestionSendsIt)
+{
+    openChat();
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        card = findVisible(window->contentItem(), u"assistantSuggestionCard1"_s);
+        return card && card->opacity() == 1;
+    }));
+    const QString title = card->property("modelData").toString();
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_TRUE(card->isEnabled());
+
+    service.assistant("POST", u"drop"_s);
+    const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+
+    const auto sent = [&] {
+        QStringList contents;
+        for (const QJsonValue entry : service.assistant("GET", u"socket-log"_s).toArray())
+            if (entry[u"event"_s].toString() == u"send_message"_s)
+                contents.append(entry[u"args"_s][0][u"content"_s].toString());
+        return contents;
+    };
+    // Shown at once; sent once the connection is back (its retry waits on
+    // the virtual clock).
+    ASSERT_TRUE(waitUntil([&] { return messageTexts().value(0) == title; })) << messageTexts().join(u'|').toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        env->clock->advance(250);
+        return !sent().isEmpty();
+    }));
+    EXPECT_EQ(sent(), QStringList{title});
+    EXPECT_TRUE(waitUntil([&] { return findVisible(window->contentItem(), u"assistantSuggestion"_s) == nullptr; }));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
 TEST(AssistantComposerTest, SendRuleTable)
 {
     struct Case

@@ -97,6 +97,8 @@ Page {
             visible: list.count === 0
             greeting: chatModel.greeting
             suggestions: chatModel.suggestions
+            sendable: chatModel.conversation !== null && chatModel.conversation.hasBot && !chatModel.uploading
+            onChosen: text => chatModel.submit(text)
         }
 
         Connections {
