@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Shapes
 import Exam.Util
 
 // The examinee's security score on a radial gauge from 0 to 100: red, orange
@@ -28,51 +27,34 @@ Rectangle {
 
     NumberAnimation on drawn { from: 0; to: 1; duration: 2000; easing.type: Easing.OutCubic }
 
-    Shape {
+    // Painted into an image rather than drawn as a Shape: Qt's software
+    // back end draws a Shape that lies wholly outside its clip (the pane
+    // scrolled sideways in a narrow window) unclipped, over the page.
+    Canvas {
+        id: bands
+        objectName: "gaugeBands"
         anchors.fill: parent
         antialiasing: true
-
-        ShapePath {
-            fillColor: "transparent"
-            strokeColor: Theme.featureColors.redColor
-            strokeWidth: 5
-            capStyle: ShapePath.FlatCap
-            PathAngleArc {
-                centerX: gauge.width / 2
-                centerY: gauge.height / 2
-                radiusX: gauge.ringRadius
-                radiusY: gauge.ringRadius
-                startAngle: gauge.angleOf(0)
-                sweepAngle: gauge.sweep * 30 / 100 * gauge.drawn
+        readonly property real drawn: gauge.drawn
+        readonly property real ringRadius: gauge.ringRadius
+        onDrawnChanged: requestPaint()
+        onRingRadiusChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            ctx.lineWidth = 5
+            ctx.lineCap = "butt"
+            const band = (from, to, colour) => {
+                const start = gauge.angleOf(from) * Math.PI / 180
+                const sweep = gauge.sweep * (to - from) / 100 * bands.drawn * Math.PI / 180
+                ctx.strokeStyle = colour
+                ctx.beginPath()
+                ctx.arc(width / 2, height / 2, bands.ringRadius, start, start + sweep, false)
+                ctx.stroke()
             }
-        }
-        ShapePath {
-            fillColor: "transparent"
-            strokeColor: Theme.featureColors.orangeColor
-            strokeWidth: 5
-            capStyle: ShapePath.FlatCap
-            PathAngleArc {
-                centerX: gauge.width / 2
-                centerY: gauge.height / 2
-                radiusX: gauge.ringRadius
-                radiusY: gauge.ringRadius
-                startAngle: gauge.angleOf(35)
-                sweepAngle: gauge.sweep * 15 / 100 * gauge.drawn
-            }
-        }
-        ShapePath {
-            fillColor: "transparent"
-            strokeColor: Theme.featureColors.greenColor
-            strokeWidth: 5
-            capStyle: ShapePath.FlatCap
-            PathAngleArc {
-                centerX: gauge.width / 2
-                centerY: gauge.height / 2
-                radiusX: gauge.ringRadius
-                radiusY: gauge.ringRadius
-                startAngle: gauge.angleOf(55)
-                sweepAngle: gauge.sweep * 45 / 100 * gauge.drawn
-            }
+            band(0, 30, Theme.featureColors.redColor)
+            band(35, 50, Theme.featureColors.orangeColor)
+            band(55, 100, Theme.featureColors.greenColor)
         }
     }
 
