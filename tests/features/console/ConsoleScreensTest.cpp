@@ -11,9 +11,11 @@
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/media_manager/screens/FirstRunPreference.h"
+#include "util/theme/FeatureColor.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
@@ -392,6 +394,65 @@ TEST_F(ConsoleScreensTest, EscapeClosesTheFullScreenVideo)
     }
     // The page is still the console: Escape went to the dialog only.
     EXPECT_NE(item(u"onlineExamDetailAdminPage"_s), nullptr);
+}
+
+namespace {
+
+// The console drawn with Qt Quick's software back end, which the client
+// picks where OpenGL would run on the processor.
+class ConsoleSoftwareScreensTest : public ConsoleScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        previousApi = QQuickWindow::graphicsApi();
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        ConsoleScreensTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ConsoleScreensTest::TearDown();
+        QQuickWindow::setGraphicsApi(previousApi);
+    }
+
+    QSGRendererInterface::GraphicsApi previousApi = QSGRendererInterface::Unknown;
+};
+
+} // namespace
+
+// In the narrowest wide window the pane scrolls sideways and its security
+// score lies wholly out of sight: nothing of the gauge is drawn beside the
+// pane (the software back end drew a shape out of its clip unclipped).
+TEST_F(ConsoleSoftwareScreensTest, AGaugeOutOfSightDrawsNothingBesideThePane)
+{
+    ASSERT_EQ(window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    ASSERT_TRUE(showAt(*window, QSize(701, 720)));
+    ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile0"_s) != nullptr; }));
+    QMetaObject::invokeMethod(item(u"examineeTile0"_s), "clicked");
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem *panes = item(u"consolePanes"_s);
+        return item(u"gaugeView"_s) != nullptr && panes->property("sideProgress").toReal() == 1.0;
+    }));
+    QQuickItem *gauge = item(u"gaugeView"_s);
+    ASSERT_TRUE(waitUntil([&] { return gauge->property("drawn").toReal() == 1.0; }));
+    const QRectF pane = item(u"sidePane"_s)->mapRectToScene(item(u"sidePane"_s)->boundingRect());
+    const QRectF drawnGauge = gauge->mapRectToScene(gauge->boundingRect());
+    ASSERT_FALSE(pane.intersects(drawnGauge)) << "the gauge is in sight: no case to check";
+    ASSERT_TRUE(nextFrames(*window, 2));
+
+    const QImage frame = window->grabWindow();
+    const qreal scale = frame.width() / qreal(window->width());
+    const FeatureColor bands;
+    int strayPixels = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (pane.contains(QPointF(x / scale, y / scale)))
+                continue;
+            const QColor pixel = frame.pixelColor(x, y);
+            strayPixels += pixel == bands.greenColor || pixel == bands.redColor;
+        }
+    }
+    EXPECT_EQ(strayPixels, 0);
 }
 
 namespace {
