@@ -299,7 +299,7 @@ TEST_F(ConsoleScreensTest, TilesCountTheReportsAboutTheirExamineeAndFollowLiveOn
     ASSERT_TRUE(waitUntil([&] { return item(u"examineeTile2"_s) != nullptr; }));
     const auto storedAbout = [&](qint64 studentId) {
         int count = 0;
-        for (const QJsonValue &report : service.environment("GET", u"reports"_s).toArray())
+        for (const QJsonValue report : service.environment("GET", u"reports"_s).toArray())
             count += report[u"examId"_s].toInteger() == 101 && report[u"studentId"_s].toInteger() == studentId;
         return count;
     };
