@@ -236,6 +236,10 @@ TEST_F(AssistantScreensTest, ChatStreamsAnAnswerAtBothWidths)
 // once it is back.
 TEST_F(AssistantScreensTest, TappingASuggestionSendsIt)
 {
+    // Past the launcher, whose own step, once decided, would replace the
+    // pages and the chat with them.
+    router->go(u"/home"_s);
+    ASSERT_TRUE(waitUntil([&] { return router->location().startsWith(u"/home"_s); }));
     openChat();
     QQuickItem *card = nullptr;
     ASSERT_TRUE(waitUntil([&] {
