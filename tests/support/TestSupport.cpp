@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -167,6 +168,45 @@ QStringList latinSentences(QQuickItem *item, const QStringList &allowed)
     if (translationKeys().isEmpty())
         out.append(QStringLiteral("(the translation tables were not found)"));
     collectLatin(item, allowed, out);
+    out.removeDuplicates();
+    return out;
+}
+
+namespace {
+
+void collectShown(QQuickItem *item, QStringList &out)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return;
+    const QVariant value = item->property("text");
+    if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty())
+        out.append(value.toString());
+    for (QQuickItem *child : item->childItems())
+        collectShown(child, out);
+}
+
+} // namespace
+
+QStringList shownTexts(QQuickItem *item)
+{
+    QStringList out;
+    collectShown(item, out);
+    return out;
+}
+
+QStringList latinDigitTexts(QQuickItem *item, const QList<QRegularExpression> &allowed)
+{
+    static const QRegularExpression latinDigit(QStringLiteral("[0-9%]"));
+    QStringList out;
+    for (const QString &text : shownTexts(item)) {
+        if (!latinDigit.match(text).hasMatch())
+            continue;
+        const bool fixed = std::any_of(allowed.begin(), allowed.end(), [&](const QRegularExpression &pattern) {
+            return pattern.match(text).hasMatch();
+        });
+        if (!fixed)
+            out.append(text);
+    }
     out.removeDuplicates();
     return out;
 }

@@ -10,6 +10,7 @@
 
 class QObject;
 class QQmlApplicationEngine;
+class QRegularExpression;
 class QQuickItem;
 class QQuickWindow;
 class QSize;
@@ -56,6 +57,15 @@ QList<QQuickItem *> shownItems(QObject *root, const QString &name);
 // screen must not show. Texts in `allowed` (given literally by the service's contract) are
 // left out.
 QStringList latinSentences(QQuickItem *item, const QStringList &allowed = {});
+
+// The texts shown below `item` (visible items' "text"), in tree order.
+QStringList shownTexts(QQuickItem *item);
+
+// The texts shown below `item` that hold an ASCII digit or percent sign: in
+// the Persian interface numbers are written in Persian digits. Texts that
+// match one of `allowed` (texts whose Latin digits are fixed: a card's
+// "1403/07/25") are left out.
+QStringList latinDigitTexts(QQuickItem *item, const QList<QRegularExpression> &allowed = {});
 
 // Records every Qt message while it lives (and still prints them).
 class MessageCatcher

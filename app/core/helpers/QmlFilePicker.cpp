@@ -1,5 +1,7 @@
 #include "core/helpers/QmlFilePicker.h"
 
+#include "core/localization/Translator.h"
+
 using namespace Qt::StringLiterals;
 
 namespace exam {
@@ -11,7 +13,9 @@ void QmlFilePicker::pickImages(Done done)
         return;
     }
     _pending = std::move(done);
-    emit openRequested({u"Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"_s});
+    // The file dialog reads the patterns from between the brackets.
+    emit openRequested(
+        {Translator::instance().t(u"ui.imageFilter"_s, {{u"patterns"_s, u"*.png *.jpg *.jpeg *.gif *.bmp *.webp"_s}})});
 }
 
 void QmlFilePicker::accept(const QList<QUrl> &files)

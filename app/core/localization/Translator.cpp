@@ -3,12 +3,18 @@
 #include "core/helpers/ProgramFolder.h"
 #include "core/logging/Logger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace exam {
 
@@ -23,6 +29,30 @@ void flatten(const QJsonObject &object, const QString &prefix, QHash<QString, QS
             flatten(it->toObject(), key, out);
         else
             out.insert(key, it->toVariant().toString());
+    }
+}
+
+// Numbers (a count, seconds) in the locale's digits; any other argument, a
+// name or a server's text, exactly as given.
+QString argumentText(const Translator &translator, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return translator.number(value.toDouble());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        return translator.number(number, number == std::trunc(number) ? 0 : 1);
+    }
+    default:
+        return value.toString();
     }
 }
 
@@ -75,6 +105,8 @@ bool Translator::setLocale(const QString &locale)
         return false;
     _locale = locale;
     QLocale::setDefault(QLocale(locale));
+    if (QCoreApplication::instance())
+        _qtTexts.install(locale);
     emit localeChanged();
     return true;
 }
@@ -115,8 +147,45 @@ QString Translator::t(const QString &key, const QVariantMap &arguments) const
     }
     QString text = *it;
     for (auto arg = arguments.begin(); arg != arguments.end(); ++arg)
-        text.replace(QLatin1Char('{') + arg.key() + QLatin1Char('}'), arg.value().toString());
+        text.replace(QLatin1Char('{') + arg.key() + QLatin1Char('}'), argumentText(*this, arg.value()));
     return text;
+}
+
+QLocale Translator::numberLocale() const
+{
+    QLocale locale(_locale);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString Translator::number(double value, int decimals) const
+{
+    return numberLocale().toString(value, 'f', std::max(0, decimals));
+}
+
+QString Translator::percent(double value, int decimals) const
+{
+    return number(value, decimals) + numberLocale().percent();
+}
+
+QString Translator::digits(const QString &text) const
+{
+    const QLocale locale = numberLocale();
+    const QString zero = locale.zeroDigit();
+    const QString percentSign = locale.percent();
+    if (zero == u"0"_s && percentSign == u"%"_s)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            out += zero.size() == 1 ? QChar(zero.at(0).unicode() + (c.unicode() - u'0')) : QString(c);
+        else if (c == u'%')
+            out += percentSign;
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace exam

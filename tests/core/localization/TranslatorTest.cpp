@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace exam;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -84,4 +85,32 @@ TEST_F(TranslatorTest, TheShippedTablesLoadAndAgreeOnTheirKeys)
         return QJsonDocument::fromJson(f.readAll()).object().keys();
     };
     EXPECT_EQ(keysOf(QStringLiteral("fa-IR.json")), keysOf(QStringLiteral("en-US.json")));
+}
+
+// Numbers follow the interface's language: Persian digits, decimal separator
+// and percent sign in Persian, as they are in English.
+TEST_F(TranslatorTest, NumbersAreWrittenInTheLanguagesDigits)
+{
+    ASSERT_TRUE(translator.initialise(dir.path()));
+    const struct
+    {
+        const char *locale;
+        QString number, decimal, percent, composed, argument, fractionArgument, textArgument;
+    } cases[] = {
+        {"fa_IR", u"۱۲۳۴"_s, u"۶۲٫۵"_s, u"۱۰۰٪"_s, u"۰٪ (۳/۳) ۰۵:۰۹"_s, u"سلام ۱۰"_s, u"سلام ۲٫۵"_s, u"سلام A12"_s},
+        {"en_US", u"1234"_s, u"62.5"_s, u"100%"_s, u"0% (3/3) 05:09"_s, u"Hello 10"_s, u"Hello 2.5"_s, u"Hello A12"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        ASSERT_TRUE(translator.setLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(translator.number(1234), c.number);
+        EXPECT_EQ(translator.number(62.5, 1), c.decimal);
+        EXPECT_EQ(translator.percent(100), c.percent);
+        EXPECT_EQ(translator.digits(u"0% (3/3) 05:09"_s), c.composed);
+        // A number argument is a number; a text that holds digits (a name,
+        // a code) is left as it is.
+        EXPECT_EQ(translator.t(u"greeting"_s, {{u"name"_s, 10}}), c.argument);
+        EXPECT_EQ(translator.t(u"greeting"_s, {{u"name"_s, 2.5}}), c.fractionArgument);
+        EXPECT_EQ(translator.t(u"greeting"_s, {{u"name"_s, u"A12"_s}}), c.textArgument);
+    }
 }

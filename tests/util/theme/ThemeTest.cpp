@@ -553,7 +553,9 @@ TEST(ThemeQml, ImageFilePickerDialogAnswersThePicker)
     std::optional<Result<QStringList>> answer;
     picker.pickImages([&](Result<QStringList> r) { answer = std::move(r); });
     EXPECT_TRUE(dialog->property("visible").toBool());
-    EXPECT_TRUE(dialog->property("nameFilters").toStringList().first().startsWith(u"Images"_s));
+    EXPECT_EQ(dialog->property("nameFilters").toStringList(),
+              QStringList{Translator::instance().t(u"ui.imageFilter"_s,
+                                                   {{u"patterns"_s, u"*.png *.jpg *.jpeg *.gif *.bmp *.webp"_s}})});
     QMetaObject::invokeMethod(dialog, "reject");
     ASSERT_TRUE(answer && answer->isRight());
     EXPECT_TRUE(answer->right().isEmpty());
