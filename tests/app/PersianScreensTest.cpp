@@ -137,6 +137,36 @@ TEST_F(PersianScreensTest, EveryRouteAtBothWidthsShowsNoEnglishSentence)
     }
 }
 
+// Numbers in the Persian interface are written in Persian digits, at both
+// widths, except where a text's digits are fixed: the wide catalogue card's
+// dates and its viewer count, the console tile's times, the room scan's
+// instruction, the process ids of the English task screens, and the pairing
+// QR code's data (a token, not a number).
+TEST_F(PersianScreensTest, EveryRouteAtBothWidthsWritesNumbersInPersianDigits)
+{
+    const QList<QRegularExpression> fixed{
+        QRegularExpression(u"^(شروع|پایان): (\\d{4}/\\d{2}/\\d{2})?$"_s),
+        QRegularExpression(u"^30$"_s),
+        QRegularExpression(u"^شروع: 15:00 \\| "_s),
+        QRegularExpression(u"^دوربین را به آرامی به چپ حرکت دهید. و در مدت 15 ثانیه"_s),
+        QRegularExpression(u"^PID: \\d+$"_s),
+        QRegularExpression(u"^[\\w-]+\\.[\\w-]+\\.[\\w-]+$"_s),
+    };
+    start();
+    for (const QSize size : kSizes) {
+        resize(size);
+        for (const RouteDef &route : RouteTable::instance().routes()) {
+            if (route.path == u"/"_s)
+                continue;
+            SCOPED_TRACE(route.path.toStdString() + " at " + std::to_string(size.width()));
+            router->go(route.path);
+            ASSERT_TRUE(waitUntil([&] { return router->location() == route.path; }));
+            settle();
+            EXPECT_EQ(latinDigitTexts(window->contentItem(), fixed).join(u" | "_s).toStdString(), "");
+        }
+    }
+}
+
 struct HomeFailure
 {
     const char *name;

@@ -178,6 +178,10 @@ void collectShown(QQuickItem *item, QStringList &out)
 {
     if (!item || !item->isVisible() || item->opacity() <= 0)
         return;
+    // This machine's own processes, as the task lists show them.
+    const QString name = item->objectName();
+    if (name.startsWith(QStringLiteral("taskRow_")) || name.startsWith(QStringLiteral("taskCard_")))
+        return;
     const QVariant value = item->property("text");
     if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty())
         out.append(value.toString());

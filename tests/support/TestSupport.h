@@ -58,7 +58,8 @@ QList<QQuickItem *> shownItems(QObject *root, const QString &name);
 // left out.
 QStringList latinSentences(QQuickItem *item, const QStringList &allowed = {});
 
-// The texts shown below `item` (visible items' "text"), in tree order.
+// The texts shown below `item` (visible items' "text"), in tree order,
+// without the task lists' rows (this machine's processes).
 QStringList shownTexts(QQuickItem *item);
 
 // The texts shown below `item` that hold an ASCII digit or percent sign: in

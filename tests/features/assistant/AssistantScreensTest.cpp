@@ -292,14 +292,17 @@ TEST(AssistantComposerTest, SendRuleTable)
     EXPECT_EQ(AssistantChatModel::greetingFor(u"{{x}}!"_s, {}), u"!"_s);
 }
 
-// How much of a loading picture has come, as the card writes it.
+// How much of a loading picture has come, as the card writes it in the
+// Persian interface.
 TEST(AssistantComposerTest, PercentTable)
 {
+    ASSERT_TRUE(Translator::instance().setLocale(u"fa_IR"_s));
     const QList<std::pair<double, QString>> cases{
         {0, u"۰٪"_s}, {0.25, u"۲۵٪"_s}, {0.999, u"۱۰۰٪"_s}, {1, u"۱۰۰٪"_s}, {-1, u"۰٪"_s}, {2, u"۱۰۰٪"_s},
     };
     for (const auto &[progress, text] : cases)
         EXPECT_EQ(AssistantChatModel::percentText(progress), text) << progress;
+    ASSERT_TRUE(Translator::instance().setLocale(u"en_US"_s));
 }
 
 // The composer's keys: Shift+Enter sends the text trimmed and empties the

@@ -34,8 +34,7 @@ protected:
 
     static QString largerThanListed(qint64 listedSize)
     {
-        return ModelTexts::t(u"model_limits.larger_than_listed"_s,
-                             {ModelTexts::forPeople(ModelTexts::fileSize(listedSize))});
+        return ModelTexts::t(u"model_limits.larger_than_listed"_s, {ModelTexts::fileSize(listedSize)});
     }
 };
 

@@ -26,8 +26,8 @@ Frame {
             value: I18n.t("deviceSecurity.inactive")
             tint: card.usage.toneColor("red")
         }
-        DebugRow { objectName: "debugApps"; label: "apps_count"; value: String(card.usage.appsCount) }
-        DebugRow { objectName: "debugTasks"; label: "tasks_count"; value: String(card.usage.taskRows.count) }
+        DebugRow { objectName: "debugApps"; label: "apps_count"; value: I18n.number(card.usage.appsCount) }
+        DebugRow { objectName: "debugTasks"; label: "tasks_count"; value: I18n.number(card.usage.taskRows.count) }
         DebugRow {
             objectName: "debugVerdict"
             visible: card.hasVerdict
@@ -39,14 +39,14 @@ Frame {
             objectName: "debugSuspicious"
             visible: card.hasVerdict
             label: "suspicious_apps_count"
-            value: String(card.verdict.suspiciousApps.length)
+            value: I18n.number(card.verdict.suspiciousApps.length)
             tint: card.verdict.suspiciousApps.length > 0 ? card.usage.toneColor("orange") : Theme.colors.onSurface
         }
         DebugRow {
             objectName: "debugBlocked"
             visible: card.hasVerdict
             label: "blocked_apps_count"
-            value: String(card.verdict.blockedApps.length)
+            value: I18n.number(card.verdict.blockedApps.length)
             tint: card.verdict.blockedApps.length > 0 ? card.usage.toneColor("red") : Theme.colors.onSurface
         }
         DebugRow {

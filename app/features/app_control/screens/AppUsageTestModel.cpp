@@ -1,5 +1,6 @@
 #include "features/app_control/screens/AppUsageTestModel.h"
 
+#include "core/localization/Translator.h"
 #include "core/threads/Background.h"
 #include "features/app_control/AppControlProviders.h"
 #include "features/app_control/domain/AppUsageService.h"
@@ -137,7 +138,9 @@ QColor AppUsageTestModel::toneColor(const QString &tone)
 
 QString AppUsageTestModel::lastUpdateText() const
 {
-    return _state.lastUpdateTime ? _state.lastUpdateTime->toString(QStringLiteral("HH:mm:ss")) : QString();
+    return _state.lastUpdateTime
+               ? Translator::instance().digits(_state.lastUpdateTime->toString(QStringLiteral("HH:mm:ss")))
+               : QString();
 }
 
 } // namespace exam

@@ -55,7 +55,7 @@ Page {
                             width: figures.width / 2
                             icon: "apps"
                             title: I18n.t("forbiddenApps.openApps")
-                            value: String(step.appCount)
+                            value: I18n.number(step.appCount)
                             valueName: "appCount"
                         }
                         Figure {
@@ -106,7 +106,7 @@ Page {
                             font.bold: true
                             wrapMode: Text.Wrap
                         }
-                        Badge { text: String(section.modelData.entries.length); tint: Theme.colors.error }
+                        Badge { text: I18n.number(section.modelData.entries.length); tint: Theme.colors.error }
                     }
                     Repeater {
                         model: section.modelData.entries

@@ -172,7 +172,7 @@ Frame {
         Label {
             objectName: "count"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: String(figure.count)
+            text: I18n.number(figure.count)
             color: figure.tint
             font.pixelSize: Theme.typography.headlineSmall
             font.bold: true

@@ -1,6 +1,5 @@
 #include "features/assistant/screens/AssistantChatModel.h"
 
-#include "core/helpers/DateHelper.h"
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
 #include "features/assistant/AssistantProviders.h"
@@ -168,7 +167,7 @@ void AssistantChatModel::removeAttachment(const QString &taskId, const QString &
 QString AssistantChatModel::percentText(qreal progress)
 {
     const int percent = qRound(std::clamp(progress, 0.0, 1.0) * 100);
-    return DateHelper::toPersianDigits(QString::number(percent)) + u'\u066A';
+    return Translator::instance().percent(percent);
 }
 
 QUrl AssistantChatModel::attachmentImageUrl(qint64 fileId) const

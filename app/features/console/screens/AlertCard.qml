@@ -63,7 +63,7 @@ Column {
                     color: Theme.colors.surface
                     Label {
                         anchors.centerIn: parent
-                        text: card.count
+                        text: I18n.number(card.count)
                         font.pixelSize: 12
                         font.bold: true
                     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Exam.Core
 import QtQuick.Controls
 import Exam.Util
 
@@ -90,7 +91,7 @@ Rectangle {
         Label {
             objectName: "gaugeScore"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: gauge.score
+            text: I18n.number(gauge.score)
             font.pixelSize: 32
             font.bold: true
             color: Theme.colors.primary

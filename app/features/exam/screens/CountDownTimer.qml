@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Exam.Core
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -65,7 +66,7 @@ Item {
         id: number
         required property int value
         LayoutMirroring.enabled: false
-        readonly property string digits: String(value).padStart(2, "0")
+        readonly property string digits: I18n.digits(String(value).padStart(2, "0"))
         Repeater {
             model: number.digits.length
             delegate: SlidingDigit {

@@ -1,4 +1,5 @@
 import QtQuick
+import Exam.Core
 import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.Exam
@@ -23,11 +24,11 @@ ExamScreenCard {
                 Label {
                     objectName: "durationText"
                     Layout.fillWidth: true
-                    text: "زمان آزمون " + (page.exam.hasDuration ? page.exam.duration : "-") + " دقیقه"
+                    text: "زمان آزمون " + (page.exam.hasDuration ? I18n.number(page.exam.duration) : "-") + " دقیقه"
                 }
                 Label {
                     objectName: "questionCountText"
-                    text: (page.exam.questionCount > 0 ? page.exam.questionCount : 4) + " سوال"
+                    text: I18n.number(page.exam.questionCount > 0 ? page.exam.questionCount : 4) + " سوال"
                 }
             }
         }

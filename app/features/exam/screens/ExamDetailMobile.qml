@@ -57,8 +57,8 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         Label { text: "نام آزمون: " + page.exam.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                        Label { text: "مدت زمان: " + (page.exam.hasDuration ? page.exam.duration : "-") + " دقیقه" }
-                        Label { objectName: "questionCountText"; text: (page.exam.questionCount >= 0 ? page.exam.questionCount : 0) + " سوال" }
+                        Label { text: "مدت زمان: " + (page.exam.hasDuration ? I18n.number(page.exam.duration) : "-") + " دقیقه" }
+                        Label { objectName: "questionCountText"; text: I18n.number(page.exam.questionCount >= 0 ? page.exam.questionCount : 0) + " سوال" }
                     }
                     CheckBox { objectName: "examCheck"; checked: page.examConfirmed; onToggled: page.examConfirmed = checked }
                 }
@@ -112,7 +112,7 @@ Page {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 Label { text: "نام داوطلب: " + (user.notifier ? user.notifier.fullName : ""); textFormat: Text.PlainText }
-                                Label { text: "کد ملی: " + (user.notifier ? user.notifier.identifier : ""); textFormat: Text.PlainText }
+                                Label { text: "کد ملی: " + (user.notifier ? I18n.digits(user.notifier.identifier) : ""); textFormat: Text.PlainText }
                             }
                             Icon {
                                 name: "expand_more"

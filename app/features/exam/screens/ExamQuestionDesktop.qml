@@ -1,4 +1,5 @@
 import QtQuick
+import Exam.Core
 import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.Exam
@@ -7,7 +8,7 @@ ExamScreenCard {
     id: page
     objectName: "examQuestionDesktop"
     DesktopExamSession { id: session }
-    title: "امتحان - سوال " + (session.position + 1) + "/" + session.count
+    title: "امتحان - سوال " + I18n.number(session.position + 1) + "/" + I18n.number(session.count)
 
     ColumnLayout {
         anchors.fill: parent
@@ -19,7 +20,7 @@ ExamScreenCard {
             onSubmitRequested: {
                 const result = session.submitExam()
                 resultDialog.text = "شما " + result.correct + " از " + result.total
-                        + " سوال را درست پاسخ دادید!\nنمره: " + result.score + "%"
+                        + " سوال را درست پاسخ دادید!\nنمره: " + I18n.percent(result.score)
                 resultDialog.open()
             }
         }

@@ -33,12 +33,12 @@ Page {
 
         RowLayout {
             Layout.fillWidth: true
-            Label { objectName: "progressText"; text: (session.position + 1) + " / " + session.count }
+            Label { objectName: "progressText"; text: I18n.number(session.position + 1) + " / " + I18n.number(session.count) }
             Rectangle { width: 24; height: 2; color: Theme.dividerColor }
             Item { Layout.fillWidth: true }
             Label {
                 objectName: "remainingChip"
-                text: "زمان باقیمانده: " + session.remainingText
+                text: "زمان باقیمانده: " + I18n.digits(session.remainingText)
                 padding: 6
                 background: Rectangle { radius: 12; color: Theme.colors.secondaryContainer }
             }

@@ -2,36 +2,20 @@
 
 #include "core/localization/Translator.h"
 
-#include <QLocale>
-
 using namespace Qt::StringLiterals;
 
 namespace exam {
 
 QString ModelTexts::fileSize(qint64 bytes)
 {
+    const Translator &translator = Translator::instance();
     if (bytes < 1024)
-        return QString::number(bytes) + u" B"_s;
+        return translator.number(double(bytes)) + u" B"_s;
     if (bytes < 1'048'576)
-        return QString::number(double(bytes) / 1024.0, 'f', 1) + u" KB"_s;
+        return translator.number(double(bytes) / 1024.0, 1) + u" KB"_s;
     if (bytes < 1'073'741'824)
-        return QString::number(double(bytes) / 1'048'576.0, 'f', 1) + u" MB"_s;
-    return QString::number(double(bytes) / 1'073'741'824.0, 'f', 1) + u" GB"_s;
-}
-
-QString ModelTexts::forPeople(const QString &text)
-{
-    const QString locale = Translator::instance().locale();
-    if (locale.isEmpty())
-        return text;
-    const QString zero = QLocale(locale).zeroDigit();
-    if (zero.size() != 1 || zero.at(0) == u'0')
-        return text;
-    QString out = text;
-    for (QChar &c : out)
-        if (c >= u'0' && c <= u'9')
-            c = QChar(zero.at(0).unicode() + (c.unicode() - u'0'));
-    return out;
+        return translator.number(double(bytes) / 1'048'576.0, 1) + u" MB"_s;
+    return translator.number(double(bytes) / 1'073'741'824.0, 1) + u" GB"_s;
 }
 
 QString ModelTexts::t(const QString &key, const QVariantList &arguments)

@@ -9,12 +9,9 @@ namespace exam {
 class ModelTexts
 {
 public:
-    // A byte count as "1023 B", "1.0 KB", "1.5 MB", "1.0 GB".
+    // A byte count as "1023 B", "1.0 KB", "1.5 MB", "1.0 GB", in the
+    // interface language's digits.
     static QString fileSize(qint64 bytes);
-    // The text with its ASCII digits in the interface language's digits:
-    // for numbers meant for people inside a text that is drawn with Latin
-    // digits (because it also holds file names or digests).
-    static QString forPeople(const QString &text);
     // A translation with positional arguments {0}, {1}, …
     static QString t(const QString &key, const QVariantList &arguments = {});
 };

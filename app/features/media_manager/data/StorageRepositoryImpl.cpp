@@ -27,14 +27,11 @@ QString limitText(const ModelFileSink &sink, std::optional<qint64> listedSize)
     switch (sink.stop()) {
     case ModelFileSink::Stop::TooLarge:
         if (listedSize)
-            return ModelTexts::t(u"model_limits.larger_than_listed"_s,
-                                 {ModelTexts::forPeople(ModelTexts::fileSize(*listedSize))});
-        return ModelTexts::t(u"model_limits.larger_than_ceiling"_s,
-                             {ModelTexts::forPeople(ModelTexts::fileSize(sink.byteLimit()))});
+            return ModelTexts::t(u"model_limits.larger_than_listed"_s, {ModelTexts::fileSize(*listedSize)});
+        return ModelTexts::t(u"model_limits.larger_than_ceiling"_s, {ModelTexts::fileSize(sink.byteLimit())});
     case ModelFileSink::Stop::NoSpace:
-        return ModelTexts::t(
-            u"model_limits.no_space"_s,
-            {ModelTexts::forPeople(ModelTexts::fileSize(sink.neededBytes() + ModelFileRules::diskReserve))});
+        return ModelTexts::t(u"model_limits.no_space"_s,
+                             {ModelTexts::fileSize(sink.neededBytes() + ModelFileRules::diskReserve)});
     case ModelFileSink::Stop::None:
         break;
     }

@@ -28,10 +28,9 @@ QString nameOf(const ModelInfoModel &model)
     return model.name.value_or(QStringLiteral("-"));
 }
 
-// A count inside a text drawn with Latin digits.
 QString count(qsizetype n)
 {
-    return ModelTexts::forPeople(QString::number(n));
+    return Translator::instance().number(double(n));
 }
 
 QString reasonText(RejectedModel::Reason reason)
@@ -49,7 +48,7 @@ QString reasonText(RejectedModel::Reason reason)
 
 QString percentText(double fraction)
 {
-    return QString::number(fraction * 100.0, 'f', 1) + QLatin1Char('%');
+    return Translator::instance().percent(fraction * 100.0, 1);
 }
 
 } // namespace
@@ -391,7 +390,7 @@ double ModelDownloadController::overallProgress() const
 
 QString ModelDownloadController::overallPercentText() const
 {
-    return QString::number(int(std::trunc(overallProgress() * 100.0))) + QLatin1Char('%');
+    return Translator::instance().percent(std::trunc(overallProgress() * 100.0));
 }
 
 qint64 ModelDownloadController::totalDownloadSize() const

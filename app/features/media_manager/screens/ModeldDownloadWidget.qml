@@ -192,7 +192,7 @@ Item {
                     }
                     ProgressBar { Layout.fillWidth: true; value: controller.overallProgress }
                     RowLayout {
-                        Label { text: "Files: " + controller.finishedCount + "/" + controller.modelCount; Layout.fillWidth: true }
+                        Label { text: "Files: " + I18n.number(controller.finishedCount) + "/" + I18n.number(controller.modelCount); Layout.fillWidth: true }
                         Label { text: controller.downloadedSizeText + " / " + controller.totalSizeText }
                     }
                 }
@@ -267,8 +267,8 @@ Item {
                     }
                     Label {
                         visible: controller.downloading && controller.progressEntries.count > 0
-                        text: I18n.t("model_init.downloading_model") + " (" + controller.progressEntries.count
-                              + "/" + controller.modelCount + ")"
+                        text: I18n.t("model_init.downloading_model") + " (" + I18n.number(controller.progressEntries.count)
+                              + "/" + I18n.number(controller.modelCount) + ")"
                         font.bold: true
                     }
                     ListView {

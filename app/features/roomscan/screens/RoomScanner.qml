@@ -155,7 +155,7 @@ Item {
                     anchors.top: parent.top
                     anchors.topMargin: 12
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: page.twoDigits(Math.floor(scan.countdown / 60)) + ":" + page.twoDigits(scan.countdown % 60)
+                    text: I18n.digits(page.twoDigits(Math.floor(scan.countdown / 60)) + ":" + page.twoDigits(scan.countdown % 60))
                     font.bold: true
                     font.pixelSize: Theme.typography.titleLarge
                     color: scan.countdown > 5 ? Theme.colors.onSurface : Theme.colors.error
@@ -231,7 +231,7 @@ Item {
                 FillButton {
                     objectName: "sendButton"
                     Layout.fillWidth: true
-                    text: scan.sending ? "در حال ارسال (" + scan.uploadProgress.toFixed(0) + "%)" : "ارسال و ادامه"
+                    text: scan.sending ? "در حال ارسال (" + I18n.percent(Math.round(scan.uploadProgress)) + ")" : "ارسال و ادامه"
                     onClicked: {
                         if (!scan.sending)
                             scan.send()

@@ -1,4 +1,5 @@
 import QtQuick
+import Exam.Core
 import QtQuick.Controls
 
 // A counter over its label; a tap runs `tapped`.
@@ -16,7 +17,7 @@ AbstractButton {
         spacing: 2
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: button.count.toString()
+            text: I18n.number(button.count)
             font.pixelSize: 22
             font.bold: true
             color: button.skeleton ? "transparent" : palette.windowText

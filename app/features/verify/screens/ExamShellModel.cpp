@@ -1,5 +1,6 @@
 #include "features/verify/screens/ExamShellModel.h"
 
+#include "core/localization/Translator.h"
 #include "features/setting/SettingProviders.h"
 #include "features/setting/domain/ClockService.h"
 #include "features/verify/VerifyProviders.h"
@@ -74,7 +75,9 @@ void ExamShellModel::followSession()
 void ExamShellModel::onClock()
 {
     auto *clock = _clock.get<ClockService>();
-    const QString text = clock && clock->state().isValid() ? clock->state().toString(u"hh:mm"_s) : QString();
+    const QString text = clock && clock->state().isValid()
+                             ? Translator::instance().digits(clock->state().toString(u"hh:mm"_s))
+                             : QString();
     if (text == _clockText)
         return;
     _clockText = text;

@@ -137,7 +137,7 @@ ScreenCard {
                         }
                         Label {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: (page.scan === FaceCheckModel.Scaned ? 100 : Math.trunc(face.progress * 100)) + "%"
+                            text: I18n.percent(page.scan === FaceCheckModel.Scaned ? 100 : Math.trunc(face.progress * 100))
                             color: Theme.colors.onInverseSurface
                         }
                     }
@@ -158,7 +158,7 @@ ScreenCard {
                 visible: page.scan === FaceCheckModel.Scaning || page.scan === FaceCheckModel.Scaned
                 Label {
                     objectName: "progressText"
-                    text: face.progressPercent + "%"
+                    text: I18n.percent(face.progressPercent)
                 }
                 ProgressBar {
                     Layout.fillWidth: true
@@ -176,7 +176,7 @@ ScreenCard {
                 M.Material.background: page.scan === FaceCheckModel.Scaning
                     ? Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.2)
                     : face.faceCount === 0 && page.scan !== FaceCheckModel.Scaned ? Theme.colors.outline : Theme.colors.primary
-                text: page.scan === FaceCheckModel.Scaning ? "در حال تایید " + face.progressPercent + "%"
+                text: page.scan === FaceCheckModel.Scaning ? "در حال تایید " + I18n.percent(face.progressPercent)
                     : page.scan === FaceCheckModel.DontScan ? "تلاش مجدد"
                     : page.scan === FaceCheckModel.Scaned ? "ادامه" : "ثبت چهره"
                 contentItem: IconText {
