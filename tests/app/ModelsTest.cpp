@@ -4,6 +4,7 @@
 #include "ManualClock.h"
 #include "StorageFixture.h"
 
+#include "core/localization/Translator.h"
 #include "core/time/ServerClock.h"
 #include "features/exam/domain/ExamCatalogueRows.h"
 #include "features/exam/domain/ExamProvider.h"
@@ -13,6 +14,7 @@
 #include "features/ticket/domain/TicketProvider.h"
 
 #include <QAbstractItemModelTester>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +219,31 @@ TEST_F(ModelDownloadRowsTest, TheModelsToDownloadAndTheStartedDownloadsFollowThe
         EXPECT_EQ(progress.data(progress.index(row), progress.roleOf("progress")).toDouble(), 1.0);
     // The list of what had to be downloaded stays until the next check.
     EXPECT_EQ(column(toDownload, "name"), names);
+}
+
+// The download view's numbers in the Persian interface: percentages with the
+// Persian percent sign, counts and sizes in Persian digits.
+TEST_F(ModelDownloadRowsTest, TheDownloadViewsNumbersAreInPersianDigits)
+{
+    ASSERT_TRUE(Translator::instance().setLocale(u"fa_IR"_s));
+    ModelDownloadController controller;
+    controller.setProperty("screenMode", true);
+    controller.start();
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return !controller.checking(); }));
+    ASSERT_EQ(controller.errorText(), QString());
+    EXPECT_EQ(controller.overallPercentText(), u"۰٪"_s);
+    controller.downloadMissingModels();
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return !controller.downloading(); }));
+    ASSERT_EQ(controller.errorText(), QString());
+    RecordListModel &progress = *controller.progressRows();
+    EXPECT_EQ(column(progress, "percentText"), QStringList(progress.rowCount(), u"۱۰۰٫۰٪"_s));
+    EXPECT_EQ(controller.overallPercentText(), u"۱۰۰٪"_s);
+    EXPECT_EQ(controller.inlineLine(), Translator::instance().t(u"model_init.downloading_model"_s,
+                                                                {{u"0"_s, u"۱۰۰٪"_s}, {u"1"_s, 3}, {u"2"_s, 3}}));
+    EXPECT_TRUE(controller.inlineLine().contains(u"(۳/۳)"_s)) << controller.inlineLine().toStdString();
+    static const QRegularExpression latinDigit(u"[0-9]"_s);
+    for (const QString &size : column(progress, "bytesText") + column(*controller.modelsToDownloadRows(), "sizeText")
+                                   + QStringList{controller.totalSizeText(), controller.downloadedSizeText()})
+        EXPECT_FALSE(size.contains(latinDigit)) << size.toStdString();
+    ASSERT_TRUE(Translator::instance().setLocale(u"en_US"_s));
 }

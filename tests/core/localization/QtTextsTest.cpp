@@ -121,3 +121,34 @@ TEST_F(QtTextsTest, TheImageFileDialogIsPersian)
         << texts.join(u" | "_s).toStdString();
     QMetaObject::invokeMethod(dialog, "reject");
 }
+
+// The number texts of the screens, as their QML writes them, in the Persian
+// interface (the same at both widths: the formatting does not depend on the
+// layout).
+TEST_F(QtTextsTest, ScreensNumberTextsAreInPersianDigits)
+{
+    ASSERT_TRUE(Translator::instance().setLocale(u"fa_IR"_s));
+    const struct
+    {
+        const char *screen;
+        const char *expression;
+        QString expected;
+    } cases[] = {
+        {"code form, resend countdown", R"(I18n.t("resentCodeAfter", { "remainingTime": 10 }))",
+         u"ارسال دوباره کد تا ۱۰ ثانیه دیگر"_s},
+        {"question page, position", R"(I18n.number(2 + 1) + " / " + I18n.number(4))", u"۳ / ۴"_s},
+        {"question page, time left", R"(I18n.digits("05:09"))", u"۰۵:۰۹"_s},
+        {"result dialog, score", R"(I18n.percent(100))", u"۱۰۰٪"_s},
+        {"download view, files", R"(I18n.number(3) + "/" + I18n.number(3))", u"۳/۳"_s},
+        {"room scan, upload", R"(I18n.percent(Math.round(49.6)))", u"۵۰٪"_s},
+        {"count-down timer", R"(I18n.digits(String(7).padStart(2, "0")))", u"۰۷"_s},
+        {"console gauge", R"(I18n.number(85))", u"۸۵"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        const auto root = load(
+            "import QtQuick\nimport Exam.Core\nQtObject { property string text: " + QByteArray(c.expression) + " }");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->property("text").toString(), c.expected);
+    }
+}
