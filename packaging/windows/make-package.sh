@@ -30,8 +30,8 @@ done
 
 # Loaded by the client when first needed, so no import table names them.
 loaded_later=(onnxruntime.dll livekit_ffi.dll libmpv-2.dll)
-# The program's own data beside it.
-data=(qt.conf fonts localization)
+# The program's own data beside it (translations: Qt's own texts in Persian).
+data=(qt.conf fonts localization translations)
 
 zip=$out/$name-$version-win64.zip
 setup=$out/$name-$version-win64-setup.exe
