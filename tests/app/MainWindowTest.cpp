@@ -223,7 +223,9 @@ TEST_F(MainWindowTest, StartsRightToLeftInPersian)
     EXPECT_EQ(Translator::instance().locale(), QStringLiteral("fa_IR"));
     EXPECT_EQ(window->title(), QStringLiteral("Tarvel App"));
     EXPECT_TRUE(Translator::instance().rightToLeft());
-    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight); // set by start-up, not by loading the root
+    // Qt's own Persian catalogue names the language's direction, as start-up
+    // does; loading the root changes nothing.
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
 }
 
 // The main window's imports keep the client's style: a file importing

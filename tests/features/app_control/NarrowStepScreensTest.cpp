@@ -112,7 +112,7 @@ TEST_F(NarrowStepScreensTest, ForbiddenAppListShowsTheCheckAndItsButtonRules)
     show(u"/home/appAnalyzerRoute"_s);
     ASSERT_NE(find(u"forbiddenAppList"_s), nullptr);
     ASSERT_NE(find(u"summaryCard"_s), nullptr);
-    EXPECT_EQ(textOf(u"appCount"_s), u"0"_s);
+    EXPECT_EQ(textOf(u"appCount"_s), u"۰"_s);
     EXPECT_EQ(textOf(u"securityValue"_s), u"ناامن"_s);
     EXPECT_EQ(textOf(u"lastUpdate"_s), u"آخرین بروزرسانی: هم اکنون"_s);
     for (quint32 pid : {100u, 101u, 102u, 103u})
@@ -179,7 +179,7 @@ TEST_F(NarrowStepScreensTest, WaitingPageShowsTheKeysAndItsSheets)
     QQuickItem *subtitle = findVisible(room, u"keySubtitle"_s);
     ASSERT_NE(subtitle, nullptr);
     EXPECT_EQ(subtitle->property("text").toString(), u"کم نور"_s);
-    EXPECT_EQ(findVisible(room, u"keyTitle"_s)->property("text").toString(), u"بررسی محیط(3/3)"_s);
+    EXPECT_EQ(findVisible(room, u"keyTitle"_s)->property("text").toString(), u"بررسی محیط(۳/۳)"_s);
     EXPECT_NE(findVisible(room, u"keyRefused"_s), nullptr);
     EXPECT_NE(findVisible(find(u"faceRow"_s), u"keyApproved"_s), nullptr);
 

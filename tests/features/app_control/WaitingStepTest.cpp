@@ -352,7 +352,7 @@ TEST_F(WaitingStepTest, KeysTurnSuccessfulAfterTheRoomUploadAndARefusedStartResu
     poll();
     EXPECT_FALSE(step->canPress());
     EXPECT_EQ(step->roomMark(), KeyMark::Checking);
-    EXPECT_EQ(step->roomTitle(), u"بررسی محیط(2/3)"_s);
+    EXPECT_EQ(step->roomTitle(), u"بررسی محیط(۲/۳)"_s);
     EXPECT_EQ(step->buttonLabel(), u"منتظر بمانید"_s);
     // The service's expiry lies in the past; the step does not read it.
     ASSERT_TRUE(socket()->state().faceKey && socket()->state().faceKey->expiredAt);
@@ -363,7 +363,7 @@ TEST_F(WaitingStepTest, KeysTurnSuccessfulAfterTheRoomUploadAndARefusedStartResu
     EXPECT_EQ(step->roomMark(), KeyMark::Refused);
     EXPECT_EQ(step->roomSubtitle(), advice);
     EXPECT_EQ(step->roomSuggestions(), advice);
-    EXPECT_EQ(step->roomTitle(), u"بررسی محیط(2/3)"_s);
+    EXPECT_EQ(step->roomTitle(), u"بررسی محیط(۲/۳)"_s);
     EXPECT_EQ(step->buttonLabel(), u"تلاش مجدد"_s);
     step->press();
     ASSERT_TRUE(waitUntil([&] { return router()->currentRouteName() == u"/roomScannerRoute"_s; }));

@@ -190,7 +190,7 @@ TEST_F(SignInScreenTest, ATallWindowShowsTheNarrowPageAndAFailureShowsTheSnackBa
     QQuickItem *message = item(QStringLiteral("failureSnackBarMessage"));
     ASSERT_NE(message, nullptr);
     // The client's own text, in the interface's language.
-    EXPECT_EQ(message->property("text").toString(), u"سرور با کد وضعیت 500 پاسخ داد."_s);
+    EXPECT_EQ(message->property("text").toString(), u"سرور با کد وضعیت ۵۰۰ پاسخ داد."_s);
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("auth"));
 }
 

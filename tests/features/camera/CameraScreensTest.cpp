@@ -205,7 +205,7 @@ TEST_F(CameraScreensTest, FacePageConfirmsWithTheSampleAndNeverScansWithoutAFace
     permissions->requested = PermissionStatus::Granted;
     click(find(u"grantButton"_s));
     EXPECT_EQ(textOf(u"scanButton"_s), u"ادامه"_s);
-    EXPECT_EQ(textOf(u"progressText"_s), u"100%"_s);
+    EXPECT_EQ(textOf(u"progressText"_s), u"۱۰۰٪"_s);
     EXPECT_EQ(textOf(u"screenCardTitle"_s), u"هویت شما تایید شد"_s);
     // "Continue" moves the flow on to the room check, keeping the face state,
     // and stays on the page.

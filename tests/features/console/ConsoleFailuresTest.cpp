@@ -190,7 +190,7 @@ TEST_P(ConsoleFailuresTest, IsShownWithARetryInPlaceOfTheList)
     else
         EXPECT_TRUE(settle([&] {
             QQuickItem *score = item(u"gaugeScore"_s);
-            return score && score->property("text").toString() == u"58"_s;
+            return score && score->property("text").toString() == u"۵۸"_s;
         }));
 }
 

@@ -148,7 +148,7 @@ TEST_F(ConsoleScreensTest, TilesSelectionAndPane)
     // and two medium alerts: 100 - 2 x 15 - 2 x 6.
     EXPECT_TRUE(settle([&] {
         QQuickItem *score = item(u"gaugeScore"_s);
-        return score && score->property("text").toString() == u"58"_s;
+        return score && score->property("text").toString() == u"۵۸"_s;
     })) << item(u"gaugeScore"_s)->property("text").toString().toStdString();
     for (int step = 0; step < 4; ++step)
         EXPECT_TRUE(item(u"progressStep%1"_s.arg(step))->property("checked").toBool()) << step;

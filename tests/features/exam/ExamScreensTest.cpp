@@ -232,6 +232,8 @@ TEST_F(ExamScreensTest, TheNarrowEndDialogSaysWhenTheServiceRefusedTheScore)
 
 TEST_F(ExamScreensTest, WidePageScoresItsFourQuestions)
 {
+    ASSERT_TRUE(Translator::instance().setLocale(QStringLiteral("fa_IR")));
+    const auto english = qScopeGuard([] { Translator::instance().setLocale(QStringLiteral("en_US")); });
     show("/home/examQuestionRoute", 1280);
     ASSERT_NE(find("examQuestionDesktop"), nullptr);
     const int answers[] = {0, 1, 1, 3};
@@ -243,7 +245,7 @@ TEST_F(ExamScreensTest, WidePageScoresItsFourQuestions)
     click(find("submitButton"));
     QQuickItem *text = find("resultText");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->property("text").toString(), QStringLiteral("شما 3 از 4 سوال را درست پاسخ دادید!\nنمره: 75%"));
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("شما ۳ از ۴ سوال را درست پاسخ دادید!\nنمره: ۷۵٪"));
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 
@@ -764,8 +766,14 @@ TEST_F(ExamScreensTest, TheCountdownReadsInTheDirectionOfTheInterface)
     const QString before = Translator::instance().locale();
     const auto restore = qScopeGuard([&] { Translator::instance().setLocale(before); });
     const auto middleX = [](QQuickItem *item) { return item->mapToScene(item->boundingRect().center()).x(); };
-    for (const auto &[locale, rightToLeft] :
-         {std::pair{QStringLiteral("fa_IR"), true}, std::pair{QStringLiteral("en_US"), false}}) {
+    const struct
+    {
+        QString locale;
+        bool rightToLeft;
+        QString days;
+    } cases[] = {{QStringLiteral("fa_IR"), true, QStringLiteral("۰۲")},
+                 {QStringLiteral("en_US"), false, QStringLiteral("02")}};
+    for (const auto &[locale, rightToLeft, days] : cases) {
         SCOPED_TRACE(locale.toStdString());
         ASSERT_TRUE(Translator::instance().setLocale(locale));
         show("/home", 1280, 720);
@@ -783,11 +791,51 @@ TEST_F(ExamScreensTest, TheCountdownReadsInTheDirectionOfTheInterface)
             ASSERT_TRUE(number && title);
             EXPECT_EQ(middleX(title) < middleX(number), rightToLeft) << unit->objectName().toStdString();
         }
-        // The days' digits run left to right either way: "02", its 0 left.
+        // The days' digits run left to right either way: "02", its 0 left,
+        // in the interface's digits.
         const QList<QQuickItem *> digits = exam::testing::shownItems(units[0], QStringLiteral("countdownDigit"));
         ASSERT_EQ(digits.size(), 2);
-        ASSERT_EQ(digits[0]->property("text").toString() + digits[1]->property("text").toString(),
-                  QStringLiteral("02"));
+        ASSERT_EQ(digits[0]->property("text").toString() + digits[1]->property("text").toString(), days);
         EXPECT_LT(middleX(digits[0]), middleX(digits[1]));
     }
+}
+
+// The exam screens' number texts in the Persian interface, at both widths:
+// Persian digits wherever the screen writes a number.
+TEST_F(ExamScreensTest, NumberTextsArePersianAtBothWidths)
+{
+    ASSERT_TRUE(Translator::instance().setLocale(QStringLiteral("fa_IR")));
+    const auto english = qScopeGuard([] { Translator::instance().setLocale(QStringLiteral("en_US")); });
+    const struct
+    {
+        const char *route;
+        int width;
+        const char *name;
+        QString expected;
+    } cases[] = {
+        {"/home/examDetailRoute", 1280, "durationText", QStringLiteral("زمان آزمون ۱ دقیقه")},
+        {"/home/examDetailRoute", 1280, "questionCountText", QStringLiteral("۴ سوال")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " at " + std::to_string(c.width) + ": " + c.name);
+        show(c.route, c.width);
+        QQuickItem *text = nullptr;
+        EXPECT_TRUE(exam::testing::waitUntil([&] {
+            text = findVisible(window->contentItem(), QString::fromLatin1(c.name));
+            return text && text->property("text").toString() == c.expected;
+        })) << (text ? text->property("text").toString().toStdString() : std::string("not shown"));
+    }
+    // The narrow question page, once its questions are drawn.
+    show("/home/examQuestionRoute", 600);
+    QQuickItem *page = find(QStringLiteral("examQuestionMobile"));
+    ASSERT_NE(page, nullptr);
+    auto *session = page->findChild<NarrowExamSession *>();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return session->drawn(); }));
+    ASSERT_GT(session->count(), 0);
+    QQuickItem *progress = find(QStringLiteral("progressText"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->property("text").toString(),
+              QStringLiteral("۱ / ") + Translator::instance().number(session->count()));
+    EXPECT_EQ(messages.warnings(), QStringList());
 }

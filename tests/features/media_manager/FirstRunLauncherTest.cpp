@@ -1,11 +1,13 @@
 #include "FirstRunFixture.h"
 #include "Wait.h"
 
+#include "core/localization/Translator.h"
 #include "features/media_manager/screens/ModelDownloadController.h"
 #include "shared/connectivity/ConnectivityProvider.h"
 
 #include <QDir>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -71,12 +73,24 @@ TEST_F(FirstRunLauncherTest, ALaterRunShowsNoDownload)
 
 TEST(ModelSizeTextTest, SizesAreWrittenWithOneDecimalInTheirUnit)
 {
-    const QList<QPair<qint64, QString>> cases = {
-        {1023, "1023 B"},      {1024, "1.0 KB"}, {1'048'576, "1.0 MB"}, {1'073'741'824, "1.0 GB"},
-        {1'572'864, "1.5 MB"}, {2500, "2.4 KB"}, {4000, "3.9 KB"},      {0, "0 B"},
+    const QString before = Translator::instance().locale();
+    const auto restore = qScopeGuard([&] { Translator::instance().setLocale(before); });
+    const struct
+    {
+        qint64 bytes;
+        QString english, persian;
+    } cases[] = {
+        {1023, u"1023 B"_s, u"۱۰۲۳ B"_s},      {1024, u"1.0 KB"_s, u"۱٫۰ KB"_s},
+        {1'048'576, u"1.0 MB"_s, u"۱٫۰ MB"_s}, {1'073'741'824, u"1.0 GB"_s, u"۱٫۰ GB"_s},
+        {1'572'864, u"1.5 MB"_s, u"۱٫۵ MB"_s}, {2500, u"2.4 KB"_s, u"۲٫۴ KB"_s},
+        {4000, u"3.9 KB"_s, u"۳٫۹ KB"_s},      {0, u"0 B"_s, u"۰ B"_s},
     };
-    for (const auto &[bytes, text] : cases)
-        EXPECT_EQ(ModelDownloadController::formatFileSize(bytes), text) << bytes;
+    for (const auto &c : cases) {
+        ASSERT_TRUE(Translator::instance().setLocale(u"en_US"_s));
+        EXPECT_EQ(ModelDownloadController::formatFileSize(c.bytes), c.english) << c.bytes;
+        ASSERT_TRUE(Translator::instance().setLocale(u"fa_IR"_s));
+        EXPECT_EQ(ModelDownloadController::formatFileSize(c.bytes), c.persian) << c.bytes;
+    }
 }
 
 } // namespace

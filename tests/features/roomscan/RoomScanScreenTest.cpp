@@ -125,7 +125,7 @@ protected:
         advance(500);
         ASSERT_TRUE(waitUntil([&] { return !start->property("loading").toBool(); }));
         EXPECT_EQ(backend->created.last()->description().id, u"back"_s);
-        EXPECT_EQ(textOf(u"countdown"_s), u"00:15"_s);
+        EXPECT_EQ(textOf(u"countdown"_s), u"۰۰:۱۵"_s);
         EXPECT_EQ(start->property("text").toString(), u"شروع اسکن محیط"_s);
 
         click(start);
@@ -134,9 +134,9 @@ protected:
         // Without sensors the page says so, and the recording goes on.
         EXPECT_EQ(textOf(u"sensorProblem"_s), Translator::instance().t(u"roomScan.noMotionSensors"_s));
         advance(10000);
-        EXPECT_EQ(textOf(u"countdown"_s), u"00:05"_s);
+        EXPECT_EQ(textOf(u"countdown"_s), u"۰۰:۰۵"_s);
         advance(5000);
-        EXPECT_EQ(textOf(u"countdown"_s), u"00:00"_s);
+        EXPECT_EQ(textOf(u"countdown"_s), u"۰۰:۰۰"_s);
         EXPECT_FALSE(compressor->isRunning());
         // The scan stops one tick later and compresses.
         advance(1000);
@@ -217,7 +217,7 @@ TEST_F(RoomScanScreenTest, FailedSendShowsItsTextAndRescanStartsAgain)
     EXPECT_TRUE(service.requestsTo(u"/environment/room-verify-exam"_s).isEmpty());
 
     click(find(u"rescanButton"_s));
-    EXPECT_EQ(textOf(u"countdown"_s), u"00:15"_s);
+    EXPECT_EQ(textOf(u"countdown"_s), u"۰۰:۱۵"_s);
     EXPECT_NE(find(u"startButton"_s), nullptr);
     EXPECT_FALSE(shown(u"sendButton"_s));
     EXPECT_TRUE(QDir(videos.path()).entryList(QDir::Files).isEmpty());

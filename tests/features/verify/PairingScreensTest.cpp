@@ -285,7 +285,9 @@ TEST_F(PairingScreensTest, PortInUseIsSaidOnThePage)
     show(u"/home/verifyMobileRoute"_s, 1280);
     QQuickItem *error = find(u"pairingListenError"_s);
     ASSERT_NE(error, nullptr);
-    EXPECT_TRUE(error->property("text").toString().contains(QString::number(squatter.serverPort())));
+    // The port in the interface's digits.
+    EXPECT_TRUE(error->property("text").toString().contains(Translator::instance().number(squatter.serverPort())))
+        << error->property("text").toString().toStdString();
 }
 
 // On both pre-start pages the button's icon and label sit in the middle of

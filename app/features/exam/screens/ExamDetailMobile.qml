@@ -57,7 +57,7 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         Label { text: "نام آزمون: " + page.exam.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                        Label { text: "مدت زمان: " + (page.exam.hasDuration ? I18n.number(page.exam.duration) : "-") + " دقیقه" }
+                        Label { objectName: "durationText"; text: "مدت زمان: " + (page.exam.hasDuration ? I18n.number(page.exam.duration) : "-") + " دقیقه" }
                         Label { objectName: "questionCountText"; text: I18n.number(page.exam.questionCount >= 0 ? page.exam.questionCount : 0) + " سوال" }
                     }
                     CheckBox { objectName: "examCheck"; checked: page.examConfirmed; onToggled: page.examConfirmed = checked }

@@ -19,7 +19,7 @@ ExamScreenCard {
             raisedQuestion: true
             onSubmitRequested: {
                 const result = session.submitExam()
-                resultDialog.text = "شما " + result.correct + " از " + result.total
+                resultDialog.text = "شما " + I18n.number(result.correct) + " از " + I18n.number(result.total)
                         + " سوال را درست پاسخ دادید!\nنمره: " + I18n.percent(result.score)
                 resultDialog.open()
             }
