@@ -21,6 +21,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -150,6 +151,12 @@ TEST_F(ConsoleScreensTest, TilesSelectionAndPane)
         QQuickItem *score = item(u"gaugeScore"_s);
         return score && score->property("text").toString() == u"۵۸"_s;
     })) << item(u"gaugeScore"_s)->property("text").toString().toStdString();
+    // The tiles' report counts, the score and the alerts read in Persian
+    // digits; only the tile's fixed time is Latin.
+    EXPECT_EQ(latinDigitTexts(window->contentItem(), {QRegularExpression(u"^شروع: 15:00 \\| "_s)})
+                  .join(u" | "_s)
+                  .toStdString(),
+              "");
     for (int step = 0; step < 4; ++step)
         EXPECT_TRUE(item(u"progressStep%1"_s.arg(step))->property("checked").toBool()) << step;
     EXPECT_FALSE(item(u"progressStep4"_s)->property("checked").toBool());

@@ -1,4 +1,5 @@
 import QtQuick
+import Exam.Core
 import QtQuick.Controls
 import QtQuick.Layouts
 import Exam.Util
@@ -67,7 +68,7 @@ Item {
                 Label {
                     objectName: "examineeReports"
                     Layout.alignment: Qt.AlignHCenter
-                    text: card.reportsCount
+                    text: I18n.number(card.reportsCount)
                     font.bold: true
                     color: tile.ink
                 }
