@@ -296,9 +296,9 @@ TEST(WindowsPlatformTest, ManufacturerQueryWithoutWmicAsksPowerShellAndFailsOnNo
 }
 
 // Installed in a folder whose name no 8-bit code page holds (Persian letters,
-// spaces), the program finds its fonts and translation tables, and every
-// font loads: Qt's FreeType engine, the client's on Windows, cannot open a
-// font by such a path.
+// spaces), the program finds its fonts, translation tables and Qt's own
+// Persian catalogue, and every font loads: Qt's FreeType engine, the
+// client's on Windows, cannot open a font by such a path.
 TEST(WindowsPlatformTest, FilesBesideTheProgramLoadFromAFolderNamedInPersian)
 {
     QTemporaryDir root;
@@ -307,6 +307,7 @@ TEST(WindowsPlatformTest, FilesBesideTheProgramLoadFromAFolderNamedInPersian)
     const QString built = QCoreApplication::applicationDirPath();
     ASSERT_TRUE(copyFolder(built + u"/fonts"_s, program + u"/fonts"_s));
     ASSERT_TRUE(copyFolder(built + u"/localization"_s, program + u"/localization"_s));
+    ASSERT_TRUE(copyFolder(built + u"/translations"_s, program + u"/translations"_s));
     const NamedProgramFolder named(program);
 
     ASSERT_EQ(FontLoader::fontsDirectory(), program + u"/fonts"_s);
@@ -320,8 +321,14 @@ TEST(WindowsPlatformTest, FilesBesideTheProgramLoadFromAFolderNamedInPersian)
     Translator &translator = Translator::instance();
     ASSERT_TRUE(translator.initialise());
     EXPECT_EQ(translator.tablesDir(), program + u"/localization/langs"_s);
+    // Qt's own texts (standard buttons, the file dialog) in Persian, from the
+    // catalogue beside the program: this Qt has none of its own.
+    ASSERT_TRUE(translator.setLocale(u"fa_IR"_s));
+    EXPECT_EQ(translator.qtCatalogue(), program + u"/translations/qt_fa.qm"_s);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"انصراف"_s);
     ASSERT_TRUE(translator.setLocale(u"en_US"_s));
     EXPECT_EQ(translator.t(u"login"_s), u"Sign in"_s);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
 }
 
 // The text style's shipped font has Arabic letters alone: its Latin letters
