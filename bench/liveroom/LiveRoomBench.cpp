@@ -117,6 +117,31 @@ double residentMegabytes()
 }
 #endif
 
+// Processor seconds of another process, from its Linux /proc/<pid>/stat
+// (LIVEROOM_BENCH_SERVER_STAT, clock ticks per second in
+// LIVEROOM_BENCH_SERVER_TICKS): under Wine, the Wine server, which does part
+// of every wait and message of the program on its behalf. Negative without.
+double serverCpuSeconds()
+{
+    QString path = qEnvironmentVariable("LIVEROOM_BENCH_SERVER_STAT");
+    if (path.isEmpty())
+        return -1;
+#ifdef Q_OS_WIN
+    path.prepend(u"Z:"_s); // Wine's drive for the Linux root
+#endif
+    QFile stat(path);
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis, from the state on:
+    // user and system time are the 12th and 13th of them.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double ticks = qEnvironmentVariableIntValue("LIVEROOM_BENCH_SERVER_TICKS");
+    if (fields.size() < 13 || ticks <= 0)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+}
+
 // Times from the start of a join, in milliseconds; negative when the event
 // never came.
 struct JoinTimes
@@ -236,10 +261,13 @@ int main(int argc, char **argv)
     QSignalSpy settle(&publisher, &LiveRoom::tokenRefreshed);
     settle.wait(2000);
     const double cpuBefore = cpuSeconds();
+    const double serverBefore = serverCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     settle.wait(10000);
-    const double cpuShare = 100.0 * (cpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const double cpuShare = 100.0 * (cpuSeconds() - cpuBefore) / seconds;
+    const double serverAfter = serverCpuSeconds();
     const double memory = residentMegabytes();
 
     // Alternating runs, so that both clients see the same machine load.
@@ -269,6 +297,8 @@ int main(int argc, char **argv)
     std::printf("%sjoin_signal_ratio: %.3f\n", Prefix, median(oursJoin) / median(officialSignal));
     std::printf("%sfirst_frame_ratio: %.3f\n", Prefix, median(oursFrame) / median(officialFrame));
     print("publish_cpu_percent_of_one_core", cpuShare);
+    if (serverBefore >= 0 && serverAfter >= 0)
+        print("publish_server_cpu_percent_of_one_core", 100.0 * (serverAfter - serverBefore) / seconds);
     print("publish_memory_mb", memory);
     publisher.disconnectFromRoom();
     return 0;

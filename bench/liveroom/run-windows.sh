@@ -44,4 +44,12 @@ export WINEPATH="Z:${standins//\//\\}" LIVEROOM_NODE=$(command -v node)
 bin=$build/windows-app/bin
 # The first program after the session starts pays for Wine's own start-up.
 (cd "$bin" && ip netns exec "$ns" "$root/scripts/wine/run.sh" "$state" cmd /c exit >/dev/null 2>&1) || true
+# The Wine server of the session's prefix, whose processor time the
+# benchmark counts too (Debian names it wineserver64).
+for pid in $(pgrep '^wineserver' || true); do
+  if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$state/prefix"; then
+    export LIVEROOM_BENCH_SERVER_STAT=/proc/$pid/stat LIVEROOM_BENCH_SERVER_TICKS=$(getconf CLK_TCK)
+  fi
+done
+[[ -n ${LIVEROOM_BENCH_SERVER_STAT:-} ]] || echo "run-windows: the Wine server was not found; its time is not counted" >&2
 (cd "$bin" && ip netns exec "$ns" "$root/scripts/wine/run.sh" "$state" "$bin/windows_liveroom_bench.exe" | tr -d '\r')
