@@ -86,6 +86,16 @@ target_include_directories(windows_liveroom_interop_test PRIVATE
 target_link_libraries(windows_liveroom_interop_test PRIVATE liveroom Qt6::Network Qt6::Test GTest::gtest)
 set_target_properties(windows_liveroom_interop_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_dependencies(windows_liveroom_interop_test wine_bcryptprimitives)
+# What the Windows room asks of the server when it publishes
+# (windowsapp_liveroom_publish_options).
+add_executable(windows_liveroom_publish_options_test
+  ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/LiveRoomPublishOptionsTest.cpp
+  ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/FakeLiveKit.cpp ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/FakeLiveKit.h)
+target_include_directories(windows_liveroom_publish_options_test PRIVATE
+  ${PROJECT_SOURCE_DIR}/tests/libs/liveroom ${PROJECT_SOURCE_DIR}/tests/support)
+target_link_libraries(windows_liveroom_publish_options_test PRIVATE liveroom Qt6::Network Qt6::Test GTest::gtest)
+set_target_properties(windows_liveroom_publish_options_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+add_dependencies(windows_liveroom_publish_options_test wine_bcryptprimitives)
 # The proctoring session's live room on the Windows room (the application's
 # room provider, its media requests, the exam service's credentials and the
 # proctor's requests over the socket): the Linux test, built for Windows.

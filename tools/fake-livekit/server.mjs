@@ -30,7 +30,7 @@ import {
   TrackInfo, TrackType, TrackSource, SessionDescription, TrickleRequest, SignalTarget,
   TrackPublishedResponse, ParticipantUpdate, LeaveRequest, LeaveRequest_Action, DisconnectReason,
   SpeakersChanged, SpeakerInfo, Room as RoomInfo, ServerInfo, ServerInfo_Edition, Pong,
-  ClientConfiguration, ParticipantPermission, TrackUnpublishedResponse, MuteTrackRequest,
+  ClientConfiguration, ParticipantPermission, TrackUnpublishedResponse, MuteTrackRequest, VideoQuality,
 } from '@livekit/protocol';
 import {
   RTCPeerConnection, MediaStreamTrack, MediaStream, useVP8, useOPUS, useSdesMid, useSdesRTPStreamId, useRepairedRtpStreamId,
@@ -190,9 +190,25 @@ function isVp8Keyframe(payload) {
   return i < payload.length && (payload[i] & 0x01) === 0;
 }
 
+// What each media section of an offer proposes: its kind, the codecs by name
+// in the order of preference, and the simulcast layers it sends (by rid).
+function offeredMedia(sdp) {
+  return sdp.split(/\r?\n(?=m=)/).slice(1).map((section) => {
+    const lines = section.split(/\r?\n/);
+    const rtpmap = lines.filter((l) => l.startsWith('a=rtpmap:')).map((l) => l.split(' ')[1]);
+    return {
+      kind: lines[0].slice(2).split(' ')[0],
+      mid: lines.find((l) => l.startsWith('a=mid:'))?.slice(6).trim(),
+      codecs: rtpmap,
+      rids: lines.filter((l) => /^a=rid:\S+ send/.test(l)).map((l) => l.slice(6).split(' ')[0]),
+    };
+  });
+}
+
 async function handlePublisherOffer(room, p, sd) {
   const ids = midToTrackId(sd.sdp);
   p.pubMids = ids;
+  log('publisher_offer', { identity: p.identity, media: offeredMedia(sd.sdp).map((m) => ({ ...m, track: ids.get(m.mid) })) });
   if (process.env.FAKE_VERBOSE) console.log(sd.sdp);
   await p.pub.setRemoteDescription({ type: 'offer', sdp: acceptBundleOnly(sd.sdp) });
   const answer = await p.pub.createAnswer();
@@ -339,7 +355,13 @@ async function onRequest(room, p, req) {
         stream: value.stream || (value.source === TrackSource.SCREEN_SHARE ? 'screen' : 'camera'),
       });
       p.tracks.set(sid, { info, cid: value.cid, forwards: new Map(), packets: 0, keyframes: 0 });
-      log('add_track', { identity: p.identity, cid: value.cid, track: sid, type: TrackType[value.type], source: TrackSource[value.source], muted: value.muted });
+      // As asked: the simulcast layers, whether redundant audio (RED) and
+      // discontinuous transmission (DTX) are refused.
+      log('add_track', {
+        identity: p.identity, cid: value.cid, track: sid, type: TrackType[value.type], source: TrackSource[value.source], muted: value.muted,
+        layers: value.layers.map((l) => ({ quality: VideoQuality[l.quality], width: l.width, height: l.height })),
+        simulcastCodecs: value.simulcastCodecs.map((c) => c.codec), disableRed: value.disableRed, disableDtx: value.disableDtx,
+      });
       send(p, { case: 'trackPublished', value: new TrackPublishedResponse({ cid: value.cid, track: info }) });
       broadcastUpdate(room, p);
       break;

@@ -216,13 +216,14 @@ GstElement *LivePeerTransport::buildEncoder(const SendTrack &track) const
                             .arg(rtpCaps(Kind::Video, track.ssrc)));
     }
     // The microphone is cleaned before encoding: noise suppressed, the
-    // played-back audio its probe hears cancelled, the level kept even and
-    // low rumble filtered out.
+    // played-back audio its probe hears cancelled and the level kept even;
+    // low rumble is filtered out only when the options ask for it.
     const QString processing =
         _echoProbe && track.source == LiveTrackPublication::Source::Microphone
             ? QStringLiteral("webrtcdsp name=%1 probe=%2 noise-suppression=true echo-cancel=true gain-control=true "
-                             "high-pass-filter=true ! audioconvert ! ")
-                  .arg(QLatin1String(microphoneProcessingName), QString::fromUtf8(_echoProbe->name()))
+                             "high-pass-filter=%3 ! audioconvert ! ")
+                  .arg(QLatin1String(microphoneProcessingName), QString::fromUtf8(_echoProbe->name()),
+                       _options.highPassFilter ? QStringLiteral("true") : QStringLiteral("false"))
             : QString();
     return parseBin(
         QStringLiteral("queue ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! %5opusenc "

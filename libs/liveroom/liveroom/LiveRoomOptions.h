@@ -19,6 +19,16 @@ struct LiveRoomOptions
     QString audioTrackName = QStringLiteral("microphone");
     bool audioDtx = true;
     int audioBitrate = 48000;
+    // Redundant audio (RED): each packet carries the frame before it too, so
+    // that one lost packet costs no sound. The room over LiveKit's SDK core
+    // applies it; the GStreamer room sends plain Opus.
+    bool audioRed = true;
+    // Video in several layers (simulcast) where the engine can: the room over
+    // LiveKit's SDK core; the GStreamer room always sends one layer.
+    bool simulcast = false;
+    // Filtering out low rumble from the microphone, where the engine has a
+    // switch for it (GStreamer's webrtcdsp; LiveKit's SDK core has none).
+    bool highPassFilter = false;
     // Accepted for callers that set them; with a single layer per track
     // there is nothing for them to adapt.
     bool adaptiveStream = true;

@@ -1,7 +1,7 @@
 // The microphone's processing through the fake LiveKit server: noise
 // suppression, echo cancellation over the played-back audio, gain control
-// and a high-pass filter where GStreamer has webrtcdsp, and a working room
-// without them where it has not.
+// and, where the options ask for it, a high-pass filter where GStreamer has
+// webrtcdsp, and a working room without them where it has not.
 #include "FakeLiveKit.h"
 #include "Wait.h"
 
@@ -55,9 +55,10 @@ void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &tex
 class LiveRoomAudioProcessingTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<LiveRoom> join(const QString &room, const QString &identity)
+    std::unique_ptr<LiveRoom> join(const QString &room, const QString &identity, bool highPassFilter = false)
     {
         LiveRoomOptions options;
+        options.highPassFilter = highPassFilter;
         options.audioOutput = QStringLiteral("fakesink sync=false");
         auto r = std::make_unique<LiveRoom>(options);
         r->setMediaSources(sources);
@@ -84,9 +85,10 @@ protected:
 
 } // namespace
 
-// Two participants who both speak: each one's microphone goes out through
-// all four kinds of processing, and the echo canceller of each hears the
-// other's voice as it is played back.
+// Two participants who both speak: each one's microphone goes out with noise
+// suppression, echo cancellation and gain control, the high-pass filter only
+// for the one whose options ask for it (the exam's leave it off), and the
+// echo canceller of each hears the other's voice as it is played back.
 TEST_F(LiveRoomAudioProcessingTest, TheMicrophoneIsProcessedAndTheCancellerHearsThePlayback)
 {
     if (!elementExists("webrtcdsp") || !elementExists("webrtcechoprobe"))
@@ -94,7 +96,7 @@ TEST_F(LiveRoomAudioProcessingTest, TheMicrophoneIsProcessedAndTheCancellerHears
     const QString room = uniqueRoom();
     auto examinee = join(room, QStringLiteral("examinee"));
     EXPECT_EQ(examinee->audioProcessing(), LiveAudioProcessing{});
-    auto proctor = join(room, QStringLiteral("proctor"));
+    auto proctor = join(room, QStringLiteral("proctor"), true);
     QSignalSpy subscribed(examinee.get(), &LiveRoom::trackSubscribed);
     ASSERT_TRUE(speaks(*examinee, room, QStringLiteral("examinee")));
     ASSERT_TRUE(speaks(*proctor, room, QStringLiteral("proctor")));
@@ -105,7 +107,7 @@ TEST_F(LiveRoomAudioProcessingTest, TheMicrophoneIsProcessedAndTheCancellerHears
         EXPECT_TRUE(processing.noiseSuppression);
         EXPECT_TRUE(processing.echoCancellation);
         EXPECT_TRUE(processing.gainControl);
-        EXPECT_TRUE(processing.highPassFilter);
+        EXPECT_EQ(processing.highPassFilter, side == proctor.get());
         EXPECT_TRUE(exam::testing::waitUntil([&] { return side->audioProcessing().hearsPlayback; }));
     }
 }

@@ -554,12 +554,12 @@ bool LiveRoom::setSourceEnabled(Source source, bool enabled)
     options->set_source(sourceTo(source));
     if (source == Source::Microphone) {
         options->set_dtx(_options.audioDtx);
-        options->set_red(false);
+        options->set_red(_options.audioRed);
         options->mutable_audio_encoding()->set_max_bitrate(_options.audioBitrate);
     } else {
         const bool screen = source == Source::ScreenShare;
         options->set_video_codec(proto::VP8);
-        options->set_simulcast(true);
+        options->set_simulcast(_options.simulcast);
         options->mutable_video_encoding()->set_max_bitrate(screen ? _options.screenMaxBitrate
                                                                   : _options.cameraMaxBitrate);
         options->mutable_video_encoding()->set_max_framerate(screen ? _options.screenMaxFps : _options.cameraMaxFps);

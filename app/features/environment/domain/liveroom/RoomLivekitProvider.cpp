@@ -33,6 +33,9 @@ LiveRoomOptions roomOptions()
     options.audioDtx = true;
     options.audioBitrate = 48'000;
     options.adaptiveStream = true;
+    options.audioRed = true;
+    options.simulcast = false;
+    options.highPassFilter = false;
     options.dynacast = true;
     return options;
 }
