@@ -13,6 +13,7 @@
 #include "features/environment/domain/EnvironmentService.h"
 #include "features/environment/domain/EnvironmentSocketService.h"
 #include "features/environment/domain/liveroom/RoomLivekitProvider.h"
+#include "features/environment/domain/liveroom/ScreenShareChannel.h"
 #include "features/environment/domain/ports/SessionFaceModels.h"
 #include "features/environment/domain/ports/SessionFaceScanner.h"
 #include "features/environment/domain/ports/SessionVoiceDetector.h"
@@ -251,6 +252,48 @@ TEST_F(SessionLiveRoomTest, EachCameraRequestRestartsTheFiveMinutesAndNobodyWatc
     EXPECT_EQ(camera->calls.mid(callsBefore), QStringList{u"initialize"_s});
     EXPECT_TRUE(catcher.contains(u"Camera disabled due to no subscribers"_s));
     EXPECT_FALSE(cameraTimersRun());
+}
+
+// A screen request tells the "screen_share" channel first, without waiting
+// for its answer: the screen goes out (as one layer, as the exam's room
+// options ask) whether the platform's side answers, fails or is missing.
+TEST_F(SessionLiveRoomTest, TheScreenShareChannelIsToldBeforeTheShareStarts)
+{
+    using Answer = std::optional<Result<QVariant>>;
+    const struct
+    {
+        const char *name;
+        Answer answer;
+    } cases[] = {
+        {"answers", success(QVariant())},
+        {"fails", failure<QVariant>(u"no service"_s)},
+        {"missing", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = uniqueRoom();
+        ASSERT_TRUE(connect(fake.token(name, u"examinee"_s), fake.roomUrl().toString()).isRight());
+        QStringList calls;
+        bool sharingAtTheCall = true;
+        room->screenShareChannel()->setNativeHandler([&, answer = c.answer](const QString &method) {
+            calls << method;
+            sharingAtTheCall = room->room()->localParticipant()->isScreenShareEnabled();
+            return answer;
+        });
+
+        room->handleMediaRequest({RequestMediaType::SCREEN});
+        ASSERT_TRUE(waitUntil([&] { return !fake.track(name, u"examinee"_s, u"SCREEN_SHARE"_s).isEmpty(); }));
+        EXPECT_EQ(calls, QStringList{u"startService"_s});
+        EXPECT_FALSE(sharingAtTheCall) << "the channel is told before the share starts";
+        EXPECT_TRUE(room->room()->localParticipant()->isScreenShareEnabled());
+        const QJsonArray added = fake.events(u"add_track"_s, u"examinee"_s);
+        ASSERT_FALSE(added.isEmpty());
+        EXPECT_LE(added.last().toObject().value(u"layers"_s).toArray().size(), 1);
+
+        std::optional<Result<Unit>> left;
+        room->disconnectRoom([&](const Result<Unit> &result) { left = result; });
+        ASSERT_TRUE(waitUntil([&] { return left.has_value(); }));
+    }
 }
 
 TEST_F(SessionLiveRoomTest, LettingGoOfTheRoomLeavesIt)

@@ -3,6 +3,7 @@
 #include "core/localization/Translator.h"
 #include "core/logging/Logger.h"
 #include "core/time/Clock.h"
+#include "features/environment/domain/liveroom/ScreenShareChannel.h"
 
 #include <QMetaEnum>
 
@@ -32,10 +33,10 @@ LiveRoomOptions roomOptions()
     options.audioTrackName = u"custom_audio_track_name"_s;
     options.audioDtx = true;
     options.audioBitrate = 48'000;
-    options.adaptiveStream = true;
     options.audioRed = true;
     options.simulcast = false;
     options.highPassFilter = false;
+    options.adaptiveStream = true;
     options.dynacast = true;
     return options;
 }
@@ -103,6 +104,7 @@ RoomLivekitProvider::RoomLivekitProvider(RoomType type, Acquire<SessionCamera> c
     , _type(type)
     , _camera(std::move(camera))
     , _room(new LiveRoom(roomOptions(), this))
+    , _screenShare(new ScreenShareChannel(this))
     , _cameraTimer(clock->createTimer(this))
     , _subscriberCheck(clock->createTimer(this))
     , _tiles(new KeyedListModel<ParticipantTile, QString>([](const ParticipantTile &t) { return t.key; }, this))
@@ -305,6 +307,7 @@ void RoomLivekitProvider::applyRequest(RequestMediaType type, const Finished &fi
         settle({}, u"Microphone disabled"_s);
         return;
     case RequestMediaType::SCREEN:
+        _screenShare->startService();
         settle(local->setScreenShareEnabled(true) ? QString() : text(u"screenNotCaptured"_s),
                u"Screen share enabled"_s);
         return;

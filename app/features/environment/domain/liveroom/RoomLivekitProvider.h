@@ -19,6 +19,7 @@
 namespace exam {
 
 class Clock;
+class ScreenShareChannel;
 class Timer;
 
 // Holds one live room: joins it with the credentials the exam service hands
@@ -53,6 +54,8 @@ public:
     const RoomLivekitState &state() const { return _state; }
     RoomType roomType() const { return _type; }
     LiveRoom *room() const { return _room; }
+    // The "screen_share" channel, told before each screen share starts.
+    ScreenShareChannel *screenShareChannel() const { return _screenShare; }
     bool isLoading() const { return _state.loading; }
     RecordListModel *tiles() const { return _tiles; }
 
@@ -105,6 +108,7 @@ private:
     RoomType _type;
     Acquire<SessionCamera> _camera;
     LiveRoom *_room;
+    ScreenShareChannel *_screenShare;
     Timer *_cameraTimer;
     Timer *_subscriberCheck;
     RoomLivekitState _state;
