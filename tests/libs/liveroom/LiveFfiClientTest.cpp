@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -122,6 +123,8 @@ TEST_F(LiveFfiClientTest, MakesSourcesCapturesFramesAndDropsTheirHandlesOnce)
     EXPECT_TRUE(afterDrop.error.contains("capture_video_frame"_L1)) << afterDrop.error.toStdString();
 }
 
+// Events come from the SDK's threads, several at once, and are taken over to
+// the client's thread together: every one arrives, there.
 TEST_F(LiveFfiClientTest, DeliversTheSdksEventsOnTheClientsThread)
 {
     const auto audio = client.request(newAudioSource());
@@ -136,15 +139,25 @@ TEST_F(LiveFfiClientTest, DeliversTheSdksEventsOnTheClientsThread)
         if (event.has_capture_audio_frame())
             done.push_back(event.capture_audio_frame());
     });
-    // A capture's outcome comes as an event, after the response naming it.
-    const auto captured = client.request(captureAudio(source.id(), samples));
-    ASSERT_TRUE(captured.ok()) << captured.error.toStdString();
-    ASSERT_TRUE(captured.response.has_capture_audio_frame());
-    const quint64 asyncId = captured.response.capture_audio_frame().async_id();
+    // A capture's outcome comes as an event, after the response naming it;
+    // half the source's queue is asked for at once.
+    std::vector<quint64> asked;
+    for (int chunk = 0; chunk < 5; ++chunk) {
+        const auto captured = client.request(captureAudio(source.id(), samples));
+        ASSERT_TRUE(captured.ok()) << captured.error.toStdString();
+        ASSERT_TRUE(captured.response.has_capture_audio_frame());
+        asked.push_back(captured.response.capture_audio_frame().async_id());
+    }
 
-    ASSERT_TRUE(exam::testing::waitUntil([&] { return !done.empty(); }));
-    EXPECT_EQ(done.front().async_id(), asyncId);
-    EXPECT_FALSE(done.front().has_error()) << done.front().error();
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return done.size() >= asked.size(); }));
+    std::vector<quint64> answered;
+    for (const auto &callback : done) {
+        EXPECT_FALSE(callback.has_error()) << callback.error();
+        answered.push_back(callback.async_id());
+    }
+    std::sort(answered.begin(), answered.end());
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(answered, asked);
     EXPECT_EQ(deliveredOn, client.thread());
 }
 

@@ -4,8 +4,9 @@
 
 #include <QMetaObject>
 #include <QMutex>
+#include <QPointer>
 
-#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,13 @@ namespace {
 // cleared before the client ends.
 QMutex startedMutex;
 LiveFfiClient *started = nullptr;
+// Events read on the SDK's threads that the client's thread has yet to take,
+// in their order, and whether a call to take them is already on its way
+// (guarded by startedMutex). The SDK sends thousands of events a second
+// while it publishes; one wake-up of the client's thread takes all that
+// have come since the last.
+std::vector<livekit::proto::FfiEvent> pending;
+bool takePosted = false;
 
 // How this program introduces itself to the SDK (it passes both on to the
 // server): as what speaks to the server, LiveKit's Rust SDK, and the
@@ -45,6 +53,9 @@ LiveFfiClient::~LiveFfiClient()
     {
         const QMutexLocker lock(&startedMutex);
         started = nullptr;
+        // A call to take them, if one is on its way, goes with this client.
+        pending.clear();
+        takePosted = false;
     }
     _library->dispose();
 }
@@ -101,16 +112,36 @@ LiveFfiClient::Reply LiveFfiClient::fail(const livekit::proto::FfiRequest &reque
 void LiveFfiClient::onEvent(const std::uint8_t *data, std::size_t size)
 {
     // The bytes live only during this call: read here, on the SDK's thread.
-    auto event = std::make_shared<livekit::proto::FfiEvent>();
-    if (!event->ParseFromArray(data, static_cast<int>(size))) {
+    livekit::proto::FfiEvent event;
+    if (!event.ParseFromArray(data, static_cast<int>(size))) {
         qWarning("LiveKit's SDK sent an event that could not be read (%zu bytes)", size);
         return;
     }
     const QMutexLocker lock(&startedMutex);
     if (!started)
         return;
-    QMetaObject::invokeMethod(
-        started, [client = started, event] { emit client->eventReceived(*event); }, Qt::QueuedConnection);
+    pending.push_back(std::move(event));
+    if (takePosted)
+        return;
+    takePosted = true;
+    QMetaObject::invokeMethod(started, &LiveFfiClient::deliverPending, Qt::QueuedConnection);
+}
+
+void LiveFfiClient::deliverPending()
+{
+    std::vector<livekit::proto::FfiEvent> events;
+    {
+        const QMutexLocker lock(&startedMutex);
+        events.swap(pending);
+        takePosted = false;
+    }
+    // A handler may end this client (and so the SDK's events) on the way.
+    const QPointer<LiveFfiClient> self(this);
+    for (const auto &event : events) {
+        if (!self)
+            return;
+        emit eventReceived(event);
+    }
 }
 
 } // namespace exam

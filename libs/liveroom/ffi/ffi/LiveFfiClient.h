@@ -15,7 +15,8 @@ struct LiveFfiLibrary;
 // it, sends requests and delivers its events. The SDK is one per process, so
 // one client at a time can be started. Requests answer at once (the slow
 // ones with an id whose outcome comes later as an event); events arrive on
-// the SDK's threads and are emitted on the thread that owns the client.
+// the SDK's threads and are emitted, in their order, on the thread that owns
+// the client, as many as have come at each turn of its event loop.
 class LiveFfiClient : public QObject
 {
     Q_OBJECT
@@ -51,6 +52,8 @@ signals:
 
 private:
     static void onEvent(const std::uint8_t *data, std::size_t size);
+    // Emits the events the SDK's threads have queued since the last call.
+    void deliverPending();
     Reply fail(const livekit::proto::FfiRequest &request, const QString &why) const;
 
     const LiveFfiLibrary *_library = nullptr;
