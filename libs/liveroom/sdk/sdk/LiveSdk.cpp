@@ -20,18 +20,37 @@ QString libraryPath;
 // Used on the thread of the rooms and the SDK's events only.
 QStringList hidden;
 
+QtMsgType messageType(proto::LogLevel level)
+{
+    switch (level) {
+    case proto::LOG_ERROR:
+        return QtCriticalMsg;
+    case proto::LOG_WARN:
+        return QtWarningMsg;
+    case proto::LOG_INFO:
+        return QtInfoMsg;
+    default:
+        return QtDebugMsg;
+    }
+}
+
 void log(const proto::LogRecord &record)
 {
+    // The SDK sends every record down to its trace level: those the category
+    // lets through are the only ones worth the redaction.
+    const QtMsgType type = messageType(record.level());
+    if (!lcLiveSdk().isEnabled(type))
+        return;
     const QString text = LiveSdk::redacted(QString::fromStdString(record.message()));
     const QByteArray target = QByteArray::fromStdString(record.target());
-    switch (record.level()) {
-    case proto::LOG_ERROR:
+    switch (type) {
+    case QtCriticalMsg:
         qCCritical(lcLiveSdk, "%s: %s", target.constData(), qUtf8Printable(text));
         break;
-    case proto::LOG_WARN:
+    case QtWarningMsg:
         qCWarning(lcLiveSdk, "%s: %s", target.constData(), qUtf8Printable(text));
         break;
-    case proto::LOG_INFO:
+    case QtInfoMsg:
         qCInfo(lcLiveSdk, "%s: %s", target.constData(), qUtf8Printable(text));
         break;
     default:
