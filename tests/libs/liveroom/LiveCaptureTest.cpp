@@ -132,6 +132,36 @@ TEST_P(LiveTestPatternTest, DrawsItsPicture)
     }
 }
 
+// The pictures go out as images too, drawn into a few buffers again and
+// again; one that a receiver still holds is never drawn over.
+TEST_P(LiveTestPatternTest, ReusesItsPicturesButNeverOneStillHeld)
+{
+    const PatternCase c = GetParam();
+    LiveTestCaptureSources sources(c.pattern);
+    auto capture = sources.createCamera(c.size, c.fps);
+    ASSERT_TRUE(capture->givesImages());
+    QImage held;
+    QImage heldPixels;
+    QList<const uchar *> later;
+    QObject::connect(capture.get(), &LiveVideoCapture::imageCaptured, capture.get(), [&](const QImage &image) {
+        EXPECT_EQ(image.size(), c.size);
+        EXPECT_EQ(image.format(), QImage::Format_RGB32);
+        if (held.isNull()) {
+            held = image;
+            heldPixels = image.copy();
+        } else {
+            later << image.constBits();
+        }
+    });
+    ASSERT_TRUE(capture->start());
+    ASSERT_TRUE(waitUntil([&] { return later.size() >= 10; }));
+    capture->stop();
+    EXPECT_FALSE(later.contains(held.constBits())) << "a held picture was drawn over";
+    EXPECT_EQ(held, heldPixels);
+    const QSet<const uchar *> buffers(later.begin(), later.end());
+    EXPECT_LE(buffers.size(), 3) << "a new buffer for each picture";
+}
+
 INSTANTIATE_TEST_SUITE_P(Patterns, LiveTestPatternTest,
                          ::testing::Values(PatternCase{"ball", QSize(320, 240), 30, true},
                                            PatternCase{"smpte horizontal-speed=4", QSize(640, 360), 15, true},

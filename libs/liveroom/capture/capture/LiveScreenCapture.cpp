@@ -1,7 +1,5 @@
 #include "capture/LiveScreenCapture.h"
 
-#include "capture/LiveImageFrame.h"
-
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -49,7 +47,7 @@ void LiveScreenCapture::grab()
     const QImage image = _screen->grabWindow(0).toImage();
     if (image.isNull())
         return;
-    emit frameCaptured(liveFrameFromImage(image.scaled(_size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    deliver(image.scaled(_size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace exam

@@ -23,6 +23,7 @@ public:
 
     bool start() override;
     void stop() override;
+    bool givesImages() const override { return true; }
 
 private:
     void grab();

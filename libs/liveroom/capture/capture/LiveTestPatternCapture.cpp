@@ -1,7 +1,5 @@
 #include "capture/LiveTestPatternCapture.h"
 
-#include "capture/LiveImageFrame.h"
-
 #include <QPainter>
 
 #include <algorithm>
@@ -39,6 +37,7 @@ LiveTestPatternCapture::LiveTestPatternCapture(const QByteArray &pattern, QSize 
     , _bars(pattern.split(' ').value(0) == "smpte")
     , _speed(speedOf(pattern))
     , _size(size.expandedTo(QSize(2, 2)))
+    , _pool(_size, QImage::Format_RGB32)
 {
     _timer.setTimerType(Qt::PreciseTimer);
     _timer.setInterval(1000 / std::max(1, fps));
@@ -60,13 +59,18 @@ void LiveTestPatternCapture::stop()
 
 void LiveTestPatternCapture::drawNext()
 {
-    emit frameCaptured(liveFrameFromImage(_bars ? bars() : ball()));
+    QImage image = _pool.take();
+    if (_bars)
+        drawBars(image);
+    else
+        drawBall(image);
+    deliver(image);
+    _pool.give(std::move(image));
     ++_frame;
 }
 
-QImage LiveTestPatternCapture::ball() const
+void LiveTestPatternCapture::drawBall(QImage &image) const
 {
-    QImage image(_size, QImage::Format_RGB32);
     image.fill(Qt::black);
     const int diameter = std::max(2, std::min(_size.width(), _size.height()) / 5);
     const int step = std::max(1, _size.width() / 100);
@@ -77,12 +81,10 @@ QImage LiveTestPatternCapture::ball() const
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRect(x, y, diameter, diameter));
-    return image;
 }
 
-QImage LiveTestPatternCapture::bars() const
+void LiveTestPatternCapture::drawBars(QImage &image) const
 {
-    QImage image(_size, QImage::Format_RGB32);
     const int count = int(std::size(Bars));
     const int width = _size.width();
     const qint64 shift = _frame * _speed;
@@ -93,7 +95,6 @@ QImage LiveTestPatternCapture::bars() const
     }
     for (int y = 1; y < _size.height(); ++y)
         std::memcpy(image.scanLine(y), first, size_t(width) * sizeof(QRgb));
-    return image;
 }
 
 } // namespace exam

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/LiveImagePool.h"
 #include "capture/LiveVideoCapture.h"
 
 #include <QByteArray>
@@ -22,15 +23,17 @@ public:
 
     bool start() override;
     void stop() override;
+    bool givesImages() const override { return true; }
 
 private:
     void drawNext();
-    QImage ball() const;
-    QImage bars() const;
+    void drawBall(QImage &image) const;
+    void drawBars(QImage &image) const;
 
     bool _bars = false;
     int _speed = 0;
     QSize _size;
+    LiveImagePool _pool;
     QTimer _timer;
     qint64 _frame = 0;
 };

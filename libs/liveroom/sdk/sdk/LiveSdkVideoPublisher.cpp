@@ -4,7 +4,6 @@
 
 #include <QImage>
 
-#include <cstring>
 #include <optional>
 
 namespace exam {
@@ -103,7 +102,12 @@ bool LiveSdkVideoPublisher::resume(QString *error)
         *error = tr("The video source cannot be opened");
         return false;
     }
-    connect(capture.get(), &LiveVideoCapture::frameCaptured, this, &LiveSdkVideoPublisher::send);
+    // A picture goes to the SDK as it is; a frame only when the capture has
+    // no picture to give.
+    if (capture->givesImages())
+        connect(capture.get(), &LiveVideoCapture::imageCaptured, this, &LiveSdkVideoPublisher::sendImage);
+    else
+        connect(capture.get(), &LiveVideoCapture::frameCaptured, this, &LiveSdkVideoPublisher::send);
     if (!capture->start()) {
         *error = capture->error();
         return false;
@@ -124,27 +128,52 @@ void LiveSdkVideoPublisher::send(const QVideoFrame &captured)
     QVideoFrame frame = captured;
     const auto type = bufferType(frame.pixelFormat());
     if (!type) {
-        // Any other format goes through an image in RGBA byte order.
-        frame = QVideoFrame(QVideoFrameFormat(frame.size(), QVideoFrameFormat::Format_RGBA8888));
-        const QImage image = captured.toImage().convertToFormat(QImage::Format_RGBA8888);
-        if (image.isNull() || !frame.map(QVideoFrame::WriteOnly))
-            return;
-        for (int row = 0; row < image.height(); ++row)
-            std::memcpy(frame.bits(0) + qsizetype(row) * frame.bytesPerLine(0), image.constScanLine(row),
-                        std::min<qsizetype>(image.bytesPerLine(), frame.bytesPerLine(0)));
-        frame.unmap();
+        // Any other format goes as a picture in RGBA byte order.
+        sendImage(captured.toImage());
+        return;
     }
     if (!frame.map(QVideoFrame::ReadOnly))
         return;
     proto::FfiRequest request;
+    describe(frame, *type, captureRequest(request)->mutable_buffer());
+    submit(request);
+    frame.unmap();
+}
+
+void LiveSdkVideoPublisher::sendImage(const QImage &image)
+{
+    // 32-bit RGB words lie in memory as B, G, R, X on little-endian
+    // machines; RGBX8888 is bytes in that order.
+    if (image.isNull())
+        return;
+    const bool words = image.format() == QImage::Format_RGB32;
+    if (!words && image.format() != QImage::Format_RGBX8888) {
+        sendImage(image.convertToFormat(QImage::Format_RGBX8888));
+        return;
+    }
+    proto::FfiRequest request;
+    auto *buffer = captureRequest(request)->mutable_buffer();
+    buffer->set_type(words ? proto::BGRA : proto::RGBA);
+    buffer->set_width(image.width());
+    buffer->set_height(image.height());
+    buffer->set_data_ptr(reinterpret_cast<quintptr>(image.constBits()));
+    buffer->set_stride(image.bytesPerLine());
+    submit(request);
+}
+
+livekit::proto::CaptureVideoFrameRequest *LiveSdkVideoPublisher::captureRequest(proto::FfiRequest &request) const
+{
     auto *capture = request.mutable_capture_video_frame();
     capture->set_source_handle(source());
     capture->set_timestamp_us(_clock.nsecsElapsed() / 1000);
     capture->set_rotation(proto::VIDEO_ROTATION_0);
-    describe(frame, type.value_or(proto::RGBA), capture->mutable_buffer());
-    // The SDK copies the frame before the request returns.
+    return capture;
+}
+
+void LiveSdkVideoPublisher::submit(const proto::FfiRequest &request)
+{
+    // The SDK copies the pixels before the request returns.
     const auto reply = client()->request(request);
-    frame.unmap();
     if (reply.ok()) {
         ++_framesSent;
     } else if (!_warned) {

@@ -11,9 +11,9 @@
 
 namespace exam {
 
-// A camera or screen track: each frame of the capture goes to the SDK's
-// video source (as I420 when the capture gives it, as RGBA otherwise), which
-// encodes it.
+// A camera or screen track: each frame or picture of the capture goes to the
+// SDK's video source (as I420, NV12 or 32-bit RGB as the capture gives it,
+// through RGBA otherwise), which encodes it.
 class LiveSdkVideoPublisher : public LiveSdkTrackPublisher
 {
     Q_OBJECT
@@ -31,6 +31,10 @@ public:
 
 private:
     void send(const QVideoFrame &frame);
+    void sendImage(const QImage &image);
+    // The request's capture part, for this track's source at this moment.
+    livekit::proto::CaptureVideoFrameRequest *captureRequest(livekit::proto::FfiRequest &request) const;
+    void submit(const livekit::proto::FfiRequest &request);
 
     QSize _resolution;
     CaptureFactory _makeCapture;
