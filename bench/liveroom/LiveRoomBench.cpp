@@ -269,6 +269,15 @@ int main(int argc, char **argv)
     const double cpuShare = 100.0 * (cpuSeconds() - cpuBefore) / seconds;
     const double serverAfter = serverCpuSeconds();
     const double memory = residentMegabytes();
+    // Publishing alone, for comparing builds side by side in one session.
+    if (app.arguments().contains(u"--publish-only"_s)) {
+        print("publish_cpu_percent_of_one_core", cpuShare);
+        if (serverBefore >= 0 && serverAfter >= 0)
+            print("publish_server_cpu_percent_of_one_core", 100.0 * (serverAfter - serverBefore) / seconds);
+        print("publish_memory_mb", memory);
+        publisher.disconnectFromRoom();
+        return 0;
+    }
 
     // Alternating runs, so that both clients see the same machine load.
     QList<double> oursJoin, oursFrame, officialSignal, officialJoin, officialFrame;
