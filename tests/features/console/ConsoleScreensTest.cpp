@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -312,7 +313,10 @@ TEST_F(ConsoleScreensTest, TilesCountTheReportsAboutTheirExamineeAndFollowLiveOn
     };
     const auto shownCount = [&](int tile) {
         QQuickItem *count = shownItems(item(u"examineeTile%1"_s.arg(tile)), u"examineeReports"_s).value(0);
-        return count ? count->property("text").toString().toInt() : -1;
+        // Written in the interface's digits.
+        bool read = false;
+        const int value = count ? QLocale(u"fa_IR"_s).toInt(count->property("text").toString(), &read) : -1;
+        return read ? value : -1;
     };
     // The demo examinees, in the group's order, and their seeded reports.
     const qint64 ids[] = {101, 102, 104};
