@@ -76,7 +76,7 @@ wait_for_models() {
 close_box=(1266 12)
 exam_card=(955 290)
 first_examinee=(950 208)
-call_button=(933 338)
+call_button=(1094 346)
 sign_out=(1220 680)
 sign_out_yes=(720 418)
 commitment=(580 582)

@@ -266,8 +266,11 @@ Item {
                         }
                     }
                     Label {
+                        objectName: "modelProgressTitle"
                         visible: controller.downloading && controller.progressEntries.count > 0
-                        text: I18n.t("model_init.downloading_model") + " (" + I18n.number(controller.progressEntries.count)
+                        // The progress line's text has a model's name and
+                        // position to fill in; the card names no model.
+                        text: I18n.t("model_init.downloading") + " (" + I18n.number(controller.progressEntries.count)
                               + "/" + I18n.number(controller.modelCount) + ")"
                         font.bold: true
                     }
