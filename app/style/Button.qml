@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Material as M
-import QtQuick.Controls.Material.impl
 import Exam.Util
 
 // Material's button with the theme's shape: fully rounded.
@@ -19,15 +18,22 @@ M.Button {
 
         elevation: control.enabled && control.M.Material.buttonColor.a > 0 ? control.M.Material.elevation : 0
 
-        Ripple {
-            clipRadius: Math.min(height / 2, Theme.shapes.buttonRadius)
+        StateLayer {
             width: parent.width
             height: parent.height
-            pressed: control.pressed
-            anchor: control
-            active: enabled && (control.down || control.visualFocus || control.hovered)
+            radius: parent.radius
+            enabled: control.enabled
+            pressed: control.down
+            focused: control.visualFocus
+            hovered: control.hovered
             color: control.flat && control.highlighted ? control.M.Material.highlightedRippleColor
                                                        : control.M.Material.rippleColor
         }
+    }
+
+    // In whichever background the button is given.
+    FocusRing {
+        parent: control.background
+        shown: control.visualFocus
     }
 }

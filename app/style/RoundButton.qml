@@ -29,4 +29,10 @@ M.RoundButton {
             color: control.M.Material.rippleColor
         }
     }
+
+    // In whichever background the button is given.
+    FocusRing {
+        parent: control.background
+        shown: control.visualFocus
+    }
 }
