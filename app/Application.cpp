@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "EnterPressesButtons.h"
 #include "Features.h"
 #include "SceneBackend.h"
 
@@ -57,6 +58,7 @@ void Application::prepare()
 void Application::configureEngine(QQmlEngine &engine)
 {
     registerFeatures();
+    EnterPressesButtons::install();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!engine.imageProvider(BlurHash::providerId))
         engine.addImageProvider(BlurHash::providerId, new BlurHashImageProvider);

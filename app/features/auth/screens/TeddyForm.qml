@@ -132,8 +132,6 @@ Column {
         loading: model.loading
         dotColor: Theme.colors.onPrimary
         onClicked: if (!loading) form.submit()
-        Keys.onReturnPressed: if (!loading) form.submit()
-        Keys.onEnterPressed: if (!loading) form.submit()
     }
 
     Row {
