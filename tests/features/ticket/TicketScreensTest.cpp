@@ -17,6 +17,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -265,4 +266,80 @@ TEST_F(TicketScreensTest, AFailedSendKeepsTheTextAndSaysWhy)
     EXPECT_EQ(item(u"ticketSendFailureTitle"_s)->property("text").toString(),
               Translator::instance().t(u"tickets.sendFailed"_s));
     EXPECT_EQ(messages.warnings().size(), 1) << messages.warnings().join(u"\n"_s).toStdString();
+}
+
+namespace {
+
+// Presses Tab until the item of that name has the focus; false when a
+// whole round of the window's chain passed without it.
+bool tabTo(QQuickWindow *window, const QString &name)
+{
+    for (int presses = 0; presses < 40; ++presses) {
+        if (QQuickItem *focused = window->activeFocusItem(); focused && focused->objectName() == name)
+            return true;
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    return false;
+}
+
+bool focusRingShown(QQuickWindow *window)
+{
+    QQuickItem *focused = window->activeFocusItem();
+    return focused && !shownItems(focused, u"focusRing"_s).isEmpty();
+}
+
+} // namespace
+
+// With the keyboard alone: Tab reaches the message field and then the send
+// button, each with its focus ring, and Enter in the field sends; staff
+// reach a user's card with Tab and open it with Enter first.
+TEST_F(TicketScreensTest, TicketsAreSentWithTheKeyboardAloneAtBothWidths)
+{
+    struct Case
+    {
+        QString identifier;
+        QString sentTo; // a pattern of the one request's path
+    };
+    // Staff answer their conversation's ticket, whichever earlier tests made it.
+    const Case cases[] = {{ExamService::demoIdentifier, u"^/tickets/2$"_s},
+                          {u"3234567890"_s, u"^/tickets/\\d+/answer$"_s}};
+    for (const Case &c : cases) {
+        for (const int width : {1280, 600}) {
+            SCOPED_TRACE(c.identifier.toStdString() + " at " + std::to_string(width));
+            open(c.identifier, width, 800);
+            window->requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            if (c.identifier != ExamService::demoIdentifier) {
+                ASSERT_TRUE(waitUntil([&] { return item(u"ticketUser0"_s) != nullptr; }));
+                ASSERT_TRUE(tabTo(window, u"ticketUser0"_s));
+                EXPECT_TRUE(focusRingShown(window));
+                QTest::keyClick(window, Qt::Key_Return);
+                ASSERT_TRUE(waitUntil([&] { return item(u"ticketChatPage"_s) != nullptr; }));
+            }
+            ASSERT_TRUE(waitUntil([&] { return !bubbleTexts().isEmpty(); }));
+
+            ASSERT_TRUE(tabTo(window, u"ticketMessageField"_s));
+            QTest::keyClick(window, Qt::Key_Tab);
+            EXPECT_EQ(window->activeFocusItem()->objectName(), u"ticketSendButton"_s);
+            EXPECT_TRUE(focusRingShown(window));
+            QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_EQ(window->activeFocusItem()->objectName(), u"ticketMessageField"_s);
+
+            service.clearLog();
+            const QString text = u"keyboard %1"_s.arg(width);
+            for (const QChar c : text)
+                QTest::keyClick(window, c.toLatin1());
+            ASSERT_EQ(fieldText(), text);
+            QTest::keyClick(window, Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return bubbleTexts().contains(text); }));
+            EXPECT_TRUE(waitUntil([&] { return fieldText().isEmpty(); }));
+            QStringList posts;
+            for (const QJsonValue entry : service.requestsTo(u"/"_s))
+                if (entry[u"method"_s] == u"POST"_s)
+                    posts.append(entry[u"path"_s].toString());
+            ASSERT_EQ(posts.size(), 1);
+            EXPECT_TRUE(QRegularExpression(c.sentTo).match(posts.first()).hasMatch()) << posts.first().toStdString();
+            EXPECT_EQ(messages.warnings(), QStringList());
+        }
+    }
 }

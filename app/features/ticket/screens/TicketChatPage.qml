@@ -21,6 +21,11 @@ ColumnLayout {
 
     Timer { interval: 0; running: true; onTriggered: if (pane.board) pane.board.loadTickets() }
 
+    function send() {
+        if (pane.board)
+            pane.board.send(field.text)
+    }
+
     Connections {
         target: pane.board
         function onSent() { field.clear() }
@@ -82,6 +87,8 @@ ColumnLayout {
             Layout.fillWidth: true
             placeholderText: I18n.t("tickets.messageHint")
             Accessible.name: placeholderText
+            // Enter sends, as the send button does.
+            onAccepted: pane.send()
         }
 
         IconButton {
@@ -98,7 +105,7 @@ ColumnLayout {
                 opacity: sendButton.down ? 0.85 : 1
             }
             Accessible.name: I18n.t("tickets.send")
-            onClicked: if (pane.board) pane.board.send(field.text)
+            onClicked: pane.send()
         }
     }
 }
