@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
@@ -423,6 +424,63 @@ TEST(ThemeQml, BackgroundsAreDrawnWithoutShaderEffects)
                                        std::abs(drawn.blue() - fill.blue())});
         EXPECT_LE(distance, 4) << drawn.name().toStdString() << " where " << fill.name().toStdString()
                                << " was expected, at " << at.x() << "," << at.y();
+    }
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
+}
+
+// A pressed control draws its press within itself on the software back end
+// too. Material's ripple adds the waves of a press under a plain scene-graph
+// node, which that back end draws as if it sat at the window's top-left
+// corner: a grey disc there, left behind after the press.
+TEST(ThemeQml, APressIsDrawnInsideTheControlInSoftware)
+{
+    const QSGRendererInterface::GraphicsApi previous = QQuickWindow::graphicsApi();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const auto restore = qScopeGuard([&] { QQuickWindow::setGraphicsApi(previous); });
+    const InlineQml qml(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Window {
+            width: 700; height: 600; visible: true
+            // No control draws this colour.
+            color: "#123456"
+            Column {
+                x: 350; y: 250
+                Button { objectName: "button"; text: "a" }
+                RoundButton { objectName: "roundButton"; text: "b" }
+                ItemDelegate { objectName: "delegate"; text: "c"; width: 300 }
+                TabButton { objectName: "tabButton"; text: "d"; width: 300 }
+                CheckBox { objectName: "checkBox"; text: "e" }
+            }
+        })",
+                        u"SoftwarePressTest.qml"_s);
+    QObject *const root = qml.root.get();
+    ASSERT_TRUE(root) << qml.component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_EQ(window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    const QColor clear(u"#123456"_s);
+    // Where anything drawn is out of place: the window's top-left quarter.
+    const auto strayPixels = [&] {
+        const QImage frame = window->grabWindow();
+        int stray = 0;
+        for (int y = 0; y < frame.height() / 2; ++y)
+            for (int x = 0; x < frame.width() / 2; ++x)
+                stray += frame.pixelColor(x, y) != clear;
+        return stray;
+    };
+    for (const char *name : {"button", "roundButton", "delegate", "tabButton", "checkBox"}) {
+        SCOPED_TRACE(name);
+        auto *control = root->findChild<QQuickItem *>(QString::fromLatin1(name));
+        ASSERT_TRUE(control);
+        const QPoint centre = control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(exam::testing::nextFrames(*window, 3));
+        EXPECT_EQ(strayPixels(), 0) << "while pressed";
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(exam::testing::nextFrames(*window, 3));
+        EXPECT_EQ(strayPixels(), 0) << "after the press";
     }
     EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
 }
