@@ -23,8 +23,9 @@ ItemDelegate {
     }
 
     objectName: "railDestination" + index
-    // The pill behind the icon marks the selected one.
-    background: null
+    // The pill behind the icon marks the selected one; the background only
+    // carries the keyboard's focus ring.
+    background: Item {}
     Accessible.name: title
     onClicked: if (menuWatch.notifier) menuWatch.notifier.choose(index, routerWatch.notifier)
 
