@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace exam;
 using namespace exam::testing;
 using namespace Qt::StringLiterals;
@@ -270,16 +272,26 @@ TEST_F(TicketScreensTest, AFailedSendKeepsTheTextAndSaysWhy)
 
 namespace {
 
-// Presses Tab until the item of that name has the focus; false when a
-// whole round of the window's chain passed without it.
-bool tabTo(QQuickWindow *window, const QString &name)
+// Presses Tab until the focused item passes `wanted`; false when a whole
+// round of the window's chain passed without it. `visited` collects the
+// names of the items the focus went through.
+bool tabTo(QQuickWindow *window, const std::function<bool(QQuickItem *)> &wanted, QStringList *visited = nullptr)
 {
     for (int presses = 0; presses < 40; ++presses) {
-        if (QQuickItem *focused = window->activeFocusItem(); focused && focused->objectName() == name)
+        QQuickItem *focused = window->activeFocusItem();
+        if (focused && wanted(focused))
             return true;
+        if (focused && visited)
+            visited->append(focused->objectName());
         QTest::keyClick(window, Qt::Key_Tab);
     }
     return false;
+}
+
+bool tabTo(QQuickWindow *window, const QString &name, QStringList *visited = nullptr)
+{
+    return tabTo(
+        window, [&](QQuickItem *item) { return item->objectName() == name; }, visited);
 }
 
 bool focusRingShown(QQuickWindow *window)
@@ -300,9 +312,8 @@ TEST_F(TicketScreensTest, TicketsAreSentWithTheKeyboardAloneAtBothWidths)
         QString identifier;
         QString sentTo; // a pattern of the one request's path
     };
-    // Staff answer their conversation's ticket, whichever earlier tests made it.
     const Case cases[] = {{ExamService::demoIdentifier, u"^/tickets/2$"_s},
-                          {u"3234567890"_s, u"^/tickets/\\d+/answer$"_s}};
+                          {u"3234567890"_s, u"^/tickets/1/answer$"_s}};
     for (const Case &c : cases) {
         for (const int width : {1280, 600}) {
             SCOPED_TRACE(c.identifier.toStdString() + " at " + std::to_string(width));
@@ -318,7 +329,25 @@ TEST_F(TicketScreensTest, TicketsAreSentWithTheKeyboardAloneAtBothWidths)
             }
             ASSERT_TRUE(waitUntil([&] { return !bubbleTexts().isEmpty(); }));
 
-            ASSERT_TRUE(tabTo(window, u"ticketMessageField"_s));
+            // Staff choose the ticket they answer: Tab reaches each ticket,
+            // Enter chooses it. For an examinee the tickets are no stops.
+            const QString older = u"صفحهٔ آزمون باز نمی‌شود"_s;
+            if (c.identifier != ExamService::demoIdentifier) {
+                ASSERT_TRUE(tabTo(window, [&](QQuickItem *focused) {
+                    return focused->objectName() == u"ticketChooser"_s
+                           && bubbleWithText(older) == focused->parentItem();
+                }));
+                EXPECT_TRUE(focusRingShown(window));
+                QTest::keyClick(window, Qt::Key_Return);
+                ASSERT_TRUE(waitUntil([&] {
+                    QQuickItem *label = item(u"ticketReplyTo"_s);
+                    return label && label->property("text").toString().contains(older);
+                }));
+            }
+            QStringList visited;
+            ASSERT_TRUE(tabTo(window, u"ticketMessageField"_s, &visited));
+            if (c.identifier == ExamService::demoIdentifier)
+                EXPECT_FALSE(visited.contains(u"ticketChooser"_s)) << visited.join(u',').toStdString();
             QTest::keyClick(window, Qt::Key_Tab);
             EXPECT_EQ(window->activeFocusItem()->objectName(), u"ticketSendButton"_s);
             EXPECT_TRUE(focusRingShown(window));

@@ -13,6 +13,8 @@ Item {
     required property int ticketIndex
     required property bool startSide
     required property bool chosen
+    // Whether the ticket is a stop of the keyboard's Tab chain.
+    property bool keyboardChoosable: false
 
     signal choose(int ticketIndex)
 
@@ -42,9 +44,22 @@ Item {
             color: bubble.startSide ? "white" : "black"
         }
 
-        TapHandler {
+        // A ticket is chosen with a tap, or from the keyboard by those who
+        // answer (Tab reaches it, Space or Enter chooses it).
+        AbstractButton {
+            id: chooser
+            objectName: "ticketChooser"
+            anchors.fill: parent
             enabled: bubble.isTicket
-            onTapped: bubble.choose(bubble.ticketIndex)
+            focusPolicy: bubble.keyboardChoosable ? Qt.StrongFocus : Qt.NoFocus
+            Accessible.name: bubble.text
+            background: Item {
+                FocusRing {
+                    radius: box.radius
+                    shown: chooser.visualFocus
+                }
+            }
+            onClicked: bubble.choose(bubble.ticketIndex)
         }
     }
 }

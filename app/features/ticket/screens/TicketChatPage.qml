@@ -60,6 +60,7 @@ ColumnLayout {
 
         delegate: TicketBubble {
             width: ListView.view.width
+            keyboardChoosable: pane.board !== null && pane.board.isStaff
             onChoose: index => { if (pane.board) pane.board.chooseTicket(index) }
         }
     }
