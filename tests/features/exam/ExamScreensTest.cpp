@@ -839,3 +839,22 @@ TEST_F(ExamScreensTest, NumberTextsArePersianAtBothWidths)
               QStringLiteral("۱ / ") + Translator::instance().number(session->count()));
     EXPECT_EQ(messages.warnings(), QStringList());
 }
+
+// Confirming the wide page's score pops its route: the frame around it
+// goes, and its content with it, without being laid out again among items
+// already destroyed (which crashed the program).
+TEST_F(ExamScreensTest, ConfirmingTheWideScoreLeavesTheQuestionPage)
+{
+    show("/home/examQuestionRoute", 1280);
+    ASSERT_NE(find("examQuestionDesktop"), nullptr);
+    for (int i = 0; i < 4; ++i) {
+        click(find(QStringLiteral("option0")));
+        if (i < 3)
+            click(find("nextButton"));
+    }
+    click(find("submitButton"));
+    click(find("confirmButton"));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return !findVisible(window->contentItem(), "examQuestionDesktop"); }));
+    EXPECT_TRUE(exam::testing::drainEvents());
+    EXPECT_EQ(messages.warnings(), QStringList());
+}

@@ -29,9 +29,15 @@ Item {
         slot = to
     }
     function takeBack(from: Item) {
-        if (slot === from)
+        if (slot === from && !going)
             slot = null
     }
+
+    // Once the entry is on its way out the content goes with it, where it
+    // is: moved back into the host (whose frame's destruction asks for that)
+    // it would be laid out again among items already destroyed.
+    property bool going: false
+    Component.onDestruction: going = true
 
     ScreenLoader {
         id: frame
