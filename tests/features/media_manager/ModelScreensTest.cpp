@@ -141,4 +141,49 @@ TEST_F(ModelScreensTest, NamesAndDigestsAreDrawnWithLatinDigits)
     EXPECT_GE(sized, 1);
 }
 
+// While a model downloads, the app bar's popover titles its progress card in
+// words, with how many downloads started of how many: no placeholder of the
+// text meant for one model's name shows.
+TEST_F(ModelScreensTest, TheProgressCardsTitleSaysWhatDownloads)
+{
+    const QJsonArray served = service.setModels(
+        {QJsonObject{{"name", "face.onnx"}, {"size", 40000}, {"seed", "face"}}});
+    ASSERT_EQ(served.size(), 1);
+    // Forty chunks a second and a half apart: the download outlasts the test.
+    service.addScenario({{"method", "GET"},
+                         {"path", "/storage/models/face.onnx"},
+                         {"stream", QJsonObject{{"chunkSize", 1000}, {"chunkDelayMs", 1500}}}});
+    // A later run: the launcher leaves the models to the app bar's view.
+    QSettings().setValue(FirstRunPreference::key, true);
+    launch();
+    QQmlComponent component(engine.get(), QUrl(u"qrc:/qt/qml/Exam/MediaManager/screens/ModeldDownloadWidget.qml"_s));
+    // In the window before it completes, so its popover finds the overlay.
+    screen.reset(component.beginCreate(engine->rootContext()));
+    ASSERT_NE(screen, nullptr) << component.errorString().toStdString();
+    auto *view = qobject_cast<QQuickItem *>(screen.get());
+    view->setParentItem(window->contentItem());
+    view->setProperty("isInline", false);
+    component.completeCreate();
+
+    QQuickItem *button = findVisible(view, u"modelDownloadButton"_s);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked"));
+    auto *popover = view->findChild<QObject *>(u"modelDownloadPopover"_s);
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return popover->property("visible").toBool(); }));
+    // The view downloads after a pause on the clock once its check is done.
+    ASSERT_TRUE(
+        waitUntil([&] { return env->clock->activeIntervals().contains(ModelDownloadController::downloadPauseMs); }));
+    env->clock->advance(ModelDownloadController::downloadPauseMs);
+
+    auto *card = popover->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(card, nullptr);
+    QQuickItem *title = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (title = findVisible(card, u"modelProgressTitle"_s)) != nullptr; }));
+    const QString text = title->property("text").toString();
+    const QString expected = Translator::instance().t(u"model_init.downloading"_s) + u" (\u06F1/\u06F1)"_s;
+    EXPECT_EQ(text.toStdString(), expected.toStdString());
+    EXPECT_FALSE(text.contains(u'{')) << text.toStdString();
+}
+
 } // namespace
