@@ -3,6 +3,7 @@
 #include "Wait.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QtGlobal>
 
@@ -10,7 +11,6 @@
 
 class QObject;
 class QQmlApplicationEngine;
-class QRegularExpression;
 class QQuickItem;
 class QQuickWindow;
 class QSize;

@@ -1,7 +1,7 @@
 #include "Application.h"
 #include "ExamService.h"
-#include "TestContainer.h"
 #include "ServiceFaults.h"
+#include "TestContainer.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
@@ -49,7 +49,6 @@ QString serviceMessage()
 {
     return u"down"_s;
 }
-
 
 const char *const reports = "/environment/admin/exam/101/reports";
 const char *const grouped = "/environment/admin/exam/101/reports/grouped";
@@ -186,8 +185,7 @@ TEST_P(ConsoleFailuresTest, IsShownWithARetryInPlaceOfTheList)
         QQuickItem *box = namedItems(window->contentItem(), where).value(0);
         ASSERT_NE(box, nullptr);
         EXPECT_LE(box->height(), box->implicitHeight() + 1);
-    }
-    else
+    } else
         EXPECT_TRUE(settle([&] {
             QQuickItem *score = item(u"gaugeScore"_s);
             return score && score->property("text").toString() == u"۵۸"_s;
@@ -250,7 +248,8 @@ TEST_P(ConsoleActionFailuresTest, IsSaidAndLoggedOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, ConsoleActionFailuresTest,
-    ::testing::Values(ActionFailure{"ExpelServerError", "userControl0", failing, "console.expelFailed", serverErrorText},
-                      ActionFailure{"WarnServerError", "userControl1", failing, "console.warnFailed", serverErrorText},
-                      ActionFailure{"WarnServiceStopped", "userControl1", stopped, "console.warnFailed", unreachableText}),
+    ::testing::Values(
+        ActionFailure{"ExpelServerError", "userControl0", failing, "console.expelFailed", serverErrorText},
+        ActionFailure{"WarnServerError", "userControl1", failing, "console.warnFailed", serverErrorText},
+        ActionFailure{"WarnServiceStopped", "userControl1", stopped, "console.warnFailed", unreachableText}),
     [](const ::testing::TestParamInfo<ActionFailure> &info) { return std::string(info.param.name); });

@@ -1,7 +1,7 @@
 #include "Application.h"
 #include "ExamService.h"
-#include "TestContainer.h"
 #include "ServiceFaults.h"
+#include "TestContainer.h"
 #include "TestSupport.h"
 #include "Wait.h"
 
@@ -47,7 +47,6 @@ struct TicketFailure
     // What the page shows once the retry has loaded it.
     const char *loaded;
 };
-
 
 // The main window on the support-ticket page of a signed-in user.
 class TicketFailuresTest : public ::testing::TestWithParam<TicketFailure>
