@@ -4,7 +4,7 @@
 // the examinee's camera is live again if they stayed, and gone if their
 // client ended while the server was down.
 #include "Application.h"
-#include "FakeLiveKit.h"
+#include "ConsoleRoomWorld.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 
@@ -37,21 +37,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The examinee's pre-exam camera: free whenever the room asks for it.
-class FreeCamera : public SessionCamera
-{
-public:
-    void disposeCamera(SessionDone done) override { done(success(Unit{})); }
-    void initializeCamera(SessionDone done) override { done(success(Unit{})); }
-};
-
-ExamModel demoExam()
-{
-    ExamModel exam;
-    exam.id = 101;
-    return exam;
-}
-
 struct Outage
 {
     const char *name;
@@ -61,45 +46,15 @@ struct Outage
     const char *badgeAfter;
 };
 
-class ConsoleRoomOutageTest : public ::testing::TestWithParam<Outage>
+class ConsoleRoomOutageTest : public ::testing::TestWithParam<Outage>, protected ConsoleRoomWorld
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(service.isReady());
-
-        // The examinee's client: in its private room, camera on.
-        examinee = std::make_unique<TestContainer>(service);
-        examinee->container.overrideWith(cameraServiceProvider, new FreeCamera);
-        examinee->container.overrideWith(
-            roomLivekitProviderProvider,
-            new RoomLivekitProvider(RoomType::Private, exam::acquire(examinee->container, cameraServiceProvider),
-                                    examinee->clock, std::make_shared<LiveTestMediaSources>()));
-        examineeRoomHeld = examinee->container.watch(roomLivekitProviderProvider);
-        examinee->tokens->write(TokenStore::accessTokenKey,
-                                service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString(),
-                                {});
-        examinee->container.read(examProviderProvider)->selectExam(demoExam());
-        examineeSession = examinee->container.listen(environmentServiceProvider, [] {});
-        bool joined = false;
-        examineeSession.get<EnvironmentService>()->initializeLiveKit([&] { joined = true; });
-        ASSERT_TRUE(waitUntil([&] { return joined; })) << "the examinee joins their room";
-        examineeRoomHeld.get<RoomLivekitProvider>()->handleMediaRequest({RequestMediaType::CAMERA});
-        ASSERT_TRUE(waitUntil([&] {
-            return fake.track(u"exam-101-101"_s, u"101"_s, u"CAMERA"_s).value(u"keyframes"_s).toInt() > 0;
-        })) << "the examinee's camera reaches the server";
-
+        enter();
+        if (HasFatalFailure())
+            return;
         // The proctor's console with the room view's own QML.
-        proctor = std::make_unique<TestContainer>(service);
-        proctor->tokens->write(TokenStore::accessTokenKey,
-                               service.issueTokens(u"3234567890"_s).value(u"accessToken"_s).toString(), {});
-        ProviderContainer::setCurrent(&proctor->container);
-        exams = proctor->container.watch(examProviderProvider);
-        users = proctor->container.watch(userProviderProvider);
-        exams.get<ExamProvider>()->selectExam(demoExam());
-        UserModel selected;
-        selected.id = 101;
-        users.get<UserProvider>()->selectUser(selected);
         engine = std::make_unique<QQmlEngine>();
         Application::configureEngine(*engine);
         QQmlComponent component(engine.get());
@@ -133,11 +88,7 @@ protected:
         // proctor leaves the console.
         view.reset();
         engine.reset();
-        users.release();
-        exams.release();
-        ProviderContainer::setCurrent(nullptr);
-        proctor.reset();
-        endExamineesClient();
+        leave();
     }
 
     QString badgeText() const { return badge->property("text").toString(); }
@@ -146,21 +97,6 @@ protected:
         return Translator::instance().t(u"console.room."_s + QString::fromLatin1(key));
     }
 
-    void endExamineesClient()
-    {
-        examineeSession.release();
-        examineeRoomHeld.release();
-        examinee.reset();
-    }
-
-    FakeLiveKit fake;
-    ExamService service;
-    std::unique_ptr<TestContainer> examinee;
-    ProviderSubscription examineeRoomHeld;
-    ProviderSubscription examineeSession;
-    std::unique_ptr<TestContainer> proctor;
-    ProviderSubscription exams;
-    ProviderSubscription users;
     std::unique_ptr<QQmlEngine> engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> view;

@@ -3,7 +3,7 @@
 // that room, which shows the camera's frames, follows the camera going off
 // and on, leaves the room when the proctor selects another examinee, and
 // leaves it quietly when it is destroyed with the call on.
-#include "FakeLiveKit.h"
+#include "ConsoleRoomWorld.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
 
@@ -31,86 +31,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The examinee's pre-exam camera: free whenever the room asks for it.
-class FreeCamera : public SessionCamera
-{
-public:
-    void disposeCamera(SessionDone done) override { done(success(Unit{})); }
-    void initializeCamera(SessionDone done) override { done(success(Unit{})); }
-};
-
-ExamModel demoExam()
-{
-    ExamModel exam;
-    exam.id = 101;
-    return exam;
-}
-
 // The examinee's client in its private room with its camera on, and the
-// proctor's console, signed in as the administrator, with that examinee
-// selected: the application's own room provider, which only the view holds.
-class ConsoleRoomTest : public ::testing::Test
+// proctor's console with that examinee selected: the application's own room
+// provider, which only the view holds.
+class ConsoleRoomTest : public ::testing::Test, protected ConsoleRoomWorld
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(service.isReady());
         Translator::instance().initialise();
-
-        // The examinee's client: in its private room, camera on.
-        examinee = std::make_unique<TestContainer>(service);
-        auto sources = std::make_shared<LiveTestMediaSources>();
-        examinee->container.overrideWith(cameraServiceProvider, new FreeCamera);
-        examinee->container.overrideWith(
-            roomLivekitProviderProvider,
-            new RoomLivekitProvider(RoomType::Private, exam::acquire(examinee->container, cameraServiceProvider),
-                                    examinee->clock, sources));
-        examineeRoomHeld = examinee->container.watch(roomLivekitProviderProvider);
-        examineeRoom = examineeRoomHeld.get<RoomLivekitProvider>();
-        examinee->tokens->write(TokenStore::accessTokenKey,
-                                service.issueTokens(ExamService::demoIdentifier).value(u"accessToken"_s).toString(),
-                                {});
-        examinee->container.read(examProviderProvider)->selectExam(demoExam());
-        sessionHeld = examinee->container.listen(environmentServiceProvider, [] {});
-        bool joined = false;
-        sessionHeld.get<EnvironmentService>()->initializeLiveKit([&] { joined = true; });
-        ASSERT_TRUE(waitUntil([&] { return joined; }));
-        ASSERT_TRUE(examineeRoom->isConnected());
-        examineeRoom->handleMediaRequest({RequestMediaType::CAMERA});
-        ASSERT_TRUE(waitUntil([&] {
-            return fake.track(u"exam-101-101"_s, u"101"_s, u"CAMERA"_s).value(u"keyframes"_s).toInt() > 0;
-        })) << "the examinee's camera reaches the server";
-
-        // The proctor's console: the application's own room provider.
-        proctor = std::make_unique<TestContainer>(service);
-        proctor->tokens->write(TokenStore::accessTokenKey,
-                               service.issueTokens(u"3234567890"_s).value(u"accessToken"_s).toString(), {});
-        ProviderContainer::setCurrent(&proctor->container);
-        exams = proctor->container.watch(examProviderProvider);
-        users = proctor->container.watch(userProviderProvider);
-        exams.get<ExamProvider>()->selectExam(demoExam());
-        UserModel first;
-        first.id = 101;
-        users.get<UserProvider>()->selectUser(first);
+        enter();
     }
 
-    void TearDown() override
-    {
-        users.release();
-        exams.release();
-        ProviderContainer::setCurrent(nullptr);
-        sessionHeld.release();
-    }
-
-    FakeLiveKit fake;
-    ExamService service;
-    std::unique_ptr<TestContainer> examinee;
-    ProviderSubscription examineeRoomHeld;
-    RoomLivekitProvider *examineeRoom = nullptr;
-    ProviderSubscription sessionHeld;
-    std::unique_ptr<TestContainer> proctor;
-    ProviderSubscription exams;
-    ProviderSubscription users;
+    void TearDown() override { leave(); }
 };
 
 TEST_F(ConsoleRoomTest, TheViewShowsTheSelectedExamineesCameraAndLeavesWhenTheSelectionMoves)
