@@ -124,6 +124,19 @@ protected:
 
     void click(QQuickItem *item) { ASSERT_TRUE(item && QMetaObject::invokeMethod(item, "clicked")); }
 
+    // The narrow question page's exam, submitted once its questions are
+    // drawn: its end dialog's report status, or null.
+    QQuickItem *submittedNarrowExam()
+    {
+        show("/home/examQuestionRoute", 600);
+        QQuickItem *page = find(QStringLiteral("examQuestionMobile"));
+        auto *session = page ? page->findChild<NarrowExamSession *>() : nullptr;
+        if (!session || !exam::testing::waitUntil([&] { return session->drawn(); }))
+            return nullptr;
+        session->submitExam();
+        return find(QStringLiteral("reportStatus"));
+    }
+
     // The catalogue page of that width (the grid above 700, the list below)
     // in the window; null when it cannot be created.
     std::unique_ptr<QObject> catalogueAt(int width)
@@ -182,15 +195,7 @@ TEST_F(ExamScreensTest, EntryAndQuestionRoutesShowTheirVariantAtBothWidths)
 TEST_F(ExamScreensTest, TheNarrowEndDialogSaysWhetherTheScoreHasArrived)
 {
     hooks->reportFails = true;
-    show("/home/examQuestionRoute", 600);
-    QQuickItem *page = find(QStringLiteral("examQuestionMobile"));
-    ASSERT_NE(page, nullptr);
-    auto *session = page->findChild<NarrowExamSession *>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(exam::testing::waitUntil([&] { return session->drawn(); }));
-    session->submitExam();
-
-    QQuickItem *status = find(QStringLiteral("reportStatus"));
+    QQuickItem *status = submittedNarrowExam();
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->property("text").toString().contains(QStringLiteral("هنوز به سرور نرسیده")))
         << status->property("text").toString().toStdString();
@@ -208,14 +213,7 @@ TEST_F(ExamScreensTest, TheNarrowEndDialogSaysWhetherTheScoreHasArrived)
 TEST_F(ExamScreensTest, TheNarrowEndDialogSaysWhenTheServiceRefusedTheScore)
 {
     hooks->reportFails = true;
-    show("/home/examQuestionRoute", 600);
-    QQuickItem *page = find(QStringLiteral("examQuestionMobile"));
-    ASSERT_NE(page, nullptr);
-    auto *session = page->findChild<NarrowExamSession *>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(exam::testing::waitUntil([&] { return session->drawn(); }));
-    session->submitExam();
-    QQuickItem *status = find(QStringLiteral("reportStatus"));
+    QQuickItem *status = submittedNarrowExam();
     ASSERT_NE(status, nullptr);
 
     hooks->lastOnAttempt(ExamSessionHooks::ReportOutcome::Refused);

@@ -371,13 +371,25 @@ TEST(ThemeQml, ControlsTakeTheStyleWithTheThemesShapes)
     EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
 }
 
+// While it lives, the windows a test makes draw with Qt Quick's software
+// back end, as the client does on a machine without a usable GPU.
+class SoftwareScene
+{
+public:
+    SoftwareScene() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+    ~SoftwareScene() { QQuickWindow::setGraphicsApi(previous); }
+    SoftwareScene(const SoftwareScene &) = delete;
+    SoftwareScene &operator=(const SoftwareScene &) = delete;
+
+private:
+    const QSGRendererInterface::GraphicsApi previous = QQuickWindow::graphicsApi();
+};
+
 // Qt Quick's software back end draws no shader effects: every control's fill
 // must still be drawn there, with only its shadow missing.
 TEST(ThemeQml, BackgroundsAreDrawnWithoutShaderEffects)
 {
-    const QSGRendererInterface::GraphicsApi previous = QQuickWindow::graphicsApi();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    const auto restore = qScopeGuard([&] { QQuickWindow::setGraphicsApi(previous); });
+    const SoftwareScene software;
     const InlineQml qml(R"(
         import QtQuick
         import QtQuick.Controls
@@ -434,9 +446,7 @@ TEST(ThemeQml, BackgroundsAreDrawnWithoutShaderEffects)
 // corner: a grey disc there, left behind after the press.
 TEST(ThemeQml, APressIsDrawnInsideTheControlInSoftware)
 {
-    const QSGRendererInterface::GraphicsApi previous = QQuickWindow::graphicsApi();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    const auto restore = qScopeGuard([&] { QQuickWindow::setGraphicsApi(previous); });
+    const SoftwareScene software;
     const InlineQml qml(R"(
         import QtQuick
         import QtQuick.Controls
