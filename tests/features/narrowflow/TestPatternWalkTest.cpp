@@ -48,12 +48,14 @@ TEST_F(NarrowFlowTestPatternTest, TheTestPatternCameraCarriesTheWalkToTheQuestio
     ASSERT_NE(find(u"examQuestionMobile"_s), nullptr);
     // The questions are drawn half a second after the page opens.
     QQuickItem *progress = find(u"progressText"_s);
+    const QString none = u"/ "_s + Translator::instance().number(0);
     ASSERT_TRUE(waitUntil([&] {
-        if (!progress->property("text").toString().endsWith(u"/ 0"_s))
+        if (!progress->property("text").toString().endsWith(none))
             return true;
         advance(1000);
         return false;
-    }));
+    })) << "no question is drawn";
+    EXPECT_TRUE(progress->property("text").toString().startsWith(Translator::instance().number(1) + u" / "_s));
     showing(u"7-questions"_s);
 
     EXPECT_EQ(routes, (QStringList{u"home"_s, u"/commitmentRoute"_s, u"/permissionRoute"_s, u"/appAnalyzerRoute"_s,
