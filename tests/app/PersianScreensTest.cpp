@@ -140,8 +140,8 @@ TEST_F(PersianScreensTest, EveryRouteAtBothWidthsShowsNoEnglishSentence)
 // Numbers in the Persian interface are written in Persian digits, at both
 // widths, except where a text's digits are fixed: the wide catalogue card's
 // dates and its viewer count, the console tile's times, the room scan's
-// instruction, the process ids of the English task screens, and the pairing
-// QR code's data (a token, not a number).
+// instruction, the process ids of the English task screens, the pairing
+// QR code's data (a token, not a number) and model files' names.
 TEST_F(PersianScreensTest, EveryRouteAtBothWidthsWritesNumbersInPersianDigits)
 {
     const QList<QRegularExpression> fixed{
@@ -151,6 +151,8 @@ TEST_F(PersianScreensTest, EveryRouteAtBothWidthsWritesNumbersInPersianDigits)
         QRegularExpression(u"^دوربین را به آرامی به چپ حرکت دهید. و در مدت 15 ثانیه"_s),
         QRegularExpression(u"^PID: \\d+$"_s),
         QRegularExpression(u"^[\\w-]+\\.[\\w-]+\\.[\\w-]+$"_s),
+        // A model file's name, as the service lists it.
+        QRegularExpression(u"^[\\w.-]+\\.onnx$"_s),
     };
     start();
     for (const QSize size : kSizes) {

@@ -11,7 +11,6 @@
 #include "shared/devices/demo/DeviceStandIn.h"
 
 #include <QDir>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -37,16 +36,15 @@ protected:
     void installRoomScan() override {}
     void installFaceScanner() override {}
 
-    // What the window shows once it has drawn the present, into
-    // <EXAM_WALK_SHOTS>/<name>.png.
+    // What the window shows, into <EXAM_WALK_SHOTS>/<name>.png. Grabbing
+    // draws the scene as it is now; waiting for the window's own next frame
+    // instead could wait for ever where the platform shows it no more (a
+    // busy Wine session).
     void showing(const QString &name) override
     {
         const QString folder = qEnvironmentVariable("EXAM_WALK_SHOTS");
         if (folder.isEmpty())
             return;
-        QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
-        window->requestUpdate();
-        EXPECT_TRUE(waitUntil([&] { return !drawn.isEmpty(); })) << name.toStdString();
         QDir().mkpath(folder);
         EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png"))))
             << name.toStdString();

@@ -208,7 +208,7 @@ TEST_F(UserRepositoryTest, TheProfileIsRetriedUntilTheServiceAnswers)
     // Each failed answer starts the two-second wait; virtual time runs it out.
     ASSERT_TRUE(waitUntil([&] {
         if (env->clock->activeIntervals().contains(ProfileProvider::retryDelayMs))
-            env->clock->advance(ProfileProvider::retryDelayMs);
+            env->advance(ProfileProvider::retryDelayMs);
         return !profile.loading();
     }));
     EXPECT_EQ(profile.attempts(), 4);
