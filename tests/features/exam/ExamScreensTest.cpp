@@ -15,6 +15,7 @@
 #include "features/exam/domain/ExamSessionHooks.h"
 #include "features/exam/domain/ExamUserSource.h"
 #include "features/exam/domain/NarrowExamSession.h"
+#include "features/exam/domain/QuestionPager.h"
 #include "features/verify/VerifyProviders.h"
 #include "features/verify/domain/ExamShellSession.h"
 #include "util/fonts/FontLoader.h"
@@ -244,6 +245,134 @@ TEST_F(ExamScreensTest, WidePageScoresItsFourQuestions)
     QQuickItem *text = find("resultText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->property("text").toString(), QStringLiteral("شما ۳ از ۴ سوال را درست پاسخ دادید!\nنمره: ۷۵٪"));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// The questions walked with the keyboard alone: Tab reaches the options as
+// one stop, where the arrows move and choose (wrapping, left and right after
+// the reading direction) and Space chooses; Tab goes on to the buttons, which
+// Space and Enter press; a button pressed from the keyboard hands the focus
+// to the new question's options. Where the keyboard put the focus, the ring
+// shows it. The options are made again for each question while the group
+// holds the focus, and the page then goes: nothing is left to crash on.
+TEST_F(ExamScreensTest, TheQuestionsAreAnsweredWithTheKeyboardAloneAtBothWidths)
+{
+    struct Case
+    {
+        int width;
+        const char *page;
+    };
+    for (const Case c : {Case{1280, "examQuestionDesktop"}, Case{600, "examQuestionMobile"}}) {
+        SCOPED_TRACE(c.width);
+        show("/home/examQuestionRoute", c.width);
+        QQuickItem *page = find(QString::fromLatin1(c.page));
+        ASSERT_NE(page, nullptr);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto *session = page->findChild<QuestionPager *>();
+        ASSERT_NE(session, nullptr);
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return session->count() > 0; }));
+        const auto focused = [&] {
+            QQuickItem *item = window->activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(window, k, modifiers);
+        };
+        // The option with the ring, -1 for none.
+        const auto ringed = [&] {
+            for (int i = 0; i < 4; ++i) {
+                QQuickItem *tile = findVisible(page, QStringLiteral("option%1").arg(i));
+                if (tile && !exam::testing::shownItems(tile, QStringLiteral("focusRing")).isEmpty())
+                    return i;
+            }
+            return -1;
+        };
+
+        // Tab, from wherever the page starts, reaches the options.
+        for (int presses = 0; presses < 12 && focused() != QStringLiteral("options"); ++presses)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("options"));
+        EXPECT_EQ(session->selected(), -1);
+        EXPECT_EQ(ringed(), 0);
+        const bool mirrored = window->activeFocusItem()->property("mirrored").toBool();
+        struct Move
+        {
+            Qt::Key key;
+            int chosen;
+        };
+        const Move moves[] = {{Qt::Key_Space, 0},
+                              {Qt::Key_Down, 1},
+                              {Qt::Key_Up, 0},
+                              {Qt::Key_Up, 3},
+                              {mirrored ? Qt::Key_Left : Qt::Key_Right, 0},
+                              {mirrored ? Qt::Key_Right : Qt::Key_Left, 3}};
+        for (const Move &move : moves) {
+            key(move.key);
+            EXPECT_EQ(session->selected(), move.chosen) << move.key;
+            EXPECT_EQ(ringed(), move.chosen) << move.key;
+        }
+        EXPECT_EQ(focused(), QStringLiteral("options"));
+
+        // Tab leaves the group for "next" (no "previous" on the first
+        // question); Shift+Tab comes back to it.
+        key(Qt::Key_Tab);
+        EXPECT_EQ(focused(), QStringLiteral("nextButton"));
+        EXPECT_FALSE(exam::testing::shownItems(window->activeFocusItem(), QStringLiteral("focusRing")).isEmpty());
+        EXPECT_EQ(ringed(), -1);
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), QStringLiteral("options"));
+
+        // Space on "next": the second question's options have the focus.
+        key(Qt::Key_Tab);
+        key(Qt::Key_Space);
+        ASSERT_EQ(session->position(), 1);
+        EXPECT_EQ(focused(), QStringLiteral("options"));
+        EXPECT_EQ(ringed(), 0);
+        key(Qt::Key_Space);
+        EXPECT_EQ(session->selected(), 0);
+
+        // "previous" then "next" in reading order; Enter presses either.
+        key(Qt::Key_Tab);
+        EXPECT_EQ(focused(), QStringLiteral("previousButton"));
+        key(Qt::Key_Return);
+        ASSERT_EQ(session->position(), 0);
+        EXPECT_EQ(focused(), QStringLiteral("options"));
+        EXPECT_EQ(session->selected(), 3);
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);
+        ASSERT_EQ(session->position(), 1);
+
+        // Down and Enter through the rest, to the last question's submit.
+        while (!session->isLast()) {
+            const int position = session->position();
+            ASSERT_EQ(focused(), QStringLiteral("options")) << position;
+            key(Qt::Key_Down);
+            key(Qt::Key_Tab);
+            key(Qt::Key_Tab);
+            ASSERT_EQ(focused(), QStringLiteral("nextButton")) << position;
+            key(Qt::Key_Enter, Qt::KeypadModifier);
+            ASSERT_EQ(session->position(), position + 1);
+        }
+        key(Qt::Key_Down);
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("submitButton"));
+        key(Qt::Key_Space);
+        // The end dialog: Tab reaches its button, Enter confirms it.
+        ASSERT_NE(find(QStringLiteral("confirmButton")), nullptr);
+        for (int presses = 0; presses < 4 && focused() != QStringLiteral("confirmButton"); ++presses)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("confirmButton"));
+        key(Qt::Key_Return);
+        if (c.width > 700)
+            EXPECT_TRUE(exam::testing::waitUntil([&] { return !findVisible(window->contentItem(), c.page); }));
+        else
+            EXPECT_TRUE(exam::testing::waitUntil([&] {
+                return hooks->calls == QStringList({"report", "safeExit", "next"});
+            })) << hooks->calls.join(u',').toStdString();
+    }
+    EXPECT_TRUE(exam::testing::drainEvents());
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 
