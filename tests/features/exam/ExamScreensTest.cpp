@@ -445,7 +445,9 @@ TEST_F(ExamScreensTest, NarrowDetailsCandidateCardFoldsAndUnfolds)
     const qreal folded = card->height();
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(int(headerRect.center().x()), int(headerRect.center().y())));
     EXPECT_TRUE(exam::testing::waitUntil([&] { return exam::testing::shown(details) && details->height() >= 100; }));
-    EXPECT_GE(card->height(), folded + 100);
+    // The card follows its content once its layout has run again.
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return card->height() >= folded + 100; }))
+        << card->height() << " folded " << folded;
     EXPECT_TRUE(inWindow(card).contains(inWindow(details)));
 }
 
