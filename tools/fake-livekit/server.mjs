@@ -12,6 +12,7 @@
 //   POST /control/drop      {room, identity}   (closes the signal socket abruptly)
 //   POST /control/refresh   {room, identity}   (sends a fresh token)
 //   POST /control/silence   {room, identity}   (stops answering that participant's pings)
+//   POST /control/no-red    {room}   (that room's publishers get no redundant audio: as a server without RED)
 //   POST /control/down      {}   (goes away as a crashed server would: every signal socket cut, every room
 //                                 forgotten without telling anyone, /rtc unanswered until /control/up)
 //   POST /control/up        {}   (back, empty: what waited on /rtc meanwhile is served)
@@ -33,7 +34,7 @@ import {
   ClientConfiguration, ParticipantPermission, TrackUnpublishedResponse, MuteTrackRequest, VideoQuality,
 } from '@livekit/protocol';
 import {
-  RTCPeerConnection, MediaStreamTrack, MediaStream, useVP8, useOPUS, useSdesMid, useSdesRTPStreamId, useRepairedRtpStreamId,
+  RTCPeerConnection, RTCRtpCodecParameters, MediaStreamTrack, MediaStream, useVP8, useOPUS, useSdesMid, useSdesRTPStreamId, useRepairedRtpStreamId,
 } from 'werift';
 
 
@@ -127,12 +128,16 @@ function holdEarlyDtls(dtlsTransport) {
 
 // The publisher's connection takes simulcast: its layers are told apart by
 // the RTP stream id (rid) header extension.
-function newPeer({ simulcast = false } = {}) {
+function newPeer({ simulcast = false, red = false } = {}) {
+  const audio = [useOPUS()];
+  // Like a LiveKit server, the publisher's connection takes redundant audio
+  // (RED over Opus) when offered; werift unwraps it into the Opus it forwards.
+  if (red) audio.unshift(new RTCRtpCodecParameters({ mimeType: 'audio/red', clockRate: 48000, channels: 2, parameters: '111/111' }));
   const config = {
     iceServers: [],
     bundlePolicy: 'max-bundle',
     iceUseIpv6: false,
-    codecs: { audio: [useOPUS()], video: [useVP8()] },
+    codecs: { audio, video: [useVP8()] },
   };
   if (simulcast) config.headerExtensions = { video: [useSdesMid(), useSdesRTPStreamId(), useRepairedRtpStreamId()] };
   if (rtcIp) config.iceInterfaceAddresses = { udp4: rtcIp };
@@ -214,7 +219,29 @@ async function handlePublisherOffer(room, p, sd) {
   const answer = await p.pub.createAnswer();
   await p.pub.setLocalDescription(answer);
   send(p, { case: 'answer', value: new SessionDescription({ type: 'answer', sdp: p.pub.localDescription.sdp, id: sd.id }) });
-  log('publisher_answer', { identity: p.identity });
+  log('publisher_answer', { identity: p.identity, media: offeredMedia(p.pub.localDescription.sdp).map((m) => ({ ...m, track: ids.get(m.mid) })) });
+}
+
+// The codecs a track's packets arrive in, each the first time it is seen:
+// werift hands on redundant audio (RED) already unwrapped into Opus.
+function logWireCodecs(p, t, receiver) {
+  if (receiver.wireCodecs) return;
+  receiver.wireCodecs = new Set();
+  const handle = receiver.handleRTP.bind(receiver);
+  receiver.handleRTP = (packet, ...rest) => {
+    const codec = receiver.codecs[packet.header.payloadType]?.mimeType;
+    if (codec && !receiver.wireCodecs.has(codec)) {
+      receiver.wireCodecs.add(codec);
+      log('wire_codec', { identity: p.identity, track: t.info.sid, codec, pt: packet.header.payloadType });
+    }
+    // A RED packet whose first block header has its F bit set repeats an
+    // earlier frame before the current one.
+    if (codec === 'audio/red' && !receiver.redundancySeen && packet.payload.length > 0 && (packet.payload[0] & 0x80)) {
+      receiver.redundancySeen = true;
+      log('red_redundancy', { identity: p.identity, track: t.info.sid });
+    }
+    return handle(packet, ...rest);
+  };
 }
 
 // Simulcast layers by rid, lowest first; a track without layers has no rid.
@@ -233,6 +260,7 @@ function onPublishedTrack(room, p, track, transceiver) {
   const switching = Boolean(t.remote);
   t.remote = track;
   t.receiver = transceiver.receiver;
+  logWireCodecs(p, t, transceiver.receiver);
   log('track_received', { identity: p.identity, track: t.info.sid, kind: track.kind, ssrc: track.ssrc, rid: track.rid, codec: track.codec?.mimeType });
   if (switching) requestKeyframe(t);
   track.onReceiveRtp.subscribe((rtp) => {
@@ -417,6 +445,10 @@ function joinResponse(room, p, subscriberPrimary) {
   });
 }
 
+// Rooms whose server, as one configured without it, refuses redundant audio
+// (/control/no-red, before anyone joins).
+const roomsWithoutRed = new Set();
+
 async function onConnection(ws, claims, query) {
   const roomName = claims.video?.room;
   const room = roomFor(roomName);
@@ -434,7 +466,7 @@ async function onConnection(ws, claims, query) {
   const p = {
     sid: newSid('PA'), identity, name: claims.name || '', metadata: claims.metadata || '', joinedAt: Date.now(),
     state: ParticipantInfo_State.ACTIVE, version: 0, ws, tracks: new Map(), forwardedFrom: new Map(),
-    pub: newPeer({ simulcast: true }), sub: newPeer(),
+    pub: newPeer({ simulcast: true, red: !roomsWithoutRed.has(room.name) }), sub: newPeer(),
   };
   room.participants.set(p.sid, p);
   trickleOut(p, p.pub, SignalTarget.PUBLISHER);
@@ -607,6 +639,9 @@ async function control(req, res, url) {
       log('refresh_sent', { identity: p.identity });
       return reply(200, {});
     }
+    case '/control/no-red':
+      roomsWithoutRed.add(body.room);
+      return reply(200, {});
     case '/control/down':
       goDown();
       return reply(200, {});

@@ -98,6 +98,56 @@ QString rtpCaps(Kind kind, unsigned ssrc)
                      .arg(ssrc);
 }
 
+constexpr guint redPayloadType = 63;
+
+// Redundant audio as browsers offer it for Opus (RFC 2198), named before
+// plain Opus so that a server that takes it receives it and one that does not
+// answers Opus alone. webrtcbin cannot offer it itself: it keeps only the
+// codecs its input's caps match, and the input is Opus.
+void offerRedundantAudio(GstSDPMessage *sdp)
+{
+    for (guint i = 0; i < gst_sdp_message_medias_len(sdp); ++i) {
+        auto *media = const_cast<GstSDPMedia *>(gst_sdp_message_get_media(sdp, i));
+        if (g_strcmp0(gst_sdp_media_get_media(media), "audio") != 0)
+            continue;
+        const QByteArray pt = QByteArray::number(redPayloadType);
+        bool opus = false;
+        bool red = false;
+        for (guint f = 0; f < gst_sdp_media_formats_len(media); ++f) {
+            opus = opus || g_strcmp0(gst_sdp_media_get_format(media, f), "111") == 0;
+            red = red || pt == gst_sdp_media_get_format(media, f);
+        }
+        if (!opus || red)
+            continue;
+        gst_sdp_media_insert_format(media, 0, pt.constData());
+        gst_sdp_media_add_attribute(media, "rtpmap", pt + " red/48000/2");
+        gst_sdp_media_add_attribute(media, "fmtp", pt + " 111/111");
+    }
+}
+
+// webrtcbin wraps the audio in RED by itself once the answer takes it, but
+// repeats no earlier frame in a packet; browsers repeat one. It gives every
+// other track a RED encoder too, one that passes packets through, and those
+// must stay as they are.
+void repeatOneFrameIfRed(GObject *encoder)
+{
+    guint pt = 0;
+    g_object_get(encoder, "pt", &pt, nullptr);
+    if (pt == redPayloadType)
+        g_object_set(encoder, "distance", 1u, nullptr);
+}
+
+void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, void *)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "rtpredenc") != 0)
+        return;
+    repeatOneFrameIfRed(G_OBJECT(element));
+    g_signal_connect(element, "notify::pt",
+                     G_CALLBACK(+[](GObject *encoder, GParamSpec *, void *) { repeatOneFrameIfRed(encoder); }),
+                     nullptr);
+}
+
 } // namespace
 
 LivePeerTransport::LivePeerTransport(Role role, LiveRoomOptions options, const QList<QString> &iceServers,
@@ -122,6 +172,7 @@ LivePeerTransport::LivePeerTransport(Role role, LiveRoomOptions options, const Q
         }
     }
     gst_bin_add(GST_BIN(_pipeline), _webrtc);
+    g_signal_connect(_pipeline, "deep-element-added", G_CALLBACK(onDeepElementAdded), nullptr);
     // Nothing polls the bus: handle messages as they are posted and drop them,
     // so that they neither pile up nor keep removed elements alive.
     GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(_pipeline));
@@ -397,6 +448,8 @@ void LivePeerTransport::onAnswerCreated(GstPromise *promise, void *data)
 void LivePeerTransport::setLocal(const QString &type, void *description)
 {
     auto *desc = static_cast<GstWebRTCSessionDescription *>(description);
+    if (type == u"offer" && _options.audioRed)
+        offerRedundantAudio(desc->sdp);
     g_signal_emit_by_name(_webrtc, "set-local-description", desc, nullptr);
     _localMids = midsOf(desc->sdp);
     gchar *text = gst_sdp_message_as_text(desc->sdp);

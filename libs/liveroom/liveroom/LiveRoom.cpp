@@ -574,6 +574,7 @@ bool LiveRoom::setSourceEnabled(Source source, bool enabled)
         add->set_height(size.height());
     } else {
         add->set_disable_dtx(!_options.audioDtx);
+        add->set_disable_red(!_options.audioRed);
     }
     _signal->send(request);
     emit _local->enabledChanged();

@@ -156,6 +156,9 @@ TEST(LiveRoomInteropTest, OfficialClientRendersOurCamera)
         camera |= s.toObject().value(u"source").toString() == u"camera"
                   && s.toObject().value(u"identity").toString() == u"examinee";
     EXPECT_TRUE(camera);
+    // Our microphone is heard: the official client decoded samples of it.
+    EXPECT_GT(frames.value(u"audio").toObject().value(u"samples").toDouble(), 0)
+        << QJsonDocument(frames.value(u"audio").toObject()).toJson(QJsonDocument::Compact).toStdString();
 }
 
 TEST(LiveRoomInteropTest, OurClientRendersTheOfficialClientsCamera)

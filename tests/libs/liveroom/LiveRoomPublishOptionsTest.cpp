@@ -24,11 +24,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 #ifdef EXAM_LIVEROOM_SDK
-// The room over LiveKit's SDK core publishes as its options say.
-constexpr bool FollowsPublishOptions = true;
+// The room over LiveKit's SDK core publishes as its options say. Its engine
+// sends the answer's first codec, and the fake server answers Opus first,
+// so what arrives does not tell whether RED would be used.
+constexpr bool FollowsSimulcast = true;
+constexpr bool SendsRedOnceAnswered = false;
 #else
-// The GStreamer room sends one layer and plain Opus whatever the options.
-constexpr bool FollowsPublishOptions = false;
+// The GStreamer room sends one layer whatever the options, and RED whenever
+// the answer takes it.
+constexpr bool FollowsSimulcast = false;
+constexpr bool SendsRedOnceAnswered = true;
 #endif
 
 struct PublishCase
@@ -36,6 +41,7 @@ struct PublishCase
     const char *name;
     bool simulcast;
     bool red;
+    bool serverTakesRed = true;
 };
 
 void PrintTo(const PublishCase &c, std::ostream *os)
@@ -47,6 +53,8 @@ void PrintTo(const PublishCase &c, std::ostream *os)
 const PublishCase Cases[] = {
     {"OneLayerAndRedundantAudio", LiveRoomOptions{}.simulcast, LiveRoomOptions{}.audioRed},
     {"SimulcastAndPlainAudio", true, false},
+    // A server that refuses RED gets plain Opus all the same.
+    {"RedundantAudioToAServerWithoutIt", LiveRoomOptions{}.simulcast, true, false},
 };
 
 QJsonObject withType(const QJsonArray &events, const QString &type)
@@ -77,6 +85,16 @@ QStringList strings(const QJsonValue &array)
     return out;
 }
 
+// The codecs (lower case) the server saw the track's packets arrive in.
+QStringList wireCodecs(FakeLiveKit &fake, const QString &identity, const QString &trackSid)
+{
+    QStringList out;
+    for (const auto &event : fake.events(u"wire_codec"_s, identity))
+        if (event.toObject().value(u"track").toString() == trackSid)
+            out << event.toObject().value(u"codec").toString().toLower();
+    return out;
+}
+
 class LiveRoomPublishOptionsTest : public ::testing::TestWithParam<PublishCase>
 {
 protected:
@@ -96,6 +114,8 @@ TEST_P(LiveRoomPublishOptionsTest, TheServerSeesTheLayersAndAudioCodecsTheOption
     room.setMediaSources(std::make_shared<LiveTestMediaSources>());
     const QString name = u"publish-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
     const QString identity = u"examinee-"_s + name;
+    if (!c.serverTakesRed)
+        ASSERT_EQ(fake.post(u"/control/no-red"_s, {{u"room"_s, name}}), 200);
     QSignalSpy connected(&room, &LiveRoom::connected);
     QSignalSpy published(&room, &LiveRoom::localTrackPublished);
     room.connectToRoom(fake.roomUrl(), fake.token(name, identity));
@@ -119,7 +139,7 @@ TEST_P(LiveRoomPublishOptionsTest, TheServerSeesTheLayersAndAudioCodecsTheOption
 
     const QStringList layers = strings(video.value(u"layers"));
     const QStringList rids = strings(videoOffer.value(u"rids"));
-    if (FollowsPublishOptions && c.simulcast) {
+    if (FollowsSimulcast && c.simulcast) {
         EXPECT_GE(layers.size(), 2) << layers.join(u' ').toStdString();
         EXPECT_GE(rids.size(), 2) << rids.join(u' ').toStdString();
     } else {
@@ -132,8 +152,21 @@ TEST_P(LiveRoomPublishOptionsTest, TheServerSeesTheLayersAndAudioCodecsTheOption
     const QStringList codecs = strings(audioOffer.value(u"codecs"));
     const bool redOffered = codecs.contains(u"red/48000/2"_s, Qt::CaseInsensitive);
     EXPECT_TRUE(codecs.contains(u"opus/48000/2"_s, Qt::CaseInsensitive)) << codecs.join(u' ').toStdString();
-    EXPECT_EQ(redOffered && !audio.value(u"disableRed").toBool(), FollowsPublishOptions && c.red)
+    EXPECT_EQ(redOffered && !audio.value(u"disableRed").toBool(), c.red)
         << codecs.join(u' ').toStdString() << (audio.value(u"disableRed").toBool() ? ", RED refused" : "");
+    // What arrives is RED where the server took it, Opus where it did not.
+    const QString arriving = c.red && c.serverTakesRed ? u"audio/red"_s : u"audio/opus"_s;
+    QString audioSid;
+    ASSERT_TRUE(exam::testing::waitUntil([&] {
+        audioSid = fake.track(name, identity, u"MICROPHONE"_s).value(u"sid").toString();
+        return !audioSid.isEmpty();
+    }));
+    EXPECT_TRUE(exam::testing::waitUntil([&] { return !wireCodecs(fake, identity, audioSid).isEmpty(); }));
+    if (SendsRedOnceAnswered || arriving == u"audio/opus")
+        EXPECT_EQ(wireCodecs(fake, identity, audioSid), QStringList{arriving});
+    // RED that repeats no earlier frame would only cost bytes.
+    if (SendsRedOnceAnswered && arriving == u"audio/red")
+        EXPECT_TRUE(exam::testing::waitUntil([&] { return !fake.events(u"red_redundancy"_s, identity).isEmpty(); }));
     room.disconnectFromRoom();
 }
 

@@ -122,7 +122,13 @@ async function main() {
       const { page, joined } = await openClient(ctx, pageBase, args.room, args.identity);
       say({ event: 'joined', ...joined });
       await waitFor(page, (n) => window.state.frames >= n, frames, Number(args.timeout || 30) * 1000);
-      say({ event: 'frames', count: await page.evaluate(() => window.state.frames), subscribed: await page.evaluate(() => window.state.subscribed) });
+      // Audio is heard too, if any comes within a few seconds.
+      let audio = await page.evaluate(() => window.lkAudioReceived());
+      for (let i = 0; i < 50 && audio.samples === 0; i++) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        audio = await page.evaluate(() => window.lkAudioReceived());
+      }
+      say({ event: 'frames', count: await page.evaluate(() => window.state.frames), subscribed: await page.evaluate(() => window.state.subscribed), audio });
       if (args['follow-mute']) {
         // Run in the page: a camera event of the kind given.
         const seen = (prefix) => window.state.events.some((e) => e.startsWith(prefix) && e.endsWith(':camera'));
