@@ -99,8 +99,9 @@ TEST_F(ConsoleRoomTest, AViewDestroyedInACallLeavesTheRoomAndHearsNothingAsItGoe
         {"joining", [](const ExamRoom &view) { return view.loading(); }},
         {"showing the camera", [](const ExamRoom &view) { return view.hasVideo(); }},
     };
-    for (const auto &[moment, reached] : moments) {
-        SCOPED_TRACE(moment);
+    for (const auto &entry : moments) {
+        SCOPED_TRACE(entry.moment);
+        const auto reached = entry.reached;
         QVideoSink sink;
         auto view = std::make_unique<ExamRoom>();
         view->setVideoSink(&sink);

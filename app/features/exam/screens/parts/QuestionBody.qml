@@ -71,7 +71,11 @@ ColumnLayout {
         Keys.onRightPressed: options.choose(options.current + (options.mirrored ? -1 : 1))
         Keys.onSpacePressed: options.choose(options.current)
 
-        contentItem: ColumnLayout {
+        // Given by id rather than declared in place: the tiles' ids would
+        // make the deferred content item's assignment immediate.
+        contentItem: tiles
+        ColumnLayout {
+            id: tiles
             spacing: body.spacing
             Repeater {
                 model: body.session ? body.session.options : []
