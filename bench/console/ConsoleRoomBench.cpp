@@ -17,6 +17,7 @@
 //   video_size                 the stream's picture size as received
 #include "Application.h"
 #include "ProcessCpu.h"
+#include "RunHome.h"
 #include "SceneBackend.h"
 #include "SceneItems.h"
 #include "SignedInClient.h"
@@ -156,9 +157,7 @@ int main(int argc, char *argv[])
     QLoggingCategory::setFilterRules(u"exam.info=false\nexam.warning=false\nexam.socketio.warning=false"_s);
     // Settings and caches of this run stay out of the user's.
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
+    exam::bench::keepOutOfUsersHome(home);
 
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;

@@ -19,6 +19,7 @@
 #include "Application.h"
 #include "LocalExamService.h"
 #include "ProcessMemory.h"
+#include "RunHome.h"
 #include "SceneBackend.h"
 #include "SceneItems.h"
 #include "SignedInClient.h"
@@ -103,9 +104,7 @@ int main(int argc, char *argv[])
         qputenv("QSG_RENDER_LOOP", "basic");
     // Settings, caches and evidence videos of this run stay out of the user's.
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
+    exam::bench::keepOutOfUsersHome(home);
 
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;

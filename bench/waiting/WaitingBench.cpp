@@ -13,6 +13,7 @@
 // holds them; --fps 0 lets the window draw as fast as it can.
 #include "Application.h"
 #include "ProcessCpu.h"
+#include "RunHome.h"
 #include "SceneBackend.h"
 #include "SignedInClient.h"
 #include "SwapPacer.h"
@@ -111,9 +112,7 @@ int main(int argc, char *argv[])
     QLoggingCategory::setFilterRules(u"exam.info=false"_s);
     // Settings and caches of this run stay out of the user's.
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
+    exam::bench::keepOutOfUsersHome(home);
 
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
