@@ -6,6 +6,7 @@
 #include "core/helpers/ProgramFolder.h"
 #include "core/localization/Translator.h"
 #include "core/storage/TokenStore.h"
+#include "features/exam/domain/ExamProvider.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,19 @@ bool storeSignIn(ExamService &service, TokenStore &tokens, const QString &identi
     const QString refresh = issued.value(QLatin1String("refreshToken")).toString();
     return !access.isEmpty() && storeToken(tokens, TokenStore::accessTokenKey, access)
            && storeToken(tokens, TokenStore::refreshTokenKey, refresh);
+}
+
+bool selectListedExam(ExamProvider &exams, qint64 examId)
+{
+    // Shared with the callback, which may come after a failed wait.
+    auto loaded = std::make_shared<bool>(false);
+    exams.getExams([loaded](const auto &) { *loaded = true; });
+    if (!waitUntil([&loaded] { return *loaded; }))
+        return false;
+    for (const ExamModel &exam : exams.state().exams.value_or(QList<ExamModel>()))
+        if (exam.id == examId)
+            exams.selectExam(exam);
+    return exams.state().selectedExam && exams.state().selectedExam->id == examId;
 }
 
 QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, QSize size)

@@ -16,8 +16,9 @@ class QQuickWindow;
 class QSize;
 
 namespace exam {
+class ExamProvider;
 class TokenStore;
-}
+} // namespace exam
 
 namespace exam::testing {
 
@@ -34,6 +35,10 @@ class ExamService;
 // Signs `identifier` in: the access and refresh tokens the service issues
 // for it go to `tokens`. False when the service issued none or a write failed.
 bool storeSignIn(ExamService &service, TokenStore &tokens, const QString &identifier);
+
+// Loads the exam list from the service and selects the exam `examId`; false
+// when the list did not come or does not hold it.
+bool selectListedExam(ExamProvider &exams, qint64 examId);
 
 // Loads the application's main window into `engine` and gives it `size`;
 // null when the window did not load or did not take the size.

@@ -55,14 +55,7 @@ protected:
         window = loadMainWindow(*engine, QSize(1280, 800));
         ASSERT_NE(window, nullptr);
 
-        ExamProvider *exams = env->container.read(examProviderProvider);
-        bool loaded = false;
-        exams->getExams([&loaded](const auto &) { loaded = true; });
-        ASSERT_TRUE(waitUntil([&] { return loaded; }));
-        for (const ExamModel &exam : exams->state().exams.value_or(QList<ExamModel>()))
-            if (exam.id == 101)
-                exams->selectExam(exam);
-        ASSERT_EQ(exams->state().selectedExam->id, 101);
+        ASSERT_TRUE(selectListedExam(*env->container.read(examProviderProvider), 101));
         env->container.read(routerProvider)->go(u"/home/examDetailRoute"_s);
         ASSERT_TRUE(waitUntil([&] { return item(u"onlineExamDetailAdminPage"_s) != nullptr; }));
     }
