@@ -148,6 +148,29 @@ void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, void *)
                      nullptr);
 }
 
+// The path into webrtcbin stalls now and then: its inputs hold every buffer
+// until the transport is up, and a renegotiation or a starved machine holds
+// them too. A capture source's streaming thread that waited on that path
+// would hold its stream lock meanwhile, and stopping the source (the camera
+// or microphone switched off, the room left) would wait for it for good.
+// Buffers cannot hold a source up, since the encoder's inlet queue drops
+// rather than waits; a serialized query would, as it waits in the queue
+// until everything before it has gone on. The one a source sends is the
+// allocation query, which asks for nothing a source needs: it is answered
+// at the encoder's input.
+void answerSerializedQueries(GstElement *encoder)
+{
+    GstPad *input = gst_element_get_static_pad(encoder, "sink");
+    gst_pad_add_probe(
+        input, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM,
+        [](GstPad *, GstPadProbeInfo *info, gpointer) {
+            return GST_QUERY_IS_SERIALIZED(GST_PAD_PROBE_INFO_QUERY(info)) ? GST_PAD_PROBE_HANDLED
+                                                                            : GST_PAD_PROBE_OK;
+        },
+        nullptr, nullptr);
+    gst_object_unref(input);
+}
+
 } // namespace
 
 LivePeerTransport::LivePeerTransport(Role role, LiveRoomOptions options, const QList<QString> &iceServers,
@@ -247,6 +270,9 @@ QString LivePeerTransport::addSendTrack(Kind kind, LiveTrackPublication::Source 
     return cid;
 }
 
+// Each encoder begins with a queue that drops its oldest buffers rather than
+// wait for room: a capture source's streaming thread must never wait on
+// what lies downstream (see answerSerializedQueries).
 GstElement *LivePeerTransport::buildEncoder(const SendTrack &track) const
 {
     const bool screen = track.source == LiveTrackPublication::Source::ScreenShare;
@@ -277,7 +303,8 @@ GstElement *LivePeerTransport::buildEncoder(const SendTrack &track) const
                        _options.highPassFilter ? QStringLiteral("true") : QStringLiteral("false"))
             : QString();
     return parseBin(
-        QStringLiteral("queue ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! %5opusenc "
+        QStringLiteral("queue leaky=downstream ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! "
+                       "%5opusenc "
                        "bitrate=%1 dtx=%2 frame-size=20 ! rtpopuspay pt=111 ssrc=%3 dtx=%2 ! capsfilter caps=\"%4\"")
             .arg(_options.audioBitrate)
             .arg(_options.audioDtx ? "true" : "false")
@@ -354,6 +381,7 @@ bool LivePeerTransport::attachSource(const QString &cid, GstElement *source)
             gst_object_unref(gst_object_ref_sink(source));
             return false;
         }
+        answerSerializedQueries(it->encoder);
         gst_bin_add(GST_BIN(_pipeline), it->encoder);
         GstPad *encoderSrc = gst_element_get_static_pad(it->encoder, "src");
         const bool linked = gst_pad_link(encoderSrc, it->pad) == GST_PAD_LINK_OK;
