@@ -6,8 +6,10 @@
 set -euo pipefail
 dir=$1 ns=$2 root=$3
 mkdir -p "$dir"
-rm -f "$dir/port" "$dir/pid"
-ip netns del "$ns" 2>/dev/null || true
+# A server this folder's last run left (a repeated or interrupted run) goes
+# first, with its namespace.
+bash "$(dirname "$0")/fake-down.sh" "$dir" "$ns"
+rm -f "$dir/port"
 ip netns add "$ns"
 ip -n "$ns" link set lo up
 # A dummy interface where the kernel has one, else a veth pair kept inside.
