@@ -12,6 +12,8 @@
 //   POST /control/drop      {room, identity}   (closes the signal socket abruptly)
 //   POST /control/refresh   {room, identity}   (sends a fresh token)
 //   POST /control/silence   {room, identity}   (stops answering that participant's pings)
+//   POST /control/stall     {room, identity, ms}   (once that participant's next ping is answered, the
+//                                 whole server reads nothing for ms, as on a starved machine)
 //   POST /control/no-red    {room}   (that room's publishers get no redundant audio: as a server without RED)
 //   POST /control/down      {}   (goes away as a crashed server would: every signal socket cut, every room
 //                                 forgotten without telling anyone, /rtc unanswered until /control/up)
@@ -346,12 +348,34 @@ function removeParticipant(room, p, reason) {
   log('participant_left', { room: room.name, identity: p.identity, reason });
 }
 
+// A participant whose pings stop is dropped PING_TIMEOUT after the last one,
+// as on a LiveKit server. On a starved machine this server may itself not
+// have read its sockets for that long, and when its loop runs again, timers
+// come before the sockets are read: the verdict waits for one pass over the
+// sockets (immediates run after it), so that pings waiting there still count.
 function resetPingDeadline(room, p) {
   clearTimeout(p.pingDeadline);
-  p.pingDeadline = setTimeout(() => {
+  const deadline = setTimeout(() => setImmediate(() => {
+    if (p.pingDeadline !== deadline || !room.participants.has(p.sid)) return;
     log('ping_timeout', { identity: p.identity });
     p.ws?.terminate();
-  }, PING_TIMEOUT * 1000);
+  }), PING_TIMEOUT * 1000);
+  p.pingDeadline = deadline;
+}
+
+// A ping of p's has been answered: the stall a test asked to begin there
+// holds the whole server, reading nothing, as a starved machine's busy
+// server would be (what clients send meanwhile waits in the sockets). It
+// comes once the sockets that were ready have been read, as other work
+// would, so that timers run first when the loop comes round again.
+function stallIfAsked(p) {
+  if (!p.stallAfterPing) return;
+  const ms = p.stallAfterPing;
+  p.stallAfterPing = 0;
+  setImmediate(() => {
+    log('stall', { identity: p.identity, ms });
+    Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms);
+  });
 }
 
 async function onRequest(room, p, req) {
@@ -419,12 +443,14 @@ async function onRequest(room, p, req) {
       resetPingDeadline(room, p);
       if (p.silent) break;
       send(p, { case: 'pong', value: BigInt(Date.now()) });
+      stallIfAsked(p);
       break;
     case 'pingReq':
       log('ping', { identity: p.identity, kind: 'pingReq' });
       resetPingDeadline(room, p);
       if (p.silent) break;
       send(p, { case: 'pongResp', value: new Pong({ lastPingTimestamp: value.timestamp, timestamp: BigInt(Date.now()) }) });
+      stallIfAsked(p);
       break;
     default:
       log('unhandled_request', { identity: p.identity, kind });
@@ -453,7 +479,18 @@ async function onConnection(ws, claims, query) {
   const roomName = claims.video?.room;
   const room = roomFor(roomName);
   const identity = claims.sub;
-  const reconnecting = query.get('reconnect') === '1';
+  if (query.get('reconnect') === '1') {
+    // A resume keeps the session of a participant whose signal connection
+    // broke. This server ends a session with its signal connection, so it
+    // refuses every resume as a LiveKit server refuses one for a
+    // participant it no longer has: a leave that asks for a full reconnect.
+    log('resume_refused', { identity });
+    ws.send(new SignalResponse({
+      message: { case: 'leave', value: new LeaveRequest({ reason: DisconnectReason.STATE_MISMATCH, action: LeaveRequest_Action.RECONNECT }) },
+    }).toBinary());
+    ws.close();
+    return;
+  }
   // A rejoin with the same identity replaces the old session.
   for (const old of room.participants.values()) {
     if (old.identity === identity) {
@@ -486,7 +523,7 @@ async function onConnection(ws, claims, query) {
     p.sub.createDataChannel('_lossy');
   }
   p.pub.onDataChannel.subscribe(() => {});
-  log('join', { room: room.name, identity, sid: p.sid, reconnect: reconnecting, sdk: query.get('sdk'), protocol: query.get('protocol'), autoSubscribe: query.get('auto_subscribe') });
+  log('join', { room: room.name, identity, sid: p.sid, sdk: query.get('sdk'), protocol: query.get('protocol'), autoSubscribe: query.get('auto_subscribe') });
   send(p, { case: 'join', value: joinResponse(room, p, subscriberPrimary) });
   resetPingDeadline(room, p);
   broadcastUpdate(room, p);
@@ -637,6 +674,13 @@ async function control(req, res, url) {
       if (!p) return reply(404, { error: 'no such participant' });
       send(p, { case: 'refreshToken', value: await mintToken({ room: room.name, identity: p.identity, name: p.name, metadata: p.metadata }) });
       log('refresh_sent', { identity: p.identity });
+      return reply(200, {});
+    }
+    case '/control/stall': {
+      // Right after the participant's next ping is answered.
+      const { p } = findParticipant(body);
+      if (!p) return reply(404, { error: 'no such participant' });
+      p.stallAfterPing = Number(body.ms);
       return reply(200, {});
     }
     case '/control/no-red':

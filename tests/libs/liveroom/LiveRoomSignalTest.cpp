@@ -182,6 +182,35 @@ TEST_F(LiveRoomSignalTest, PingsAtTheServersInterval)
     EXPECT_EQ(alice->connectionState(), State::Connected);
 }
 
+#ifndef EXAM_LIVEROOM_SDK
+// A server that was itself too busy to read (a starved machine) has not heard
+// the client go silent: the pings that waited in its socket meanwhile count.
+// (Our own room only: the SDK gives up 6 s after its last pong, so a stall
+// past the server's time-out is past the SDK's own too.)
+TEST_F(LiveRoomSignalTest, PingsThatWaitedWhileTheServerStalledKeepTheClientIn)
+{
+    const QString room = uniqueRoom();
+    const QString identity = QStringLiteral("alice-stalled");
+    auto alice = join(room, identity);
+    QSignalSpy reconnecting(alice.get(), &LiveRoom::reconnecting);
+    const auto pings = [&] { return fake.events(QStringLiteral("ping"), identity).size(); };
+    const qsizetype before = pings();
+    // From the next ping on, the server (2-s pings, 6-s time-out) reads
+    // nothing for 6.5 s: past its own time-out, within the client's, which
+    // counts from the first ping left unanswered.
+    ASSERT_EQ(fake.post(QStringLiteral("/control/stall"), {{"room", room}, {"identity", identity}, {"ms", 6500}}), 200);
+    // That ping, the three sent meanwhile and one more.
+    ASSERT_TRUE(exam::testing::waitUntil([&] {
+        return pings() >= before + 5 || !fake.events(QStringLiteral("ping_timeout"), identity).isEmpty()
+               || reconnecting.count() > 0;
+    }));
+    EXPECT_EQ(fake.events(QStringLiteral("stall"), identity).size(), 1);
+    EXPECT_TRUE(fake.events(QStringLiteral("ping_timeout"), identity).isEmpty());
+    EXPECT_EQ(reconnecting.count(), 0);
+    EXPECT_EQ(alice->connectionState(), State::Connected);
+}
+#endif
+
 TEST_F(LiveRoomSignalTest, RejoinsAfterTheSignalSocketDropsUsingTheRefreshedToken)
 {
     const QString room = uniqueRoom();
@@ -194,8 +223,14 @@ TEST_F(LiveRoomSignalTest, RejoinsAfterTheSignalSocketDropsUsingTheRefreshedToke
     QSignalSpy reconnecting(alice.get(), &LiveRoom::reconnecting);
     QSignalSpy reconnected(alice.get(), &LiveRoom::reconnected);
     QSignalSpy bobLeft(alice.get(), &LiveRoom::participantDisconnected);
+    [[maybe_unused]] const qsizetype refusedBefore = fake.events(QStringLiteral("resume_refused"), QStringLiteral("alice")).size();
     ASSERT_EQ(fake.post(QStringLiteral("/control/drop"), {{"room", room}, {"identity", "alice"}}), 200);
     ASSERT_TRUE(reach(reconnected));
+#ifdef EXAM_LIVEROOM_SDK
+    // The SDK asks to resume first; the server, which ended the session with
+    // its socket, refuses as a LiveKit server does, and the SDK joins afresh.
+    EXPECT_EQ(fake.events(QStringLiteral("resume_refused"), QStringLiteral("alice")).size(), refusedBefore + 1);
+#endif
     EXPECT_GE(reconnecting.count(), 1);
     EXPECT_EQ(alice->connectionState(), State::Connected);
     EXPECT_EQ(fake.events(QStringLiteral("join"), QStringLiteral("alice")).size() >= 2, true);
