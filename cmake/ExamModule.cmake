@@ -18,25 +18,79 @@
 # each module's QML types register themselves when the library loads, and
 # programs that link the application library (the tests) find every symbol
 # there once.
-# Files in a folder named "demo" are the demo stand-ins: only a build with
-# EXAM_DEMO_STANDINS has them (see the option in the top CMakeLists.txt).
-function(exam_leave_out_demo_files list)
-  if(EXAM_DEMO_STANDINS)
-    return()
-  endif()
-  set(_kept)
+# The demo stand-ins and what switches them on (see the option in the top
+# CMakeLists.txt) are C++ files a module's flavour decides: the files in its
+# folders named "demo", which only a demo program has, and the files that
+# test EXAM_DEMO_STANDINS. Everything else of a module is the same in every
+# flavour and compiles once per tree: a tree that builds both the release
+# program and a demo one (EXAM_DEMO_PROGRAM) shares it between the two, and
+# only the flavoured files compile twice. The flavours a tree builds:
+# `release`, `demo`, or both.
+if(EXAM_DEMO_PROGRAM)
+  set(EXAM_APP_FLAVOURS release demo)
+elseif(EXAM_DEMO_STANDINS)
+  set(EXAM_APP_FLAVOURS demo)
+else()
+  set(EXAM_APP_FLAVOURS release)
+endif()
+
+# Splits the C++ files of <list> into <shared>, <switched> (the .cpp files
+# outside "demo" folders that test the switch) and <standins> (the files in
+# "demo" folders). A header outside them cannot test the switch: the files
+# including it are compiled once for both flavours.
+function(_exam_split_flavoured list shared switched standins)
+  set(_shared)
+  set(_switched)
+  set(_standins)
   foreach(_file IN LISTS ${list})
-    # Judged by the path inside the module, whatever folder holds the tree.
-    if(IS_ABSOLUTE "${_file}")
-      file(RELATIVE_PATH _inside ${CMAKE_CURRENT_SOURCE_DIR} ${_file})
-    else()
-      set(_inside ${_file})
+    file(RELATIVE_PATH _inside ${CMAKE_CURRENT_SOURCE_DIR} ${_file})
+    if(_inside MATCHES "(^|/)demo/")
+      list(APPEND _standins ${_file})
+      continue()
     endif()
-    if(NOT _inside MATCHES "(^|/)demo/")
-      list(APPEND _kept ${_file})
+    file(STRINGS ${_file} _switch REGEX "EXAM_DEMO_STANDINS" LIMIT_COUNT 1)
+    if(NOT _switch)
+      list(APPEND _shared ${_file})
+    elseif(_file MATCHES "\\.cpp$")
+      list(APPEND _switched ${_file})
+    else()
+      message(FATAL_ERROR "${_file}: test EXAM_DEMO_STANDINS in a .cpp file, not in a header")
     endif()
   endforeach()
-  set(${list} ${_kept} PARENT_SCOPE)
+  set(${shared} ${_shared} PARENT_SCOPE)
+  set(${switched} ${_switched} PARENT_SCOPE)
+  set(${standins} ${_standins} PARENT_SCOPE)
+endfunction()
+
+# <target>_<flavour>: the module's files that test the switch, compiled as
+# the module's own files are, in the demo flavour with EXAM_DEMO_STANDINS;
+# and in the demo flavour <target>_standins, the stand-ins themselves. Each
+# is listed for its flavour's application library.
+function(_exam_add_flavoured_parts target switched standins)
+  foreach(_flavour IN LISTS EXAM_APP_FLAVOURS)
+    set(_parts)
+    if(switched)
+      # Their headers are the module's, moc'ed there once: no moc here.
+      add_library(${target}_${_flavour} STATIC ${switched})
+      set_target_properties(${target}_${_flavour} PROPERTIES AUTOMOC OFF)
+      list(APPEND _parts ${target}_${_flavour})
+    endif()
+    if(standins AND _flavour STREQUAL "demo")
+      add_library(${target}_standins STATIC ${standins})
+      list(APPEND _parts ${target}_standins)
+    endif()
+    foreach(_part IN LISTS _parts)
+      set_target_properties(${_part} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      target_link_libraries(${_part} PUBLIC ${target} PRIVATE $<TARGET_PROPERTY:${target},LINK_LIBRARIES>)
+      target_include_directories(${_part} PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+      target_compile_definitions(${_part} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+      if(_flavour STREQUAL "demo")
+        target_compile_definitions(${_part} PRIVATE EXAM_DEMO_STANDINS)
+      endif()
+      _exam_module_precompiled_headers(${_part} FALSE)
+      set_property(GLOBAL APPEND PROPERTY EXAM_MODULES_${_flavour} ${_part})
+    endforeach()
+  endforeach()
 endfunction()
 
 # The Qt headers most modules include, precompiled once per tree and reused
@@ -96,7 +150,7 @@ function(exam_add_module target)
     endif()
   endforeach()
   set(_cpp ${_kept})
-  exam_leave_out_demo_files(_cpp)
+  _exam_split_flavoured(_cpp _cpp _switched _standins)
   file(GLOB_RECURSE _qml RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
   # A QML file in a folder named "windows" takes the place of its namesake
@@ -116,7 +170,11 @@ function(exam_add_module target)
     endif()
   endforeach()
   set(_qml ${_kept})
-  exam_leave_out_demo_files(_qml)
+  foreach(_file IN LISTS _qml)
+    if(_file MATCHES "(^|/)demo/")
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${_file}: the demo stand-ins are C++ only")
+    endif()
+  endforeach()
   file(GLOB_RECURSE _assets RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/assets/*)
 
@@ -125,9 +183,6 @@ function(exam_add_module target)
   # Headers are included by their path under app/, e.g.
   # "features/exam/domain/ExamProvider.h".
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/app)
-  if(EXAM_DEMO_STANDINS)
-    target_compile_definitions(${target} PRIVATE EXAM_DEMO_STANDINS)
-  endif()
 
   string(REPLACE "." "/" _uri_path ${M_URI})
   set(_qml_dependencies QtQuick)
@@ -159,6 +214,7 @@ function(exam_add_module target)
 
   target_link_libraries(${target} PUBLIC ${M_USES})
   _exam_module_precompiled_headers(${target} ${M_OWN_PRECOMPILED_HEADER})
+  _exam_add_flavoured_parts(${target} "${_switched}" "${_standins}")
   set_property(GLOBAL PROPERTY EXAM_MODULE_URI_${target} ${M_URI})
   set_property(GLOBAL APPEND PROPERTY EXAM_MODULES ${target})
 endfunction()

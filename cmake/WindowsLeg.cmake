@@ -87,8 +87,10 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
       -DEXAM_UNITY_BUILD=${EXAM_UNITY_BUILD}
       -DEXAM_TESTS=OFF
       -DEXAM_WINDOWS_LEG=OFF
-      # The release: no demo stand-ins.
+      # The release: no demo stand-ins; beside it, the demo library its
+      # walk with the test-pattern camera uses (never packaged).
       -DEXAM_DEMO_STANDINS=OFF
+      -DEXAM_DEMO_PROGRAM=ON
       -DEXAM_WINDOWS_APP_TESTS=ON
       -DEXAM_WINDOWS_HOST_BIN=${_win_bin}
     INSTALL_COMMAND ""
@@ -96,32 +98,6 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
     USES_TERMINAL_BUILD ON)
   # One cross build at a time: both at once would run twice the jobs asked for.
   add_dependencies(windows_app windows_leg)
-  # A demo build of the same program (EXAM_DEMO_STANDINS), for walking it
-  # under Wine with the test-pattern camera and microphone; it never reaches
-  # the package. Only what the walk runs is built: the program and its test
-  # (no other test, no benchmark), at -O1, which compiles faster and is fast
-  # enough for a walk. Every module compiles again with the option, so it
-  # costs a second compile of the application library (docs/windows.md).
-  set(_win_demo_build ${CMAKE_BINARY_DIR}/windows-app-demo)
-  ExternalProject_Add(windows_app_demo
-    SOURCE_DIR ${_win_root}
-    BINARY_DIR ${_win_demo_build}
-    CMAKE_GENERATOR Ninja
-    CMAKE_ARGS
-      -DCMAKE_TOOLCHAIN_FILE=${EXAM_QT_WINDOWS}/lib/cmake/Qt6/qt.toolchain.cmake
-      -DCMAKE_BUILD_TYPE=Release
-      "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
-      -DEXAM_UNITY_BUILD=${EXAM_UNITY_BUILD}
-      -DEXAM_TESTS=OFF
-      -DEXAM_WINDOWS_LEG=OFF
-      -DEXAM_DEMO_STANDINS=ON
-      -DEXAM_WINDOWS_APP_TESTS=ON
-      -DEXAM_WINDOWS_HOST_BIN=${_win_bin}
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${_win_demo_build} --target exam windows_test_pattern_walk_test
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    USES_TERMINAL_BUILD ON)
-  add_dependencies(windows_app_demo windows_app)
   # The program's walks below run in a Wine session of their own (prefix,
   # server and display), beside the Windows leg's session: in one line, the
   # Wine tests were most of the test run's length.
@@ -237,16 +213,16 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   set_tests_properties(windowsapp_narrowflow PROPERTIES
     FIXTURES_REQUIRED "wine_walks;exam_service" LABELS "windows;windowsapp;narrowflow" TIMEOUT 600
     RESOURCE_LOCK wine_walks WORKING_DIRECTORY ${_win_app_build}/bin)
-  # The same walk in the demo build with the test-pattern camera and
-  # microphone switched on, on to the questions, each step screenshot into
-  # the artefacts (labels narrowflow too).
+  # The same walk on the demo library (app_demo) with the test-pattern
+  # camera and microphone switched on, on to the questions, each step
+  # screenshot into the artefacts (labels narrowflow too).
   add_test(NAME windowsapp_demo_narrowflow
     COMMAND ${_win_root}/scripts/wine/demo-narrowflow-test.sh ${_win_walks_state}
-            ${_win_demo_build}/bin/windows_test_pattern_walk_test.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
-            ${_win_demo_build}/artefacts/narrowflow-test-pattern)
+            ${_win_app_build}/bin/windows_test_pattern_walk_test.exe ${CMAKE_BINARY_DIR}/exam-service/service.json
+            ${_win_app_build}/artefacts/narrowflow-test-pattern)
   set_tests_properties(windowsapp_demo_narrowflow PROPERTIES
     FIXTURES_REQUIRED "wine_walks;exam_service" LABELS "windows;windowsapp;narrowflow" TIMEOUT 600
-    RESOURCE_LOCK wine_walks WORKING_DIRECTORY ${_win_demo_build}/bin)
+    RESOURCE_LOCK wine_walks WORKING_DIRECTORY ${_win_app_build}/bin)
   # LiveKit's SDK core loaded beside the program: sources, frames, an event,
   # handles, and the failures (label liveroom too). The SDK's library finds
   # the test's stand-in for a DLL Wine lacks through WINEPATH alone.

@@ -36,10 +36,17 @@ set_target_properties(windows_videocompress PROPERTIES RUNTIME_OUTPUT_DIRECTORY 
 include(${PROJECT_SOURCE_DIR}/tests/support/TestSupportLibrary.cmake)
 exam_add_test_support("")
 set(_tests ${PROJECT_SOURCE_DIR}/tests/features)
-add_library(camera_test_support STATIC ${_tests}/camera/FakeCamera.cpp ${_tests}/camera/FakeCamera.h)
-target_include_directories(camera_test_support PUBLIC ${_tests}/camera)
-target_link_libraries(camera_test_support PUBLIC app)
-set_target_properties(camera_test_support PROPERTIES AUTOMOC ON)
+add_library(camera_test_support_objects OBJECT ${_tests}/camera/FakeCamera.cpp ${_tests}/camera/FakeCamera.h)
+target_link_libraries(camera_test_support_objects PUBLIC app)
+set_target_properties(camera_test_support_objects PROPERTIES AUTOMOC ON)
+foreach(_app IN ITEMS app app_demo)
+  if(TARGET ${_app})
+    string(REPLACE "app" "camera_test_support" _support ${_app})
+    add_library(${_support} STATIC $<TARGET_OBJECTS:camera_test_support_objects>)
+    target_include_directories(${_support} PUBLIC ${_tests}/camera)
+    target_link_libraries(${_support} PUBLIC ${_app})
+  endif()
+endforeach()
 add_executable(windows_narrow_flow_test ${CMAKE_CURRENT_LIST_DIR}/WindowsNarrowFlowTest.cpp
   ${_tests}/narrowflow/NarrowFlowWalk.h ${_tests}/narrowflow/RouteLog.h ${_tests}/roomscan/DesktopRoomScanRig.h
   ${_tests}/roomscan/ScriptedMotionSource.h ${_tests}/roomscan/ControlledCompressor.h)
@@ -47,9 +54,9 @@ target_include_directories(windows_narrow_flow_test PRIVATE
   ${_tests}/narrowflow ${_tests}/roomscan ${_tests}/examshell)
 target_link_libraries(windows_narrow_flow_test PRIVATE camera_test_support exam_test_support Qt6::Quick Qt6::Test)
 set_target_properties(windows_narrow_flow_test PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-# In the demo build, the walk with the test-pattern camera and microphone
+# On the demo library, the walk with the test-pattern camera and microphone
 # (the Linux test, tests/features/narrowflow/TestPatternWalkTest.cpp).
-if(EXAM_DEMO_STANDINS)
+if(TARGET app_demo)
   add_executable(windows_test_pattern_walk_test ${_tests}/narrowflow/TestPatternWalkTest.cpp
     ${_tests}/narrowflow/TestPatternWalk.h ${_tests}/narrowflow/NarrowFlowWalk.h ${_tests}/narrowflow/RouteLog.h
     ${_tests}/roomscan/DesktopRoomScanRig.h ${_tests}/roomscan/ScriptedMotionSource.h
@@ -58,7 +65,7 @@ if(EXAM_DEMO_STANDINS)
     ${_tests}/narrowflow ${_tests}/roomscan ${_tests}/examshell)
   target_compile_definitions(windows_test_pattern_walk_test PRIVATE EXAM_DEMO_STANDINS)
   target_link_libraries(windows_test_pattern_walk_test PRIVATE
-    camera_test_support exam_test_support Qt6::Quick Qt6::Test)
+    camera_test_support_demo exam_test_support_demo Qt6::Quick Qt6::Test)
   set_target_properties(windows_test_pattern_walk_test PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endif()
 # LiveKit's SDK core through LiveFfiClient (tests/libs/liveroom), beside the
