@@ -115,7 +115,11 @@ TEST_F(LiveRoomSignalTest, ReportsParticipantsInJoinOrderAndTheirLeaving)
     const QString room = uniqueRoom();
     auto alice = join(room, QStringLiteral("alice"));
     QSignalSpy joined(alice.get(), &LiveRoom::participantConnected);
-    QSignalSpy left(alice.get(), &LiveRoom::participantDisconnected);
+    // A participant that left is deleted once the event loop runs again:
+    // who it was is read as it goes.
+    QStringList left;
+    QObject::connect(alice.get(), &LiveRoom::participantDisconnected,
+                     [&left](LiveParticipant *participant) { left << participant->identity(); });
 
     auto bob = join(room, QStringLiteral("bob"), QStringLiteral("Bob"), QStringLiteral("proctor"));
     ASSERT_TRUE(reach(joined, 1));
@@ -142,8 +146,8 @@ TEST_F(LiveRoomSignalTest, ReportsParticipantsInJoinOrderAndTheirLeaving)
     ASSERT_EQ(bobDisconnected.count(), 1);
     EXPECT_EQ(bobDisconnected.first().first().value<LiveRoom::DisconnectReason>(),
               LiveRoom::DisconnectReason::ClientInitiated);
-    ASSERT_TRUE(reach(left));
-    EXPECT_EQ(left.first().first().value<LiveParticipant *>()->identity(), QStringLiteral("bob"));
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return !left.isEmpty(); }));
+    EXPECT_EQ(left, QStringList{QStringLiteral("bob")});
     ASSERT_EQ(alice->remoteParticipants().size(), 1);
     EXPECT_EQ(alice->remoteParticipants().first()->identity(), QStringLiteral("carol"));
     EXPECT_EQ(fake.events(QStringLiteral("client_leave"), QStringLiteral("bob")).size(), leavesBefore + 1);
