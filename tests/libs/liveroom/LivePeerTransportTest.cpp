@@ -2,6 +2,8 @@
 // connection is stalled (before the transport is up, during a renegotiation,
 // on a starved machine): taking a source out must never wait for that path.
 
+#include "MustReturn.h"
+
 #include "liveroom/LivePeerTransport.h"
 
 #include <gtest/gtest.h>
@@ -13,34 +15,13 @@
 #include <gst/gst.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <future>
-#include <thread>
 
 using namespace exam;
+using exam::testing::mustReturn;
 using Kind = LiveTrackPublication::Kind;
 using Source = LiveTrackPublication::Source;
 
 namespace {
-
-// A step that deadlocks cannot be failed from its own thread: the watchdog
-// ends the whole program, naming the step, well inside CTest's limit.
-void mustReturn(const char *step, const std::function<void()> &run)
-{
-    std::promise<void> returned;
-    std::thread watchdog([step, done = returned.get_future()] {
-        if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-            std::fprintf(stderr, "FAILED: \"%s\" did not return: it waits on the stalled path\n", step);
-            std::fflush(stderr);
-            std::_Exit(EXIT_FAILURE);
-        }
-    });
-    run();
-    returned.set_value();
-    watchdog.join();
-}
 
 // Counts the buffers a source element sends out of its src pad.
 struct Sent

@@ -1,10 +1,12 @@
 // A room whose server goes away and comes back (the fake's down and up): it
-// reconnects meanwhile and rejoins the emptied server, a participant who left
+// reconnects meanwhile and rejoins the emptied server, switching a source off
+// or leaving meanwhile returns at once, a participant who left
 // while the server was down is gone after the rejoin with their tracks (and
 // their room, left while it was trying to get back, does not come back
 // with the server), and one who stayed is there again with their camera's
 // frames.
 #include "FakeLiveKit.h"
+#include "MustReturn.h"
 #include "Wait.h"
 
 #include "liveroom/LiveDeviceMediaSources.h"
@@ -25,6 +27,7 @@
 
 using namespace exam;
 using namespace Qt::StringLiterals;
+using exam::testing::mustReturn;
 using exam::testing::waitUntil;
 using Source = LiveTrackPublication::Source;
 using State = LiveRoom::ConnectionState;
@@ -94,6 +97,7 @@ TEST_F(LiveRoomOutageTest, WhoLeftWhileTheServerWasDownIsGoneAfterTheRejoinAndWh
     auto leaver = join(leaves);
     ASSERT_TRUE(stayer->localParticipant()->setCameraEnabled(true));
     ASSERT_TRUE(leaver->localParticipant()->setCameraEnabled(true));
+    ASSERT_TRUE(leaver->localParticipant()->setMicrophoneEnabled(true));
     QVideoSink staysSink;
     QVideoSink leavesSink;
     ASSERT_TRUE(watches(*proctor, stays, staysSink)) << "the proctor watches the first camera";
@@ -116,12 +120,17 @@ TEST_F(LiveRoomOutageTest, WhoLeftWhileTheServerWasDownIsGoneAfterTheRejoinAndWh
         << "the proctor's room says it is reconnecting while the server is down";
     EXPECT_TRUE(toldLeft.isEmpty()) << "nobody told the proctor of anyone leaving";
 
-    // The second examinee leaves while the server is down, their room trying
-    // to get back: the server never hears it, and nothing of theirs may come
-    // back with the server.
+    // The second examinee switches the microphone and camera off and leaves
+    // while the server is down, their room trying to get back: none of it
+    // may wait on the connections that are gone, the server never hears it,
+    // and nothing of theirs may come back with the server.
     ASSERT_TRUE(waitUntil([&] { return fake.waiting().contains(leaves); }))
         << "the second examinee's room tries to get back";
-    leaver->disconnectFromRoom();
+    mustReturn("the microphone switched off while the server is down",
+               [&] { leaver->localParticipant()->setMicrophoneEnabled(false); });
+    mustReturn("the camera switched off while the server is down",
+               [&] { leaver->localParticipant()->setCameraEnabled(false); });
+    mustReturn("leaving while the server is down", [&] { leaver->disconnectFromRoom(); });
     ASSERT_TRUE(waitUntil([&] { return !fake.waiting().contains(leaves); }))
         << "no connection of the second examinee's room waits on the server once they left";
     ASSERT_EQ(fake.post(u"/control/up"_s, {}), 200);
