@@ -16,6 +16,9 @@
 #                            runs a command with a limit; when it runs out,
 #                            the test fails naming the step and the command,
 #                            and the command's status is 124.
+#   wine_stacks <program>    the Wine session's processes and every thread's
+#                            stack in those whose path names <program>, by
+#                            Wine's debugger (env.sh sourced first).
 # A script may define its own fail (it sets the test's status and says why)
 # after sourcing this.
 
@@ -62,4 +65,17 @@ service_get() { # <url>
 }
 service_call() { # <method> <url>
   curl -sf --max-time 10 -X "$1" "$2"
+}
+
+# Wine's debugger is kept from starting on a crash (env.sh); asked, it
+# attaches to the session's processes and names each thread's calls, Windows
+# and Wine's own, which a Linux debugger cannot.
+wine_stacks() { # <program>
+  local overrides=${WINEDLLOVERRIDES//winedbg.exe=d;/}
+  echo "== the Wine session's processes"
+  WINEDLLOVERRIDES=$overrides timeout 15 wine winedbg --command "info process" </dev/null 2>&1
+  echo "== the threads of $1"
+  WINEDLLOVERRIDES=$overrides timeout 30 wine winedbg --command "bt all" </dev/null 2>&1 |
+    awk -v name="$(tr '[:upper:]' '[:lower:]' <<<"$1")" \
+      '/^Backtracing for thread/ { keep = index(tolower($0), name) > 0 } keep { print; fflush() }'
 }
