@@ -72,6 +72,9 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   # For the Windows tests registered beside their Linux siblings
   # (tests/libs/liveroom).
   set(EXAM_WINDOWS_APP_BUILD ${_win_app_build})
+  # -O2 rather than CMake's -O3 for a release: no faster for a Qt program,
+  # and each compile costs more. A tree that is only tested may take -O1.
+  set(EXAM_WINDOWS_OPTIMIZATION -O2 CACHE STRING "Optimization level of the Windows application's build")
   ExternalProject_Add(windows_app
     SOURCE_DIR ${_win_root}
     BINARY_DIR ${_win_app_build}
@@ -81,9 +84,7 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
       # build step could not go through it).
       -DCMAKE_TOOLCHAIN_FILE=${EXAM_QT_WINDOWS}/lib/cmake/Qt6/qt.toolchain.cmake
       -DCMAKE_BUILD_TYPE=Release
-      # -O2 rather than CMake's -O3 for a release: no faster for a Qt
-      # program, and each compile costs more.
-      "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+      "-DCMAKE_CXX_FLAGS_RELEASE=${EXAM_WINDOWS_OPTIMIZATION} -DNDEBUG"
       -DEXAM_UNITY_BUILD=${EXAM_UNITY_BUILD}
       -DEXAM_TESTS=OFF
       -DEXAM_WINDOWS_LEG=OFF
