@@ -164,8 +164,7 @@ void answerSerializedQueries(GstElement *encoder)
     gst_pad_add_probe(
         input, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM,
         [](GstPad *, GstPadProbeInfo *info, gpointer) {
-            return GST_QUERY_IS_SERIALIZED(GST_PAD_PROBE_INFO_QUERY(info)) ? GST_PAD_PROBE_HANDLED
-                                                                            : GST_PAD_PROBE_OK;
+            return GST_QUERY_IS_SERIALIZED(GST_PAD_PROBE_INFO_QUERY(info)) ? GST_PAD_PROBE_HANDLED : GST_PAD_PROBE_OK;
         },
         nullptr, nullptr);
     gst_object_unref(input);
@@ -303,9 +302,10 @@ GstElement *LivePeerTransport::buildEncoder(const SendTrack &track) const
                        _options.highPassFilter ? QStringLiteral("true") : QStringLiteral("false"))
             : QString();
     return parseBin(
-        QStringLiteral("queue leaky=downstream ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! "
-                       "%5opusenc "
-                       "bitrate=%1 dtx=%2 frame-size=20 ! rtpopuspay pt=111 ssrc=%3 dtx=%2 ! capsfilter caps=\"%4\"")
+        QStringLiteral(
+            "queue leaky=downstream ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! "
+            "%5opusenc "
+            "bitrate=%1 dtx=%2 frame-size=20 ! rtpopuspay pt=111 ssrc=%3 dtx=%2 ! capsfilter caps=\"%4\"")
             .arg(_options.audioBitrate)
             .arg(_options.audioDtx ? "true" : "false")
             .arg(track.ssrc)

@@ -6,13 +6,12 @@
 
 #include "liveroom/LivePeerTransport.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
 #include <gst/gst.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 
@@ -58,7 +57,8 @@ struct Stall
         GValue pad = G_VALUE_INIT;
         while (gst_iterator_next(pads, &pad) == GST_ITERATOR_OK) {
             gst_pad_add_probe(
-                GST_PAD(g_value_get_object(&pad)), GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
+                GST_PAD(g_value_get_object(&pad)),
+                GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
                 [](GstPad *, GstPadProbeInfo *, gpointer self) {
                     static_cast<Stall *>(self)->reached = true;
                     return GST_PAD_PROBE_OK;

@@ -227,7 +227,8 @@ TEST_F(LiveRoomSignalTest, RejoinsAfterTheSignalSocketDropsUsingTheRefreshedToke
     QSignalSpy reconnecting(alice.get(), &LiveRoom::reconnecting);
     QSignalSpy reconnected(alice.get(), &LiveRoom::reconnected);
     QSignalSpy bobLeft(alice.get(), &LiveRoom::participantDisconnected);
-    [[maybe_unused]] const qsizetype refusedBefore = fake.events(QStringLiteral("resume_refused"), QStringLiteral("alice")).size();
+    [[maybe_unused]] const qsizetype refusedBefore =
+        fake.events(QStringLiteral("resume_refused"), QStringLiteral("alice")).size();
     ASSERT_EQ(fake.post(QStringLiteral("/control/drop"), {{"room", room}, {"identity", "alice"}}), 200);
     ASSERT_TRUE(reach(reconnected));
 #ifdef EXAM_LIVEROOM_SDK
