@@ -197,19 +197,21 @@ TEST_F(LiveRoomSignalTest, PingsThatWaitedWhileTheServerStalledKeepTheClientIn)
     const QString identity = QStringLiteral("alice-stalled");
     auto alice = join(room, identity);
     QSignalSpy reconnecting(alice.get(), &LiveRoom::reconnecting);
-    const auto pings = [&] { return fake.events(QStringLiteral("ping"), identity).size(); };
-    const qsizetype before = pings();
+    // The server's log holds earlier runs' events too (a repeated test).
+    const auto count = [&](const char *kind) { return fake.events(QLatin1String(kind), identity).size(); };
+    const qsizetype before = count("ping");
+    const qsizetype stallsBefore = count("stall");
+    const qsizetype timeOutsBefore = count("ping_timeout");
     // From the next ping on, the server (2-s pings, 6-s time-out) reads
     // nothing for 6.5 s: past its own time-out, within the client's, which
     // counts from the first ping left unanswered.
     ASSERT_EQ(fake.post(QStringLiteral("/control/stall"), {{"room", room}, {"identity", identity}, {"ms", 6500}}), 200);
     // That ping, the three sent meanwhile and one more.
     ASSERT_TRUE(exam::testing::waitUntil([&] {
-        return pings() >= before + 5 || !fake.events(QStringLiteral("ping_timeout"), identity).isEmpty()
-               || reconnecting.count() > 0;
+        return count("ping") >= before + 5 || count("ping_timeout") > timeOutsBefore || reconnecting.count() > 0;
     }));
-    EXPECT_EQ(fake.events(QStringLiteral("stall"), identity).size(), 1);
-    EXPECT_TRUE(fake.events(QStringLiteral("ping_timeout"), identity).isEmpty());
+    EXPECT_EQ(count("stall"), stallsBefore + 1);
+    EXPECT_EQ(count("ping_timeout"), timeOutsBefore);
     EXPECT_EQ(reconnecting.count(), 0);
     EXPECT_EQ(alice->connectionState(), State::Connected);
 }
