@@ -1,9 +1,10 @@
 ; The Windows installer, built on Linux with Debian's makensis by
-; make-package.sh, which passes PRODUCT, VERSION, OUTFILE and the generated
-; lists of what to install and remove (INSTALL_FILES, UNINSTALL_FILES).
+; make-package.sh, which passes PRODUCT, VERSION, OUTFILE, COMPRESSOR and the
+; generated lists of what to install and remove (INSTALL_FILES,
+; UNINSTALL_FILES).
 Unicode true
 Target amd64-unicode
-SetCompressor /SOLID lzma
+SetCompressor /SOLID ${COMPRESSOR}
 RequestExecutionLevel admin
 ManifestDPIAware true
 

@@ -33,11 +33,14 @@ loaded_later=(onnxruntime.dll livekit_ffi.dll libmpv-2.dll)
 # The program's own data beside it (translations: Qt's own texts in Persian).
 data=(qt.conf fonts localization translations)
 
+# A release's installer is LZMA, the smallest; CI's, only tested, takes zlib
+# (EXAM_INSTALLER_COMPRESSOR): a quarter of the processor time.
+compressor=${EXAM_INSTALLER_COMPRESSOR:-lzma}
 zip=$out/$name-$version-win64.zip
 setup=$out/$name-$version-win64-setup.exe
 # Made again only when the program folder or the recipe changed.
 fingerprint=$( (cd "$program" && find . -type f -print0 | sort -z | xargs -0 sha1sum
-  cat "$0" "$here/installer.nsi"; echo "$version") | sha256sum)
+  cat "$0" "$here/installer.nsi"; echo "$version $compressor") | sha256sum)
 if [[ -f $zip && -f $setup && $(cat "$out/fingerprint" 2>/dev/null) == "$fingerprint" ]]; then
   echo "make-package: up to date"
   exit 0
@@ -166,7 +169,7 @@ mkdir -p "$lists"
 } >"$lists/uninstall-files.nsh"
 
 makensis -V2 -INPUTCHARSET UTF8 \
-  "-DPRODUCT=$name" "-DVERSION=$version" "-DOUTFILE=$setup" \
+  "-DPRODUCT=$name" "-DVERSION=$version" "-DOUTFILE=$setup" "-DCOMPRESSOR=$compressor" \
   "-DINSTALL_FILES=$lists/install-files.nsh" "-DUNINSTALL_FILES=$lists/uninstall-files.nsh" \
   "$here/installer.nsi"
 echo "$fingerprint" >"$out/fingerprint"
