@@ -73,20 +73,26 @@ step "starting the program ($artefacts/output.txt)"
 if start_program "$artefacts/output.txt" "$program"; then
   sign_in "$identifier" "$artefacts/signin.png"
   if ((status == 0)); then
+    # Each click waits for the data of the page it lands on, as a busy
+    # machine may draw a page well before its list has arrived.
     step "opening the active exam's console ($artefacts/catalogue.png)"
     settled_screenshot "$artefacts/catalogue.png"
     click "${exam_card[@]}"
-    sleep 2
+    wait_for_request "examinee list" '.method == "GET" and (.path | endswith("/group-users")) and .status == 200' 60
+  fi
+  if ((status == 0)); then
     step "selecting the first examinee ($artefacts/console.png)"
     settled_screenshot "$artefacts/console.png"
     click "${first_examinee[@]}"
-    sleep 2
+    wait_for_request "examinee's alerts" '.method == "GET" and (.path | endswith("/reports/grouped")) and .query.groupBy == "severity" and .status == 200' 60
+  fi
+  if ((status == 0)); then
     step "expanding the newest alert ($artefacts/examinee.png)"
     settled_screenshot "$artefacts/examinee.png"
     click "${newest_alert[@]}"
     for id in 7001 7002; do
       wait_for_request "download of evidence video $id" \
-        ".method == \"GET\" and .path == \"/storage/download/$id\" and .status == 200" 60
+        ".method == \"GET\" and .path == \"/storage/download/$id\" and .status == 200" 60 || break
     done
   fi
   if ((status == 0)); then

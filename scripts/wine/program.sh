@@ -129,6 +129,13 @@ wait_for_models() {
 # warning in it fails the test. Needs $admin, $world and $artefacts.
 finish_walk() { # <test name>
   stop_program
+  # The service's side of the walk: on a failure the requests it answered
+  # show how far the program got.
+  service_log >"$artefacts/service-log.json" 2>/dev/null
+  if ((status != 0)); then
+    echo "$1: the requests the exam service answered:"
+    jq -r '.[] | select(.method != null) | "  \(.method) \(.path) \(.status)"' "$artefacts/service-log.json" 2>/dev/null | uniq -c
+  fi
   service_call DELETE "${admin}sessions/$world" >/dev/null
   cat "$artefacts/output.txt"
   if grep -E -q '^(qrc|file):' "$artefacts/output.txt"; then
