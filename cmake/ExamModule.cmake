@@ -26,6 +26,17 @@
 # program and a demo one (EXAM_DEMO_PROGRAM) shares it between the two, and
 # only the flavoured files compile twice. The flavours a tree builds:
 # `release`, `demo`, or both.
+# Every QML module compiles its QML through cmake/qmlcachegen-stable.sh.in,
+# which makes qmlcachegen's C++ the same in any build folder, so that the
+# compiler cache serves a second tree of these sources. exam_stable_qmlcachegen(<target>)
+# before qt_add_qml_module(<target>) sets it.
+get_target_property(_qmlcachegen ${QT_CMAKE_EXPORT_NAMESPACE}::qmlcachegen LOCATION)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/qmlcachegen-stable.sh.in ${CMAKE_BINARY_DIR}/qmlcachegen-stable.sh
+  @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+function(exam_stable_qmlcachegen target)
+  set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_EXECUTABLE ${CMAKE_BINARY_DIR}/qmlcachegen-stable.sh)
+endfunction()
+
 if(EXAM_DEMO_PROGRAM)
   set(EXAM_APP_FLAVOURS release demo)
 elseif(EXAM_DEMO_STANDINS)
@@ -184,6 +195,7 @@ function(exam_add_module target)
   # "features/exam/domain/ExamProvider.h".
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/app)
 
+  exam_stable_qmlcachegen(${target})
   string(REPLACE "." "/" _uri_path ${M_URI})
   set(_qml_dependencies QtQuick)
   foreach(_used IN LISTS M_USES)

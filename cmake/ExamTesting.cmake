@@ -80,12 +80,16 @@ set(EXAM_TEST_PRECOMPILED_HEADERS
   <QJsonObject> <QJsonArray> <QJsonDocument> <QDateTime> <QUrl> <QDir> <QFile>
   <QTemporaryDir>)
 
-# The test programs' own files are compiled at -O1 rather than the tree's
-# -O2 (not in a Debug tree): they are the glue around the libraries under
-# test, which keep the tree's level, and -O1 compiles a test file in 10-20 %
-# less time (its precompiled header the same, so the two still match).
+# The test programs' own files are compiled at EXAM_TEST_OPTIMIZATION, -O1
+# unless a first configuration asks otherwise, rather than the tree's -O2
+# (not in a Debug tree): they are the glue around the libraries under test,
+# which keep the tree's level, and -O1 compiles a test file in 10-20 % less
+# time (its precompiled header the same, so the two still match). CI, which
+# only runs them, asks for -O0: another fifth less.
+set(EXAM_TEST_OPTIMIZATION -O1 CACHE STRING "Optimization level of the test programs' own files")
 function(exam_test_program_options target)
-  target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-O1>)
+  target_compile_options(${target} PRIVATE
+    $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:${EXAM_TEST_OPTIMIZATION}>)
 endfunction()
 
 function(_exam_test_precompiled_headers target)

@@ -38,6 +38,10 @@ endfunction()
 # one argument: ExternalProject turns the separator back into a list.
 string(REPLACE ";" "|" _win_launcher "${CMAKE_CXX_COMPILER_LAUNCHER}")
 
+# -O2 rather than CMake's -O3 for a release: no faster for the host program
+# or a Qt program, and each compile costs more. A tree that is only tested
+# may take -O1.
+set(EXAM_WINDOWS_OPTIMIZATION -O2 CACHE STRING "Optimization level of the Windows builds (the host program and the application)")
 ExternalProject_Add(windows_leg
   SOURCE_DIR ${_win_root}/host/windows
   BINARY_DIR ${_win_build}
@@ -48,6 +52,8 @@ ExternalProject_Add(windows_leg
     # No debug information: nobody debugs these under Wine, and it makes
     # the cross build much slower.
     -DCMAKE_BUILD_TYPE=Release
+    "-DCMAKE_C_FLAGS_RELEASE=${EXAM_WINDOWS_OPTIMIZATION} -DNDEBUG"
+    "-DCMAKE_CXX_FLAGS_RELEASE=${EXAM_WINDOWS_OPTIMIZATION} -DNDEBUG"
     -DCMAKE_C_COMPILER_LAUNCHER=${_win_launcher}
     -DCMAKE_CXX_COMPILER_LAUNCHER=${_win_launcher}
     "-DCMAKE_CROSSCOMPILING_EMULATOR=${_win_root}/scripts/wine/run.sh\;${_win_state}"
@@ -72,9 +78,6 @@ if(EXISTS ${EXAM_QT_WINDOWS}/bin/qt-cmake)
   # For the Windows tests registered beside their Linux siblings
   # (tests/libs/liveroom).
   set(EXAM_WINDOWS_APP_BUILD ${_win_app_build})
-  # -O2 rather than CMake's -O3 for a release: no faster for a Qt program,
-  # and each compile costs more. A tree that is only tested may take -O1.
-  set(EXAM_WINDOWS_OPTIMIZATION -O2 CACHE STRING "Optimization level of the Windows application's build")
   ExternalProject_Add(windows_app
     SOURCE_DIR ${_win_root}
     BINARY_DIR ${_win_app_build}

@@ -15,8 +15,10 @@
 # EXAM_OPTIMIZATION sets the optimization level of a first configuration
 # (default -O2, as a release has; CI asks for -O1: its tree is only tested,
 # and -O1 compiles in about a fifth less time).
-# EXAM_WINDOWS_OPTIMIZATION does the same for the Windows application of a
-# first configuration (default -O2, the release's; CI asks for -O1).
+# EXAM_WINDOWS_OPTIMIZATION does the same for the Windows host program and
+# application of a first configuration (default -O2, the release's; CI asks for -O1).
+# EXAM_TEST_OPTIMIZATION sets the level of the test programs' own files in a
+# first configuration (default -O1; CI, which only runs them, asks for -O0).
 # EXAM_BENCHMARKS=OFF leaves the benchmarks out of a first configuration
 # (CI, which never runs them).
 # EXAM_UNITY_BUILD=ON compiles the application's sources in batches in a
@@ -54,7 +56,8 @@ optimization=${EXAM_OPTIMIZATION:--O2}
 flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=$optimization $debug_info -DNDEBUG"
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimization $debug_info -DNDEBUG"
   "-DEXAM_UNITY_BUILD=${EXAM_UNITY_BUILD:-OFF}"
-  "-DEXAM_WINDOWS_OPTIMIZATION=${EXAM_WINDOWS_OPTIMIZATION:--O2}")
+  "-DEXAM_WINDOWS_OPTIMIZATION=${EXAM_WINDOWS_OPTIMIZATION:--O2}"
+  "-DEXAM_TEST_OPTIMIZATION=${EXAM_TEST_OPTIMIZATION:--O1}")
 if [[ -f $cache ]] && ! grep -q '^EXAM_DEMO_STANDINS:BOOL=ON' "$cache"; then
   cmake -S . -B "$build" "$demo"
 fi
