@@ -37,15 +37,6 @@ esac
 bash "$root/scripts/npm-ci.sh" tools/fonts
 
 build=${EXAM_BUILD_DIR:-build}
-# qmlcachegen writes the C++ it compiles bindings into in an order that
-# follows where its objects lie in memory: built with address-space
-# randomisation off, that output is the same each time, so that the
-# compiler cache serves a fresh tree of the same sources (CI's, the run
-# check's).
-build_tool=(cmake --build)
-if setarch "$(uname -m)" -R true 2>/dev/null; then
-  build_tool=(setarch "$(uname -m)" -R cmake --build)
-fi
 cache=$build/CMakeCache.txt
 # This tree is for development and demos: it has the demo stand-ins
 # (EXAM_DEMO_STANDINS), which scripts/run.sh switches on. The Windows
@@ -65,7 +56,7 @@ if [[ $mode == run ]]; then
   if [[ ! -f $build/build.ninja ]]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" -DEXAM_TESTS=OFF -DEXAM_WINDOWS_LEG=OFF "$demo"
   fi
-  "${build_tool[@]}" "$build" --parallel "${EXAM_BUILD_JOBS:-$(nproc)}" --target exam examinee_standin
+  cmake --build "$build" --parallel "${EXAM_BUILD_JOBS:-$(nproc)}" --target exam examinee_standin
 else
   if [[ ! -f $build/build.ninja ]]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}" \
@@ -74,5 +65,5 @@ else
     # A tree configured by `--run`: add what it left out.
     cmake -S . -B "$build" -DEXAM_TESTS=ON -DEXAM_WINDOWS_LEG="${EXAM_WINDOWS_LEG:-ON}"
   fi
-  "${build_tool[@]}" "$build" --parallel "${EXAM_BUILD_JOBS:-$(nproc)}"
+  cmake --build "$build" --parallel "${EXAM_BUILD_JOBS:-$(nproc)}"
 fi
