@@ -12,9 +12,10 @@
 # - swscale, swresample, and libavfilter with the few filters a player
 #   converts through.
 # NASM assembles the decoders' x86 SIMD code: it costs little build time and
-# makes decoding several times faster. The C code compiles at -O2 rather
-# than configure's -O3 for GCC: the hot loops are that assembly, and -O3
-# costs more compile time for no speed that matters here.
+# makes decoding several times faster. The C code compiles at the level
+# lib.sh gives (-O2 for a release) rather than configure's -O3 for GCC: the
+# hot loops are that assembly, and -O3 costs more compile time for no speed
+# that matters here.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 win_dep_begin ffmpeg ffmpeg 7:5.1.9-0+deb12u1 055f82fca9a92f1d47216be2c2488d09373c7ca154806fbc36b0127c191d5104 || exit 0
@@ -35,7 +36,7 @@ cd "$win_work/build"
   --prefix=/ \
   --enable-cross-compile --target-os=mingw32 --arch=x86_64 \
   --cross-prefix=$win_triple- --cc="$win_cc" --cxx="$win_cxx" \
-  --enable-shared --disable-static --optflags=-O2 \
+  --enable-shared --disable-static --optflags="$win_optimization" \
   --disable-programs --disable-doc --disable-debug \
   --disable-autodetect --enable-w32threads --enable-mediafoundation \
   --disable-everything --disable-network --disable-avdevice --disable-postproc \

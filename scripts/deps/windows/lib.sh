@@ -25,6 +25,18 @@ win_triple=x86_64-w64-mingw32
 win_cc=$win_triple-gcc-posix
 win_cxx=$win_triple-g++-posix
 win_jobs=${EXAM_BUILD_JOBS:-$(nproc)}
+# The optimization level of the libraries built with Autotools, CMake or
+# FFmpeg's configure (the Meson recipes set their own): -O2, a release's,
+# unless EXAM_WINDOWS_DEPS_OPTIMIZATION asks otherwise (CI, which only tests
+# what it builds, asks for -O1). It is part of each library's key.
+win_optimization=${EXAM_WINDOWS_DEPS_OPTIMIZATION:--O2}
+if [[ ! $win_optimization =~ ^-O[0-3s]$ ]]; then
+  echo "windows deps: EXAM_WINDOWS_DEPS_OPTIMIZATION is -O0 to -O3 or -Os, not '$win_optimization'" >&2
+  exit 1
+fi
+# CMake's Release flags at that level (its own are -O3).
+win_cmake_optimization=("-DCMAKE_C_FLAGS_RELEASE=$win_optimization -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELEASE=$win_optimization -DNDEBUG")
 win_toolchain=$win_deps_root/cmake/toolchains/mingw-w64-x86_64.cmake
 
 # Prints the prefix a built dependency lives in (through its link).
@@ -37,6 +49,7 @@ _win_dep_key() {
   shift
   {
     cat "$recipe" "${BASH_SOURCE[0]}"
+    echo "$win_optimization"
     "$win_cc" -dumpfullversion
     "$win_cxx" -dumpfullversion
     local dep
@@ -143,7 +156,7 @@ win_dep_begin() {
   # and logs) and in debug information. CMake and Autotools take the
   # variables; Meson takes them from its cross file (win_meson_cross_file).
   win_prefix_map="-ffile-prefix-map=$win_work/= -ffile-prefix-map=$win_deps_cache/="
-  export CFLAGS="-O2 $win_prefix_map" CXXFLAGS="-O2 $win_prefix_map"
+  export CFLAGS="$win_optimization $win_prefix_map" CXXFLAGS="$win_optimization $win_prefix_map"
 }
 
 win_dep_finish() {

@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 win_dep_begin protobuf protobuf 3.21.12-3+deb12u1 22e31f6dfc06d85a9054bf19603a412698c0d2f760a754650cd2385ea303cee0 || exit 0
 cmake -S "$win_src" -B "$win_work/build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$win_toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$win_toolchain" -DCMAKE_BUILD_TYPE=Release "${win_cmake_optimization[@]}" \
   -DCMAKE_INSTALL_PREFIX="$win_stage" -Dprotobuf_BUILD_SHARED_LIBS=OFF \
   -Dprotobuf_BUILD_TESTS=OFF -Dprotobuf_BUILD_PROTOC_BINARIES=OFF \
   -Dprotobuf_BUILD_LIBPROTOC=OFF -Dprotobuf_WITH_ZLIB=OFF -Wno-dev >/dev/null
