@@ -11,7 +11,7 @@
 set -uo pipefail
 root=${1:?source tree}
 check=$root/scripts/windows/check-no-build-paths.sh
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "FAIL: no temporary folder"; exit 1; }
 trap 'rm -rf "$work"' EXIT
 export EXAM_DEPS_CACHE=/srv/exam-deps-fixture
 failures=0

@@ -10,7 +10,7 @@
 set -uo pipefail
 root=${1:?source tree}
 check=$root/scripts/check-no-demo-standins.py
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "FAIL: no temporary folder"; exit 1; }
 trap 'rm -rf "$work"' EXIT
 failures=0
 

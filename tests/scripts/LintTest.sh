@@ -11,7 +11,7 @@ set -uo pipefail
 root=${1:?source tree}
 build=${2:?build folder}
 lint=$root/scripts/lint.sh
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "FAIL: no temporary folder"; exit 1; }
 trap 'rm -rf "$work"' EXIT
 
 failures=0

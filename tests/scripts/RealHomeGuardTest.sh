@@ -9,7 +9,7 @@
 set -uo pipefail
 
 guard=${1:?source tree}/tests/support/real-home-guard.sh
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "FAIL: no temporary folder"; exit 1; }
 trap 'rm -rf "$work"' EXIT
 home=$work/home
 homes=$work/test-home

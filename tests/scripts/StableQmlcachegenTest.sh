@@ -12,7 +12,7 @@ qmlcachegen=${2:?qmlcachegen}
 qml_imports=${3:?Qt QML import folder}
 fixture=$root/tests/scripts/fixtures/StableQmlcachegen.qml
 part=$root/tests/scripts/fixtures/StableQmlcachegenPart.qml
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "FAIL: no temporary folder"; exit 1; }
 trap 'rm -rf "$work"' EXIT
 
 # A build folder as a QML module's build leaves it: the module's folder
