@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 win_dep_begin freetype freetype 2.12.1+dfsg-5+deb12u4 eead829b4bc79107e8e79c4da006110dffe264f9d48b3ba02f76cf7e84b64389 || exit 0
 meson setup "$win_work/build" "$win_src" --cross-file "$(win_meson_cross_file)" \
-  --prefix="$win_stage" --libdir=lib --buildtype=release --default-library=static \
+  --prefix="$win_stage" --libdir=lib "${win_meson_optimization[@]}" --default-library=static \
   -Dbrotli=disabled -Dbzip2=disabled -Dharfbuzz=disabled -Dpng=disabled \
   -Dzlib=disabled -Dmmap=disabled -Dtests=disabled >/dev/null
 meson compile -C "$win_work/build" -j "$win_jobs" >/dev/null

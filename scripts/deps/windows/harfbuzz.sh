@@ -23,7 +23,7 @@ PY
 # Compiled in batches (HarfBuzz is made to build as one file): its templates
 # are parsed a few times rather than once per file, in about 60 % of the time.
 meson setup "$win_work/build" "$win_src" --cross-file "$(win_meson_cross_file)" \
-  --prefix="$win_stage" --libdir=lib -Doptimization=2 -Ddebug=false --default-library=static -Dunity=on \
+  --prefix="$win_stage" --libdir=lib "${win_meson_optimization[@]}" --default-library=static -Dunity=on \
   -Dfreetype=enabled -Dglib=disabled -Dgobject=disabled -Dcairo=disabled \
   -Dchafa=disabled -Dicu=disabled -Dgraphite=disabled -Dgraphite2=disabled \
   -Dgdi=disabled -Ddirectwrite=disabled -Dcoretext=disabled \

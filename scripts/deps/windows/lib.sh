@@ -25,10 +25,9 @@ win_triple=x86_64-w64-mingw32
 win_cc=$win_triple-gcc-posix
 win_cxx=$win_triple-g++-posix
 win_jobs=${EXAM_BUILD_JOBS:-$(nproc)}
-# The optimization level of the libraries built with Autotools, CMake or
-# FFmpeg's configure (the Meson recipes set their own): -O2, a release's,
-# unless EXAM_WINDOWS_DEPS_OPTIMIZATION asks otherwise (CI, which only tests
-# what it builds, asks for -O1). It is part of each library's key.
+# The optimization level of the libraries: -O2, a release's, unless
+# EXAM_WINDOWS_DEPS_OPTIMIZATION asks otherwise (CI, which only tests what it
+# builds, asks for -O1). It is part of each library's key.
 win_optimization=${EXAM_WINDOWS_DEPS_OPTIMIZATION:--O2}
 if [[ ! $win_optimization =~ ^-O[0-3s]$ ]]; then
   echo "windows deps: EXAM_WINDOWS_DEPS_OPTIMIZATION is -O0 to -O3 or -Os, not '$win_optimization'" >&2
@@ -37,6 +36,9 @@ fi
 # CMake's Release flags at that level (its own are -O3).
 win_cmake_optimization=("-DCMAKE_C_FLAGS_RELEASE=$win_optimization -DNDEBUG"
   "-DCMAKE_CXX_FLAGS_RELEASE=$win_optimization -DNDEBUG")
+# Meson's at that level: its release build type without its -O3 (assertions
+# stay as that build type has them).
+win_meson_optimization=("-Doptimization=${win_optimization#-O}" -Ddebug=false)
 win_toolchain=$win_deps_root/cmake/toolchains/mingw-w64-x86_64.cmake
 
 # Prints the prefix a built dependency lives in (through its link).

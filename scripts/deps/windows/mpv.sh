@@ -13,7 +13,7 @@ win_dep_begin mpv mpv 0.35.1-4 37ab864bde4bb9624f8c613024673cb90d3c9747b8edf3e94
 # folder (under the prefix) in the library: the prefix is "/", and the files
 # are installed into the cache's folder through DESTDIR.
 meson setup "$win_work/build" "$win_src" --cross-file "$(win_meson_cross_file)" \
-  --prefix=/ --libdir=lib --buildtype=release \
+  --prefix=/ --libdir=lib "${win_meson_optimization[@]}" \
   -Dauto_features=disabled -Dgpl=false -Dlibmpv=true -Dcplayer=false \
   -Dbuild-date=false -Dtests=false -Dgl=disabled \
   -Dwin32-internal-pthreads=enabled -Dstdatomic=enabled -Dwasapi=enabled \
