@@ -82,50 +82,57 @@ set_target_properties(wine_bcryptprimitives PROPERTIES
   OUTPUT_NAME bcryptprimitives PREFIX "" AUTOMOC OFF
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/wine-standins)
 add_dependencies(windows_liveffi_test wine_bcryptprimitives)
+include(${PROJECT_SOURCE_DIR}/tests/libs/liveroom/FakeLiveKitLibrary.cmake)
 # The live room (over LiveKit's SDK core) with the official JavaScript client:
 # the Linux interop test, built for Windows against the Windows room. Its
 # fake server's control files and the official client are Linux's; under Wine
 # the program reaches them by their Linux paths (windowsapp_liveroom_interop).
-add_executable(windows_liveroom_interop_test ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/LiveRoomInteropTest.cpp
-  ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/FakeLiveKit.cpp ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/FakeLiveKit.h)
+add_executable(windows_liveroom_interop_test ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/LiveRoomInteropTest.cpp)
 target_include_directories(windows_liveroom_interop_test PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/libs/liveroom ${PROJECT_SOURCE_DIR}/tests/support)
-target_link_libraries(windows_liveroom_interop_test PRIVATE liveroom Qt6::Network Qt6::Test GTest::gtest)
+target_link_libraries(windows_liveroom_interop_test PRIVATE liveroom fake_livekit Qt6::Network Qt6::Test GTest::gtest)
 set_target_properties(windows_liveroom_interop_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_dependencies(windows_liveroom_interop_test wine_bcryptprimitives)
 # What the Windows room asks of the server when it publishes
 # (windowsapp_liveroom_publish_options).
 add_executable(windows_liveroom_publish_options_test
-  ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/LiveRoomPublishOptionsTest.cpp
-  ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/FakeLiveKit.cpp ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/FakeLiveKit.h)
+  ${PROJECT_SOURCE_DIR}/tests/libs/liveroom/LiveRoomPublishOptionsTest.cpp)
 target_include_directories(windows_liveroom_publish_options_test PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/libs/liveroom ${PROJECT_SOURCE_DIR}/tests/support)
-target_link_libraries(windows_liveroom_publish_options_test PRIVATE liveroom Qt6::Network Qt6::Test GTest::gtest)
+target_link_libraries(windows_liveroom_publish_options_test PRIVATE liveroom fake_livekit Qt6::Network Qt6::Test GTest::gtest)
 set_target_properties(windows_liveroom_publish_options_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_dependencies(windows_liveroom_publish_options_test wine_bcryptprimitives)
 # The proctoring session's live room on the Windows room (the application's
 # room provider, its media requests, the exam service's credentials and the
 # proctor's requests over the socket): the Linux test, built for Windows.
 set(_liveroom_tests ${PROJECT_SOURCE_DIR}/tests/libs/liveroom)
-add_executable(windows_session_liveroom_test ${_liveroom_tests}/SessionLiveRoomTest.cpp
-  ${_liveroom_tests}/FakeLiveKit.cpp ${_liveroom_tests}/FakeLiveKit.h)
+add_executable(windows_session_liveroom_test ${_liveroom_tests}/SessionLiveRoomTest.cpp)
 # The console's room view in the Windows build, watching an examinee whose
 # client runs on Linux (scripts/wine/console-room-test.sh starts it).
-add_executable(windows_console_room_test ${CMAKE_CURRENT_LIST_DIR}/WindowsConsoleRoomTest.cpp
-  ${_liveroom_tests}/FakeLiveKit.cpp ${_liveroom_tests}/FakeLiveKit.h)
+add_executable(windows_console_room_test ${CMAKE_CURRENT_LIST_DIR}/WindowsConsoleRoomTest.cpp)
 # The same view while the room's server goes away and comes back, the
 # examinee's program ending meanwhile (the script ends it when asked).
-add_executable(windows_console_room_outage_test ${CMAKE_CURRENT_LIST_DIR}/WindowsConsoleRoomOutageTest.cpp
-  ${_liveroom_tests}/FakeLiveKit.cpp ${_liveroom_tests}/FakeLiveKit.h)
+add_executable(windows_console_room_outage_test ${CMAKE_CURRENT_LIST_DIR}/WindowsConsoleRoomOutageTest.cpp)
 foreach(_test windows_session_liveroom_test windows_console_room_test windows_console_room_outage_test)
   target_include_directories(${_test} PRIVATE ${_liveroom_tests})
-  target_link_libraries(${_test} PRIVATE exam_test_support Qt6::Test GTest::gtest)
+  target_link_libraries(${_test} PRIVATE exam_test_support fake_livekit Qt6::Test GTest::gtest)
   set_target_properties(${_test} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   add_dependencies(${_test} wine_bcryptprimitives)
 endforeach()
 # The live-room benchmark under Wine (bench/liveroom/run-windows.sh builds it).
-add_executable(windows_liveroom_bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/liveroom/LiveRoomBench.cpp
-  ${_liveroom_tests}/FakeLiveKit.cpp ${_liveroom_tests}/FakeLiveKit.h)
+add_executable(windows_liveroom_bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/liveroom/LiveRoomBench.cpp)
 target_include_directories(windows_liveroom_bench PRIVATE ${_liveroom_tests} ${PROJECT_SOURCE_DIR}/tests/support)
-target_link_libraries(windows_liveroom_bench PRIVATE liveroom Qt6::Network Qt6::Test psapi)
+target_link_libraries(windows_liveroom_bench PRIVATE liveroom fake_livekit Qt6::Network Qt6::Test psapi)
 set_target_properties(windows_liveroom_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# The test programs' own files at EXAM_TEST_OPTIMIZATION, as in the Linux
+# tree (cmake/ExamTesting.cmake): glue that is only run. The application
+# library they test keeps the tree's level.
+set(EXAM_TEST_OPTIMIZATION -O1 CACHE STRING "Optimization level of the test programs' own files")
+foreach(_test windows_platform_test windows_player_test windows_videocompress exam_test_support_objects
+              camera_test_support_objects windows_narrow_flow_test windows_test_pattern_walk_test
+              windows_liveffi_test windows_liveroom_interop_test windows_liveroom_publish_options_test
+              windows_session_liveroom_test windows_console_room_test windows_console_room_outage_test fake_livekit)
+  if(TARGET ${_test})
+    target_compile_options(${_test} PRIVATE ${EXAM_TEST_OPTIMIZATION})
+  endif()
+endforeach()

@@ -2,6 +2,7 @@
 // the media; this side turns its events into the room's participants,
 // publications and signals, feeds it captured media and takes decoded media
 // from it.
+#include "ffi/LiveFfiClient.h"
 #include "liveroom/LiveRoom.h"
 #include "sdk/LiveSdk.h"
 #include "sdk/LiveSdkAudioPublisher.h"

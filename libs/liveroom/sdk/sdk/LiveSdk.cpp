@@ -1,5 +1,7 @@
 #include "sdk/LiveSdk.h"
 
+#include "ffi/LiveFfiClient.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ffi/LiveFfiClient.h"
+#include "ffi/LiveFfiHandle.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -10,7 +10,16 @@
 
 #include <unordered_map>
 
+// The SDK's messages are only named here: whoever includes this header to
+// point at the library or hide a secret does not parse every one of them.
+namespace livekit::proto {
+class FfiEvent;
+class ConnectCallback;
+} // namespace livekit::proto
+
 namespace exam {
+
+class LiveFfiClient;
 
 // What LiveKit's SDK core logs, forwarded with tokens and URLs taken out.
 Q_DECLARE_LOGGING_CATEGORY(lcLiveSdk)

@@ -1,5 +1,6 @@
 #include "sdk/LiveSdkAudioPublisher.h"
 
+#include "ffi/LiveFfiClient.h"
 #include "sdk/LiveSdk.h"
 
 namespace exam {

@@ -1,5 +1,6 @@
 #include "sdk/LiveSdkTrackPublisher.h"
 
+#include "ffi/LiveFfiClient.h"
 #include "sdk/LiveSdk.h"
 
 namespace exam {

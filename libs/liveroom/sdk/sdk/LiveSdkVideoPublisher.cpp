@@ -1,5 +1,6 @@
 #include "sdk/LiveSdkVideoPublisher.h"
 
+#include "ffi/LiveFfiClient.h"
 #include "sdk/LiveSdk.h"
 
 #include <QImage>
