@@ -195,23 +195,35 @@ TEST_F(EnvironmentFloodTest, OversizedEventsAreDroppedWithoutEchoOrReconnection)
         EXPECT_LT(message.text.size(), 2000) << "a log line of " << message.text.size() << " characters";
 }
 
-TEST_F(EnvironmentFloodTest, UnreadablePayloadsAreLoggedByKindSizeAndErrorOnly)
+// A payload that reads is logged whole (the raw object and the record's
+// text form); one that does not read only by its kind, size and error.
+TEST_F(EnvironmentFloodTest, ReadablePayloadsAreLoggedWholeUnreadableOnesByKindSizeAndError)
 {
-    const QString secret = u"proctor-note-"_s + QString(300, u'n');
+    const QString note = u"proctor-note-"_s + QString(300, u'n');
     MessageCatcher local;
     service.environment("POST", u"emit"_s,
                         {{u"event"_s, u"examWarning"_s},
-                         {u"args"_s, QJsonArray{QJsonObject{{u"actionType"_s, secret}, {u"message"_s, secret}}}}});
+                         {u"args"_s, QJsonArray{QJsonObject{{u"actionType"_s, note}, {u"message"_s, note}}}}});
     service.environment("POST", u"emit"_s,
                         {{u"event"_s, u"exam_node_report"_s},
-                         {u"args"_s, QJsonArray{QJsonObject{{u"id"_s, u"r1"_s}, {u"details"_s, secret}}}}});
-    service.environment("POST", u"emit"_s, {{u"event"_s, u"user_status"_s}, {u"args"_s, QJsonArray{secret}}});
+                         {u"args"_s, QJsonArray{QJsonObject{{u"id"_s, u"r1"_s}, {u"details"_s, note}}}}});
+    service.environment("POST", u"emit"_s, {{u"event"_s, u"user_status"_s}, {u"args"_s, QJsonArray{note}}});
     ASSERT_TRUE(waitUntil([&] { return socket->state().report.size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return local.contains(u"user_status"_s); }));
+
     EXPECT_TRUE(local.contains(u"Unreadable \"examWarning\" payload (object, "_s));
-    // A reading error may quote a value, cut short.
+    QStringList whole;
     for (const auto &message : local.messages()) {
-        EXPECT_FALSE(message.text.contains(secret)) << message.text.toStdString();
-        EXPECT_LT(message.text.size(), 400) << message.text.toStdString();
+        if (message.text.contains(u"examWarning"_s)) {
+            // A reading error may quote a value, cut short.
+            EXPECT_FALSE(message.text.contains(note)) << message.text.toStdString();
+            EXPECT_LT(message.text.size(), 400) << message.text.toStdString();
+        } else if (message.text.contains(note)) {
+            whole.append(message.text.section(note, 0, 0));
+        }
     }
+    const QString report = u"ReportModel(id: r1, examId: null, studentId: null, type: null, details: "_s;
+    EXPECT_EQ(whole, (QStringList{u"exam_node_report {\"details\":\""_s, u"exam_node_report "_s + report,
+                                  u"Exam report received: "_s + report, u"user_status \""_s}))
+        << whole.join(u'\n').toStdString();
 }

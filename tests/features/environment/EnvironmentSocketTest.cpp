@@ -199,6 +199,8 @@ TEST_F(EnvironmentSocketTest, HandshakeJoinAndPing)
     EXPECT_EQ(join[u"args"_s].toArray(), (QJsonArray{QJsonObject{{u"examId"_s, 42}}}));
     EXPECT_TRUE(join[u"args"_s][0][u"examId"_s].isDouble());
     EXPECT_FALSE(join[u"ack"_s].toBool());
+    // The server's greeting is logged as it came.
+    EXPECT_TRUE(catcher.contains(u"Socket connected {\"socketId\":"_s));
 
     emitEvent(u"ping"_s, {QJsonObject{{u"t"_s, 1}}});
     ASSERT_TRUE(waitUntil([&] { return !events(u"pong"_s).isEmpty(); }));
@@ -274,6 +276,12 @@ TEST_F(EnvironmentSocketTest, EventsFoldIntoTheStateAndBadPayloadsAreDropped)
         EXPECT_FALSE(text.contains(u"secret-"_s));
     for (const auto &message : catcher.messages())
         EXPECT_FALSE(message.text.contains(u"secret-"_s)) << message.text.toStdString();
+    // The log writes each record's text form, the key's without the key.
+    EXPECT_TRUE(catcher.contains(u"Exam warning received: SendExpulsionWarningResponseModel(actionType: warning, "
+                                 "message: اخطار, "_s));
+    EXPECT_TRUE(
+        catcher.contains(u"Exam expulsion received: SendExpulsionWarningResponseModel(actionType: expulsion"_s));
+    EXPECT_TRUE(catcher.contains(u"Exam key generated: GenKeyModel(key: "_s));
 
     emitEvent(u"exam_node_report"_s, {QJsonObject{{u"id"_s, u"r1"_s}, {u"type"_s, u"tab_switch"_s}}});
     ASSERT_TRUE(waitUntil([&] { return socket->state().report.size() == 1; }));

@@ -36,6 +36,15 @@ QString payloadSummary(const QJsonValue &payload)
     return u"(%1, %2 bytes)"_s.arg(kind).arg(bytes);
 }
 
+QString payloadText(const QJsonValue &payload)
+{
+    if (payload.isUndefined())
+        return u"null"_s;
+    // A value wrapped in a list, as QJsonDocument writes only objects and lists.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{payload}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
 QString elidedForLog(const QString &text, qsizetype maxLength)
 {
     if (text.size() <= maxLength)

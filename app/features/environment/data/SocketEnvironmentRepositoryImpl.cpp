@@ -74,7 +74,7 @@ void SocketEnvironmentRepositoryImpl::setupEventListeners(SocketIoClient *socket
         logger().error(u"Socket connect error "_s + elidedForLog(message));
     });
     socket->on(u"client_connected"_s, [](const QJsonArray &args, const SocketIoAck &) {
-        logger().info(u"Socket connected "_s + payloadSummary(firstOf(args)));
+        logger().info(u"Socket connected "_s + payloadText(firstOf(args)));
     });
     QObject::connect(socket, &SocketIoClient::reconnected, this, [] { logger().info(u"Socket reconnected"_s); });
     QObject::connect(socket, &SocketIoClient::disconnected, this, [] { logger().info(u"Socket disconnected"_s); });
@@ -122,19 +122,27 @@ void SocketEnvironmentRepositoryImpl::onObject(const QString &event, std::functi
 
 namespace {
 
-// Reads the record and calls the handler; a record that does not read is
-// logged (its size and the reading error, not its content) and dropped.
+// The payload read as its record; one that does not read is logged (its
+// size and the reading error, not its content) and dropped.
+template<typename T>
+std::optional<T> readPayload(const QString &event, const QJsonObject &json)
+{
+    Result<T> record = T::fromJson(json);
+    if (record.isLeft()) {
+        logger().error(u"Unreadable \"%1\" payload %2: "_s.arg(event, payloadSummary(json))
+                       + elidedForLog(record.left()));
+        return std::nullopt;
+    }
+    return record.right();
+}
+
+// Reads the record and calls the handler with it.
 template<typename T>
 std::function<void(const QJsonObject &)> reading(const QString &event, std::function<void(const T &)> handler)
 {
     return [event, handler](const QJsonObject &json) {
-        Result<T> record = T::fromJson(json);
-        if (record.isLeft()) {
-            logger().error(u"Unreadable \"%1\" payload %2: "_s.arg(event, payloadSummary(json))
-                           + elidedForLog(record.left()));
-            return;
-        }
-        handler(record.right());
+        if (std::optional<T> record = readPayload<T>(event, json))
+            handler(*record);
     };
 }
 
@@ -166,10 +174,13 @@ void SocketEnvironmentRepositoryImpl::examNodeReport(std::function<void(const Re
         logger().error(u"Socket is not connected"_s);
         return;
     }
-    auto read = reading<ReportModel>(u"exam_node_report"_s, handler);
-    onObject(u"exam_node_report"_s, [read](const QJsonObject &json) {
-        qDebug().noquote() << u"exam_node_report "_s + payloadSummary(json);
-        read(json);
+    onObject(u"exam_node_report"_s, [handler = std::move(handler)](const QJsonObject &json) {
+        qDebug().noquote() << u"exam_node_report "_s + payloadText(json);
+        const std::optional<ReportModel> report = readPayload<ReportModel>(u"exam_node_report"_s, json);
+        if (!report)
+            return;
+        qDebug().noquote() << u"exam_node_report "_s + report->toString();
+        handler(*report);
     });
 }
 

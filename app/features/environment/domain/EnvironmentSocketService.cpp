@@ -47,19 +47,6 @@ void appendBounded(QList<T> &list, const T &item, qsizetype max)
     list.append(item);
 }
 
-// What a log line says of a record from the socket: what tells it apart,
-// not its texts.
-QString idText(const std::optional<QString> &id)
-{
-    return id ? environment::elidedForLog(*id, 40) : u"null"_s;
-}
-
-template<typename E>
-QString wireText(const std::optional<E> &value)
-{
-    return value ? enumWire(*value) : u"null"_s;
-}
-
 } // namespace
 
 QString EnvSocketState::toString() const
@@ -166,9 +153,8 @@ void EnvironmentSocketService::registerHandlers()
     auto *repo = repository();
     _registeredSocket = repo->socketId();
     QPointer<EnvironmentSocketService> self(this);
-    repo->on(u"user_status"_s, [](const QJsonValue &payload) {
-        logger().info(u"user_status "_s + environment::payloadSummary(payload));
-    });
+    repo->on(u"user_status"_s,
+             [](const QJsonValue &payload) { logger().info(u"user_status "_s + environment::payloadText(payload)); });
     if (!repo->onReconnect([self] {
             if (self)
                 self->startPeriodicStatusCheck();
@@ -179,14 +165,14 @@ void EnvironmentSocketService::registerHandlers()
     repo->examNodeReport([self](const ReportModel &report) {
         if (!self)
             return;
-        logger().info(u"Exam report received: id %1, type %2, severity %3"_s.arg(
-            idText(report.id), wireText(report.type), wireText(report.severity)));
+        logger().info(u"Exam report received: "_s + report.toString());
         self->appendReport(report);
     });
     repo->examGenKey([self](const GenKeyModel &key) {
         if (!self)
             return;
-        logger().info(u"Exam key generated: type %1, status %2"_s.arg(wireText(key.type), wireText(key.status)));
+        // The text form leaves the key itself out.
+        logger().info(u"Exam key generated: "_s + key.toString());
         EnvSocketState next = self->_state;
         if (key.type == GenKeyModelEnum::face)
             next.faceKey = key;
@@ -242,9 +228,7 @@ void EnvironmentSocketService::registerHandlers()
         return [self, label](const SendExpulsionWarningResponseModel &warning) {
             if (!self)
                 return;
-            logger().warning(label
-                             + u"id %1, %2, severity %3"_s.arg(idText(warning.id), wireText(warning.actionType),
-                                                               wireText(warning.severity)));
+            logger().warning(label + warning.toString());
             self->appendWarning(warning);
         };
     };
