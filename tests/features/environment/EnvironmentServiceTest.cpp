@@ -439,10 +439,10 @@ TEST_F(EnvironmentServiceTest, ExpulsionReleasesEverythingBeforeGoingHome)
     EXPECT_EQ(journal.entries, everyRelease + QStringList{u"home"_s});
 }
 
-// Every proctor's warning reaches every socket of the world: only those that
-// name this examinee (and, when they name one, this exam) count. The others
-// neither reach the session nor expel, are logged, and the socket's list
-// still holds them all in arrival order.
+// Every proctor's warning reaches every socket of the world: those that name
+// another examinee or another exam do not count; those that name nobody (or
+// no exam) do. The ignored ones neither reach the session nor expel, are
+// logged, and the socket's list still holds them all in arrival order.
 TEST_F(EnvironmentServiceTest, OnlyWarningsForThisExamineeAndExamCount)
 {
     loadTheUser();
@@ -470,8 +470,12 @@ TEST_F(EnvironmentServiceTest, OnlyWarningsForThisExamineeAndExamCount)
          u"Ignored a proctor's expulsion for user 102 in exam 42: this session is user 101 in exam 42"_s},
         {u"this examinee in another exam"_s, examineeId, 43, u"both"_s, false, false,
          u"Ignored a proctor's both for user 101 in exam 43"_s},
-        {u"nobody named"_s, none, 42, u"expulsion"_s, false, false,
-         u"Ignored a proctor's expulsion for user null in exam 42"_s},
+        {u"another examinee, no exam named"_s, 102, none, u"warning"_s, false, false,
+         u"Ignored a proctor's warning for user 102 in exam null"_s},
+        {u"nobody named"_s, none, 42, u"expulsion"_s, true, true, {}},
+        {u"nobody and no exam named"_s, none, none, u"both"_s, true, true, {}},
+        {u"nobody named, another exam"_s, none, 43, u"expulsion"_s, false, false,
+         u"Ignored a proctor's expulsion for user null in exam 43"_s},
         {u"this examinee, no exam named"_s, examineeId, none, u"expulsion"_s, true, true, {}},
         {u"this examinee and exam, a warning"_s, examineeId, 42, u"warning"_s, true, false, {}},
         {u"this examinee and exam, an expulsion"_s, examineeId, 42, u"expulsion"_s, true, true, {}},

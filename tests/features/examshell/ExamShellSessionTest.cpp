@@ -307,7 +307,9 @@ TEST_F(ExamShellSessionTest, WarningWithoutMessageShowsAnEmptyText)
 
 // A proctor's expulsion goes through the service to every socket of the
 // world, as it did when a proctor's own narrow window ran the exam shell:
-// only one for this examinee in this exam shows and sends the examinee home.
+// one that names another examinee or another exam is not shown; one for
+// this examinee in this exam, or one that names nobody, shows and sends the
+// examinee home.
 TEST_F(ExamShellSessionTest, OnlyAnExpulsionForThisExamineeShowsAndLeaves)
 {
     loadTheUser();
@@ -323,8 +325,9 @@ TEST_F(ExamShellSessionTest, OnlyAnExpulsionForThisExamineeShowsAndLeaves)
     const QList<Case> cases{
         {u"another examinee"_s, 102, 42, false},
         {u"this examinee in another exam"_s, examineeId, 43, false},
-        {u"nobody named"_s, none, 42, false},
+        {u"nobody named, another exam"_s, none, 43, false},
         {u"this examinee and exam"_s, examineeId, 42, true},
+        {u"nobody named"_s, none, 42, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());

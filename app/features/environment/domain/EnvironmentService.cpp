@@ -163,9 +163,10 @@ void EnvironmentService::onSocketChanged()
 bool EnvironmentService::isAddressedTo(const SendExpulsionWarningResponseModel &warning, std::optional<qint64> userId,
                                        std::optional<qint64> examId)
 {
-    if (!userId || warning.userId != userId)
-        return false;
-    return !examId || !warning.examId || warning.examId == examId;
+    const auto differs = [](const std::optional<qint64> &named, const std::optional<qint64> &own) {
+        return named && own && *named != *own;
+    };
+    return !differs(warning.userId, userId) && !differs(warning.examId, examId);
 }
 
 void EnvironmentService::judgeWarnings(const QList<SendExpulsionWarningResponseModel> &incoming)

@@ -98,8 +98,8 @@ public:
     // its expiry lies after the server's time.
     static bool isKeyUsable(const std::optional<GenKeyModel> &key, const QDateTime &serverNow);
     // The socket carries every proctor's warnings, not only this examinee's:
-    // one counts when it names this user and, when both are known, this
-    // exam. One that names no user is nobody's.
+    // one that names another user or another exam is not for this session.
+    // One that names no user (or no exam) is for whoever receives it.
     static bool isAddressedTo(const SendExpulsionWarningResponseModel &warning, std::optional<qint64> userId,
                               std::optional<qint64> examId);
 
