@@ -15,6 +15,9 @@
 //   POST /control/stall     {room, identity, ms}   (once that participant's next ping is answered, the
 //                                 whole server reads nothing for ms, as on a starved machine)
 //   POST /control/no-red    {room}   (that room's publishers get no redundant audio: as a server without RED)
+//   POST /control/room      {room, metadata?, activeRecording?}   (changes the room and tells everyone in it)
+//   POST /control/data      {room, identity, text, topic?, from?}   (a data message to that participant on its
+//                                 reliable data channel, from the server or from the participant `from`)
 //   POST /control/down      {}   (goes away as a crashed server would: every signal socket cut, every room
 //                                 forgotten without telling anyone, /rtc unanswered until /control/up)
 //   POST /control/up        {}   (back, empty: what waited on /rtc meanwhile is served)
@@ -34,6 +37,7 @@ import {
   TrackPublishedResponse, ParticipantUpdate, LeaveRequest, LeaveRequest_Action, DisconnectReason,
   SpeakersChanged, SpeakerInfo, Room as RoomInfo, ServerInfo, ServerInfo_Edition, Pong,
   ClientConfiguration, ParticipantPermission, TrackUnpublishedResponse, MuteTrackRequest, VideoQuality,
+  RoomUpdate, TrackSubscribed, DataPacket, DataPacket_Kind, UserPacket,
 } from '@livekit/protocol';
 import {
   RTCPeerConnection, RTCRtpCodecParameters, MediaStreamTrack, MediaStream, useVP8, useOPUS, useSdesMid, useSdesRTPStreamId, useRepairedRtpStreamId,
@@ -66,10 +70,17 @@ function log(event, fields = {}) {
 function roomFor(name) {
   let room = rooms.get(name);
   if (!room) {
-    room = { name, sid: newSid('RM'), participants: new Map(), createdAt: Date.now() };
+    room = { name, sid: newSid('RM'), participants: new Map(), createdAt: Date.now(), metadata: '', activeRecording: false };
     rooms.set(name, room);
   }
   return room;
+}
+
+function roomInfo(room) {
+  return new RoomInfo({
+    sid: room.sid, name: room.name, creationTime: BigInt(Math.floor(room.createdAt / 1000)),
+    numParticipants: room.participants.size, metadata: room.metadata, activeRecording: room.activeRecording,
+  });
 }
 
 function participantInfo(p) {
@@ -297,6 +308,8 @@ function subscribe(room, sub, owner, t) {
   t.forwards.set(sub.sid, local);
   sub.forwardedFrom.set(t.info.sid, { owner, t, transceiver });
   log('subscribed', { subscriber: sub.identity, track: t.info.sid });
+  // As a LiveKit server does, the publisher hears of its track's first subscriber.
+  if (t.forwards.size === 1) send(owner, { case: 'trackSubscribed', value: new TrackSubscribed({ trackSid: t.info.sid }) });
   negotiateSubscriber(sub);
 }
 
@@ -459,7 +472,7 @@ async function onRequest(room, p, req) {
 
 function joinResponse(room, p, subscriberPrimary) {
   return new JoinResponse({
-    room: new RoomInfo({ sid: room.sid, name: room.name, creationTime: BigInt(Math.floor(room.createdAt / 1000)), numParticipants: room.participants.size }),
+    room: roomInfo(room),
     participant: participantInfo(p),
     otherParticipants: [...room.participants.values()].filter((o) => o !== p).map(participantInfo),
     serverVersion: '1.8.0',
@@ -519,7 +532,7 @@ async function onConnection(ws, claims, query) {
   // there is a track for it.
   const subscriberPrimary = query.get('sdk') !== 'cpp' && Number(query.get('protocol')) > 2;
   if (subscriberPrimary) {
-    p.sub.createDataChannel('_reliable');
+    p.reliable = p.sub.createDataChannel('_reliable');
     p.sub.createDataChannel('_lossy');
   }
   p.pub.onDataChannel.subscribe(() => {});
@@ -681,6 +694,29 @@ async function control(req, res, url) {
       const { p } = findParticipant(body);
       if (!p) return reply(404, { error: 'no such participant' });
       p.stallAfterPing = Number(body.ms);
+      return reply(200, {});
+    }
+    case '/control/room': {
+      const room = rooms.get(body.room);
+      if (!room) return reply(404, { error: 'no such room' });
+      if (body.metadata !== undefined) room.metadata = String(body.metadata);
+      if (body.activeRecording !== undefined) room.activeRecording = Boolean(body.activeRecording);
+      log('room_update', { room: room.name, metadata: room.metadata, activeRecording: room.activeRecording });
+      for (const p of room.participants.values()) send(p, { case: 'roomUpdate', value: new RoomUpdate({ room: roomInfo(room) }) });
+      return reply(200, {});
+    }
+    case '/control/data': {
+      const { p } = findParticipant(body);
+      if (!p) return reply(404, { error: 'no such participant' });
+      // Only clients whose subscriber connection is the primary one have data channels.
+      if (!p.reliable || p.reliable.readyState !== 'open') return reply(409, { error: 'no open data channel' });
+      const from = body.from ?? '';
+      const packet = new DataPacket({
+        kind: DataPacket_Kind.RELIABLE, participantIdentity: from,
+        value: { case: 'user', value: new UserPacket({ participantIdentity: from, payload: Buffer.from(body.text ?? '', body.encoding ?? 'utf8'), topic: body.topic }) },
+      });
+      p.reliable.send(Buffer.from(packet.toBinary()));
+      log('data_sent', { identity: p.identity, from, topic: body.topic });
       return reply(200, {});
     }
     case '/control/no-red':

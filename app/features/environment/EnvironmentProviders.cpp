@@ -79,8 +79,10 @@ const BindableProvider<SessionFaceModels> faceVerifyProviderProvider{
 const BindableProvider<SessionVoiceDetector> voiceVadProviderProvider{
     "voiceVadProviderProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new SessionVoiceDetector; }};
 
+// Named as the member of the rooms' family it is: the family's name and
+// its key.
 const Provider<SessionLiveRoom> roomLivekitProviderProvider{
-    "roomLivekitProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) -> SessionLiveRoom * {
+    "roomLivekitProviderProvider(RoomType.private)", Lifetime::AutoDispose, [](ProviderRef &ref) -> SessionLiveRoom * {
         std::shared_ptr<LiveMediaSources> sources;
 #ifdef EXAM_DEMO_STANDINS
         // The room publishes the same test pattern and tone the stand-in

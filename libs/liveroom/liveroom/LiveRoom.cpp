@@ -132,10 +132,29 @@ void LiveRoom::setState(ConnectionState state)
     emit connectionStateChanged(state);
 }
 
+void LiveRoom::applyRoomInfo(const QString &metadata, bool recording)
+{
+    if (metadata != _roomMetadata) {
+        _roomMetadata = metadata;
+        emit roomMetadataChanged(metadata);
+    }
+    if (recording != _recording) {
+        _recording = recording;
+        emit recordingStatusChanged(recording);
+    }
+}
+
 void LiveRoom::onJoined(const livekit::JoinResponse &join)
 {
     const bool rejoin = _state == ConnectionState::Reconnecting;
     _roomName = text(join.room().name());
+    if (rejoin) {
+        applyRoomInfo(text(join.room().metadata()), join.room().active_recording());
+    } else {
+        // What a room is as it is joined changes nothing.
+        _roomMetadata = text(join.room().metadata());
+        _recording = join.room().active_recording();
+    }
     _iceServers.clear();
     for (const auto &server : join.ice_servers())
         for (const auto &url : server.urls())
@@ -233,6 +252,8 @@ void LiveRoom::dropRemotePublication(LiveParticipant *participant, LiveTrackPubl
 {
     if (publication->hasTrack()) {
         publication->setHasTrack(false);
+        if (publication->kind() == Kind::Audio)
+            emit audioPlaybackStatusChanged(publication, false);
         emit trackUnsubscribed(publication, participant);
     }
     emit trackUnpublished(publication, participant);
@@ -307,6 +328,12 @@ void LiveRoom::onResponse(const livekit::SignalResponse &response)
     case R::kRefreshToken:
         _token = text(response.refresh_token());
         emit tokenRefreshed();
+        break;
+    case R::kRoomUpdate:
+        applyRoomInfo(text(response.room_update().room().metadata()), response.room_update().room().active_recording());
+        break;
+    case R::kTrackSubscribed:
+        emit localTrackSubscribed(text(response.track_subscribed().track_sid()));
         break;
     default:
         break;
@@ -502,6 +529,9 @@ void LiveRoom::onRemoteTrack(const QString &trackSid)
         return;
     publication->setHasTrack(true);
     emit trackSubscribed(publication, owner);
+    // Remote audio goes straight to the room's audio output.
+    if (publication->kind() == Kind::Audio)
+        emit audioPlaybackStatusChanged(publication, true);
 }
 
 void LiveRoom::onRemoteFrame(const QString &trackSid, const QVideoFrame &frame)

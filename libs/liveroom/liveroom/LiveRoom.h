@@ -30,6 +30,7 @@ class OwnedTrackPublication;
 class OwnedTrack;
 class PublishTrackCallback;
 class LocalTrackRepublished;
+class DataPacketReceived;
 } // namespace livekit::proto
 #else
 namespace livekit {
@@ -80,6 +81,9 @@ public:
         RoomClosed
     };
     Q_ENUM(DisconnectReason)
+    // Where a participant's end-to-end encryption stands.
+    enum class EncryptionState { New, Ok, EncryptionFailed, DecryptionFailed, MissingKey, KeyRatcheted, InternalError };
+    Q_ENUM(EncryptionState)
 
     explicit LiveRoom(LiveRoomOptions options = {}, QObject *parent = nullptr);
     ~LiveRoom() override;
@@ -103,6 +107,10 @@ public:
 
     ConnectionState connectionState() const { return _state; }
     QString name() const { return _roomName; }
+    // The room's metadata and whether the server records the room, as the
+    // server last said.
+    QString metadata() const { return _roomMetadata; }
+    bool isRecording() const { return _recording; }
     // Absent before the first join.
     LiveLocalParticipant *localParticipant() const { return _local; }
     // In the order the participants joined.
@@ -138,6 +146,19 @@ signals:
     void localTrackUnpublished(LiveTrackPublication *publication);
     void activeSpeakersChanged(const QList<LiveParticipant *> &speakers);
     void tokenRefreshed();
+    void roomMetadataChanged(const QString &metadata);
+    void recordingStatusChanged(bool recording);
+    // The first remote participant began to receive one of this client's
+    // tracks (by its sid).
+    void localTrackSubscribed(const QString &trackSid);
+    // A remote audio track began (true) or stopped (false) playing on the
+    // room's audio output (which may discard it: `audioOutput`).
+    void audioPlaybackStatusChanged(LiveTrackPublication *publication, bool playing);
+    // Only the room over LiveKit's SDK core has data channels and
+    // end-to-end encryption; the GStreamer room never emits these two.
+    // `participantIdentity` is empty for data sent by the server itself.
+    void dataReceived(const QByteArray &data, const QString &participantIdentity, const QString &topic);
+    void encryptionStateChanged(const QString &participantIdentity, EncryptionState state);
 
 #ifdef EXAM_LIVEROOM_SDK
 private:
@@ -156,6 +177,7 @@ private:
     bool resumeSource(LocalTrack &track);
     LiveSdkTrackPublisher *createPublisher(LiveTrackPublication::Source source, QString *error);
     void setState(ConnectionState state);
+    void applyRoomInfo(const QString &metadata, bool recording);
     void onSdkEvent(const livekit::proto::FfiEvent &event);
     void onConnected(const livekit::proto::ConnectCallback &callback);
     void onRoomEvent(const livekit::proto::RoomEvent &event);
@@ -164,7 +186,10 @@ private:
     void onTrackMuted(const QString &identity, const QString &trackSid, bool muted);
     void onTrackSubscribed(const QString &identity, const livekit::proto::OwnedTrack &track);
     void onTrackUnsubscribed(const QString &identity, const QString &trackSid);
+    // Stops receiving the publication's track (if it was).
+    void dropStream(LiveTrackPublication *publication);
     void onRepublished(const livekit::proto::LocalTrackRepublished &republished);
+    void onDataReceived(const livekit::proto::DataPacketReceived &packet);
     void onReconnecting();
     void onReconnected();
     LiveParticipant *addRemote(const livekit::proto::OwnedParticipant &owned, bool announce);
@@ -181,6 +206,8 @@ private:
     LiveSdk *_sdk = nullptr;
     ConnectionState _state = ConnectionState::Disconnected;
     QString _roomName;
+    QString _roomMetadata;
+    bool _recording = false;
     LiveLocalParticipant *_local = nullptr;
     QList<LiveParticipant *> _remotes;
     QHash<LiveTrackPublication::Source, LocalTrack> _localTracks;
@@ -213,6 +240,7 @@ private:
     GstElement *createSource(LiveTrackPublication::Source source);
     static void dropSource(GstElement *&element);
     void setState(ConnectionState state);
+    void applyRoomInfo(const QString &metadata, bool recording);
     void onJoined(const livekit::JoinResponse &join);
     void onResponse(const livekit::SignalResponse &response);
     void onSignalFailed(const QString &error);
@@ -251,6 +279,8 @@ private:
     QUrl _url;
     QString _token;
     QString _roomName;
+    QString _roomMetadata;
+    bool _recording = false;
     LiveLocalParticipant *_local = nullptr;
     QList<LiveParticipant *> _remotes;
     QHash<LiveTrackPublication::Source, LocalTrack> _localTracks;

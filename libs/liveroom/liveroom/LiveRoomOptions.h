@@ -20,8 +20,8 @@ struct LiveRoomOptions
     bool audioDtx = true;
     int audioBitrate = 48000;
     // Redundant audio (RED): each packet carries the frame before it too, so
-    // that one lost packet costs no sound. The room over LiveKit's SDK core
-    // applies it; the GStreamer room sends plain Opus.
+    // that one lost packet costs no sound. Both rooms offer it; to a server
+    // that does not take it they send plain Opus.
     bool audioRed = true;
     // Video in several layers (simulcast) where the engine can: the room over
     // LiveKit's SDK core; the GStreamer room always sends one layer.

@@ -135,11 +135,21 @@ TEST_F(LiveRoomMediaTest, SubscriberRendersRemoteCameraIntoAVideoSinkAndSeesMute
     auto proctor = join(room, QStringLiteral("proctor"));
     auto examinee = join(room, QStringLiteral("examinee"));
     QSignalSpy subscribed(proctor.get(), &LiveRoom::trackSubscribed);
+    QSignalSpy playback(proctor.get(), &LiveRoom::audioPlaybackStatusChanged);
     QSignalSpy published(examinee.get(), &LiveRoom::localTrackPublished);
+    QSignalSpy watched(examinee.get(), &LiveRoom::localTrackSubscribed);
     ASSERT_TRUE(examinee->localParticipant()->setCameraEnabled(true));
     ASSERT_TRUE(examinee->localParticipant()->setMicrophoneEnabled(true));
     ASSERT_TRUE(reach(published, 2));
     ASSERT_TRUE(reach(subscribed, 2));
+    // The examinee hears that each of its tracks found its first subscriber.
+    ASSERT_TRUE(reach(watched, 2));
+    QStringList watchedSids{watched[0].first().toString(), watched[1].first().toString()};
+    watchedSids.sort();
+    QStringList publishedSids{examinee->localParticipant()->publication(Source::Camera)->sid(),
+                              examinee->localParticipant()->publication(Source::Microphone)->sid()};
+    publishedSids.sort();
+    EXPECT_EQ(watchedSids, publishedSids);
 
     auto *remote = proctor->remoteParticipant(QStringLiteral("examinee"));
     ASSERT_NE(remote, nullptr);
@@ -150,6 +160,10 @@ TEST_F(LiveRoomMediaTest, SubscriberRendersRemoteCameraIntoAVideoSinkAndSeesMute
     auto *microphone = remote->publication(Source::Microphone);
     ASSERT_NE(microphone, nullptr);
     EXPECT_TRUE(microphone->hasTrack());
+    // The examinee's voice plays on the proctor's audio output.
+    ASSERT_TRUE(reach(playback));
+    EXPECT_EQ(playback.first().at(0).value<LiveTrackPublication *>(), microphone);
+    EXPECT_TRUE(playback.first().at(1).toBool());
 
     QVideoSink sink;
     camera->setVideoSink(&sink);
@@ -170,6 +184,9 @@ TEST_F(LiveRoomMediaTest, SubscriberRendersRemoteCameraIntoAVideoSinkAndSeesMute
     ASSERT_TRUE(reach(left));
     EXPECT_EQ(unsubscribed.count(), 2);
     EXPECT_EQ(unpublished.count(), 2);
+    // Its voice stopped playing, once.
+    ASSERT_EQ(playback.count(), 2);
+    EXPECT_FALSE(playback.last().at(1).toBool());
     EXPECT_TRUE(proctor->remoteParticipants().isEmpty());
 }
 

@@ -187,6 +187,42 @@ TEST_F(LiveRoomSdkTest, LeavingBeforeTheJoinAnswersLeavesTheServersRoomToo)
     expectCleanLog({token, fake.roomUrl().toString(), fake.roomUrl().authority()});
 }
 
+// Data the server or another participant sends reaches the room as it was
+// sent, with its sender (none for the server) and its topic.
+TEST_F(LiveRoomSdkTest, DataMessagesReachTheRoomWithTheirSenderAndTopic)
+{
+    const QString room = uniqueRoom();
+    auto join = [&](const QString &identity) {
+        auto joined = std::make_unique<LiveRoom>(testOptions());
+        QSignalSpy connected(joined.get(), &LiveRoom::connected);
+        joined->connectToRoom(fake.roomUrl(), fake.token(room, identity));
+        EXPECT_TRUE(reach(connected)) << identity.toStdString();
+        return joined;
+    };
+    auto alice = join(u"alice"_s);
+    auto bob = join(u"bob"_s);
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return alice->remoteParticipant(u"bob"_s) != nullptr; }));
+    QSignalSpy data(alice.get(), &LiveRoom::dataReceived);
+
+    // The data channel opens with the subscriber connection, soon after the join.
+    const QJsonObject fromServer{{"room", room}, {"identity", "alice"}, {"text", "سلام"}, {"topic", "notes"}};
+    ASSERT_TRUE(exam::testing::waitUntil([&] { return fake.post(u"/control/data"_s, fromServer) == 200; }));
+    ASSERT_TRUE(reach(data));
+    EXPECT_EQ(data[0][0].toByteArray(), u"سلام"_s.toUtf8());
+    EXPECT_EQ(data[0][1].toString(), QString());
+    EXPECT_EQ(data[0][2].toString(), u"notes"_s);
+
+    // Bytes that are no text arrive as they are.
+    ASSERT_EQ(
+        fake.post(u"/control/data"_s,
+                  {{"room", room}, {"identity", "alice"}, {"text", "/wA="}, {"encoding", "base64"}, {"from", "bob"}}),
+        200);
+    ASSERT_TRUE(reach(data, 2));
+    EXPECT_EQ(data[1][0].toByteArray(), QByteArray("\xff\x00", 2));
+    EXPECT_EQ(data[1][1].toString(), u"bob"_s);
+    EXPECT_EQ(data[1][2].toString(), QString());
+}
+
 TEST(LiveSdkRedactionTest, HidesTokensAndUrlsInWhatTheSdkLogs)
 {
     const struct

@@ -312,6 +312,44 @@ TEST_F(LiveRoomSignalTest, SpeakersChangedUpdatesSpeakingStateAndLevel)
     EXPECT_EQ(bobSeen->audioLevel(), 0.0);
 }
 
+// The server's changes to the room reach everyone in it, each once; what
+// the room is when someone joins is theirs without a change.
+TEST_F(LiveRoomSignalTest, RoomMetadataAndRecordingChangesReachThoseInTheRoom)
+{
+    const QString room = uniqueRoom();
+    auto alice = join(room, QStringLiteral("alice"));
+    EXPECT_TRUE(alice->metadata().isEmpty());
+    EXPECT_FALSE(alice->isRecording());
+    QSignalSpy metadata(alice.get(), &LiveRoom::roomMetadataChanged);
+    QSignalSpy recording(alice.get(), &LiveRoom::recordingStatusChanged);
+
+    const QString exam = QStringLiteral("{\"exam\":42}");
+    ASSERT_EQ(
+        fake.post(QStringLiteral("/control/room"), {{"room", room}, {"metadata", exam}, {"activeRecording", true}}),
+        200);
+    ASSERT_TRUE(reach(metadata));
+    ASSERT_TRUE(reach(recording));
+    EXPECT_EQ(metadata.first().first().toString(), exam);
+    EXPECT_TRUE(recording.first().first().toBool());
+    EXPECT_EQ(alice->metadata(), exam);
+    EXPECT_TRUE(alice->isRecording());
+
+    auto bob = join(room, QStringLiteral("bob"));
+    EXPECT_EQ(bob->metadata(), exam);
+    EXPECT_TRUE(bob->isRecording());
+    QSignalSpy bobRecording(bob.get(), &LiveRoom::recordingStatusChanged);
+
+    ASSERT_EQ(fake.post(QStringLiteral("/control/room"), {{"room", room}, {"activeRecording", false}}), 200);
+    ASSERT_TRUE(reach(recording, 2));
+    ASSERT_TRUE(reach(bobRecording));
+    EXPECT_FALSE(recording.last().first().toBool());
+    EXPECT_FALSE(bobRecording.last().first().toBool());
+    EXPECT_FALSE(alice->isRecording());
+    // The metadata stayed as it was: no change is reported.
+    EXPECT_EQ(metadata.count(), 1);
+    EXPECT_EQ(recording.count(), 2);
+}
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -65,6 +65,13 @@ Reason reasonFrom(proto::DisconnectReason reason)
     return reason <= proto::ROOM_CLOSED ? static_cast<Reason>(reason) : Reason::Unknown;
 }
 
+LiveRoom::EncryptionState encryptionStateFrom(proto::EncryptionState state)
+{
+    // The same values in the same order.
+    return state <= proto::INTERNAL_ERROR ? static_cast<LiveRoom::EncryptionState>(state)
+                                          : LiveRoom::EncryptionState::InternalError;
+}
+
 // The SDK's reason for a failed join, without the URL or token it may name.
 QString joinError(const QString &sdkError)
 {
@@ -187,6 +194,18 @@ LiveAudioProcessing LiveRoom::audioProcessing() const
     return processing;
 }
 
+void LiveRoom::applyRoomInfo(const QString &metadata, bool recording)
+{
+    if (metadata != _roomMetadata) {
+        _roomMetadata = metadata;
+        emit roomMetadataChanged(metadata);
+    }
+    if (recording != _recording) {
+        _recording = recording;
+        emit recordingStatusChanged(recording);
+    }
+}
+
 void LiveRoom::setState(ConnectionState state)
 {
     if (_state == state)
@@ -227,6 +246,9 @@ void LiveRoom::onConnected(const proto::ConnectCallback &callback)
     _room = client->own(result.room().handle());
     _localHandle = client->own(result.local_participant().handle());
     _roomName = text(result.room().info().name());
+    // What a room is as it is joined changes nothing.
+    _roomMetadata = text(result.room().info().metadata());
+    _recording = result.room().info().active_recording();
     if (!_local) {
         _local = new LiveLocalParticipant(this);
         emit localParticipantChanged();
@@ -312,6 +334,22 @@ void LiveRoom::onRoomEvent(const proto::RoomEvent &event)
         }
         break;
     }
+    case E::kRoomMetadataChanged:
+        applyRoomInfo(text(event.room_metadata_changed().metadata()), _recording);
+        break;
+    case E::kRoomUpdated:
+        applyRoomInfo(text(event.room_updated().metadata()), event.room_updated().active_recording());
+        break;
+    case E::kLocalTrackSubscribed:
+        emit localTrackSubscribed(text(event.local_track_subscribed().track_sid()));
+        break;
+    case E::kDataPacketReceived:
+        onDataReceived(event.data_packet_received());
+        break;
+    case E::kE2EeStateChanged:
+        emit encryptionStateChanged(text(event.e2ee_state_changed().participant_identity()),
+                                    encryptionStateFrom(event.e2ee_state_changed().state()));
+        break;
     case E::kTokenRefreshed:
         // The SDK keeps the token for its own reconnections; the room only
         // says that the server sent one.
@@ -348,6 +386,23 @@ void LiveRoom::onRoomEvent(const proto::RoomEvent &event)
     default:
         break;
     }
+}
+
+void LiveRoom::onDataReceived(const proto::DataPacketReceived &packet)
+{
+    // Only data as participants and the server send it; the SDK's other
+    // kinds (SIP tones) are not the room's data.
+    if (!packet.has_user())
+        return;
+    const auto &user = packet.user();
+    // The SDK's buffer, ours to read until dropped; the SDK names it by its
+    // address.
+    const LiveFfiHandle owned = _sdk->client(nullptr)->own(user.data().handle());
+    const auto &info = user.data().data();
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const QByteArray data(reinterpret_cast<const char *>(static_cast<quintptr>(info.data_ptr())),
+                          qsizetype(info.data_len()));
+    emit dataReceived(data, text(packet.participant_identity()), text(user.topic()));
 }
 
 // After a full reconnection the SDK publishes this client's tracks again,
@@ -433,9 +488,10 @@ void LiveRoom::onTrackSubscribed(const QString &identity, const proto::OwnedTrac
     auto *publication = participant ? participant->publication(text(track.info().sid())) : nullptr;
     if (!publication)
         return;
-    delete _streams.take(publication->sid());
+    dropStream(publication);
     QString error;
     bool open = false;
+    bool playing = false;
     if (publication->kind() == Kind::Video) {
         auto *stream = new LiveSdkVideoStream(client, std::move(handle), publication, this);
         _streams.insert(publication->sid(), stream);
@@ -444,21 +500,41 @@ void LiveRoom::onTrackSubscribed(const QString &identity, const proto::OwnedTrac
         // GStreamer's "fakesink" names the discarding output in the options.
         const QString device = _options.audioOutput.startsWith("fakesink"_L1) ? u"none"_s : QString();
         auto *stream = new LiveSdkAudioStream(client, std::move(handle), device, this);
-        _streams.insert(publication->sid(), stream);
         open = stream->open(&error);
+        // An audio stream that could not open plays nothing, now or later.
+        if (open)
+            _streams.insert(publication->sid(), stream);
+        else
+            delete stream;
+        playing = open;
     }
     if (!open)
         qCWarning(lcLiveSdk, "a remote track cannot be received: %s", qUtf8Printable(error));
     publication->setHasTrack(true);
     emit trackSubscribed(publication, participant);
+    if (playing)
+        emit audioPlaybackStatusChanged(publication, true);
+}
+
+void LiveRoom::dropStream(LiveTrackPublication *publication)
+{
+    QObject *stream = _streams.take(publication->sid());
+    const bool played = qobject_cast<LiveSdkAudioStream *>(stream) != nullptr;
+    delete stream;
+    if (played)
+        emit audioPlaybackStatusChanged(publication, false);
 }
 
 void LiveRoom::onTrackUnsubscribed(const QString &identity, const QString &trackSid)
 {
-    delete _streams.take(trackSid);
     auto *participant = remoteParticipant(identity);
     auto *publication = participant ? participant->publication(trackSid) : nullptr;
-    if (!publication || !publication->hasTrack())
+    if (!publication) {
+        delete _streams.take(trackSid);
+        return;
+    }
+    dropStream(publication);
+    if (!publication->hasTrack())
         return;
     publication->setHasTrack(false);
     emit trackUnsubscribed(publication, participant);
@@ -499,7 +575,7 @@ void LiveRoom::onSpeakers(const QStringList &identities)
 
 void LiveRoom::dropRemotePublication(LiveParticipant *participant, LiveTrackPublication *publication)
 {
-    delete _streams.take(publication->sid());
+    dropStream(publication);
     if (publication->hasTrack()) {
         publication->setHasTrack(false);
         emit trackUnsubscribed(publication, participant);

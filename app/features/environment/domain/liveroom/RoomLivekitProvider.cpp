@@ -6,6 +6,7 @@
 #include "features/environment/domain/liveroom/ScreenShareChannel.h"
 
 #include <QMetaEnum>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -89,6 +90,11 @@ struct TileRank
 QString text(const QString &key)
 {
     return Translator::instance().t(u"liveRoom."_s + key);
+}
+
+QString boolText(bool value)
+{
+    return value ? u"true"_s : u"false"_s;
 }
 
 QString errorText(const Result<Unit> &result)
@@ -548,6 +554,34 @@ void RoomLivekitProvider::setUpListeners()
     QObject::connect(room, &LiveRoom::participantMetadataChanged, this, [](LiveParticipant *p) {
         logger().debug(u"Participant metadata updated: "_s + p->identity() + u", metadata => "_s + p->metadata());
     });
+    QObject::connect(room, &LiveRoom::recordingStatusChanged, this, [](bool recording) {
+        logger().debug(
+            u"Room recording status changed: %1, reason => RoomRecordingStatusChanged(activeRecording: %1)"_s.arg(
+                boolText(recording)));
+    });
+    QObject::connect(room, &LiveRoom::localTrackSubscribed, this,
+                     [](const QString &trackSid) { logger().debug(u"Local track subscribed: "_s + trackSid); });
+    QObject::connect(room, &LiveRoom::encryptionStateChanged, this,
+                     [](const QString &participantIdentity, LiveRoom::EncryptionState state) {
+                         logger().debug(u"Track E2EE state changed: "_s + participantIdentity + u", state => "_s
+                                        + QString::fromLatin1(
+                                            QMetaEnum::fromType<LiveRoom::EncryptionState>().valueToKey(int(state))));
+                     });
+    QObject::connect(room, &LiveRoom::roomMetadataChanged, this,
+                     [](const QString &metadata) { logger().debug(u"Room metadata changed: "_s + metadata); });
+    QObject::connect(room, &LiveRoom::dataReceived, this, [](const QByteArray &data) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(data);
+        if (utf8.hasError())
+            logger().debug(u"Failed to decode: %1 bytes that are not UTF-8"_s.arg(data.size()));
+        else
+            logger().debug(u"Data received: "_s + text);
+    });
+    QObject::connect(room, &LiveRoom::audioPlaybackStatusChanged, this,
+                     [](LiveTrackPublication *publication, bool playing) {
+                         logger().debug(u"Audio playback status changed: %1, trackSid => %2"_s.arg(boolText(playing),
+                                                                                                   publication->sid()));
+                     });
 }
 
 void RoomLivekitProvider::onDispose()
