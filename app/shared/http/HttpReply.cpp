@@ -22,7 +22,7 @@ QString HttpReply::unreadableAnswer()
 HttpError HttpReply::unreadableRecord(const QString &detail)
 {
     logger().warning(u"The server's answer could not be read"_s, detail);
-    return HttpError::unknown(unreadableAnswer());
+    return HttpError::unknown(detail);
 }
 
 HttpReply::Decoded<QJsonValue> HttpReply::json(const HttpResult &result)

@@ -13,9 +13,11 @@ namespace exam {
 
 // How every REST client turns an answer into a record, with one set of
 // failure texts. A failed request keeps its HttpError. An answer that does not
-// read becomes an error of kind Unknown without a response, whose text is one
-// of the texts below (the record reader's own text, which names the field,
-// goes to the log); a repository renders either with HttpError::text().
+// read becomes an error of kind Unknown without a response: an empty answer or
+// one that is not JSON has one of the texts below, a record that does not read
+// the reader's own text, which names the record and the field
+// (`UserModel: "id" is not a number`, or an enum's "`x` is not one of the
+// supported values: ..."). A repository renders either with HttpError::text().
 class HttpReply
 {
 public:
@@ -87,9 +89,8 @@ public:
             std::move(done));
     }
 
-    // An answer that is JSON but not the record: `detail` names the record
-    // and the field, for the log; the error's text says in the interface's
-    // language that the answer could not be read.
+    // An answer that is JSON but not the record: the error's text is the
+    // reader's `detail`, which names the record and the field.
     static HttpError unreadableRecord(const QString &detail);
 
     // The failure as its text, the value as it is.

@@ -420,11 +420,13 @@ TEST_F(SignInScreenTest, NoCodeIsRequestedWhenTheSignInCouldNotBeKept)
 
 // Every failure the sign-in screens can show, provoked through the exam
 // service or the token store; none of them may put an English sentence on
-// the Persian screen, at either width.
+// the Persian screen, at either width, but for the texts given literally.
 TEST_F(SignInScreenTest, FailuresAreShownInPersianOnTheRightSide)
 {
-    // Texts the service's contract gives literally.
-    const QStringList literal{u"code is null"_s, u"identifier is null"_s, u"countDown more than 0"_s};
+    // Texts the service's contract gives literally, and the record reader's
+    // own text for an answer that does not read.
+    const QString flagsUnread = uR"(AuthExistsModel: "havePassword" is not a boolean)"_s;
+    const QStringList literal{u"code is null"_s, u"identifier is null"_s, u"countDown more than 0"_s, flagsUnread};
     const auto t = [](const char *key, const QVariantMap &arguments = {}) {
         return Translator::instance().t(QString::fromLatin1(key), arguments);
     };
@@ -451,7 +453,7 @@ TEST_F(SignInScreenTest, FailuresAreShownInPersianOnTheRightSide)
           {"body", QJsonObject{{"message", "user exists"}, {"exists", "true"}, {"havePassword", "false"}}},
           {"times", 1}},
          false,
-         t("errors.unreadableAnswer")},
+         flagsUnread},
         {"no credential store", {}, true, t("errors.credentialStoreUnusable")},
         {"an identifier the service does not know",
          {{"path", "/auth/exists"},

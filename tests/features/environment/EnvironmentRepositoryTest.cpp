@@ -7,7 +7,6 @@
 #include "features/environment/domain/ReportHelper.h"
 #include "shared/http/AuthInterceptor.h"
 #include "shared/http/HttpProviders.h"
-#include "shared/http/HttpReply.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -134,8 +133,9 @@ TEST_F(EnvironmentRepositoryTest, KeysCredentialsAndTheirFailures)
     service.environment("POST", u"gen-keys"_s, QJsonObject{{u"faceKey"_s, QJsonObject{{u"status"_s, u"expired"_s}}}});
     keys = await<Result<GenKeysResponseModel>>([&](auto done) { repository->generateExamKeys(7, done); });
     ASSERT_TRUE(keys.isLeft());
-    // The user reads that the answer did not read; the log names the value.
-    EXPECT_EQ(keys.left(), HttpReply::unreadableAnswer());
+    // The reader's own text, which names the value, in the failure and the log.
+    EXPECT_EQ(keys.left(),
+              uR"(GenKeysResponseModel: "faceKey": `expired` is not one of the supported values: success, failure)"_s);
     EXPECT_TRUE(messages.contains(u"expired"_s));
 
     using Stream = Either<ErrorModel, StreamExamResponse>;

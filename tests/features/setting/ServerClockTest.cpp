@@ -106,6 +106,34 @@ TEST_F(ServerClockTest, AnswersWithoutTimestampOrOffsetOrWithFailure)
     EXPECT_EQ(settings->state().message, failed.left());
     EXPECT_EQ(settings->state().currentTime, kept);
     EXPECT_EQ(now(), QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC));
+
+    // A field of another kind fails the whole answer with the reader's text;
+    // the rest of it re-bases nothing.
+    const struct
+    {
+        QJsonObject body;
+        QString error;
+    } wrongKinds[] = {
+        {{{"timestamp", 1.0}, {"offset", "-210"}, {"local", "2026-03-01T10:00:00Z"}},
+         QStringLiteral(R"(CurrentTimeModel: "offset" is not a number)")},
+        {{{"timestamp", "1"}, {"offset", -210}, {"local", "2026-03-01T10:00:00Z"}},
+         QStringLiteral(R"(CurrentTimeModel: "timestamp" is not a number)")},
+        {{{"timestamp", 1.0}, {"local", 1772359200000.0}},
+         QStringLiteral(R"(CurrentTimeModel: "local" is not a text)")},
+        {{{"timestamp", 1.0}, {"timezone", QJsonObject{}}},
+         QStringLiteral(R"(CurrentTimeModel: "timezone" is not a text)")},
+    };
+    for (const auto &wrong : wrongKinds) {
+        SCOPED_TRACE(QJsonDocument(wrong.body).toJson(QJsonDocument::Compact).toStdString());
+        answer(wrong.body);
+        const auto unread = fetch();
+        ASSERT_TRUE(unread.isLeft());
+        EXPECT_EQ(unread.left(), wrong.error);
+        EXPECT_EQ(settings->state().status, ResponseStatus::ERROR);
+        EXPECT_EQ(settings->state().message, wrong.error);
+        EXPECT_EQ(settings->state().currentTime, kept);
+        EXPECT_EQ(now(), QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC));
+    }
 }
 
 TEST_F(ServerClockTest, ServerDatesFollowTheServerClocksOffsetBeforeAnyExamScreen)

@@ -171,8 +171,8 @@ TEST_F(UserRepositoryTest, MalformedAndEmptyAnswersAreFailuresNotCrashes)
     scenario(u"/users/profile"_s, 200, QJsonObject{{u"id"_s, 1}, {u"role"_s, u"student"_s}});
     auto role = wait<UserModel>([&](auto done) { repository->getUserProfile(&context, done); });
     ASSERT_TRUE(role.isLeft());
-    // The user reads that the answer did not read; the log names the value.
-    EXPECT_EQ(role.left(), HttpReply::unreadableAnswer());
+    // The reader's own text, which names the value, in the failure and the log.
+    EXPECT_EQ(role.left(), u"`student` is not one of the supported values: admin, teacher, user"_s);
     EXPECT_TRUE(messages.contains(u"student"_s));
 
     scenario(u"/users/my-face-embeddings"_s, 200, QJsonArray{}, 1);
@@ -180,11 +180,25 @@ TEST_F(UserRepositoryTest, MalformedAndEmptyAnswersAreFailuresNotCrashes)
     ASSERT_TRUE(empty.isRight());
     EXPECT_TRUE(empty.right().isEmpty());
 
-    for (const QJsonValue &body : {QJsonValue(QJsonObject{}), QJsonValue(QJsonArray{1}), QJsonValue()}) {
+    const struct
+    {
+        QJsonValue body;
+        QString failure;
+    } badBodies[] = {
+        {QJsonObject{}, u"Expected a JSON list"_s},
+        {QJsonArray{1}, u"Expected a JSON object in the list"_s},
+        {QJsonValue(), HttpReply::emptyAnswer()},
+        {QJsonArray{QJsonObject{{u"id"_s, u"t1"_s}, {u"embedding"_s, QJsonArray{u"0.5"_s, 0.25}}}},
+         uR"(FaceEmbeddingModel: "embedding"[1] is not a text)"_s},
+    };
+    for (const auto &bad : badBodies) {
+        SCOPED_TRACE(bad.failure.toStdString());
         service.clearScenarios();
-        scenario(u"/users/my-face-embeddings"_s, 200, body);
-        auto bad = wait<QList<FaceEmbeddingModel>>([&](auto done) { repository->getMyFaceEmbeddings(&context, done); });
-        EXPECT_TRUE(bad.isLeft());
+        scenario(u"/users/my-face-embeddings"_s, 200, bad.body);
+        auto read = wait<QList<FaceEmbeddingModel>>(
+            [&](auto done) { repository->getMyFaceEmbeddings(&context, done); });
+        ASSERT_TRUE(read.isLeft());
+        EXPECT_EQ(read.left(), bad.failure);
     }
 }
 

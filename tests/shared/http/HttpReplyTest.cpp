@@ -20,8 +20,9 @@ HttpResult answer(const QByteArray &body, int status = 200)
 TEST(HttpReply, AnswersThatDoNotReadFailWithOneSetOfTexts)
 {
     exam::testing::MessageCatcher messages;
-    // `logged`: the reader's own text, which names what did not read; it goes
-    // to the log, and the error's text is the translated one.
+    // An answer that is no JSON has a translated text; a record that does not
+    // read fails with the reader's own text, which names what did not read,
+    // and which is logged as well (`logged`).
     const struct
     {
         const char *name;
@@ -50,10 +51,10 @@ TEST(HttpReply, AnswersThatDoNotReadFailWithOneSetOfTexts)
          HttpReply::unreadableAnswer(),
          {}},
         {"a list for an object", HttpReply::decode<ErrorModel>(answer("[{}]"), &ErrorModel::fromJson),
-         HttpReply::unreadableAnswer(), u"Expected a JSON object"_s},
+         u"Expected a JSON object"_s, u"Expected a JSON object"_s},
         {"a record that does not read",
          HttpReply::decode<ErrorModel>(answer(R"({"statusCode":"404"})"), &ErrorModel::fromJson),
-         HttpReply::unreadableAnswer(), uR"(ErrorModel: "statusCode" is not a number)"_s},
+         uR"(ErrorModel: "statusCode" is not a number)"_s, uR"(ErrorModel: "statusCode" is not a number)"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,8 +78,7 @@ TEST(HttpReply, AnswersThatDoNotReadFailWithOneSetOfTexts)
         {R"([{"error":5}])", uR"(ErrorModel: "error" is not a text)"_s},
     };
     for (const auto &c : lists) {
-        EXPECT_EQ(HttpReply::decodeList<ErrorModel>(answer(c.body), &ErrorModel::fromJson).left().text(),
-                  HttpReply::unreadableAnswer());
+        EXPECT_EQ(HttpReply::decodeList<ErrorModel>(answer(c.body), &ErrorModel::fromJson).left().text(), c.logged);
         EXPECT_TRUE(messages.contains(c.logged)) << c.body;
     }
 }

@@ -18,10 +18,10 @@ struct CurrentTimeModel
     std::optional<QString> local;    // ISO-8601 date-time
     std::optional<QString> timezone;
 
-    // Lenient: a field of another kind is left empty.
+    // A field of another kind fails the answer, and the clock keeps its base.
     static Result<CurrentTimeModel> fromJson(const QJsonObject &object)
     {
-        JsonFields fields(object, QStringLiteral("CurrentTimeModel"), JsonFields::Mode::Lenient);
+        JsonFields fields(object, QStringLiteral("CurrentTimeModel"));
         return fields.result(
             CurrentTimeModel{fields.integer(QStringLiteral("timestamp")), fields.integer(QStringLiteral("offset")),
                              fields.text(QStringLiteral("local")), fields.text(QStringLiteral("timezone"))});
