@@ -95,7 +95,8 @@ protected:
 
     // Texts the service's contract gives literally.
     const QStringList literal{
-        u"code is null"_s, u"identifier is null"_s, u"countDown more than 0"_s, u"No refresh token found"_s,
+        u"user not found"_s, u"code is null"_s, u"identifier is null"_s, u"countDown more than 0"_s,
+        u"No refresh token found"_s,
         // The chat composer's hint, as its design gives it.
         u"Type a message..."_s,
         // The task manager and the security test screens are English by design.

@@ -34,7 +34,7 @@ TEST(SignInFailuresTest, AnUnknownIdentifierIsSaid)
     form.setIdentifier(u"9999999999"_s);
     form.submit();
     EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); })) << "nothing is said";
-    EXPECT_EQ(shown, QStringList{AuthRepositoryImpl::userNotFound()});
+    EXPECT_EQ(shown, QStringList{AuthRepositoryImpl::userNotFound});
     ASSERT_TRUE(drainEvents());
     EXPECT_EQ(service.requestPaths(), QStringList{u"/auth/exists"_s});
     EXPECT_EQ(router->currentRouteName(), u"auth"_s);

@@ -14,6 +14,7 @@
 #include "shared/http/HttpProviders.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST_F(SignInTest, LoginFailuresGiveTheirTexts)
         QString expected;
     };
     const Case cases[] = {
-        {"unknown user", QStringLiteral("9999999999"), {}, AuthRepositoryImpl::userNotFound()},
+        {"unknown user", QStringLiteral("9999999999"), {}, QStringLiteral("user not found")},
         {"wrong code", ExamService::demoIdentifier, {}, QStringLiteral("رمز اشتباه است")},
         {"server error",
          ExamService::demoIdentifier,
@@ -200,7 +201,7 @@ TEST_F(SignInTest, NoCodeFormForAUserWithAPasswordOrNoUserOrNoPhone)
         ResponseStatus status;
         QString error;
     } checks[] = {{ExamService::passwordIdentifier, ResponseStatus::SUCCESS, QString()},
-                  {QStringLiteral("9999999999"), ResponseStatus::ERROR, AuthRepositoryImpl::userNotFound()}};
+                  {QStringLiteral("9999999999"), ResponseStatus::ERROR, AuthRepositoryImpl::userNotFound}};
     for (const auto &check : checks) {
         call({check.identifier, {}, {}}, AuthPageState::EXISTS);
         ASSERT_TRUE(waitUntil([&] { return settled(); }));
@@ -317,6 +318,35 @@ TEST_F(SignInTest, LogoutRemovesBothTokensAndReturnsToSignIn)
     EXPECT_FALSE(stored(TokenStore::refreshTokenKey));
     ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
     EXPECT_TRUE(service.requests().isEmpty());
+}
+
+// The sign-in answers written back as they were read: every key, in the
+// answer's order, an empty field as null.
+TEST(SignInAnswers, AreWrittenBackWithEveryKey)
+{
+    const auto written = [](auto read, const char *answer) -> QByteArray {
+        const auto record = read(QJsonDocument::fromJson(answer).object());
+        return record.isRight() ? record.right().toJson().toJson() : record.left().toUtf8();
+    };
+    const struct
+    {
+        QByteArray written;
+        QByteArray expected;
+    } cases[] = {
+        {written(&AuthExistsModel::fromJson, "{}"),
+         R"({"message":null,"phone":null,"havePassword":false,"exists":false})"},
+        {written(&AuthExistsModel::fromJson, R"({"exists":true,"phone":"0912","havePassword":false,"message":"ok"})"),
+         R"({"message":"ok","phone":"0912","havePassword":false,"exists":true})"},
+        {written(&RecoverResponse::fromJson, R"({"phone":"0912"})"), R"({"message":null,"phone":"0912"})"},
+        {written(&LoginResponse::fromJson, "{}"), R"({"accessTokens":null,"newUser":null})"},
+        {written(&LoginResponse::fromJson,
+                 R"({"newUser":false,"accessTokens":{"expireAt":12.9,"refreshToken":"r","accessToken":"a"}})"),
+         R"({"accessTokens":{"accessToken":"a","refreshToken":"r","expireAt":12},"newUser":false})"},
+        {written(&AccessTokens::fromJson, R"({"accessToken":"a"})"),
+         R"({"accessToken":"a","refreshToken":null,"expireAt":null})"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.written, c.expected);
 }
 
 } // namespace

@@ -426,7 +426,8 @@ TEST_F(SignInScreenTest, FailuresAreShownInPersianOnTheRightSide)
     // Texts the service's contract gives literally, and the record reader's
     // own text for an answer that does not read.
     const QString flagsUnread = uR"(AuthExistsModel: "havePassword" is not a boolean)"_s;
-    const QStringList literal{u"code is null"_s, u"identifier is null"_s, u"countDown more than 0"_s, flagsUnread};
+    const QStringList literal{u"user not found"_s, u"code is null"_s, u"identifier is null"_s,
+                              u"countDown more than 0"_s, flagsUnread};
     const auto t = [](const char *key, const QVariantMap &arguments = {}) {
         return Translator::instance().t(QString::fromLatin1(key), arguments);
     };
@@ -461,7 +462,7 @@ TEST_F(SignInScreenTest, FailuresAreShownInPersianOnTheRightSide)
           {"body", QJsonObject{{"message", "user not found"}, {"exists", false}, {"havePassword", false}}},
           {"times", 1}},
          false,
-         t("errors.userNotFound")},
+         u"user not found"_s},
     };
     ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
     type(identifierInput(), ExamService::demoIdentifier);

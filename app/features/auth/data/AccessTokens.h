@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -9,7 +10,8 @@
 
 namespace exam {
 
-// A token pair. Never logged: it has no text form on purpose.
+// A token pair. Never logged: it has no text form on purpose (its JSON form
+// carries the tokens).
 struct AccessTokens
 {
     std::optional<QString> accessToken;
@@ -27,6 +29,16 @@ struct AccessTokens
         return fields.result(AccessTokens{fields.text(QStringLiteral("accessToken")),
                                           fields.text(QStringLiteral("refreshToken")),
                                           fields.integer(QStringLiteral("expireAt"))});
+    }
+    // Every key, an empty field as null.
+    json::OrderedJson toJson() const
+    {
+        using namespace Qt::StringLiterals;
+        return json::OrderedJson::object({
+            {u"accessToken"_s, jsonout::value(accessToken)},
+            {u"refreshToken"_s, jsonout::value(refreshToken)},
+            {u"expireAt"_s, jsonout::value(expireAt)},
+        });
     }
     bool operator==(const AccessTokens &) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -29,6 +30,17 @@ struct AuthExistsModel
                               flags.boolean(QStringLiteral("havePassword")).value_or(false),
                               flags.boolean(QStringLiteral("exists")).value_or(false)};
         return flags.result(std::move(model));
+    }
+    // Every key, an empty text as null.
+    json::OrderedJson toJson() const
+    {
+        using namespace Qt::StringLiterals;
+        return json::OrderedJson::object({
+            {u"message"_s, jsonout::value(message)},
+            {u"phone"_s, jsonout::value(phone)},
+            {u"havePassword"_s, havePassword},
+            {u"exists"_s, exists},
+        });
     }
     bool operator==(const AuthExistsModel &) const = default;
 };

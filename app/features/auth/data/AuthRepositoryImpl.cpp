@@ -9,11 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace exam {
 
-QString AuthRepositoryImpl::userNotFound()
-{
-    return Translator::instance().t(u"errors.userNotFound"_s);
-}
-
 QString AuthRepositoryImpl::logoutFailed()
 {
     return Translator::instance().t(u"errors.logoutFailed"_s);
@@ -53,7 +48,7 @@ void AuthRepositoryImpl::existUser(const ExistUserRequest &request, QObject *con
         // same failure a sign-in with it gets, rather than nothing at all.
         if (!result.right().exists) {
             logger().warning(QStringLiteral("Checking the identifier failed"), u"the service knows no such user"_s);
-            done(failure<AuthExistsModel>(userNotFound()));
+            done(failure<AuthExistsModel>(userNotFound));
             return;
         }
         done(success(result.right()));
@@ -81,7 +76,7 @@ void AuthRepositoryImpl::login(const LoginRequest &request, QObject *context, Do
             const HttpError &error = result.left();
             logger().error(QStringLiteral("Signing in failed"), error.text());
             if (error.status() == 404)
-                done(failure<LoginResponse>(userNotFound()));
+                done(failure<LoginResponse>(userNotFound));
             else if (error.status() == 403)
                 done(failure<LoginResponse>(wrongCode));
             else

@@ -13,10 +13,11 @@ class AuthRepositoryImpl : public AuthRepository
 {
     Q_OBJECT
 public:
+    // The sign-in failures the service's contract gives literally.
+    static inline const QString userNotFound = QStringLiteral("user not found");
     static inline const QString wrongCode = QStringLiteral("رمز اشتباه است");
     static inline const QString noRefreshToken = QStringLiteral("No refresh token found");
     // The client's own failure texts, in the interface's language.
-    static QString userNotFound();
     static QString logoutFailed();
     static QString missingTokens();
     static QString signInNotKept();

@@ -18,6 +18,15 @@ struct LoginResponse
             LoginResponse{fields.record<AccessTokens>(QStringLiteral("accessTokens"), &AccessTokens::fromJson),
                           fields.boolean(QStringLiteral("newUser"))});
     }
+    // Every key, an empty field as null.
+    json::OrderedJson toJson() const
+    {
+        using namespace Qt::StringLiterals;
+        return json::OrderedJson::object({
+            {u"accessTokens"_s, jsonout::value(accessTokens)},
+            {u"newUser"_s, jsonout::value(newUser)},
+        });
+    }
     bool operator==(const LoginResponse &) const = default;
 };
 

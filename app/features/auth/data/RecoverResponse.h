@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/JsonFields.h"
+#include "core/models/JsonOut.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -20,6 +21,15 @@ struct RecoverResponse
         JsonFields fields(object, QStringLiteral("RecoverResponse"), JsonFields::Mode::Lenient);
         return fields.result(
             RecoverResponse{fields.text(QStringLiteral("message")), fields.text(QStringLiteral("phone"))});
+    }
+    // Every key, an empty field as null.
+    json::OrderedJson toJson() const
+    {
+        using namespace Qt::StringLiterals;
+        return json::OrderedJson::object({
+            {u"message"_s, jsonout::value(message)},
+            {u"phone"_s, jsonout::value(phone)},
+        });
     }
     bool operator==(const RecoverResponse &) const = default;
 };
