@@ -28,11 +28,11 @@ const Provider<ProfileProvider> profileProviderProvider{
     "profileProviderProvider", Lifetime::KeepAlive,
     [](ProviderRef &ref) { return new ProfileProvider(ref.watch(userRepositoryProvider), ref.read(clockProvider)); }};
 
-const Provider<UserProvider> userProviderProvider{"userProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-                                                      return new UserProvider(ref.watch(userRepositoryProvider),
-                                                                              ref.acquire(storageRepositoryProvider),
-                                                                              ref.acquire(selectedExamGroupProvider));
-                                                  }};
+const Provider<UserProvider> userProviderProvider{
+    "userProviderProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
+        return new UserProvider(ref.watch(userRepositoryProvider), ref.acquire(storageServiceProvider),
+                                ref.acquire(selectedExamGroupProvider), ref.watch(httpProvider));
+    }};
 
 const BindableProvider<SelectedExamGroup> selectedExamGroupProvider{
     "selectedExamGroupProvider", Lifetime::AutoDispose, [](ProviderRef &) { return new NoSelectedExamGroup; }};

@@ -349,4 +349,14 @@ TEST(SignInAnswers, AreWrittenBackWithEveryKey)
         EXPECT_EQ(c.written, c.expected);
 }
 
+TEST(AuthStateTest, TextFormNamesEveryField)
+{
+    AuthState state;
+    state.error = u"user not found"_s;
+    state.status = ResponseStatus::ERROR;
+    state.phone = u"0912"_s;
+    EXPECT_EQ(state.toString(), u"AuthState(error: user not found, status: ResponseStatus.ERROR, message: null, "
+                                u"phone: 0912)"_s);
+}
+
 } // namespace

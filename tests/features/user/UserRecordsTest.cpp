@@ -3,6 +3,7 @@
 #include "features/user/data/models/GroupModel.h"
 #include "features/user/data/models/UserHelper.h"
 #include "features/user/data/models/UserModel.h"
+#include "features/user/domain/UserState.h"
 
 #include <QJsonDocument>
 
@@ -136,6 +137,21 @@ TEST(UserModelTest, TextFormListsEveryFieldInOrder)
               u"UserModel(id: 2, identifier: null, firstName: null, lastName: Y, phone: null, parentPhone: null, "
               u"profileImage: null, description: null, father: null, grade: null, email: null, field: null, "
               u"role: UserRole.teacher, status: null, reportsCount: null)"_s);
+}
+
+TEST(UserStateTest, TextFormListsEveryFieldInOrder)
+{
+    UserState state;
+    state.groupUsers = {user(R"({"id": 2, "lastName": "Y"})")};
+    state.faceImageFiles = QList<QByteArray>{QByteArray("\x01\xff", 2), QByteArray()};
+    state.message = u"down"_s;
+    EXPECT_EQ(state.toString(),
+              u"UserState(error: null, profile: null, users: [], groupUsers: [UserModel(id: 2, identifier: null, "
+              u"firstName: null, lastName: Y, phone: null, parentPhone: null, profileImage: null, description: null, "
+              u"father: null, grade: null, email: null, field: null, role: null, status: null, reportsCount: null)], "
+              u"createUser: null, user: null, status: ResponseStatus.INIT, listStatus: UserListStatus.NORMAL, "
+              u"faceEmbedding: null, userFaceEmbedding: null, faceImageFiles: [[1, 255], []], message: down, "
+              u"batchId: null, editMode: null)"_s);
 }
 
 TEST(UserModelTest, FullNamesJoinTheNamePartsWithBlanks)

@@ -6,11 +6,13 @@
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamProvider.h"
 #include "features/media_manager/MediaManagerProviders.h"
+#include "features/media_manager/domain/StorageService.h"
 #include "features/user/UserProviders.h"
 #include "features/user/domain/FaceImageCache.h"
 #include "features/user/domain/ProfileProvider.h"
 #include "features/user/domain/UserProvider.h"
 #include "features/user/domain/UserRepository.h"
+#include "shared/http/HttpProviders.h"
 #include "shared/http/HttpReply.h"
 
 #include <QDir>
@@ -336,7 +338,8 @@ TEST_F(UserRepositoryTest, CropImagesAreCachedReusedAndDownloadedAgainWhenEmpty)
 {
     QTemporaryDir documents;
     const QString folder = documents.path() + u"/face_images"_s;
-    UserProvider users(repository, acquire(env->container, storageRepositoryProvider), {});
+    UserProvider users(repository, acquire(env->container, storageServiceProvider), {},
+                       env->container.read(httpProvider));
     users.setFaceImagesFolder(folder);
 
     // Image 11 is cached already; image 12 is cached empty and must be fetched.
@@ -375,13 +378,75 @@ TEST_F(UserRepositoryTest, CropImagesAreCachedReusedAndDownloadedAgainWhenEmpty)
 TEST_F(UserRepositoryTest, AFailedDownloadContributesNothingAndTheLoopGoesOn)
 {
     QTemporaryDir documents;
-    UserProvider users(repository, acquire(env->container, storageRepositoryProvider), {});
+    UserProvider users(repository, acquire(env->container, storageServiceProvider), {},
+                       env->container.read(httpProvider));
     users.setFaceImagesFolder(documents.path() + u"/face_images"_s);
     scenario(u"/storage/download/11"_s, 404, QJsonObject{{u"message"_s, u"gone"_s}});
     wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });
     ASSERT_EQ(users.state().faceImageFiles->size(), 1);
     EXPECT_EQ(users.state().faceEmbedding->size(), 2);
     EXPECT_FALSE(QFile::exists(documents.path() + u"/face_images/face_crop_image_11.face"_s));
+}
+
+TEST_F(UserRepositoryTest, CropImagesDownloadThroughTheTransferTableAndItsLimit)
+{
+    QTemporaryDir documents;
+    ProviderSubscription storageHandle = env->container.watch(storageServiceProvider);
+    StorageService *storage = storageHandle.get<StorageService>();
+    UserProvider users(repository, acquire(env->container, storageServiceProvider), {},
+                       env->container.read(httpProvider));
+    users.setFaceImagesFolder(documents.path() + u"/face_images"_s);
+
+    // Three transfers already running: the pictures are refused, as any
+    // fourth transfer is, and none is asked of the service.
+    service.addScenario(
+        {{"method", "GET"}, {"path", "/storage/download/99"}, {"status", 200}, {"delayMs", 60000}, {"times", 3}});
+    QList<Result<QByteArray>> running;
+    for (int i = 0; i < 3; ++i)
+        storage->downloadFile(99, [&](const Result<QByteArray> &r) { running.append(r); });
+    ASSERT_TRUE(storage->state().isMaxConcurrentTasksReached());
+    MessageCatcher messages;
+    wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });
+    EXPECT_EQ(users.state().faceImageFiles, QList<QByteArray>());
+    EXPECT_EQ(users.state().faceEmbedding->size(), 2);
+    EXPECT_TRUE(service.requestsTo(u"/storage/download/11"_s).isEmpty());
+    EXPECT_TRUE(service.requestsTo(u"/storage/download/12"_s).isEmpty());
+    EXPECT_TRUE(messages.contains(u"No data received for image 11"_s));
+    EXPECT_EQ(storage->state().taskStates.size(), 3);
+
+    // Once they have ended, both pictures download as tasks of the table.
+    for (const ItemStorageState &task : storage->state().getTasksByStatus())
+        task.cancelToken->cancel();
+    ASSERT_TRUE(waitUntil([&] { return running.size() == 3; }));
+    wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });
+    ASSERT_EQ(users.state().faceImageFiles->size(), 2);
+    QList<qint64> downloaded;
+    for (const QString &id : storage->state().completedTaskIds) {
+        const ItemStorageState task = *storage->state().getTask(id);
+        downloaded.append(task.fileId.value_or(0));
+        EXPECT_EQ(task.storageMode, StorageMode::download);
+        EXPECT_EQ(task.receivedBytes, users.state().faceImageFiles->at(downloaded.size() - 1).size());
+    }
+    EXPECT_EQ(downloaded, (QList<qint64>{11, 12}));
+}
+
+// A downloaded picture that cannot be written is logged with the whole
+// address it came from, and the pictures after it are still cached.
+TEST_F(UserRepositoryTest, AnImageThatCannotBeWrittenIsNamedByItsWholeAddress)
+{
+    QTemporaryDir documents;
+    const QString folder = documents.path() + u"/face_images"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The picture's file leads into a folder that is not there.
+    ASSERT_TRUE(QFile::link(folder + u"/gone/face_crop_image_12.face"_s, folder + u"/face_crop_image_12.face"_s));
+    UserProvider users(repository, acquire(env->container, storageServiceProvider), {},
+                       env->container.read(httpProvider));
+    users.setFaceImagesFolder(folder);
+    MessageCatcher messages;
+    wait<QList<FaceEmbeddingModel>>([&](auto done) { users.getMyFaceEmbeddings(done); });
+    EXPECT_TRUE(messages.contains(u"Error downloading image "_s + service.baseUrl() + u"storage/download/12: "_s));
+    ASSERT_EQ(users.state().faceImageFiles->size(), 1);
+    EXPECT_EQ(service.requestsTo(u"/storage/download/11"_s).size(), 1);
 }
 
 TEST(FaceImageCacheTest, CleanUpKeepsTheFifteenNewestCropImagesAndNothingElseIsTouched)

@@ -15,6 +15,7 @@
 #include "features/exam/ExamProviders.h"
 #include "features/exam/domain/ExamRepository.h"
 #include "features/media_manager/MediaManagerProviders.h"
+#include "features/media_manager/domain/StorageService.h"
 #include "features/user/domain/FaceImageCache.h"
 #include "shared/http/HttpBodySink.h"
 #include "shared/http/HttpProviders.h"
@@ -391,8 +392,9 @@ TEST_F(HttpRobustnessTest, ACutFacePictureIsNeverCachedAndTheWholeOneIsLater)
     signIn();
     QTemporaryDir documents;
     const QString folder = documents.path() + u"/face_images"_s;
-    ProviderSubscription storageHandle = env->container.watch(storageRepositoryProvider);
-    FaceImageCache cache(storageHandle.get<StorageRepository>(), folder);
+    ProviderSubscription storageHandle = env->container.watch(storageServiceProvider);
+    FaceImageCache cache(storageHandle.get<StorageService>(), folder,
+                         env->container.read(httpProvider)->options().baseUrl);
     FaceEmbeddingModel face;
     face.cropImage = AttachmentModel{};
     face.cropImage->id = 12;

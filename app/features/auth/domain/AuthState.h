@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums/ResponseStatus.h"
+#include "core/models/JsonOut.h"
 
 #include <QObject>
 #include <QString>
@@ -40,6 +41,13 @@ public:
         copy.status = ResponseStatus::ERROR;
         copy.error = text;
         return copy;
+    }
+    // "AuthState(error: ..., status: ResponseStatus.ERROR, message: ..., phone: ...)".
+    QString toString() const
+    {
+        return QStringLiteral("AuthState(error: ") + jsonout::textOrNull(error) + QStringLiteral(", status: ")
+               + enumText(status) + QStringLiteral(", message: ") + jsonout::textOrNull(message)
+               + QStringLiteral(", phone: ") + jsonout::textOrNull(phone) + QLatin1Char(')');
     }
     bool operator==(const AuthState &) const = default;
 };

@@ -64,10 +64,15 @@ void StorageApi::run(HttpRequest request, CancelTokenPtr token, Done done)
     });
 }
 
+QString StorageApi::downloadFilePath(qint64 id)
+{
+    return QStringLiteral("/storage/download/%1").arg(id);
+}
+
 void StorageApi::downloadFile(qint64 id, CancelTokenPtr token, Progress onReceiveProgress, Done done)
 {
     HttpRequest request;
-    request.path = QStringLiteral("/storage/download/%1").arg(id);
+    request.path = downloadFilePath(id);
     request.onReceiveProgress = std::move(onReceiveProgress);
     request.limits = HttpLimits::storedFile();
     run(std::move(request), std::move(token), std::move(done));

@@ -24,6 +24,9 @@ public:
 
     explicit StorageApi(HttpClient *client);
 
+    // The path a stored file downloads from, under the API's base URL.
+    static QString downloadFilePath(qint64 id);
+
     void downloadFile(qint64 id, CancelTokenPtr token, Progress onReceiveProgress, Done done);
     void downloadModelStream(const QString &name, CancelTokenPtr token, std::shared_ptr<HttpBodySink> sink, Done done);
     void getAvailableModels(Done done);

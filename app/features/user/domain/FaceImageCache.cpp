@@ -1,5 +1,9 @@
 #include "features/user/domain/FaceImageCache.h"
 
+#include "features/media_manager/data/StorageApi.h"
+#include "features/media_manager/domain/StorageService.h"
+#include "shared/http/HttpClient.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -26,11 +30,17 @@ QString FaceImageCache::fileName(qint64 cropImageId)
     return u"face_crop_image_%1.face"_s.arg(cropImageId);
 }
 
-FaceImageCache::FaceImageCache(StorageRepository *storage, QString folder, QObject *parent)
+FaceImageCache::FaceImageCache(StorageService *storage, QString folder, QUrl apiBaseUrl, QObject *parent)
     : QObject(parent)
     , _storage(storage)
     , _folder(std::move(folder))
+    , _apiBaseUrl(std::move(apiBaseUrl))
 {
+}
+
+QString FaceImageCache::downloadAddress(qint64 cropImageId) const
+{
+    return HttpClient::joinUrl(_apiBaseUrl, StorageApi::downloadFilePath(cropImageId), {}).toString();
 }
 
 void FaceImageCache::save(const QList<FaceEmbeddingModel> &templates, Done done)
@@ -77,34 +87,32 @@ void FaceImageCache::next()
         next();
         return;
     }
-    const QString address = QStringLiteral("storage/download/%1").arg(id);
+    const QString address = downloadAddress(id);
     QPointer<FaceImageCache> self(this);
-    _storage->downloadFile(
-        id, CancelToken::create(), {}, [this, self, id, path, address](TransferResult<QByteArray> result) {
-            if (!self)
-                return;
-            // An empty answer is no image either: nothing to compare a face with.
-            if (result.isLeft() || result.right().isEmpty()) {
-                qDebug().noquote() << u"No data received for image %1"_s.arg(id);
-                next();
-                return;
-            }
-            QSaveFile out(path);
-            if (!out.open(QIODevice::WriteOnly) || out.write(result.right()) != result.right().size()
-                || !out.commit()) {
-                qDebug().noquote() << u"Error downloading image %1: %2"_s.arg(address, out.errorString());
-                next();
-                return;
-            }
-            QFile written(path);
-            if (!written.open(QIODevice::ReadOnly)) {
-                qDebug().noquote() << u"Error downloading image %1: %2"_s.arg(address, written.errorString());
-                next();
-                return;
-            }
-            _files.append(written.readAll());
+    _storage->downloadFile(id, [this, self, id, path, address](const Result<QByteArray> &result) {
+        if (!self)
+            return;
+        // An empty answer is no image either: nothing to compare a face with.
+        if (result.isLeft() || result.right().isEmpty()) {
+            qDebug().noquote() << u"No data received for image %1"_s.arg(id);
             next();
-        });
+            return;
+        }
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(result.right()) != result.right().size() || !out.commit()) {
+            qDebug().noquote() << u"Error downloading image %1: %2"_s.arg(address, out.errorString());
+            next();
+            return;
+        }
+        QFile written(path);
+        if (!written.open(QIODevice::ReadOnly)) {
+            qDebug().noquote() << u"Error downloading image %1: %2"_s.arg(address, written.errorString());
+            next();
+            return;
+        }
+        _files.append(written.readAll());
+        next();
+    });
 }
 
 void FaceImageCache::finish()

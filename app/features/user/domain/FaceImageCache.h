@@ -1,6 +1,5 @@
 #pragma once
 
-#include "features/media_manager/data/StorageRepositoryImpl.h"
 #include "features/user/data/models/FaceEmbeddingModel.h"
 
 #include <QByteArray>
@@ -8,15 +7,20 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
 namespace exam {
 
+class StorageService;
+
 // The cropped face images of the signed-in user's templates, kept as files
 // "face_crop_image_<id>.face" so that face verification finds them without
-// the network. A file is written under a temporary name and renamed into
-// place, so a half-written image is never taken for a face reference.
+// the network. A missing one downloads through the storage service, so it
+// shows in the transfer table and counts toward its limit. A file is written
+// under a temporary name and renamed into place, so a half-written image is
+// never taken for a face reference.
 class FaceImageCache : public QObject
 {
     Q_OBJECT
@@ -29,7 +33,12 @@ public:
     static QString defaultFolder();
     static QString fileName(qint64 cropImageId);
 
-    FaceImageCache(StorageRepository *storage, QString folder, QObject *parent = nullptr);
+    // `apiBaseUrl` is the base the storage downloads from; the log names
+    // each picture by its whole address.
+    FaceImageCache(StorageService *storage, QString folder, QUrl apiBaseUrl, QObject *parent = nullptr);
+
+    // The address the crop image `cropImageId` downloads from.
+    QString downloadAddress(qint64 cropImageId) const;
 
     // One crop image per template that has one, in template order: a cached
     // non-empty file as it is, otherwise downloaded one at a time. Then the
@@ -44,8 +53,9 @@ private:
     void finish();
     void abort(const QString &error);
 
-    QPointer<StorageRepository> _storage;
+    QPointer<StorageService> _storage;
     QString _folder;
+    QUrl _apiBaseUrl;
     QList<qint64> _pending;
     QList<QByteArray> _files;
     Done _done;

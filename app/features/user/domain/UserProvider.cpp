@@ -1,5 +1,7 @@
 #include "features/user/domain/UserProvider.h"
 
+#include "shared/http/HttpClient.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -15,12 +17,13 @@ using Users = Result<QList<UserModel>>;
 
 } // namespace
 
-UserProvider::UserProvider(UserRepository *repository, Acquire<StorageRepository> storage,
-                           Acquire<SelectedExamGroup> selectedGroup, QObject *parent)
+UserProvider::UserProvider(UserRepository *repository, Acquire<StorageService> storage,
+                           Acquire<SelectedExamGroup> selectedGroup, HttpClient *http, QObject *parent)
     : Notifier(parent)
     , _repository(repository)
     , _storage(std::move(storage))
     , _selectedGroup(std::move(selectedGroup))
+    , _http(http)
     , _faceImagesFolder(FaceImageCache::defaultFolder())
 {
 }
@@ -74,9 +77,11 @@ void UserProvider::getMyFaceEmbeddings(Done<QList<FaceEmbeddingModel>> done)
                 done(result);
             return;
         }
-        // The downloads hold the storage repository while they run.
-        std::shared_ptr<StorageRepository> storage = _storage ? _storage() : nullptr;
-        auto *cache = new FaceImageCache(storage.get(), _faceImagesFolder, this);
+        // The downloads hold the storage service, and with it their transfer
+        // table, while they run.
+        std::shared_ptr<StorageService> storage = _storage ? _storage() : nullptr;
+        auto *cache = new FaceImageCache(storage.get(), _faceImagesFolder, _http ? _http->options().baseUrl : QUrl(),
+                                         this);
         const QList<FaceEmbeddingModel> &templates = result.right();
         cache->save(templates, [this, cache, storage, templates, done, result](QList<QByteArray> files) mutable {
             UserState next = _state;

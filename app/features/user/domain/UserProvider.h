@@ -2,7 +2,7 @@
 
 #include "core/providers/Acquire.h"
 #include "core/providers/Notifier.h"
-#include "features/media_manager/domain/StorageRepository.h"
+#include "features/media_manager/domain/StorageService.h"
 #include "features/user/domain/FaceImageCache.h"
 #include "features/user/domain/SelectedExamGroup.h"
 #include "features/user/domain/UserRepository.h"
@@ -15,6 +15,8 @@
 
 namespace exam {
 
+class HttpClient;
+
 // The examinee a proctor selected with their templates, the users of the
 // selected exam's group and the signed-in user's own templates with their
 // cached face crops.
@@ -25,10 +27,11 @@ class UserProvider : public exam::Notifier
 public:
     template<typename T>
     using Done = std::function<void(Result<T>)>;
-    // `storage` is held while the face pictures of a template list download;
-    // `selectedGroup` is read when the group's users are asked for.
-    UserProvider(UserRepository *repository, Acquire<StorageRepository> storage,
-                 Acquire<SelectedExamGroup> selectedGroup, QObject *parent = nullptr);
+    // The storage service is held while the face pictures of a template list
+    // download; `selectedGroup` is read when the group's users are asked for;
+    // `http` gives the base URL the pictures download from, for the log.
+    UserProvider(UserRepository *repository, Acquire<StorageService> storage, Acquire<SelectedExamGroup> selectedGroup,
+                 HttpClient *http, QObject *parent = nullptr);
     ~UserProvider() override;
 
     const UserState &state() const { return _state; }
@@ -51,8 +54,9 @@ private:
     void setState(UserState next) { replaceState(_state, std::move(next), &UserState::hasSameFields); }
 
     QPointer<UserRepository> _repository;
-    Acquire<StorageRepository> _storage;
+    Acquire<StorageService> _storage;
     Acquire<SelectedExamGroup> _selectedGroup;
+    QPointer<HttpClient> _http;
     QString _faceImagesFolder;
     UserState _state;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/enums/EnumText.h"
 #include "core/enums/ResponseStatus.h"
 #include "core/models/FetchItemsEntity.h"
 #include "features/user/data/models/FaceEmbeddingModel.h"
@@ -14,6 +15,14 @@
 namespace exam {
 
 enum class UserListStatus { NORMAL };
+
+template<>
+struct EnumInfo<UserListStatus>
+{
+    static constexpr std::string_view enumName = "UserListStatus";
+    static constexpr WireCase wireCase = WireCase::Name;
+    static constexpr std::array<std::string_view, 1> names = {"NORMAL"};
+};
 
 // What the client knows about users besides the signed-in one: the examinee
 // a proctor selected with their face templates, the users of the selected
@@ -41,6 +50,8 @@ struct UserState
     // Whether every field is equal with users compared field by field, so a
     // changed name or report count of the same person counts as a change.
     bool hasSameFields(const UserState &other) const;
+    // "UserState(error: null, profile: null, ...)": every field in order.
+    QString toString() const;
 };
 
 namespace user_state_detail {
