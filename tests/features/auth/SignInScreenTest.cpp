@@ -189,9 +189,41 @@ TEST_F(SignInScreenTest, ATallWindowShowsTheNarrowPageAndAFailureShowsTheSnackBa
     click(item(QStringLiteral("submitButton")));
     QQuickItem *message = item(QStringLiteral("failureSnackBarMessage"));
     ASSERT_NE(message, nullptr);
-    // The client's own text, in the interface's language.
+    // The client's own text, in the interface's language, under the title
+    // with its leading blank.
     EXPECT_EQ(message->property("text").toString(), u"سرور با کد وضعیت ۵۰۰ پاسخ داد."_s);
+    EXPECT_EQ(item(u"failureSnackBarTitle"_s)->property("text").toString(), u" خطا"_s);
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("auth"));
+}
+
+// The sign-up form's school: a read-only field in a card, its text in the
+// middle and an arrow pointing left at its end (the left one in Persian);
+// a tap changes nothing.
+TEST_F(SignInScreenTest, TheSchoolDropDownIsAReadOnlyCardWithItsArrow)
+{
+    ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("auth"); }));
+    router->go(u"/auth/register"_s);
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = findVisible(window->contentItem(), u"schoolField"_s)) != nullptr; }));
+    QQuickItem *field = findVisible(card, u"dropDownField"_s);
+    QQuickItem *arrow = findVisible(card, u"icon_keyboard_arrow_left"_s);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(arrow, nullptr);
+    const auto inWindow = [](QQuickItem *shape) {
+        return shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height()));
+    };
+    ASSERT_TRUE(waitUntil([&] { return card->width() > 0 && inWindow(card).contains(inWindow(field)); }));
+    EXPECT_EQ(field->property("text").toString(), u"انتخاب کنید"_s);
+    EXPECT_TRUE(field->property("readOnly").toBool());
+    EXPECT_EQ(field->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignHCenter));
+    EXPECT_TRUE(inWindow(card).contains(inWindow(arrow)));
+    EXPECT_LT(inWindow(arrow).center().x(), inWindow(field).center().x());
+    EXPECT_FALSE(arrow->property("mirrorInRtl").toBool());
+
+    click(field);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(field->property("text").toString(), u"انتخاب کنید"_s);
+    EXPECT_EQ(router->currentRouteName(), u"register"_s);
 }
 
 // Both forms' columns take their page's card (wide) or the page (narrow),
@@ -372,7 +404,7 @@ TEST_F(SignInScreenTest, TheCodeFieldFollowsKeySequences)
     EXPECT_TRUE(waitUntil([&] { return !box(3)->property("popping").toBool(); }));
 }
 
-TEST_F(SignInScreenTest, AWrongCodeClearsTheBoxesAndTheRightOneInAnyOrderSignsIn)
+TEST_F(SignInScreenTest, AWrongCodeStaysInTheBoxesAndTheRightOneInAnyOrderSignsIn)
 {
     openCodeForm();
     ASSERT_TRUE(waitUntil([&] { return focusedBox() == 0; }));
@@ -383,10 +415,12 @@ TEST_F(SignInScreenTest, AWrongCodeClearsTheBoxesAndTheRightOneInAnyOrderSignsIn
         key(Qt::Key(Qt::Key_0 + digit.digitValue()), QString(digit));
     key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return snackBarText() == u"رمز اشتباه است"_s; }));
-    EXPECT_TRUE(waitUntil([&] { return boxes() == u"____"_s && focusedBox() == 0; }));
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(boxes(), wrong);
     EXPECT_EQ(router->currentRouteName(), u"recover"_s);
 
-    // The last two digits first, then the first two; Enter in any box submits.
+    // Typed over: the last two digits first, then the first two; Enter in
+    // any box submits.
     click(box(2));
     for (const QChar digit : code.mid(2))
         key(Qt::Key(Qt::Key_0 + digit.digitValue()), QString(digit));

@@ -141,7 +141,7 @@ Item {
     SnackBar {
         id: snackBar
         objectName: "failureSnackBar"
-        title: "خطا"
+        title: " خطا"
         error: true
     }
 

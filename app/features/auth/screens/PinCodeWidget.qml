@@ -104,7 +104,7 @@ Rectangle {
         }
     }
 
-    // Empties every box and goes back to the first (after a wrong code).
+    // Empties every box and goes back to the first.
     function clear() {
         for (let i = 0; i < pin.length; ++i)
             pin.box(i).setDigit("")

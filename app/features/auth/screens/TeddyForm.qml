@@ -21,11 +21,6 @@ Column {
     TeddyFormModel {
         id: model
         pageState: form.pageState
-        // A wrong code: start again from the first box.
-        onLoginFailed: {
-            model.clearCode()
-            pinCode.clear()
-        }
     }
 
     // The form opens with the cursor where the user types first (once it is
@@ -88,17 +83,11 @@ Column {
     }
 
     // Sign-up only: a school that cannot be chosen yet, names and mobile.
-    TextField {
-        id: schoolField
+    DropDownWidget {
         objectName: "schoolField"
         width: parent.width
         visible: form.pageState === "SIGNUP"
-        readOnly: true
-        text: "انتخاب کنید"
-        horizontalAlignment: TextInput.AlignHCenter
-        placeholderText: I18n.t("chooseSchool")
-        font.family: Theme.textFontFamily
-        Accessible.name: I18n.t("chooseSchool")
+        hint: I18n.t("chooseSchool")
     }
     TrackingTextInput {
         id: firstNameField

@@ -79,12 +79,6 @@ void TeddyFormModel::setCode(const QString &code)
         fields->authRequestEntity.code = code;
 }
 
-void TeddyFormModel::clearCode()
-{
-    if (auto *fields = _fields.get<AuthFeildConstant>())
-        fields->authRequestEntity.code.reset();
-}
-
 QString TeddyFormModel::validateIdentifier(const QString &text)
 {
     return validateExactLength(text, 10, QStringLiteral("identifierInvalidError"));
@@ -108,11 +102,7 @@ void TeddyFormModel::submit()
         return;
     QPointer<TeddyFormModel> self(this);
     auth->call(fields->authRequestEntity, pageStateOf(_pageState), false, this, [self](std::optional<bool> result) {
-        if (!self || !result)
-            return;
-        if (!*result)
-            emit self->loginFailed();
-        else if (self->_router)
+        if (self && result && *result && self->_router)
             self->_router->replaceNamed(QStringLiteral("home"));
     });
 }

@@ -33,8 +33,6 @@ public:
 
     Q_INVOKABLE void setIdentifier(const QString &text);
     Q_INVOKABLE void setCode(const QString &code);
-    // Forgets the code collected so far (after a wrong code).
-    Q_INVOKABLE void clearCode();
     // Validators: the translation key of the error, or empty when valid.
     Q_INVOKABLE static QString validateIdentifier(const QString &text);
     Q_INVOKABLE static QString validateMinLength(const QString &text, int length, const QString &errorKey);
@@ -49,8 +47,6 @@ signals:
     void identifierChanged();
     void authChanged();
     void countdownChanged();
-    // A login from this form gave no sign-in (a wrong code, among others).
-    void loginFailed();
 
 private:
     QString _pageState = QStringLiteral("EXISTS");
