@@ -270,6 +270,16 @@ void ProviderContainer::unsubscribe(const ProviderBase *provider, quint64 id)
     disposeIfUnused(*provider);
 }
 
+QObject *ProviderContainer::watchFrom(const ProviderBase &dependent, const ProviderBase &provider)
+{
+    // A late call from an object already disposed makes nothing depend.
+    if (!_entries.contains(&dependent) || _destroying)
+        return nullptr;
+    QObject *object = readObject(provider);
+    addDependency(dependent, provider);
+    return object;
+}
+
 void ProviderContainer::addDependency(const ProviderBase &dependent, const ProviderBase &dependency)
 {
     _entries[&dependency].dependents.insert(&dependent);

@@ -74,6 +74,13 @@ public:
     Acquire<T> acquire(const Provider<T> &provider);
     // For an object that follows another provider's state (see Listen).
     Listen listener(const ProviderBase &provider);
+    // For a dependency the built object takes on only at some use after it
+    // was built: each call gives the other provider's current object
+    // (creating it when needed) and makes this provider depend on it from
+    // then on, as watch() does, so that a rebuild of the other rebuilds this
+    // one. It gives null once the container or this provider is gone.
+    template<typename T>
+    std::function<T *()> watcher(const Provider<T> &provider);
     ProviderContainer &container() const { return _container; }
 
 private:
@@ -155,6 +162,7 @@ private:
     void tearDown(const ProviderBase &provider, Entry &entry);
     void connectListener(Entry &entry, Listener &listener);
     quint64 subscribe(const ProviderBase &provider, Callback onChange);
+    QObject *watchFrom(const ProviderBase &dependent, const ProviderBase &provider);
     void unsubscribe(const ProviderBase *provider, quint64 id);
     void addDependency(const ProviderBase &dependent, const ProviderBase &dependency);
     void disposeIfUnused(const ProviderBase &provider);
@@ -197,6 +205,16 @@ template<typename T>
 Acquire<T> ProviderRef::acquire(const Provider<T> &provider)
 {
     return exam::acquire(_container, provider);
+}
+
+template<typename T>
+std::function<T *()> ProviderRef::watcher(const Provider<T> &provider)
+{
+    QPointer<ProviderContainer> container(&_container);
+    const ProviderBase *owner = &_owner;
+    return [container, owner, &provider]() -> T * {
+        return container ? static_cast<T *>(container->watchFrom(*owner, provider)) : nullptr;
+    };
 }
 
 } // namespace exam

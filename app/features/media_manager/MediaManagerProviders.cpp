@@ -15,7 +15,8 @@ const Provider<StorageRepository> storageRepositoryProvider{
 
 const Provider<StorageService> storageServiceProvider{
     "storageServiceProvider", Lifetime::AutoDispose, [](ProviderRef &ref) {
-        return new StorageService(ref.acquire(storageRepositoryProvider), ref.read(clockProvider));
+        return new StorageService(ref.acquire(storageRepositoryProvider), ref.watcher(storageRepositoryProvider),
+                                  ref.read(clockProvider));
     }};
 
 const Provider<ModelManagerService> modelManagerServiceProvider{

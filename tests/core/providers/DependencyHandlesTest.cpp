@@ -42,6 +42,20 @@ const Provider<User> userProvider{"test.handles.user", Lifetime::AutoDispose, []
                                       return new User(ref.acquire(counterProvider), ref.listener(counterProvider));
                                   }};
 
+// Comes to depend on the counter only when it first uses it.
+class LateUser : public QObject
+{
+public:
+    explicit LateUser(std::function<Counter *()> counter)
+        : counter(std::move(counter))
+    {
+    }
+    std::function<Counter *()> counter;
+};
+
+const Provider<LateUser> lateUserProvider{"test.handles.lateUser", Lifetime::AutoDispose,
+                                          [](ProviderRef &ref) { return new LateUser(ref.watcher(counterProvider)); }};
+
 } // namespace
 
 TEST(DependencyHandles, AnAcquiredObjectLivesAsLongAsThePointerAndNoLonger)
@@ -77,4 +91,33 @@ TEST(DependencyHandles, AListenerFollowsRebuildsAndTheHandlesOutliveTheContainer
     container.reset();
     EXPECT_EQ(counter(), nullptr);
     EXPECT_FALSE(listen([] {}).isActive());
+}
+
+TEST(DependencyHandles, AWatcherMakesTheProviderDependOnlyFromItsFirstCallOn)
+{
+    ProviderContainer container;
+    ProviderSubscription userHandle = container.watch(lateUserProvider);
+    auto *user = userHandle.get<LateUser>();
+    ASSERT_TRUE(drainEvents());
+    EXPECT_FALSE(container.exists(counterProvider)) << "not used yet";
+
+    Counter *counter = user->counter();
+    ASSERT_NE(counter, nullptr);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_TRUE(container.exists(counterProvider)) << "its dependent holds it";
+    EXPECT_EQ(user->counter(), counter);
+
+    // A new counter rebuilds its dependent, which depends on nothing until
+    // it uses the counter again.
+    container.invalidate(counterProvider);
+    EXPECT_NE(userHandle.object(), user);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_FALSE(container.exists(counterProvider));
+
+    // Once the dependent has gone, its watcher holds nothing.
+    const std::function<Counter *()> late = userHandle.get<LateUser>()->counter;
+    userHandle.release();
+    EXPECT_EQ(late(), nullptr);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_FALSE(container.exists(counterProvider));
 }

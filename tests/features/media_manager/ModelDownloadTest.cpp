@@ -113,7 +113,7 @@ TEST_F(ModelDownloadTest, AWrongDigestLeavesNoFileAndSaysWhatWasExpected)
     EXPECT_TRUE(filesIn(modelsDir).isEmpty()) << filesIn(modelsDir).join(", ").toStdString();
 }
 
-TEST_F(ModelDownloadTest, AModelWithoutDigestOrWithAnUnsafeNameIsRefusedWithoutWritingAnything)
+TEST_F(ModelDownloadTest, AModelWithAnUnsafeNameIsRefusedWithoutWritingAnything)
 {
     const QString parent = QFileInfo(modelsDir).absolutePath();
     const QStringList parentBefore = filesIn(parent);
@@ -130,8 +130,6 @@ TEST_F(ModelDownloadTest, AModelWithoutDigestOrWithAnUnsafeNameIsRefusedWithoutW
         {{QString("..\\evil.onnx"), sha, 10, {}}, "Download failed: the model name"},
         {{QString(""), sha, 10, {}}, "Download failed: the service listed a model without a file name"},
         {{std::nullopt, sha, 10, {}}, "Download failed: the service listed a model without a file name"},
-        {{QString("silero_vad.onnx"), std::nullopt, 10, {}},
-         "The service listed the model \"silero_vad.onnx\" without a SHA-1"},
     };
     for (const Case &c : cases) {
         const auto result = download(c.model);
@@ -143,6 +141,26 @@ TEST_F(ModelDownloadTest, AModelWithoutDigestOrWithAnUnsafeNameIsRefusedWithoutW
     EXPECT_EQ(filesIn(parent), parentBefore);
     // Checking such a name never touches a path either.
     EXPECT_EQ(verify(sha, "../evil.onnx"), (ModelVerificationResult{false, false}));
+}
+
+// Listed without a digest, a model can never be verified: it is downloaded,
+// found wrong and removed again, each time it is asked for.
+TEST_F(ModelDownloadTest, AModelListedWithoutADigestIsFetchedThenRemovedAsExpectingNull)
+{
+    generatedModels({{"plain.onnx", 20000}});
+    QList<ModelInfoModel> models = listModels();
+    ASSERT_EQ(models.size(), 1);
+    ASSERT_TRUE(models[0].sha1);
+    const QString digest = *models[0].sha1;
+    models[0].sha1.reset();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const auto result = download(models[0]);
+        ASSERT_TRUE(result.isLeft());
+        EXPECT_EQ(result.left(), "SHA1 verification failed. Expected: null, Got: " + digest);
+        EXPECT_TRUE(filesIn(modelsDir).isEmpty()) << filesIn(modelsDir).join(", ").toStdString();
+        EXPECT_EQ(service.requestsTo("/storage/models/plain.onnx").size(), attempt);
+    }
+    EXPECT_EQ(verify(QString(), "plain.onnx"), (ModelVerificationResult{false, false}));
 }
 
 TEST_F(ModelDownloadTest, ADownloadWithoutLengthReportsMebibytesAndCompletes)
@@ -168,7 +186,7 @@ TEST_F(ModelDownloadTest, ADownloadWithoutLengthReportsMebibytesAndCompletes)
     EXPECT_EQ(sha1Of(modelsDir + "/big.onnx"), *models[0].sha1);
 }
 
-TEST_F(ModelDownloadTest, CancellingMidwayLeavesNoFileAndMarksTheTaskCancelled)
+TEST_F(ModelDownloadTest, CancellingMidwayLeavesNoFileAndFailsTheTaskAsCancelled)
 {
     generatedModels({{"slow.onnx", 1024 * 1024}});
     service.addScenario({{"method", "GET"},
@@ -185,10 +203,14 @@ TEST_F(ModelDownloadTest, CancellingMidwayLeavesNoFileAndMarksTheTaskCancelled)
     EXPECT_LT(running->progress, 1.0);
     running->cancelToken->cancel();
     EXPECT_EQ(await(result), failure<bool>("Download cancelled"));
+    // A model download that was cancelled ends as a failure with that text.
     const auto task = taskNamed("slow.onnx");
-    EXPECT_EQ(task->status, ItemStorageTaskStatus::cancelled);
-    EXPECT_TRUE(storage->state().cancelledTaskIds.contains(task->uuid));
+    EXPECT_EQ(task->status, ItemStorageTaskStatus::error);
+    EXPECT_EQ(task->errorMessage, QString("Download cancelled"));
+    EXPECT_EQ(storage->state().failedTaskIds, QStringList{task->uuid});
+    EXPECT_TRUE(storage->state().cancelledTaskIds.isEmpty());
     EXPECT_FALSE(storage->state().activeTaskIds.contains(task->uuid));
+    EXPECT_FALSE(storage->state().hasActiveTasks());
     // Late chunks change nothing: no file, not even a temporary one.
     ASSERT_TRUE(drainEvents());
     EXPECT_TRUE(filesIn(modelsDir).isEmpty()) << filesIn(modelsDir).join(", ").toStdString();

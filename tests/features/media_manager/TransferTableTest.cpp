@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "core/helpers/FilePicker.h"
+#include "shared/http/HttpProviders.h"
 
 #include <QTemporaryDir>
 
@@ -144,8 +145,11 @@ TEST_F(TransferTableTest, AtMostThreeTransfersRunAcrossUploadsAndDownloads)
 {
     const auto upload = pick({writeFile("a.png", "a")});
     ASSERT_TRUE(upload);
+    EXPECT_FALSE(storage->state().hasActiveTasks()) << "an upload not started is not active";
     startSlowDownloads({"one.onnx", "two.onnx", "three.onnx"});
     ASSERT_EQ(storage->state().getTasksByStatus().size(), 3);
+    EXPECT_EQ(storage->state().activeTasks(), storage->state().getTasksByStatus());
+    EXPECT_TRUE(storage->state().hasActiveTasks());
     EXPECT_TRUE(storage->state().isMaxConcurrentTasksReached());
     const auto tasksBefore = storage->state().taskStates.size();
 
@@ -289,4 +293,39 @@ TEST_F(TransferTableTest, ACancelAnswersTheUploadOnceWhenever)
         EXPECT_EQ(storage->state().getTask(*upload)->status, ItemStorageTaskStatus::cancelled);
         storage->removeItem(*upload);
     }
+}
+
+// The service depends on the storage repository from its first model
+// download on: a new HTTP client (and with it a new repository) then
+// rebuilds it with an empty table; before that the table stays.
+TEST_F(TransferTableTest, ANewHttpClientRebuildsTheServiceOnceItHasDownloadedAModel)
+{
+    auto repository = env->container.watch(storageRepositoryProvider);
+    std::optional<Result<QByteArray>> file;
+    storage->downloadFile(11, [&](const Result<QByteArray> &r) { file = r; });
+    ASSERT_TRUE(await(file).isRight());
+    env->container.invalidate(httpProvider);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_EQ(storageHandle.get<StorageService>(), storage);
+    EXPECT_EQ(storage->state().taskStates.size(), 1);
+
+    generatedModels({{"small.onnx", 4096}});
+    std::optional<Result<DownloadedModel>> model;
+    storage->downloadModel(modelsDir, "small.onnx", std::nullopt, std::nullopt, [&](auto r) { model = r; });
+    ASSERT_TRUE(await(model).isRight());
+    EXPECT_EQ(storage->state().taskStates.size(), 2);
+    repository.release();
+    ASSERT_TRUE(drainEvents());
+    EXPECT_TRUE(env->container.exists(storageRepositoryProvider)) << "the service holds it now";
+
+    exam::testing::MessageCatcher messages;
+    env->container.invalidate(httpProvider);
+    EXPECT_TRUE(messages.contains("StorageService Dispose"));
+    storage = storageHandle.get<StorageService>();
+    ASSERT_NE(storage, nullptr);
+    EXPECT_TRUE(storage->state().taskStates.isEmpty());
+    // The new service works on the new client.
+    file.reset();
+    storage->downloadFile(11, [&](const Result<QByteArray> &r) { file = r; });
+    EXPECT_TRUE(await(file).isRight());
 }

@@ -65,19 +65,16 @@ void ModelManagerService::downloadAndVerifyModelWithStreaming(const ModelInfoMod
                                                               std::function<void(Result<bool>)> done)
 {
     const QString name = model.name.value_or(QString());
-    // A listing without a digest is the service's data error: the file could
-    // never be verified, so it is not downloaded at all.
-    if (!model.sha1 || model.sha1->isEmpty())
-        return done(
-            failure<bool>(QStringLiteral("The service listed the model \"%1\" without a SHA-1 digest.").arg(name)));
     const auto directory = getModelsDirectory();
     if (directory.isLeft())
         return done(failure<bool>(QStringLiteral("Download failed: ") + directory.left()));
     StorageService *storage = _storage;
     if (!storage)
         return done(failure<bool>(QStringLiteral("Download failed: the transfer table is not available.")));
-    const QString expected = *model.sha1;
-    storage->downloadModel(directory.right(), name, expected, model.size,
+    // A model listed without a digest can never match: it is downloaded,
+    // found wrong and removed again.
+    const QString expected = model.sha1.value_or(QStringLiteral("null"));
+    storage->downloadModel(directory.right(), name, model.sha1.value_or(QString()), model.size,
                            [expected, done = std::move(done)](Result<DownloadedModel> result) {
                                if (result.isLeft())
                                    return done(failure<bool>(result.left()));

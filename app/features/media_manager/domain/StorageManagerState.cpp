@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace exam {
@@ -68,6 +70,12 @@ QList<ItemStorageState> StorageManagerState::getTasksByStatus() const
         if (taskStates.value(id).status == ItemStorageTaskStatus::loading)
             loading.append(taskStates.value(id));
     return loading;
+}
+
+bool StorageManagerState::hasActiveTasks() const
+{
+    return std::any_of(taskStates.cbegin(), taskStates.cend(),
+                       [](const ItemStorageState &task) { return task.status == ItemStorageTaskStatus::loading; });
 }
 
 bool StorageManagerState::isMaxConcurrentTasksReached() const

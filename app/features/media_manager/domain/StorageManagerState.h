@@ -21,6 +21,10 @@ struct StorageManagerState
 
     // The loading tasks, in table order.
     QList<ItemStorageState> getTasksByStatus() const;
+    // The same list.
+    QList<ItemStorageState> activeTasks() const { return getTasksByStatus(); }
+    // At least one task is loading.
+    bool hasActiveTasks() const;
     bool isMaxConcurrentTasksReached() const;
     std::optional<ItemStorageState> getTask(const QString &taskId) const;
     // Every task, in table order.

@@ -44,21 +44,16 @@ void removeEverywhere(StorageManagerState &state, const QString &id)
 
 } // namespace
 
-StorageService::StorageService(Acquire<StorageRepository> repository, Clock *clock, QObject *parent)
+StorageService::StorageService(Acquire<StorageRepository> repository,
+                               std::function<StorageRepository *()> modelRepository, Clock *clock, QObject *parent)
     : Notifier(parent)
-    , _acquireRepository(std::move(repository))
+    , _repository(std::move(repository))
+    , _modelRepository(std::move(modelRepository))
     , _clock(clock)
 {
 }
 
 StorageService::~StorageService() = default;
-
-StorageRepository *StorageService::repository()
-{
-    if (!_repository && _acquireRepository)
-        _repository = _acquireRepository();
-    return _repository.get();
-}
 
 QDateTime StorageService::now() const
 {
@@ -124,7 +119,7 @@ void StorageService::downloadFile(qint64 fileId, std::function<void(Result<QByte
     task.fileId = fileId;
     if (_state.isMaxConcurrentTasksReached())
         return done(failure<QByteArray>(maxReachedText));
-    StorageRepository *repo = repository();
+    std::shared_ptr<StorageRepository> repo = _repository ? _repository() : nullptr;
     if (!repo)
         return done(failure<QByteArray>(Translator::instance().t(u"errors.storageUnavailable"_s)));
     const QString id = task.uuid;
@@ -145,7 +140,8 @@ void StorageService::downloadFile(qint64 fileId, std::function<void(Result<QByte
                 t.totalBytes = total;
             });
         },
-        [self, id, token, done = std::move(done)](TransferResult<QByteArray> result) {
+        // Holds the repository until the answer.
+        [self, id, token, repo, done = std::move(done)](TransferResult<QByteArray> result) {
             const QDateTime now = self ? self->now() : QDateTime();
             if (result.isRight()) {
                 const qint64 size = result.right().size();
@@ -240,7 +236,7 @@ void StorageService::uploadFiles(const QString &taskId, const std::function<void
         // deferred deletion, must not answer it as well.
         QObject::disconnect(token.data(), &CancelToken::cancelled, pause, nullptr);
         pause->deleteLater();
-        StorageRepository *repo = self ? self->repository() : nullptr;
+        std::shared_ptr<StorageRepository> repo = self && self->_repository ? self->_repository() : nullptr;
         if (!repo)
             return fail({Translator::instance().t(u"errors.storageUnavailable"_s), false});
         QList<FilePart> parts;
@@ -257,7 +253,7 @@ void StorageService::uploadFiles(const QString &taskId, const std::function<void
                     t.totalBytes = total;
                 });
             },
-            [self, taskId, token, done, fail](TransferResult<QList<AttachmentModel>> result) {
+            [self, taskId, token, repo, done, fail](TransferResult<QList<AttachmentModel>> result) {
                 if (result.isLeft())
                     return fail(result.left());
                 if (self)
@@ -284,7 +280,7 @@ void StorageService::downloadModel(const QString &directory, const QString &name
     task.modelName = name;
     if (_state.isMaxConcurrentTasksReached())
         return done(failure<DownloadedModel>(maxReachedText));
-    StorageRepository *repo = repository();
+    StorageRepository *repo = !_disposed && _modelRepository ? _modelRepository() : nullptr;
     if (!repo)
         return done(failure<DownloadedModel>(QStringLiteral("Download failed: the storage service is not available.")));
     const QString id = task.uuid;
@@ -321,9 +317,9 @@ void StorageService::downloadModel(const QString &directory, const QString &name
                         t.status = ItemStorageTaskStatus::success;
                         t.progress = 1.0;
                         t.downloadPath = result.right().path;
-                    } else if (token->isCancelled()) {
-                        t.status = ItemStorageTaskStatus::cancelled;
                     } else {
+                        // A cancelled model download ends as a failure too,
+                        // with the repository's "Download cancelled".
                         t.status = ItemStorageTaskStatus::error;
                         t.errorMessage = result.left();
                     }
@@ -336,10 +332,11 @@ void StorageService::downloadModel(const QString &directory, const QString &name
 
 void StorageService::getAvailableModels(std::function<void(Result<ModelListing>)> done)
 {
-    StorageRepository *repo = repository();
+    std::shared_ptr<StorageRepository> repo = _repository ? _repository() : nullptr;
     if (!repo)
         return done(failure<ModelListing>(Translator::instance().t(u"errors.storageUnavailable"_s)));
-    repo->getAvailableModels(std::move(done));
+    // Held until the answer.
+    repo->getAvailableModels([repo, done = std::move(done)](Result<ModelListing> result) { done(std::move(result)); });
 }
 
 void StorageService::getModelFromFileIfExists(const QString &name, std::function<void(Result<QString>)> done)

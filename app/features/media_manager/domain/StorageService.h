@@ -28,9 +28,12 @@ public:
     // How long an upload shows as loading before its bytes move.
     static constexpr int uploadPauseMs = 1000;
 
-    // The repository is held from the first transfer on, for the service's
-    // life: an unheld one would be disposed, cutting its transfers.
-    StorageService(Acquire<StorageRepository> repository, Clock *clock, QObject *parent = nullptr);
+    // `repository` is obtained per call and held until the call answers.
+    // `modelRepository` is the one model downloads use: from the first of
+    // them on the service depends on the repository, so that a new one (a
+    // new HTTP client) rebuilds the service with an empty table.
+    StorageService(Acquire<StorageRepository> repository, std::function<StorageRepository *()> modelRepository,
+                   Clock *clock, QObject *parent = nullptr);
     ~StorageService() override;
 
     const StorageManagerState &state() const { return _state; }
@@ -58,7 +61,6 @@ public:
     void onDispose() override;
 
 private:
-    StorageRepository *repository();
     void publish(StorageManagerState next);
     void addTask(const ItemStorageState &task);
     void updateTask(const QString &taskId, const ItemStorageState &task);
@@ -70,8 +72,8 @@ private:
     void cancelAllActiveTasks();
     QDateTime now() const;
 
-    Acquire<StorageRepository> _acquireRepository;
-    std::shared_ptr<StorageRepository> _repository;
+    Acquire<StorageRepository> _repository;
+    std::function<StorageRepository *()> _modelRepository;
     QPointer<Clock> _clock;
     StorageManagerState _state;
     bool _disposed = false;
