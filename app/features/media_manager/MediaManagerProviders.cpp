@@ -2,8 +2,8 @@
 
 #include "core/time/ClockProviders.h"
 #include "features/media_manager/data/StorageRepositoryImpl.h"
+#include "features/media_manager/domain/ModelFileVerdicts.h"
 #include "features/media_manager/domain/ModelManagerService.h"
-#include "features/media_manager/domain/ModelReadiness.h"
 #include "features/media_manager/domain/StorageService.h"
 #include "shared/http/HttpProviders.h"
 
@@ -23,7 +23,7 @@ const Provider<ModelManagerService> modelManagerServiceProvider{
     "modelManagerServiceProvider", Lifetime::AutoDispose,
     [](ProviderRef &ref) { return new ModelManagerService(ref.watch(storageServiceProvider)); }};
 
-const Provider<ModelReadiness> modelReadinessProvider{"modelReadinessProvider", Lifetime::KeepAlive,
-                                                      [](ProviderRef &) { return new ModelReadiness; }};
+const Provider<ModelFileVerdicts> modelFileVerdictsProvider{"modelFileVerdictsProvider", Lifetime::KeepAlive,
+                                                            [](ProviderRef &) { return new ModelFileVerdicts; }};
 
 } // namespace exam

@@ -5,7 +5,7 @@
 namespace exam {
 
 class ModelManagerService;
-class ModelReadiness;
+class ModelFileVerdicts;
 class StorageRepository;
 class StorageService;
 
@@ -18,7 +18,7 @@ extern const Provider<StorageRepository> storageRepositoryProvider;
 extern const Provider<StorageService> storageServiceProvider;
 // The model files in the models folder; keeps the transfer table alive.
 extern const Provider<ModelManagerService> modelManagerServiceProvider;
-// The verdict that the listed models are all in place, kept for the run.
-extern const Provider<ModelReadiness> modelReadinessProvider;
+// The model files found whole, kept for the run.
+extern const Provider<ModelFileVerdicts> modelFileVerdictsProvider;
 
 } // namespace exam

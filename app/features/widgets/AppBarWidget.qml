@@ -47,10 +47,11 @@ ToolBar {
         // Built only where it shows: the indicator checks and downloads the
         // models as soon as it exists, which a hidden one must not do.
         Loader {
+            objectName: "appBarModelDownloadSlot"
             active: bar.showModelDownload
-            visible: active
-            Layout.preferredWidth: 40
-            Layout.preferredHeight: 40
+            // As large as the view, which has no size while it has nothing
+            // to show: then no room at all.
+            visible: active && implicitWidth > 0
             sourceComponent: ModeldDownloadWidget {
                 objectName: "appBarModelDownload"
                 isInline: false

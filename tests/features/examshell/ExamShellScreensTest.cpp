@@ -15,8 +15,8 @@
 #include "features/exam/domain/ExamProvider.h"
 #include "features/launcher/screens/LauncherModel.h"
 #include "features/media_manager/MediaManagerProviders.h"
+#include "features/media_manager/domain/ModelFileVerdicts.h"
 #include "features/media_manager/domain/ModelManagerService.h"
-#include "features/media_manager/domain/ModelReadiness.h"
 #include "features/user/UserProviders.h"
 #include "features/user/domain/ProfileProvider.h"
 #include "shared/vpn/VpnProviders.h"
@@ -373,10 +373,12 @@ TEST_F(ExamShellScreensTest, OnlyTheCatalogueBuildsTheModelDownloadIndicator)
     EXPECT_TRUE(namedItems(window, u"appBarModelDownload"_s).isEmpty());
 }
 
-// Each return to the catalogue's home tab builds the indicator again; it
-// takes the verdict of the first check instead of listing the models and
-// hashing every file once more, until a model file changes.
-TEST_F(ExamShellScreensTest, ReturningToTheCatalogueDoesNotCheckTheModelsAgain)
+// Each return to the catalogue's home tab builds the indicator again, which
+// lists the models and checks them anew: a file found whole before and
+// unchanged since is neither hashed nor fetched again, and with nothing to
+// do the indicator takes no room in the app bar. A changed file, or a model
+// the list adds, is fetched.
+TEST_F(ExamShellScreensTest, ReturningToTheCatalogueChecksTheModelsAgain)
 {
     // GET requests to exactly this path.
     auto requests = [&](const QString &path) {
@@ -385,7 +387,20 @@ TEST_F(ExamShellScreensTest, ReturningToTheCatalogueDoesNotCheckTheModelsAgain)
             count += entry[u"path"_s].toString() == path && entry[u"method"_s].toString() == u"GET"_s ? 1 : 0;
         return count;
     };
-    ModelReadiness *readiness = env->container.read(modelReadinessProvider);
+    const QString folder = ModelManagerService::getModelsDirectory().right();
+    for (const QString &name : {u"face.onnx"_s, u"voice.onnx"_s, u"added.onnx"_s})
+        QFile::remove(folder + u"/"_s + name);
+    QJsonArray models{QJsonObject{{"name", "face.onnx"}, {"size", 40000}, {"seed", "face"}},
+                      QJsonObject{{"name", "voice.onnx"}, {"size", 30000}, {"seed", "voice"}}};
+    QJsonArray served = service.setModels(models);
+    ASSERT_EQ(served.size(), 2);
+    ModelFileVerdicts *verdicts = env->container.read(modelFileVerdictsProvider);
+    auto allWhole = [&] {
+        for (const QJsonValue model : std::as_const(served))
+            if (!verdicts->isKnownWhole(folder + u"/"_s + model[u"name"_s].toString(), model[u"sha1"_s].toString()))
+                return false;
+        return true;
+    };
     // Until `done`, the virtual clock running along (the indicator's pause
     // before it downloads), the downloads in real time.
     auto settleUntil = [&](const std::function<bool()> &done) {
@@ -395,6 +410,7 @@ TEST_F(ExamShellScreensTest, ReturningToTheCatalogueDoesNotCheckTheModelsAgain)
         });
     };
     auto indicatorShown = [&] { return !namedItems(window, u"appBarModelDownload"_s).isEmpty(); };
+    auto indicatorTakesRoom = [&] { return !shownItems(window, u"appBarModelDownloadSlot"_s).isEmpty(); };
     auto backHome = [&](bool byRoute) {
         if (byRoute) {
             router->goNamed(u"/ticketRoute"_s);
@@ -406,49 +422,50 @@ TEST_F(ExamShellScreensTest, ReturningToTheCatalogueDoesNotCheckTheModelsAgain)
             QMetaObject::invokeMethod(find(u"homeTab"_s), "clicked");
         }
         ASSERT_TRUE(waitUntil(indicatorShown));
-        // Long enough for a check, and for the downloads after its pause.
-        for (int second = 0; second < 3; ++second) {
-            env->advance(1'000);
-            ASSERT_TRUE(drainEvents());
-        }
     };
 
     resize({600, 900});
     router->goNamed(u"home"_s);
     ASSERT_NE(find(u"examsPageMobile"_s), nullptr);
     ASSERT_TRUE(waitUntil(indicatorShown));
-    // The first check lists the models, hashes what is there and fetches
-    // what is not.
-    ASSERT_TRUE(settleUntil([&] { return readiness->readyListing().has_value(); }));
-    const QList<ModelInfoModel> models = readiness->readyListing()->models;
-    ASSERT_FALSE(models.isEmpty());
+    // The first check lists the models, finds none and fetches both.
+    ASSERT_TRUE(settleUntil(allWhole));
     // (The launcher, left at the start, may have listed them as well.)
-    const int listed = requests(u"/storage/models"_s);
+    int listed = requests(u"/storage/models"_s);
     EXPECT_GE(listed, 1);
-    QMap<QString, int> fetched;
-    for (const ModelInfoModel &model : models)
-        fetched[*model.name] = requests(u"/storage/models/"_s + *model.name);
+    EXPECT_EQ(requests(u"/storage/models/face.onnx"_s), 1);
+    EXPECT_EQ(requests(u"/storage/models/voice.onnx"_s), 1);
 
-    for (const bool byRoute : {false, false, true, false}) {
+    for (const bool byRoute : {false, true, false}) {
         SCOPED_TRACE(byRoute ? "by a route" : "by the tabs");
         backHome(byRoute);
-        EXPECT_EQ(requests(u"/storage/models"_s), listed);
-        for (const ModelInfoModel &model : models)
-            EXPECT_EQ(requests(u"/storage/models/"_s + *model.name), fetched[*model.name]) << model.name->toStdString();
-        EXPECT_TRUE(readiness->readyListing().has_value());
+        // Checked, with nothing to do: the indicator leaves the app bar's room.
+        EXPECT_TRUE(settleUntil([&] { return !indicatorTakesRoom(); }));
+        EXPECT_EQ(requests(u"/storage/models"_s), ++listed);
+        EXPECT_EQ(requests(u"/storage/models/face.onnx"_s), 1);
+        EXPECT_EQ(requests(u"/storage/models/voice.onnx"_s), 1);
+        EXPECT_TRUE(allWhole());
     }
 
-    // A damaged file: the next return checks again and fetches it anew.
-    const QString damaged = *models.first().name;
-    QFile file(ModelManagerService::getModelsDirectory().right() + u"/"_s + damaged);
+    // A damaged file: the next return fetches it anew.
+    QFile file(folder + u"/face.onnx"_s);
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("!");
     file.close();
     backHome(false);
-    EXPECT_TRUE(settleUntil([&] {
-        return requests(u"/storage/models/"_s + damaged) == fetched[damaged] + 1 && readiness->readyListing();
-    }));
-    EXPECT_EQ(requests(u"/storage/models"_s), listed + 1);
+    EXPECT_TRUE(settleUntil([&] { return requests(u"/storage/models/face.onnx"_s) == 2 && allWhole(); }));
+    EXPECT_EQ(requests(u"/storage/models"_s), ++listed);
+    EXPECT_EQ(requests(u"/storage/models/voice.onnx"_s), 1);
+
+    // A model the list adds: the next return fetches it, and only it.
+    models.append(QJsonObject{{"name", "added.onnx"}, {"size", 20000}, {"seed", "added"}});
+    served = service.setModels(models);
+    ASSERT_EQ(served.size(), 3);
+    backHome(true);
+    EXPECT_TRUE(settleUntil([&] { return requests(u"/storage/models/added.onnx"_s) == 1 && allWhole(); }));
+    EXPECT_EQ(requests(u"/storage/models"_s), ++listed);
+    EXPECT_EQ(requests(u"/storage/models/face.onnx"_s), 2);
+    EXPECT_EQ(requests(u"/storage/models/voice.onnx"_s), 1);
 }
 
 } // namespace

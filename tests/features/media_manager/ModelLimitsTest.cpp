@@ -212,10 +212,11 @@ TEST_F(ModelLimitsTest, ListEntriesOutOfRangeOrWithNamesWindowsAltersAreLeftOutW
     EXPECT_TRUE(log.contains(u"the model name \"evil.onnx.\" ends in a dot or a space"_s));
 }
 
-// The first run: bad entries are skipped, the other models downloaded even
-// after one of them failed, every failure shown; a retry fetches only what
-// is still missing and then completes.
-TEST_F(ModelLimitsTest, TheFirstRunSkipsBadEntriesDownloadsTheRestAndRetriesWhatFailed)
+// The first run: bad entries are skipped and the other models downloaded
+// until one fails, which stops the run and is shown with the skipped
+// entries; a retry checks again, fetches only what is still missing and
+// then completes.
+TEST_F(ModelLimitsTest, TheFirstRunSkipsBadEntriesStopsAtAFailureAndRetriesWhatIsMissing)
 {
     const QJsonArray served = service.setModels({
         QJsonObject{{"name", "a.onnx"}, {"size", 70000}, {"seed", "a"}},
@@ -251,8 +252,9 @@ TEST_F(ModelLimitsTest, TheFirstRunSkipsBadEntriesDownloadsTheRestAndRetriesWhat
     ASSERT_TRUE(waitUntil([&] { return !controller.downloading(); }));
     EXPECT_EQ(completed.count(), 0);
     EXPECT_TRUE(controller.canRetry());
-    // Past the endless one, the last model still came.
-    EXPECT_EQ(filesIn(modelsDir), (QStringList{"a.onnx", "c.onnx"}));
+    // After the endless one, no further model was started.
+    EXPECT_EQ(filesIn(modelsDir), QStringList{"a.onnx"});
+    EXPECT_EQ(service.requestsTo("/storage/models/c.onnx").size(), 0);
     const QString error = controller.errorText();
     EXPECT_TRUE(error.contains(u"b.onnx"_s) && error.contains(largerThanListed(90000))) << error.toStdString();
     for (const QString &name : {u"CON"_s, u"d.onnx"_s})
@@ -264,7 +266,7 @@ TEST_F(ModelLimitsTest, TheFirstRunSkipsBadEntriesDownloadsTheRestAndRetriesWhat
     // The service is sound again: the retry brings only what is missing.
     controller.start();
     ASSERT_TRUE(waitUntil([&] { return !controller.checking(); }));
-    EXPECT_EQ(controller.modelCount(), 1);
+    EXPECT_EQ(controller.modelCount(), 2);
     EXPECT_TRUE(controller.rejectedModels().isEmpty());
     ASSERT_TRUE(
         waitUntil([&] { return env->clock->activeIntervals().contains(ModelDownloadController::downloadPauseMs); }));
@@ -274,6 +276,7 @@ TEST_F(ModelLimitsTest, TheFirstRunSkipsBadEntriesDownloadsTheRestAndRetriesWhat
     EXPECT_EQ(filesIn(modelsDir), (QStringList{"a.onnx", "b.onnx", "c.onnx"}));
     EXPECT_EQ(service.requestsTo("/storage/models/a.onnx").size(), 1);
     EXPECT_EQ(service.requestsTo("/storage/models/b.onnx").size(), 2);
+    EXPECT_EQ(service.requestsTo("/storage/models/c.onnx").size(), 1);
     EXPECT_EQ(service.requestsTo("/storage/models/CON").size(), 0);
 }
 

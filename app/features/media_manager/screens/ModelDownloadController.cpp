@@ -5,8 +5,8 @@
 #include "features/media_manager/MediaManagerProviders.h"
 #include "features/media_manager/data/ModelFileRules.h"
 #include "features/media_manager/data/ModelTexts.h"
+#include "features/media_manager/domain/ModelFileVerdicts.h"
 #include "features/media_manager/domain/ModelManagerService.h"
-#include "features/media_manager/domain/ModelReadiness.h"
 #include "features/media_manager/domain/StorageService.h"
 #include "util/fonts/FontLoader.h"
 
@@ -51,6 +51,15 @@ QString percentText(double fraction)
     return Translator::instance().percent(fraction * 100.0, 1);
 }
 
+// The view's failure line: the plural form of "download_failed" for one.
+QString downloadFailedForOne(const QString &name, const QString &failure)
+{
+    const QVariantMap args{{QStringLiteral("0"), name}, {QStringLiteral("1"), failure}};
+    const QString one = QStringLiteral("model_init.download_failed.one");
+    const QString text = Translator::instance().t(one, args);
+    return text != one ? text : Translator::instance().t(QStringLiteral("model_init.download_failed.other"), args);
+}
+
 } // namespace
 
 ModelDownloadController::ModelDownloadController(QObject *parent)
@@ -74,7 +83,7 @@ void ModelDownloadController::ensureServices()
             self->followTable();
     });
     _manager = container->watch(modelManagerServiceProvider);
-    _readiness = container->read(modelReadinessProvider);
+    _verdicts = container->read(modelFileVerdictsProvider);
     _clock = container->read(clockProvider);
 }
 
@@ -117,8 +126,6 @@ void ModelDownloadController::finishChecking(Result<QList<ModelInfoModel>> resul
     _toDownload = result.right();
     _failures.clear();
     _error = problemText();
-    if (_toDownload.isEmpty())
-        recordReady();
     if (_screenMode) {
         if (!_toDownload.isEmpty()) {
             _status = modelText(QStringLiteral("download_required"), {count(_toDownload.size())});
@@ -147,23 +154,23 @@ void ModelDownloadController::finishChecking(Result<QList<ModelInfoModel>> resul
         });
 }
 
-void ModelDownloadController::recordReady()
+std::optional<QString> ModelDownloadController::pathOf(const ModelInfoModel &model)
 {
-    if (_readiness)
-        _readiness->recordReady(ModelListing{_available, _rejected});
+    const QString name = model.name.value_or(QString());
+    const Result<QString> directory = ModelManagerService::getModelsDirectory();
+    if (directory.isLeft() || ModelFileRules::nameProblem(name))
+        return std::nullopt;
+    return directory.right() + QLatin1Char('/') + name;
+}
+
+void ModelDownloadController::recordWhole(const ModelInfoModel &model)
+{
+    if (const std::optional<QString> path = pathOf(model); path && _verdicts)
+        _verdicts->recordWhole(*path, model.sha1.value_or(QString()));
 }
 
 void ModelDownloadController::loadAndCheck(std::function<void(Result<QList<ModelInfoModel>>)> done)
 {
-    const std::optional<ModelListing> ready = !_screenMode && _readiness ? _readiness->readyListing() : std::nullopt;
-    if (ready) {
-        _available = ready->models;
-        _rejected = ready->rejected;
-        // Answered after the caller's step, as a listing would be.
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done)] { done(success(QList<ModelInfoModel>())); }, Qt::QueuedConnection);
-        return;
-    }
     auto *storage = _storage.get<StorageService>();
     if (!storage)
         return done(failure<QList<ModelInfoModel>>(Translator::instance().t(u"errors.transferTableUnavailable"_s)));
@@ -194,12 +201,27 @@ void ModelDownloadController::checkFrom(int index, QList<ModelInfoModel> missing
         return done(failure<QList<ModelInfoModel>>(Translator::instance().t(u"errors.modelManagerUnavailable"_s)));
     const ModelInfoModel model = _available.at(index);
     QPointer<ModelDownloadController> self(this);
+    // The view spares hashing a file found whole before and unchanged since;
+    // answered after this step all the same, as a check would be.
+    const std::optional<QString> path = pathOf(model);
+    if (!_screenMode && path && _verdicts && _verdicts->isKnownWhole(*path, model.sha1.value_or(QString()))) {
+        QMetaObject::invokeMethod(
+            this,
+            [self, index, missing = std::move(missing), done = std::move(done)]() mutable {
+                if (self)
+                    self->checkFrom(index + 1, std::move(missing), std::move(done));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     manager->verifyModel(model.sha1.value_or(QString()), nameOf(model),
                          [self, index, model, missing, done](ModelVerificationResult verified) mutable {
                              if (!self)
                                  return;
                              if (!verified.exists || !verified.isValid)
                                  missing.append(model);
+                             else
+                                 self->recordWhole(model);
                              self->checkFrom(index + 1, std::move(missing), std::move(done));
                          });
 }
@@ -223,8 +245,6 @@ void ModelDownloadController::finishDownloads()
 {
     _downloading = false;
     _error = problemText();
-    if (_error.isEmpty())
-        recordReady();
     if (!_screenMode) {
         emit changed();
         if (_error.isEmpty())
@@ -266,31 +286,21 @@ void ModelDownloadController::downloadAt(int index)
         return;
     }
     QPointer<ModelDownloadController> self(this);
-    manager->downloadAndVerifyModelWithStreaming(model, [self, index, name](const Result<bool> &result) {
+    manager->downloadAndVerifyModelWithStreaming(model, [self, index, model, name](const Result<bool> &result) {
         if (!self)
             return;
         if (result.isLeft()) {
-            if (self->_screenMode) {
-                // The screen stops at the first failure; its button starts over.
-                self->_downloading = false;
-                self->_failures = {modelText(QStringLiteral("download_failed"), {name, result.left()})};
-                self->_error = self->problemText();
-                emit self->changed();
-                return;
-            }
-            // The view takes the plural form for one model, and goes on.
-            QVariantMap args{{QStringLiteral("0"), name}, {QStringLiteral("1"), result.left()}};
-            const QString one = QStringLiteral("model_init.download_failed.one");
-            QString text = Translator::instance().t(one, args);
-            if (text == one)
-                text = Translator::instance().t(QStringLiteral("model_init.download_failed.other"), args);
-            self->_failures.append(text);
+            // Both stop at the first failure: the screen's button starts
+            // over, the view's retry checks again.
+            self->_downloading = false;
+            self->_failures = {self->_screenMode ? modelText(QStringLiteral("download_failed"), {name, result.left()})
+                                                 : downloadFailedForOne(name, result.left())};
             self->_error = self->problemText();
             emit self->changed();
-            self->downloadAt(index + 1);
             return;
         }
         self->setProgress(name, 1.0);
+        self->recordWhole(model);
         self->downloadAt(index + 1);
     });
 }

@@ -14,7 +14,7 @@ namespace exam {
 
 class Clock;
 class ModelManagerService;
-class ModelReadiness;
+class ModelFileVerdicts;
 class StorageService;
 
 // What the model download screen and view show: it asks the service for the
@@ -26,14 +26,14 @@ class StorageService;
 // and the started downloads reach QML as list models that follow every
 // change.
 //
-// The view takes the verdict of an earlier check (ModelReadiness) while the
-// files it found whole are unchanged: shown again, it neither lists the
-// models nor hashes them.
+// Each start lists the models and checks them again; the view takes the
+// verdict of an earlier check for a file unchanged since (ModelFileVerdicts)
+// instead of hashing it once more.
 //
 // Entries of the list that cannot be used are left out with a logged reason
-// and named in the error text. The view (the first run) goes on with the
-// other models when one fails, then shows every failure and completes only
-// once nothing failed; start() again retries what is still missing.
+// and named in the error text. Both stop at the first model that fails;
+// start() again (the view's retry) checks again and fetches what is still
+// missing.
 class ModelDownloadController : public QObject
 {
     Q_OBJECT
@@ -123,8 +123,10 @@ private:
     // line each; empty when there are none.
     QString problemText() const;
     void updateRows();
-    // Keeps the verdict that every listed model is in place.
-    void recordReady();
+    // The path of the model's file in the models folder; none for a name
+    // that cannot be one.
+    static std::optional<QString> pathOf(const ModelInfoModel &model);
+    void recordWhole(const ModelInfoModel &model);
 
     bool _screenMode = false;
     // Counts the checks started, so that a superseded one starts nothing.
@@ -145,7 +147,7 @@ private:
     KeyedListModel<ModelProgressRow, QString> _progressRows{[](const ModelProgressRow &row) { return row.name; }, this};
     ProviderSubscription _storage;
     ProviderSubscription _manager;
-    QPointer<ModelReadiness> _readiness;
+    QPointer<ModelFileVerdicts> _verdicts;
     QPointer<Clock> _clock;
 };
 

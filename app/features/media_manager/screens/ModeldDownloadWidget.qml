@@ -24,9 +24,10 @@ Item {
     readonly property color trackColor: Qt.rgba(Theme.colors.onPrimary.r, Theme.colors.onPrimary.g,
                                                 Theme.colors.onPrimary.b, 100 / 255)
 
-    implicitWidth: isInline ? 200 : 40
-    implicitHeight: !controller.hasContent && isInline ? 0 : (isInline ? inlineColumn.implicitHeight : 40)
-    visible: controller.hasContent || !isInline
+    // Neither form takes any space while there is nothing to show.
+    implicitWidth: !controller.hasContent ? 0 : (isInline ? 200 : 40)
+    implicitHeight: !controller.hasContent ? 0 : (isInline ? inlineColumn.implicitHeight : 40)
+    visible: controller.hasContent
 
     ModelDownloadController {
         id: controller
