@@ -8,9 +8,15 @@
 #include "core/localization/Translator.h"
 #include "core/router/RouterProvider.h"
 #include "features/auth/screens/LogOutAction.h"
+#include "features/environment/EnvironmentProviders.h"
+#include "features/environment/domain/EnvironmentService.h"
 #include "features/home/HomeProviders.h"
 #include "features/home/domain/MenuProvider.h"
+#include "features/media_manager/MediaManagerProviders.h"
+#include "features/media_manager/domain/ModelManagerService.h"
+#include "features/media_manager/domain/StorageService.h"
 #include "features/media_manager/screens/FirstRunPreference.h"
+#include "features/media_manager/screens/ModelDownloadController.h"
 #include "features/user/UserProviders.h"
 #include "features/user/domain/ProfileProvider.h"
 #include "features/user/domain/UserRepository.h"
@@ -19,6 +25,7 @@
 #include "features/widgets/AppBarTitles.h"
 #include "shared/widgets/BlurHash.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFont>
 #include <QJsonArray>
@@ -283,6 +290,90 @@ TEST_F(HomeFrameTest, AFailedTokenRemovalKeepsTheApplicationOpenAndShowsTheError
     click(u"exitConfirm"_s);
     ASSERT_TRUE(waitUntil([&] { return exits.size() == 1; }));
     EXPECT_EQ(exits.first(), LogOutAction::Exit::EndProcess);
+}
+
+// The home content holds the transfer table: a model download that the
+// narrow catalogue's app bar started runs to its end while the profile tab,
+// whose app bar has no download indicator, is shown.
+TEST_F(HomeFrameTest, AModelDownloadStartedOnTheNarrowCatalogueEndsWhileTheProfileShows)
+{
+    const QString folder = ModelManagerService::getModelsDirectory().right();
+    QDir(folder).removeRecursively();
+    // One model, sent slowly enough to be running when the tab changes.
+    const QJsonArray served = service.setModels(
+        {QJsonObject{{u"name"_s, u"slow.onnx"_s}, {u"size"_s, 40000}, {u"seed"_s, u"slow"_s}}});
+    ASSERT_EQ(served.size(), 1);
+    service.addScenario({{u"method"_s, u"GET"_s},
+                         {u"path"_s, u"/storage/models/slow.onnx"_s},
+                         {u"stream"_s, QJsonObject{{u"chunkSize"_s, 2000}, {u"chunkDelayMs"_s, 100}}}});
+    signInAndOpen(ExamService::demoIdentifier);
+    resize(600, 900);
+    auto indicatorShown = [&] { return !namedItems(window, u"appBarModelDownload"_s).isEmpty(); };
+    ASSERT_TRUE(waitUntil(indicatorShown));
+    // The indicator downloads after a pause on the clock once its check is done.
+    ASSERT_TRUE(
+        waitUntil([&] { return env->clock->activeIntervals().contains(ModelDownloadController::downloadPauseMs); }));
+    env->clock->advance(ModelDownloadController::downloadPauseMs);
+
+    // Looked at, never held: the test must not keep the table alive itself.
+    auto download = [&]() -> std::optional<ItemStorageState> {
+        if (!env->container.exists(storageServiceProvider))
+            return std::nullopt;
+        for (const ItemStorageState &task : env->container.read(storageServiceProvider)->state().tasks())
+            if (task.modelName == u"slow.onnx"_s)
+                return task;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        const auto task = download();
+        return task && task->status == ItemStorageTaskStatus::loading && task->progress > 0;
+    }));
+    QStringList disposed;
+    QObject listening;
+    QObject::connect(&env->container, &ProviderContainer::disposed, &listening,
+                     [&](const QString &provider) { disposed.append(provider); });
+
+    click(u"profileTab"_s);
+    ASSERT_TRUE(waitUntil([&] { return !indicatorShown(); }));
+    std::optional<ItemStorageState> task = download();
+    ASSERT_TRUE(task);
+    EXPECT_LT(task->progress, 1.0) << "still running when the indicator went";
+    ASSERT_TRUE(waitUntil([&] {
+        task = download();
+        return !task || task->status != ItemStorageTaskStatus::loading;
+    }));
+    ASSERT_TRUE(task) << "the transfer table went";
+    EXPECT_EQ(task->status, ItemStorageTaskStatus::success);
+    EXPECT_FALSE(disposed.contains(u"storageServiceProvider"_s));
+    QFile file(folder + u"/slow.onnx"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()),
+              served[0][u"sha1"_s].toString());
+}
+
+// The wide frame holds the proctoring session's service: the wide pages it
+// frames, whether they hold it or not, share one instance.
+TEST_F(HomeFrameTest, TheWideFrameKeepsOneEnvironmentServiceAcrossItsPages)
+{
+    signInAndOpen(ExamService::demoIdentifier);
+    resize(1280, 720);
+    ASSERT_TRUE(waitUntil([&] { return shown(item(u"navigationRail"_s)); }));
+    ASSERT_TRUE(env->container.exists(environmentServiceProvider));
+    // Looked at, never held.
+    EnvironmentService *session = env->container.read(environmentServiceProvider);
+    QStringList disposed;
+    QObject listening;
+    QObject::connect(&env->container, &ProviderContainer::disposed, &listening,
+                     [&](const QString &provider) { disposed.append(provider); });
+    for (const QString &route : {u"/ticketRoute"_s, u"home"_s, u"/ticketRoute"_s, u"home"_s}) {
+        SCOPED_TRACE(route.toStdString());
+        router->goNamed(route);
+        ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == route; }));
+        ASSERT_TRUE(drainEvents());
+        ASSERT_TRUE(env->container.exists(environmentServiceProvider));
+        EXPECT_EQ(env->container.read(environmentServiceProvider), session);
+    }
+    EXPECT_FALSE(disposed.contains(u"environmentServiceProvider"_s));
 }
 
 // The narrow step page shows the page of the verification flow's step, and

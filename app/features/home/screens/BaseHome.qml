@@ -1,10 +1,13 @@
 import QtQuick
 import Exam.Core
 import Exam.Exam
+import Exam.MediaManager
 import Exam.User
 
 // The content of "/home": the exam catalogue for the window's width. It
-// keeps the user notifier alive while it is shown.
+// keeps the user notifier and the transfer table alive while it is shown:
+// a transfer the catalogue started (the app bar's model downloads) runs on
+// when what started it goes, as the narrow catalogue's profile tab does.
 Item {
     id: home
 
@@ -14,6 +17,8 @@ Item {
     readonly property bool wide: Breakpoints.isWide(width > 0 ? width : (Window.window ? Window.window.width : 0))
 
     UserWatch {}
+    StorageServiceWatch {}
+    ExamWatch {}
 
     Loader {
         id: catalogue

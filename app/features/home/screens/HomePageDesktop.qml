@@ -1,11 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import Exam.Core
+import Exam.Environment
 import Exam.Home
 
 // The wide home frame: the navigation rail, a divider while a destination
 // other than the first is selected, the (always collapsed) sub-menu panel,
-// and the framed page in the content area.
+// and the framed page in the content area. It keeps the proctoring
+// session's service alive while it is shown, so that the wide steps it
+// frames share one session state.
 Page {
     id: frame
 
@@ -17,6 +20,7 @@ Page {
     MenuWatch {
         id: menuWatch
     }
+    EnvironmentServiceWatch {}
     readonly property MenuProvider menu: menuWatch.notifier
 
     background: Rectangle {
