@@ -11,7 +11,7 @@ function(exam_add_test_support service_info)
     ${_here}/TestMain.cpp ${_here}/TestSupport.h ${_here}/TestSupport.cpp ${_here}/Wait.h
     ${_here}/ManualClock.cpp ${_here}/ManualClock.h ${_here}/ChangeLog.h ${_here}/ListExamRepository.h
     ${_here}/StreamingSupport.h ${_here}/FixedRuntimeCheck.h ${_here}/TestResultDelivery.h
-    ${_here}/ExamService.cpp ${_here}/ExamService.h ${_here}/TestContainer.h
+    ${_here}/ExamService.cpp ${_here}/ExamService.h ${_here}/TestContainer.h ${_here}/VpnChannel.h
     ${_here}/LayoutCheck.cpp ${_here}/LayoutCheck.h ${_here}/ServiceFaults.h)
   target_include_directories(exam_test_support_objects PUBLIC ${_here})
   target_link_libraries(exam_test_support_objects PUBLIC app GTest::gtest GTest::gmock Qt6::Network)

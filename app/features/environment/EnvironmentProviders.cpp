@@ -120,7 +120,8 @@ const Provider<EnvironmentService> environmentServiceProvider{
         wiring.router = ref.read(routerProvider);
         wiring.serverClock = ref.read(serverClockProvider);
         wiring.clock = ref.read(clockProvider);
-        wiring.vpn = ref.read(vpnServiceProvider);
+        // Held as long as the service: its safe exit stops the VPN.
+        wiring.vpn = ref.watch(vpnServiceProvider);
         // A desktop window has no system bars to bring back.
         wiring.restoreSystemUi = [] {};
         return new EnvironmentService(std::move(wiring));

@@ -9,7 +9,7 @@
 
 namespace exam {
 
-const Provider<VpnService> vpnServiceProvider{"vpnServiceProvider", Lifetime::KeepAlive, [](ProviderRef &) {
+const Provider<VpnService> vpnServiceProvider{"vpnServiceProvider", Lifetime::AutoDispose, [](ProviderRef &) {
                                                   auto *service = new VpnService(
                                                       [](const QString &key) { return Translator::instance().t(key); });
 #ifdef EXAM_DEMO_STANDINS

@@ -6,7 +6,7 @@ namespace exam {
 
 class VpnService;
 
-// The "vpn_service" channel, for the whole run.
+// The "vpn_service" channel, while anything holds it.
 extern const Provider<VpnService> vpnServiceProvider;
 
 } // namespace exam

@@ -4,6 +4,7 @@
 #include "LeaveTheShell.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
+#include "VpnChannel.h"
 
 #include "core/localization/Translator.h"
 #include "core/router/Router.h"
@@ -56,7 +57,7 @@ protected:
         exam.id = 42;
         container.read(examProviderProvider)->selectExam(exam);
         container.overrideWith(permissionPlatformProvider, new GrantingPermissionPlatform);
-        container.read(vpnServiceProvider)->setNativeHandler([this](const QString &method) {
+        installVpnChannel(container, [this](const QString &method) {
             vpnCalls.append(method);
             // The VPN runs, but stopping it fails, as on a desktop.
             return method == u"stopVpn"_s ? std::optional<Result<QVariant>>(failure<QVariant>(u"no channel"_s))

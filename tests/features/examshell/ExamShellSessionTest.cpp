@@ -1,6 +1,7 @@
 #include "LeaveTheShell.h"
 #include "TestContainer.h"
 #include "TestSupport.h"
+#include "VpnChannel.h"
 
 #include "core/router/Router.h"
 #include "core/router/RouterProvider.h"
@@ -48,7 +49,7 @@ protected:
 
         // What the safe exit asks of the VPN channel, which fails as on a
         // desktop.
-        container.read(vpnServiceProvider)->setNativeHandler([this](const QString &method) {
+        installVpnChannel(container, [this](const QString &method) {
             vpnCalls.append(method);
             return std::optional<Result<QVariant>>(failure<QVariant>(u"no VPN here"_s));
         });

@@ -1,5 +1,6 @@
 #include "TestContainer.h"
 #include "TestSupport.h"
+#include "VpnChannel.h"
 
 #include "core/localization/Translator.h"
 #include "core/router/Router.h"
@@ -210,7 +211,7 @@ protected:
         router = env->container.read(routerProvider);
         router->goNamed(u"/permissionRoute"_s);
         ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == u"/permissionRoute"_s; }));
-        env->container.read(vpnServiceProvider)->setNativeHandler([this](const QString &method) {
+        installVpnChannel(env->container, [this](const QString &method) {
             vpnCalls.append(method);
             return vpnAnswer ? std::optional<Result<QVariant>>(success(QVariant(true))) : std::nullopt;
         });

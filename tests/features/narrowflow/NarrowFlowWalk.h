@@ -9,6 +9,7 @@
 #include "ManualClock.h"
 #include "RouteLog.h"
 #include "TestSupport.h"
+#include "VpnChannel.h"
 #include "Wait.h"
 
 #include "core/localization/Translator.h"
@@ -77,9 +78,8 @@ protected:
 
         installPermissions();
         // The VPN channel a desktop lacks: it starts, runs and stops.
-        container.read(vpnServiceProvider)->setNativeHandler([](const QString &) {
-            return std::optional<Result<QVariant>>(success(QVariant(true)));
-        });
+        installVpnChannel(container,
+                          [](const QString &) { return std::optional<Result<QVariant>>(success(QVariant(true))); });
 
         ASSERT_NO_FATAL_FAILURE(installRoomScan());
         installFaceScanner();

@@ -1,5 +1,9 @@
+#include "ExamService.h"
+#include "TestContainer.h"
 #include "Wait.h"
 
+#include "features/environment/EnvironmentProviders.h"
+#include "shared/vpn/VpnProviders.h"
 #include "shared/vpn/VpnService.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +46,30 @@ TEST(VpnService, ANonBooleanAnswerIsAFailure)
     ASSERT_TRUE(waitUntil([&] { return started.has_value(); }));
     ASSERT_TRUE(started->isLeft());
     EXPECT_TRUE(started->left().startsWith(QStringLiteral("[error_vpn_start_failed]: ")));
+}
+
+// The channel lives while something holds it: the permission step while it
+// shows, the proctoring session (whose safe exit stops the VPN) while it
+// lives; then it goes, and the next one installs its handler afresh.
+TEST(VpnService, TheChannelGoesWhenNothingHoldsIt)
+{
+    ExamService service;
+    ASSERT_TRUE(service.isReady());
+    TestContainer env(service);
+    ProviderContainer &container = env.container;
+
+    ProviderSubscription step = container.watch(vpnServiceProvider);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_TRUE(container.exists(vpnServiceProvider));
+    step.release();
+    EXPECT_FALSE(container.exists(vpnServiceProvider));
+
+    ProviderSubscription session = container.watch(environmentServiceProvider);
+    ASSERT_TRUE(drainEvents());
+    EXPECT_TRUE(container.exists(vpnServiceProvider));
+    session.release();
+    ASSERT_TRUE(drainEvents());
+    EXPECT_FALSE(container.exists(vpnServiceProvider));
 }
 
 } // namespace

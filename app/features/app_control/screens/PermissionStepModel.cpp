@@ -39,7 +39,8 @@ PermissionStepModel::PermissionStepModel(ProviderContainer *container, QObject *
     _cards.setCards(_state.cards());
     if (container) {
         _platform = container->read(permissionPlatformProvider);
-        _vpn = container->read(vpnServiceProvider);
+        _vpnHold = container->watch(vpnServiceProvider);
+        _vpn = _vpnHold.get<VpnService>();
         _clock = container->read(clockProvider);
         _environment = container->watch(environmentServiceProvider);
     }

@@ -65,6 +65,7 @@ private:
     void say(const QString &key);
 
     QPointer<PermissionPlatform> _platform;
+    ProviderSubscription _vpnHold;
     QPointer<VpnService> _vpn;
     QPointer<Clock> _clock;
     ProviderSubscription _environment;
