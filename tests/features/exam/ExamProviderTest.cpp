@@ -1,6 +1,7 @@
 #include "ManualClock.h"
 #include "Wait.h"
 
+#include "core/localization/Translator.h"
 #include "features/exam/domain/ExamProvider.h"
 
 #include <QJsonDocument>
@@ -100,10 +101,14 @@ TEST_F(ExamProviderTest, AFailedLoadKeepsTheListAndTheNextSuccessClearsTheError)
 
 TEST_F(ExamProviderTest, StartWithoutASelectionFailsWithoutARequest)
 {
-    const auto noSelection = await<ExamModel>([&](auto r) { provider.startExam(r); });
-    EXPECT_EQ(noSelection.left(), QStringLiteral("No exam selected to start."));
-    EXPECT_EQ(provider.state().status, ResponseStatus::ERROR);
-    EXPECT_EQ(provider.state().error, QStringLiteral("No exam selected to start."));
+    // The same fixed text whatever the interface's language.
+    for (const QString &locale : {QStringLiteral("fa_IR"), QStringLiteral("en_US")}) {
+        ASSERT_TRUE(Translator::instance().setLocale(locale));
+        const auto noSelection = await<ExamModel>([&](auto r) { provider.startExam(r); });
+        EXPECT_EQ(noSelection.left(), QStringLiteral("No exam selected to start.")) << locale.toStdString();
+        EXPECT_EQ(provider.state().status, ResponseStatus::ERROR);
+        EXPECT_EQ(provider.state().error, QStringLiteral("No exam selected to start."));
+    }
 
     provider.selectExam(ExamModel{}); // selected, but without an id
     EXPECT_TRUE(await<ExamModel>([&](auto r) { provider.startExam(r); }).isLeft());

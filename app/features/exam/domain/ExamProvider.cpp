@@ -123,7 +123,8 @@ void ExamProvider::selectExamAt(int index)
 void ExamProvider::startExam(ExamRepository::Reply<ExamModel> done)
 {
     if (!_state.selectedExam || !_state.selectedExam->id) {
-        const QString text = Translator::instance().t(u"errors.noExamSelected"_s);
+        // A fixed text, the same in every language.
+        const QString text = u"No exam selected to start."_s;
         publishError(text);
         if (done)
             done(failure<ExamModel>(text));
