@@ -24,7 +24,7 @@ Item {
         spacing: 8
         Icon {
             anchors.verticalCenter: parent.verticalCenter
-            visible: !content.iconAfter
+            visible: !content.iconAfter && content.iconName !== ""
             name: content.iconName
             color: content.color
             size: content.font.pixelSize + 4
@@ -38,7 +38,7 @@ Item {
         }
         Icon {
             anchors.verticalCenter: parent.verticalCenter
-            visible: content.iconAfter
+            visible: content.iconAfter && content.iconName !== ""
             name: content.iconName
             color: content.color
             size: content.font.pixelSize + 4

@@ -371,6 +371,128 @@ TEST(ThemeQml, ControlsTakeTheStyleWithTheThemesShapes)
     EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
 }
 
+// A text field shows no border while enabled, focused or not; disabled it has
+// a side in the surface's text colour at 20 %, and in error one in the error
+// container's colour, disabled or not.
+TEST(ThemeQml, TextFieldBordersFollowTheFieldsState)
+{
+    const InlineQml qml(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Window {
+            width: 400; height: 400; visible: true
+            Column {
+                TextField { objectName: "field" }
+                Item { objectName: "elsewhere" }
+            }
+        })",
+                        u"TextFieldTest.qml"_s);
+    QObject *const root = qml.root.get();
+    ASSERT_TRUE(root) << qml.component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    ASSERT_TRUE(window);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *field = root->findChild<QQuickItem *>(u"field"_s);
+    ASSERT_TRUE(field);
+    auto *shape = field->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->property("radius").toReal(), std::min(shape->height() / 2, 40.0));
+    const ColorScheme scheme = ColorSchemes::lightMediumBlue();
+    QColor faint = scheme.onSurface;
+    faint.setAlphaF(0.2f);
+    const struct
+    {
+        const char *state;
+        bool focused;
+        bool enabled;
+        bool error;
+        int width;
+        QColor color;
+    } cases[] = {
+        {"enabled", false, true, false, 0, {}},
+        {"focused", true, true, false, 0, {}},
+        {"disabled", false, false, false, 1, faint},
+        {"error", false, true, true, 1, scheme.errorContainer},
+        {"focused error", true, true, true, 1, scheme.errorContainer},
+        {"disabled error", false, false, true, 1, scheme.errorContainer},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        field->setEnabled(c.enabled);
+        field->setProperty("error", c.error);
+        if (c.focused)
+            field->forceActiveFocus();
+        else
+            root->findChild<QQuickItem *>(u"elsewhere"_s)->forceActiveFocus();
+        ASSERT_EQ(field->hasActiveFocus(), c.focused);
+        const QObject *border = shape->property("border").value<QObject *>();
+        ASSERT_TRUE(border);
+        EXPECT_EQ(border->property("width").toInt(), c.width);
+        if (c.width > 0) {
+            const auto drawn = border->property("color").value<QColor>();
+            EXPECT_EQ(drawn.rgb(), c.color.rgb());
+            EXPECT_NEAR(drawn.alphaF(), c.color.alphaF(), 0.01);
+        }
+    }
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
+}
+
+// The shared outlined button: at least 70 high, as wide as its place, fully
+// rounded (radius 40), a 1 px side in the outline colour around no fill, its
+// text in the primary colour; it answers a click.
+TEST(ThemeQml, OutlineButtonIsRoundedOutlinedAndFillsItsPlace)
+{
+    const InlineQml qml(R"(
+        import QtQuick
+        import QtQuick.Layouts
+        import Exam.Util
+        Window {
+            width: 400; height: 300; visible: true
+            property int clicks: 0
+            RowLayout {
+                width: 300
+                spacing: 0
+                OutlineButton {
+                    objectName: "button"
+                    Layout.fillWidth: true
+                    text: "Back"
+                    onClicked: clicks++
+                }
+            }
+        })",
+                        u"OutlineButtonTest.qml"_s);
+    QObject *const root = qml.root.get();
+    ASSERT_TRUE(root) << qml.component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto *button = root->findChild<QQuickItem *>(u"button"_s);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(exam::testing::nextFrames(*window, 1));
+    EXPECT_GE(button->height(), 70);
+    EXPECT_EQ(button->width(), 300);
+    auto *shape = button->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->height(), button->height());
+    EXPECT_EQ(shape->width(), button->width());
+    EXPECT_EQ(shape->property("radius").toInt(), 40);
+    const ColorScheme scheme = ColorSchemes::lightMediumBlue();
+    const QObject *border = shape->property("border").value<QObject *>();
+    ASSERT_TRUE(border);
+    EXPECT_EQ(border->property("width").toInt(), 1);
+    EXPECT_EQ(border->property("color").value<QColor>(), scheme.outline);
+    EXPECT_EQ(shape->property("color").value<QColor>().alpha(), 0);
+    auto *content = button->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->property("color").value<QColor>(), scheme.primary);
+
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    EXPECT_EQ(root->property("clicks").toInt(), 1);
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u"\n"_s).toStdString();
+}
+
 // While it lives, the windows a test makes draw with Qt Quick's software
 // back end, as the client does on a machine without a usable GPU.
 class SoftwareScene

@@ -43,6 +43,11 @@ Column {
         // direction and put digits on the left of a right-to-left form).
         horizontalAlignment: TextInput.AlignLeft
         enabled: input.enabled
+        // `error` is the style's (app/style/TextField.qml), which outlines a
+        // field in error; qmllint checks against the plain control.
+        // qmllint disable type
+        error: input.errorKey !== ""
+        // qmllint enable type
         echoMode: input.obscured ? TextInput.Password : TextInput.Normal
         inputMethodHints: input.numeric ? Qt.ImhDigitsOnly : input.phone ? Qt.ImhDialableCharactersOnly : Qt.ImhNone
         font.family: Theme.textFontFamily
