@@ -52,7 +52,7 @@ Frame {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.typography.titleLarge
                 }
                 Label {
                     objectName: "screenCardSubtitle"
@@ -62,7 +62,7 @@ Frame {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.typography.titleMedium
                 }
             }
             // Invisible twin of the back button: keeps the titles centred

@@ -7,6 +7,7 @@
 #include "core/storage/MemoryTokenStore.h"
 
 #include <QDir>
+#include <QFont>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -48,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(SharedPartsTest, ScreenCardBackButtonsBothPopAndTheDefaultMarginIsEighty)
+TEST_F(SharedPartsTest, ScreenCardBackButtonsBothPopTheDefaultMarginIsEightyAndTheTitlesTakeTheThemesStyles)
 {
     MemoryTokenStore tokens;
     Router router(&tokens);
@@ -74,6 +75,14 @@ TEST_F(SharedPartsTest, ScreenCardBackButtonsBothPopAndTheDefaultMarginIsEighty)
     const QPointF origin = body->mapToItem(qobject_cast<QQuickItem *>(card.get()), QPointF(0, 0));
     const qreal padding = card->property("leftPadding").toReal();
     EXPECT_NEAR(origin.x() - padding, 80, 0.5);
+
+    // A title and a subtitle take the theme's large and medium title styles.
+    card->setProperty("title", u"عنوان"_s);
+    card->setProperty("subtitle", u"زیرعنوان"_s);
+    QQuickItem *subtitle = child(card.get(), u"screenCardSubtitle"_s);
+    ASSERT_TRUE(title->isVisible() && subtitle->isVisible());
+    EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), 24);
+    EXPECT_EQ(subtitle->property("font").value<QFont>().pixelSize(), 18);
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 
