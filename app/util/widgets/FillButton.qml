@@ -5,12 +5,14 @@ import Exam.Util
 // The shared filled button: at least 70 high, as wide as its place, fully
 // rounded. While `loading` it shows three jumping dots instead of its text
 // and ignores clicks and keys, keeping its filled look. A `tonal` one is
-// filled with the secondary container colour, for the quieter of two choices.
+// filled with the secondary container colour, for the quieter of two choices;
+// `fillColor` gives it a colour of its own.
 Button {
     id: root
 
     property bool loading: false
     property bool tonal: false
+    property color fillColor: tonal ? Theme.colors.secondaryContainer : Theme.colors.primary
     property color dotColor: tonal ? Theme.colors.onSecondaryContainer : "white"
 
     implicitHeight: Math.max(implicitContentHeight + topPadding + bottomPadding, Theme.shapes.buttonHeight)
@@ -38,7 +40,7 @@ Button {
         implicitHeight: Theme.shapes.buttonHeight
         radius: Theme.shapes.buttonRadius
         color: !root.enabled ? Qt.rgba(Theme.colors.onSurface.r, Theme.colors.onSurface.g, Theme.colors.onSurface.b, 0.12)
-             : root.tonal ? Theme.colors.secondaryContainer : Theme.colors.primary
+             : root.fillColor
         opacity: root.down && !root.loading ? 0.85 : 1
     }
 

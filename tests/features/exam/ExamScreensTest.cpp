@@ -20,6 +20,8 @@
 #include "features/verify/domain/ExamShellSession.h"
 #include "util/fonts/FontLoader.h"
 
+#include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -167,6 +169,9 @@ protected:
 
 } // namespace
 
+// Each route shows its variant; the wide ones in the page card, its title
+// and subtitle in the theme's large and medium title styles; the letter's
+// and the detail's way on carries the verified-user icon.
 TEST_F(ExamScreensTest, EntryAndQuestionRoutesShowTheirVariantAtBothWidths)
 {
     struct Case
@@ -174,19 +179,38 @@ TEST_F(ExamScreensTest, EntryAndQuestionRoutesShowTheirVariantAtBothWidths)
         const char *location;
         int width;
         const char *page;
+        // The control with the verified-user icon, if any.
+        const char *verified;
+        bool subtitle;
     };
     const Case cases[] = {
-        {"/home/commitmentRoute", 1280, "commitmentLetterDesktop"},
-        {"/home/commitmentRoute", 600, "commitmentLetterMobile"},
-        {"/home/examDetailRoute", 1280, "examDetailDesktop"},
-        {"/home/examDetailRoute", 600, "examDetailMobile"},
-        {"/home/examQuestionRoute", 1280, "examQuestionDesktop"},
-        {"/home/examQuestionRoute", 600, "examQuestionMobile"},
+        {"/home/commitmentRoute", 1280, "commitmentLetterDesktop", "commitmentButton", true},
+        {"/home/commitmentRoute", 600, "commitmentLetterMobile", "commitmentButton", false},
+        {"/home/examDetailRoute", 1280, "examDetailDesktop", "verifyWithMobile", true},
+        {"/home/examDetailRoute", 600, "examDetailMobile", "nextButton", false},
+        {"/home/examQuestionRoute", 1280, "examQuestionDesktop", nullptr, false},
+        {"/home/examQuestionRoute", 600, "examQuestionMobile", nullptr, false},
     };
+    const auto pixelSize = [](QQuickItem *label) { return label->property("font").value<QFont>().pixelSize(); };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.location) + " at " + std::to_string(c.width));
         show(c.location, c.width);
-        EXPECT_NE(find(QString::fromLatin1(c.page)), nullptr);
+        QQuickItem *page = find(QString::fromLatin1(c.page));
+        ASSERT_NE(page, nullptr);
+        if (c.verified) {
+            QQuickItem *control = find(QString::fromLatin1(c.verified));
+            ASSERT_NE(control, nullptr);
+            EXPECT_NE(findVisible(control, QStringLiteral("icon_verified_user")), nullptr);
+        }
+        if (c.width > 700) {
+            QQuickItem *title = findVisible(page, QStringLiteral("screenCardTitle"));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(pixelSize(title), 24);
+            QQuickItem *subtitle = findVisible(page, QStringLiteral("screenCardSubtitle"));
+            ASSERT_EQ(subtitle != nullptr, c.subtitle);
+            if (subtitle)
+                EXPECT_EQ(pixelSize(subtitle), 18);
+        }
     }
     EXPECT_EQ(messages.warnings(), QStringList());
 }
@@ -245,6 +269,85 @@ TEST_F(ExamScreensTest, WidePageScoresItsFourQuestions)
     QQuickItem *text = find("resultText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->property("text").toString(), QStringLiteral("شما ۳ از ۴ سوال را درست پاسخ دادید!\nنمره: ۷۵٪"));
+    EXPECT_EQ(messages.warnings(), QStringList());
+}
+
+// The question pages' buttons share their row, at least 70 high: "next"
+// alone across it on the first question; then "previous", outlined and fully
+// rounded, and "next" in equal halves 16 apart; on the last question
+// "previous" and "submit", 16 apart on the narrow page and side by side on
+// the wide one. Every control is drawn at its theme height.
+TEST_F(ExamScreensTest, TheQuestionButtonsShareTheirRowAtBothWidths)
+{
+    struct Case
+    {
+        QSize size;
+        const char *page;
+        qreal lastGap;
+    };
+    const auto drawn = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    // The space between two items side by side, whichever comes first.
+    const auto gap = [&](QQuickItem *a, QQuickItem *b) {
+        const QRectF left = drawn(a).left() < drawn(b).left() ? drawn(a) : drawn(b);
+        const QRectF right = drawn(a).left() < drawn(b).left() ? drawn(b) : drawn(a);
+        return right.left() - left.right();
+    };
+    for (const Case c :
+         {Case{QSize(1280, 720), "examQuestionDesktop", 0}, Case{QSize(600, 900), "examQuestionMobile", 16}}) {
+        SCOPED_TRACE(c.page);
+        router->go(QStringLiteral("/home"));
+        ASSERT_TRUE(exam::testing::showAt(*window, c.size));
+        router->go(QStringLiteral("/home/examQuestionRoute"));
+        QQuickItem *page = find(QString::fromLatin1(c.page));
+        ASSERT_NE(page, nullptr);
+        auto *session = page->findChild<QuestionPager *>();
+        ASSERT_NE(session, nullptr);
+        ASSERT_TRUE(exam::testing::waitUntil([&] { return session->count() > 0; }));
+        EXPECT_TRUE(exam::testing::layoutFits(*window, {QString::fromLatin1(c.page), 0.5, 0.5}));
+        QQuickItem *row = find(QStringLiteral("questionButtons"));
+        ASSERT_NE(row, nullptr);
+
+        QQuickItem *next = find(QStringLiteral("nextButton"));
+        ASSERT_NE(next, nullptr);
+        settle();
+        EXPECT_EQ(findVisible(page, QStringLiteral("previousButton")), nullptr);
+        EXPECT_GE(next->height(), 70);
+        EXPECT_NEAR(next->width(), row->width(), 1.0);
+
+        session->selectAnswer(0);
+        session->nextQuestion();
+        QQuickItem *previous = find(QStringLiteral("previousButton"));
+        ASSERT_NE(previous, nullptr);
+        settle();
+        EXPECT_GE(previous->height(), 70);
+        EXPECT_EQ(previous->height(), next->height());
+        EXPECT_NEAR(previous->width(), next->width(), 1.0);
+        EXPECT_NEAR(gap(previous, next), 16, 1.0);
+        EXPECT_NEAR(previous->width() + 16 + next->width(), row->width(), 1.0);
+        auto *outline = previous->property("background").value<QQuickItem *>();
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline->height(), previous->height());
+        EXPECT_EQ(outline->property("radius").toInt(), 40);
+        EXPECT_EQ(outline->property("border").value<QObject *>()->property("width").toInt(), 1);
+        EXPECT_EQ(outline->property("border").value<QObject *>()->property("color").value<QColor>(),
+                  QColor(QStringLiteral("#787B7E")));
+        EXPECT_EQ(outline->property("color").value<QColor>().alpha(), 0);
+        EXPECT_NE(findVisible(previous, QStringLiteral("icon_arrow_back")), nullptr);
+
+        while (!session->isLast()) {
+            session->selectAnswer(0);
+            session->nextQuestion();
+        }
+        QQuickItem *submit = find(QStringLiteral("submitButton"));
+        ASSERT_NE(submit, nullptr);
+        settle();
+        EXPECT_GE(submit->height(), 70);
+        EXPECT_NEAR(gap(previous, submit), c.lastGap, 1.0);
+        EXPECT_NEAR(previous->width() + c.lastGap + submit->width(), row->width(), 1.0);
+        EXPECT_TRUE(exam::testing::layoutFits(*window, {QString::fromLatin1(c.page), 0.5, 0.5}));
+    }
     EXPECT_EQ(messages.warnings(), QStringList());
 }
 
@@ -405,9 +508,10 @@ TEST_F(ExamScreensTest, NarrowDetailNeedsFourTicksAndWarnsWithoutTemplates)
     EXPECT_EQ(hooks->calls, QStringList{"next"});
 }
 
-// The candidate card opens expanded on the candidate's pictures; a press on
-// its header folds them away (the card gets lower) and another brings them
-// back; the checkbox in the header does not fold it.
+// The candidate card opens expanded on the candidate's pictures (one that
+// fails to load marked with the error icon); a press on its header folds
+// them away (the card gets lower) and another brings them back; the checkbox
+// in the header does not fold it.
 TEST_F(ExamScreensTest, NarrowDetailsCandidateCardFoldsAndUnfolds)
 {
     user->setState(
@@ -427,6 +531,10 @@ TEST_F(ExamScreensTest, NarrowDetailsCandidateCardFoldsAndUnfolds)
     const qreal expanded = card->height();
     EXPECT_TRUE(inWindow(card).contains(inWindow(details)));
     EXPECT_GE(inWindow(details).top(), inWindow(header).bottom());
+    // No service answers here: the picture fails, and its box says so with
+    // the error icon.
+    EXPECT_TRUE(
+        exam::testing::waitUntil([&] { return findVisible(details, QStringLiteral("icon_error")) != nullptr; }));
 
     clickAtCentre(find("candidateCheck"));
     EXPECT_TRUE(exam::testing::waitUntil([&] { return find("candidateCheck")->property("checked").toBool(); }));
@@ -882,11 +990,9 @@ TEST_F(ExamScreensTest, TheRingRedrawsOnlyWhenItsArcMovesAPixel)
     }
 }
 
-// The countdown reads in the interface's direction: in Persian the days
-// stand rightmost and each title left of its number (read from the right,
-// "number, title"); in English the days stand leftmost and each title right
-// of its number.
-TEST_F(ExamScreensTest, TheCountdownReadsInTheDirectionOfTheInterface)
+// The countdown runs left to right in either language: the days leftmost,
+// each title right of its number, a number's digits left to right.
+TEST_F(ExamScreensTest, TheCountdownRunsLeftToRightInEitherLanguage)
 {
     exam::testing::ListExamRepository repository;
     repository.exams = QList<ExamModel>{examAt(1, qint64(3) * 24 * 60, qint64(4) * 24 * 60)};
@@ -898,11 +1004,9 @@ TEST_F(ExamScreensTest, TheCountdownReadsInTheDirectionOfTheInterface)
     const struct
     {
         QString locale;
-        bool rightToLeft;
         QString days;
-    } cases[] = {{QStringLiteral("fa_IR"), true, QStringLiteral("۰۲")},
-                 {QStringLiteral("en_US"), false, QStringLiteral("02")}};
-    for (const auto &[locale, rightToLeft, days] : cases) {
+    } cases[] = {{QStringLiteral("fa_IR"), QStringLiteral("۰۲")}, {QStringLiteral("en_US"), QStringLiteral("02")}};
+    for (const auto &[locale, days] : cases) {
         SCOPED_TRACE(locale.toStdString());
         ASSERT_TRUE(Translator::instance().setLocale(locale));
         show("/home", 1280, 720);
@@ -913,15 +1017,14 @@ TEST_F(ExamScreensTest, TheCountdownReadsInTheDirectionOfTheInterface)
         ASSERT_FALSE(units.contains(nullptr));
         settle();
         for (int k = 0; k + 1 < 4; ++k)
-            EXPECT_EQ(middleX(units[k]) > middleX(units[k + 1]), rightToLeft) << k;
+            EXPECT_LT(middleX(units[k]), middleX(units[k + 1])) << k;
         for (QQuickItem *unit : units) {
             QQuickItem *number = findVisible(unit, QStringLiteral("countdownNumber"));
             QQuickItem *title = findVisible(unit, QStringLiteral("countdownTitle"));
             ASSERT_TRUE(number && title);
-            EXPECT_EQ(middleX(title) < middleX(number), rightToLeft) << unit->objectName().toStdString();
+            EXPECT_LT(middleX(number), middleX(title)) << unit->objectName().toStdString();
         }
-        // The days' digits run left to right either way: "02", its 0 left,
-        // in the interface's digits.
+        // The days' digits: "02", its 0 left, in the interface's digits.
         const QList<QQuickItem *> digits = exam::testing::shownItems(units[0], QStringLiteral("countdownDigit"));
         ASSERT_EQ(digits.size(), 2);
         ASSERT_EQ(digits[0]->property("text").toString() + digits[1]->property("text").toString(), days);

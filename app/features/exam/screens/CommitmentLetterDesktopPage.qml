@@ -23,7 +23,7 @@ ExamScreenCard {
                 text: "تعهدنامه را تایید و ادامه میدهم"
                 highlighted: true
                 contentItem: IconText {
-                    iconName: "check"
+                    iconName: "verified_user"
                     text: commitmentButton.text
                     font: commitmentButton.font
                     color: commitmentButton.enabled ? Theme.colors.onPrimary : Theme.colors.onSurfaceVariant

@@ -67,7 +67,7 @@ Page {
             enabled: page.readToEnd || page.fits
             highlighted: true
             contentItem: IconText {
-                iconName: "check"
+                iconName: "verified_user"
                 text: commitmentButton.text
                 font: commitmentButton.font
                 color: commitmentButton.enabled ? Theme.colors.onPrimary : Theme.colors.onSurfaceVariant

@@ -39,14 +39,14 @@ Item {
     }
 
     Label { anchors.centerIn: parent; visible: countdown.secondsLeft < 1; text: "Time's up!"; objectName: "timesUp" }
-    // Days first and each number before its unit's title, in the reading
-    // order of the interface: from the right in Persian, where the title
-    // left of its number reads as it is written ("۲ روز"), from the left in
-    // English. Only the digits of a number always run left to right.
+    // Laid out left to right in either language: the days leftmost, each
+    // number followed on its right by its unit's title.
     RowLayout {
         id: row
         anchors.centerIn: parent
         visible: countdown.secondsLeft >= 1
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         Repeater {
             model: ["روز ", "ساعت ", "دقیقه ", "ثانیه "]
             delegate: RowLayout {

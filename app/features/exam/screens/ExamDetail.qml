@@ -40,7 +40,7 @@ ExamScreenCard {
             background: Rectangle { color: Theme.colors.primary; radius: 12 }
             contentItem: RowLayout {
                 spacing: 8
-                Icon { name: "check"; color: Theme.colors.onPrimary }
+                Icon { name: "verified_user"; color: Theme.colors.onPrimary }
                 Label { text: "احراز هویت با دوربین موبایل"; color: Theme.colors.onPrimary; Layout.fillWidth: true }
                 Icon { name: "arrow_forward"; mirrorInRtl: true; color: Theme.colors.onPrimary }
             }

@@ -160,7 +160,7 @@ Page {
                                     color: crop.failed ? "#ffdddd" : "#dddddd"
                                     StoredImage { id: crop; attachmentId: template.modelData.cropImageId ? template.modelData.cropImageId : "" }
                                     Image { anchors.fill: parent; source: crop.source; fillMode: Image.PreserveAspectCrop }
-                                    Icon { anchors.centerIn: parent; visible: crop.failed; name: "close"; color: Theme.colors.error }
+                                    Icon { anchors.centerIn: parent; visible: crop.failed; name: "error"; color: Theme.colors.error }
                                 }
                             }
                             BusyIndicator { visible: !Array.isArray(page.templates); running: visible; Layout.alignment: Qt.AlignHCenter }
@@ -216,7 +216,7 @@ Page {
             text: I18n.t("next")
             highlighted: true
             contentItem: IconText {
-                iconName: "check"
+                iconName: "verified_user"
                 text: I18n.t("next")
                 font: nextButton.font
                 color: nextButton.enabled ? Theme.colors.onPrimary : Theme.colors.onSurfaceVariant

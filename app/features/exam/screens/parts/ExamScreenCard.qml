@@ -32,20 +32,22 @@ Pane {
                 onClicked: if (card.router) card.router.pop()
             }
             Label {
+                objectName: "screenCardTitle"
                 Layout.fillWidth: true
                 text: card.title
                 textFormat: Text.PlainText
-                font.bold: true
-                font.pixelSize: 20
+                font.pixelSize: Theme.typography.titleLarge
                 elide: Text.ElideRight
             }
         }
         Label {
+            objectName: "screenCardSubtitle"
             Layout.fillWidth: true
             visible: card.subtitle.length > 0
             text: card.subtitle
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            font.pixelSize: Theme.typography.titleMedium
         }
         Item {
             id: body

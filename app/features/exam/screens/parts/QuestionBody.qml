@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Exam.Exam
 import Exam.Util
@@ -129,34 +128,35 @@ ColumnLayout {
         }
     }
 
+    // The buttons share the row's width: "previous" outlined, "next" or
+    // "submit" filled.
     RowLayout {
+        objectName: "questionButtons"
         Layout.fillWidth: true
-        Button {
+        spacing: 0
+        OutlineButton {
             id: previousButton
             objectName: "previousButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
             visible: !!body.session && !body.session.isFirst
             text: "قبلی"
-            flat: true
-            contentItem: IconText {
-                iconName: "arrow_back"
-                mirrorIcon: true
-                text: previousButton.text
-                font: previousButton.font
-                color: Theme.colors.primary
-            }
+            iconName: "arrow_back"
+            mirrorIcon: true
             onClicked: body.move(previousButton, false)
         }
         Item {
+            objectName: "previousGap"
             visible: !!body.session && !body.session.isFirst && (body.gapAlways || !body.session.isLast)
-            implicitWidth: 16
+            Layout.preferredWidth: 16
         }
-        Item { Layout.fillWidth: true }
-        Button {
+        FillButton {
             id: nextButton
             objectName: "nextButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
             visible: !!body.session && !body.session.isLast
             enabled: !!body.session && body.session.answered
-            highlighted: true
             text: "بعدی"
             contentItem: IconText {
                 iconName: "arrow_forward"
@@ -164,23 +164,24 @@ ColumnLayout {
                 iconAfter: true
                 text: nextButton.text
                 font: nextButton.font
-                color: nextButton.enabled ? Theme.colors.onPrimary : Theme.colors.onSurfaceVariant
+                color: nextButton.enabled ? Theme.colors.onPrimary : Theme.colors.onSurface
             }
             onClicked: body.move(nextButton, true)
         }
-        Button {
+        FillButton {
             id: submitButton
             objectName: "submitButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
             visible: !!body.session && body.session.isLast && body.session.count > 0
             enabled: !!body.session && body.session.answered
             text: "ثبت"
-            highlighted: true
-            M.Material.accent: "#2e7d32"
+            fillColor: "#2e7d32"
             contentItem: IconText {
                 iconName: "check"
                 text: submitButton.text
                 font: submitButton.font
-                color: submitButton.enabled ? "white" : Theme.colors.onSurfaceVariant
+                color: submitButton.enabled ? "white" : Theme.colors.onSurface
             }
             onClicked: body.submitRequested()
         }
