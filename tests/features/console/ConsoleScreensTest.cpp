@@ -14,7 +14,9 @@
 #include "util/theme/FeatureColor.h"
 
 #include <QAbstractItemModelTester>
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -157,10 +159,9 @@ TEST_F(ConsoleScreensTest, TilesSelectionAndPane)
     EXPECT_TRUE(settle([&] { return shownItems(window->contentItem(), u"facePicture"_s).size() >= 2; }));
     EXPECT_NE(item(u"userControlView"_s), nullptr);
     EXPECT_NE(item(u"examRoomView"_s), nullptr);
-    // Until the proctor joins the examinee's room: the placeholder, "off"
-    // in the interface's language, the call button and no media toggles.
-    EXPECT_EQ(item(u"roomBadge"_s)->property("text").toString(), Translator::instance().t(u"console.room.off"_s));
-    EXPECT_NE(item(u"roomBadge"_s)->property("text").toString(), u"OFF"_s);
+    // Until the proctor joins the examinee's room: the placeholder, "OFF",
+    // the call button and no media toggles.
+    EXPECT_EQ(item(u"roomBadge"_s)->property("text").toString(), u"OFF"_s);
     EXPECT_NE(item(u"roomCall"_s), nullptr);
     EXPECT_EQ(item(u"roomCamera"_s), nullptr);
 
@@ -189,8 +190,9 @@ TEST_F(ConsoleScreensTest, TilesSelectionAndPane)
 // How the page is drawn: the examinees in the shared screen card with its
 // back button; the pane grows in beside it from the reading-order start
 // (its edge moves across the window, not only its opacity); the room card
-// is as high as the window divided by 2.5; its avatar shimmers until its
-// picture has come.
+// is as high as the window divided by 2.5, its buttons in a column 65 wide
+// over the video's bottom right corner, and a divider 20 high draws its line
+// below it; its avatar shimmers until its picture has come.
 TEST_F(ConsoleScreensTest, TheCardThePaneTheRoomAndTheAvatarAsDrawn)
 {
     const auto inWindow = [](QQuickItem *shape) {
@@ -235,20 +237,49 @@ TEST_F(ConsoleScreensTest, TheCardThePaneTheRoomAndTheAvatarAsDrawn)
     ASSERT_NE(room, nullptr);
     EXPECT_NEAR(room->height(), window->height() / 2.5, 1.0);
     EXPECT_TRUE(windowRect.contains(inWindow(room)));
-    // In a window of 1036 px, as in a wider one, the room's buttons leave
-    // its video whole, and the title stays between the card's two ends.
+    // In a window of 1036 px, as in a wider one, the room's video fills its
+    // card with the buttons over its bottom right corner, and the title
+    // stays between the card's two ends.
     for (const QSize size : {QSize(1036, 720), QSize(1280, 720)}) {
         SCOPED_TRACE(size.width());
         ASSERT_TRUE(showAt(*window, size));
         ASSERT_TRUE(waitUntil([&] { return panes->property("sideProgress").toReal() == 1.0; }));
         const QRectF video = inWindow(item(u"roomVideoArea"_s));
-        const QRectF buttons = inWindow(item(u"roomButtons"_s));
-        EXPECT_FALSE(video.intersects(buttons)) << video.bottom() << " " << buttons.top();
-        EXPECT_GT(video.height(), room->height() * 0.7);
-        EXPECT_TRUE(inWindow(room).contains(buttons));
+        QQuickItem *buttonColumn = item(u"roomButtons"_s);
+        ASSERT_NE(buttonColumn, nullptr);
+        // Still once its height has followed the buttons it holds.
+        QRectF buttons;
+        ASSERT_TRUE(waitUntil([&] {
+            const QRectF before = inWindow(buttonColumn);
+            if (!nextFrames(*window, 2))
+                return false;
+            buttons = inWindow(buttonColumn);
+            return buttons == before;
+        }));
+        EXPECT_NEAR(video.height(), room->height() - 8, 1.0);
+        EXPECT_NEAR(video.width(), room->width() - 8, 1.0);
+        EXPECT_TRUE(video.contains(buttons));
+        EXPECT_NEAR(buttons.width(), 65, 0.5);
+        EXPECT_NEAR(video.right() - buttons.right(), 8, 1.0);
+        EXPECT_NEAR(video.bottom() - buttons.bottom(), 8, 1.0);
+        EXPECT_TRUE(buttons.contains(inWindow(item(u"roomCall"_s))));
         QQuickItem *title = item(u"screenCardTitle"_s);
         EXPECT_LE(title->property("contentWidth").toReal(), title->width());
         EXPECT_FALSE(inWindow(back).intersects(inWindow(title)));
+        EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), 24);
+
+        QQuickItem *divider = item(u"roomDivider"_s);
+        QQuickItem *line = item(u"roomDividerLine"_s);
+        ASSERT_NE(divider, nullptr);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(divider->height(), 20);
+        EXPECT_GE(inWindow(divider).top(), inWindow(room).bottom() - 0.5);
+        EXPECT_EQ(line->height(), 1);
+        EXPECT_NEAR(inWindow(line).center().y(), inWindow(divider).center().y(), 0.5);
+        EXPECT_EQ(inWindow(line).width(), inWindow(divider).width());
+        const auto lineColor = line->property("color").value<QColor>();
+        EXPECT_EQ(lineColor.rgb(), QColor(u"#CACCCE"_s).rgb());
+        EXPECT_EQ(lineColor.alpha(), 50);
     }
 
     QQuickItem *avatar = item(u"roomAvatar"_s);
@@ -470,6 +501,8 @@ struct EvidenceCase
     QJsonObject scenario;
     // Left in the cache by an earlier run.
     QByteArray cached;
+    // The failure's own text, shown after the translated sentence.
+    const char *error;
 };
 
 const QByteArray htmlPage = "<!doctype html><html><body>The service is busy</body></html>";
@@ -515,8 +548,9 @@ protected:
 
 } // namespace
 
-// Kept only when it is a video: an error page is said, nothing of it stays
-// for a later run, and the retry fetches the real video, which plays.
+// Kept only when it is a video: an error page is said (a 48 px error icon
+// above the sentence and the failure's own text), nothing of it stays for a
+// later run, and the retry fetches the real video, which plays.
 TEST_P(EvidenceCacheTest, OnlyAVideoIsKept)
 {
     const EvidenceCase &c = GetParam();
@@ -533,6 +567,13 @@ TEST_P(EvidenceCacheTest, OnlyAVideoIsKept)
     QQuickItem *card = videoCard(u"7001"_s);
     if (!c.scenario.isEmpty()) {
         ASSERT_TRUE(waitUntil([&] { return !shownItems(card, u"videoError"_s).isEmpty(); }));
+        QQuickItem *icon = shownItems(card, u"icon_error"_s).value(0);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->property("size").toInt(), 48);
+        EXPECT_EQ(icon->height(), 48);
+        EXPECT_EQ(shownItems(card, u"videoErrorText"_s).value(0)->property("text").toString(),
+                  Translator::instance().t(u"console.video.error_video_initialization_failed"_s) + u": "_s
+                      + QString::fromUtf8(c.error));
         // The other video is not affected; nothing of this one stays.
         EXPECT_TRUE(waitUntil([&] { return playing(videoCard(u"7002"_s)); }));
         EXPECT_EQ(cached(), QStringList{u"video_7002.mp4"_s});
@@ -554,12 +595,14 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"status", 200},
                                     {"body", QString::fromLatin1(htmlPage)},
                                     {"headers", QJsonObject{{"content-type", "text/html; charset=utf-8"}}}},
-                                   {}},
+                                   {},
+                                   "the answer is text/html; charset=utf-8, not a video"},
                       EvidenceCase{"AnHtmlPageSaidToBeAVideo",
                                    {{"path", "/storage/download/7001"},
                                     {"status", 200},
                                     {"body", QString::fromLatin1(htmlPage)},
                                     {"headers", QJsonObject{{"content-type", "video/mp4"}}}},
-                                   {}},
-                      EvidenceCase{"AnHtmlPageInTheCache", {}, htmlPage}),
+                                   {},
+                                   "the answer does not begin as a video does"},
+                      EvidenceCase{"AnHtmlPageInTheCache", {}, htmlPage, ""}),
     [](const ::testing::TestParamInfo<EvidenceCase> &info) { return std::string(info.param.name); });

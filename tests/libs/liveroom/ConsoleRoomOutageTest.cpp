@@ -42,7 +42,7 @@ struct Outage
     const char *name;
     // The examinee's client ends while the server is down.
     bool examineeLeaves;
-    // The badge's translation key once the room is back.
+    // The badge once the room is back.
     const char *badgeAfter;
 };
 
@@ -76,7 +76,7 @@ protected:
 
         room->toggleCall();
         ASSERT_TRUE(waitUntil([&] { return room->connected(); })) << "the proctor joins the examinee's room";
-        ASSERT_TRUE(waitUntil([&] { return badgeText() == said("live") && frames >= 3; }))
+        ASSERT_TRUE(waitUntil([&] { return badgeText() == u"LIVE"_s && frames >= 3; }))
             << "the examinee's camera is live in the view";
     }
 
@@ -92,10 +92,6 @@ protected:
     }
 
     QString badgeText() const { return badge->property("text").toString(); }
-    static QString said(const char *key)
-    {
-        return Translator::instance().t(u"console.room."_s + QString::fromLatin1(key));
-    }
 
     std::unique_ptr<QQmlEngine> engine;
     QQuickWindow window;
@@ -108,7 +104,7 @@ protected:
 
 TEST_P(ConsoleRoomOutageTest, TheBadgeSaysReconnectingWhileTheServerIsAwayAndTheViewFollowsTheRoomBack)
 {
-    const QString reconnecting = said("reconnecting");
+    const QString reconnecting = Translator::instance().t(u"console.room.reconnecting"_s);
     ASSERT_EQ(fake.post(u"/control/down"_s, {}), 200);
     ASSERT_TRUE(waitUntil([&] { return badgeText() == reconnecting; })) << "the badge says the room is reconnecting";
     EXPECT_FALSE(room->hasVideo());
@@ -135,20 +131,20 @@ TEST_P(ConsoleRoomOutageTest, TheBadgeSaysReconnectingWhileTheServerIsAwayAndThe
         EXPECT_TRUE(waitUntil([&] {
             return provider->room()->remoteParticipants().isEmpty() && provider->state().participantTracks.isEmpty();
         })) << "the examinee who left is dropped";
-        EXPECT_EQ(badgeText(), said(GetParam().badgeAfter));
+        EXPECT_EQ(badgeText(), QString::fromLatin1(GetParam().badgeAfter));
         EXPECT_FALSE(room->hasVideo());
         EXPECT_FALSE(sink->videoFrame().isValid()) << "no frame of the examinee who left";
         ASSERT_TRUE(drainEvents());
         EXPECT_EQ(frames, 0);
     } else {
-        EXPECT_TRUE(waitUntil([&] { return badgeText() == said(GetParam().badgeAfter) && frames >= 3; }))
+        EXPECT_TRUE(waitUntil([&] { return badgeText() == QString::fromLatin1(GetParam().badgeAfter) && frames >= 3; }))
             << "the examinee's camera is live again";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outages, ConsoleRoomOutageTest,
-                         ::testing::Values(Outage{"ExamineeStays", false, "live"},
-                                           Outage{"ExamineeLeavesMeanwhile", true, "off"}),
+                         ::testing::Values(Outage{"ExamineeStays", false, "LIVE"},
+                                           Outage{"ExamineeLeavesMeanwhile", true, "OFF"}),
                          [](const ::testing::TestParamInfo<Outage> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "features/console/media/EvidenceVideoFile.h"
 #include "features/user/UserProviders.h"
 #include "features/user/domain/ProfileProvider.h"
+#include "shared/http/ApiConfig.h"
 #include "shared/http/HttpClient.h"
 #include "shared/http/HttpProviders.h"
 
@@ -83,12 +84,10 @@ void EvidenceVideo::fail(const QString &message)
     emit stateChanged();
 }
 
-void EvidenceVideo::failWithCause(const QString &cause, const QString &detail)
+void EvidenceVideo::failWithError(const QString &error)
 {
-    // The detail comes from the player or the file system in English; the
-    // proctor reads the cause in their own language, the log keeps both.
-    qWarning().noquote() << "Evidence video" << _videoId << "failed:" << detail;
-    fail(text(u"error_video_initialization_failed"_s) + u": "_s + text(cause));
+    qWarning().noquote() << "Evidence video" << _videoId << "failed:" << error;
+    fail(text(u"error_video_initialization_failed"_s) + u": "_s + error);
 }
 
 void EvidenceVideo::initialise()
@@ -102,7 +101,8 @@ void EvidenceVideo::initialise()
     _initialised = false;
     _error.clear();
     emit stateChanged();
-    qInfo().noquote() << "Initializing video from URL: storage/download/" + _videoId;
+    qInfo().noquote() << "Initializing video from URL: " + ApiConfig::baseUrl().toString() + u"storage/download/"_s
+                             + _videoId;
     bool numeric = false;
     const qint64 id = _videoId.toLongLong(&numeric);
     if (!numeric || id <= 0) {
@@ -130,7 +130,7 @@ void EvidenceVideo::initialise()
     }
     const QString folder = cacheFolder(signedInUserKey());
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        failWithCause(u"cause_no_cache_folder"_s, u"no cache folder"_s);
+        failWithError(u"there is no cache folder to keep it in"_s);
         return;
     }
     const QString path = folder + u"/video_%1.mp4"_s.arg(id);
@@ -177,7 +177,7 @@ void EvidenceVideo::openFile(const QString &path, bool cached)
         }
         // Not kept: the next attempt, in this run or a later one, fetches
         // it again instead of failing on the same file.
-        self->failWithCause(u"cause_not_playable"_s, *error);
+        self->failWithError(*error);
     });
 }
 
@@ -207,7 +207,7 @@ void EvidenceVideo::download(qint64 id, const QString &path)
         if (result.isLeft()) {
             file->abandon();
             if (file->refusedAsNoVideo()) {
-                self->failWithCause(u"cause_not_a_video"_s, result.left().text());
+                self->failWithError(result.left().text());
                 return;
             }
             qWarning().noquote() << "Evidence video" << self->_videoId << "failed:" << result.left().text();
@@ -216,7 +216,7 @@ void EvidenceVideo::download(qint64 id, const QString &path)
         }
         QString error;
         if (!file->commit(&error)) {
-            self->failWithCause(file->refusedAsNoVideo() ? u"cause_not_a_video"_s : u"cause_not_saved"_s, error);
+            self->failWithError(error);
             return;
         }
         qInfo().noquote() << "Video file saved to: " + path;

@@ -51,7 +51,9 @@ private:
     void openFile(const QString &path, bool cached);
     void download(qint64 id, const QString &path);
     void fail(const QString &text);
-    void failWithCause(const QString &cause, const QString &detail);
+    // The failure's own text after the translated sentence, as the player or
+    // the file system gave it.
+    void failWithError(const QString &error);
     QString signedInUserKey() const;
 
     QString _videoId;

@@ -50,7 +50,19 @@ RowLayout {
                 Layout.fillWidth: true
                 Layout.preferredHeight: panel.Window.height / 2.5
             }
-            Item { Layout.preferredHeight: 20 }
+            // A divider 20 high: its line across the middle.
+            Item {
+                objectName: "roomDivider"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 20
+                Rectangle {
+                    objectName: "roomDividerLine"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    height: 1
+                    color: Theme.dividerColor
+                }
+            }
             UserControlView {
                 Layout.fillWidth: true
                 onExpel: if (panel.pane) panel.pane.expel()

@@ -26,15 +26,12 @@ Rectangle {
     color: Theme.colors.primary
     radius: Theme.shapes.cardRadius
 
-    // The video above, the buttons in a bar below it: in the pane's narrow
-    // room column, buttons laid over the video would hide a third of it.
+    // The video fills the card; the buttons lie over it, in a column at its
+    // bottom right.
     Rectangle {
         id: area
         objectName: "roomVideoArea"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: buttons.top
+        anchors.fill: parent
         anchors.margins: 4
         radius: 12
         color: "black"
@@ -70,7 +67,7 @@ Rectangle {
             y: 8
             leftPadding: 6
             rightPadding: 6
-            text: I18n.t(room.reconnecting ? "console.room.reconnecting" : room.hasVideo ? "console.room.live" : "console.room.off")
+            text: room.reconnecting ? I18n.t("console.room.reconnecting") : room.hasVideo ? "LIVE" : "OFF"
             color: "white"
             font.pixelSize: 12
             background: Rectangle {
@@ -123,26 +120,29 @@ Rectangle {
     Frame {
         id: buttons
         objectName: "roomButtons"
-        // At the end of the bar in either reading direction, as the badge
-        // and the avatar are placed.
+        // At the bottom right in either reading direction, as the badge and
+        // the avatar are placed.
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 4
-        width: Math.min(implicitWidth, parent.width - 8)
-        padding: 2
+        anchors.right: area.right
+        anchors.bottom: area.bottom
+        anchors.margins: 8
+        width: 65
+        // Grows and shrinks as the toggles come and go.
+        height: Math.min(implicitHeight, area.height - 16)
+        padding: 4
+        clip: true
         background: Rectangle { color: Theme.colors.surfaceContainer; radius: Theme.shapes.cardRadius }
-        Behavior on implicitWidth { NumberAnimation { duration: 300 } }
+        Behavior on height { NumberAnimation { duration: 300 } }
 
-        RowLayout {
+        ColumnLayout {
             anchors.fill: parent
-            spacing: 2
+            spacing: 0
 
             IconButton {
                 objectName: "roomCamera"
                 visible: room.connected
-                Layout.alignment: Qt.AlignVCenter
+                Layout.alignment: Qt.AlignHCenter
                 iconName: room.cameraOn ? "videocam" : "videocam_off"
                 iconColor: room.cameraOn ? Theme.colors.primary : Theme.colors.onSurfaceVariant
                 Accessible.name: I18n.t(room.cameraOn ? "console.room.disable_camera" : "console.room.enable_camera")
@@ -153,7 +153,7 @@ Rectangle {
             IconButton {
                 objectName: "roomMicrophone"
                 visible: room.connected
-                Layout.alignment: Qt.AlignVCenter
+                Layout.alignment: Qt.AlignHCenter
                 iconName: room.microphoneOn ? "mic" : "mic_off"
                 iconColor: room.microphoneOn ? Theme.colors.primary : Theme.colors.onSurfaceVariant
                 Accessible.name: I18n.t(room.microphoneOn ? "console.room.mute_microphone"
@@ -165,7 +165,7 @@ Rectangle {
             IconButton {
                 objectName: "roomScreenShare"
                 visible: room.connected
-                Layout.alignment: Qt.AlignVCenter
+                Layout.alignment: Qt.AlignHCenter
                 iconName: room.screenShareOn ? "stop_screen_share" : "monitor"
                 iconColor: room.screenShareOn ? Theme.colors.error : Theme.colors.onSurfaceVariant
                 Accessible.name: I18n.t(room.screenShareOn ? "console.room.stop_screen_share"
@@ -174,13 +174,13 @@ Rectangle {
                 ToolTip.text: Accessible.name
                 onClicked: room.toggleScreenShare()
             }
-            ToolSeparator {
+            MenuSeparator {
                 visible: room.connected
-                Layout.fillHeight: true
+                Layout.fillWidth: true
             }
             IconButton {
                 objectName: "roomCall"
-                Layout.alignment: Qt.AlignVCenter
+                Layout.alignment: Qt.AlignHCenter
                 filled: true
                 enabled: !room.loading
                 iconName: room.connected ? "call_end" : "call"

@@ -31,10 +31,11 @@ Item {
         Icon {
             Layout.alignment: Qt.AlignHCenter
             name: "error"
-            size: 32
+            size: 48
             color: Theme.colors.error
         }
         Label {
+            objectName: "videoErrorText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: video.errorText
