@@ -11,6 +11,8 @@
 #include "features/launcher/screens/LauncherModel.h"
 #include "shared/http/ApiConfig.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -118,6 +120,22 @@ protected:
     Router *router = nullptr;
 };
 
+// The names of the programs running on this machine, each as a whole text:
+// the task screens list them as the system gives them ("cpuhp/3"), digits
+// and all.
+QList<QRegularExpression> runningProgramNames()
+{
+    QList<QRegularExpression> names;
+    const QStringList pids = QDir(u"/proc"_s).entryList({u"[0-9]*"_s}, QDir::Dirs);
+    for (const QString &pid : pids) {
+        QFile comm(u"/proc/"_s + pid + u"/comm"_s);
+        if (comm.open(QIODevice::ReadOnly))
+            names << QRegularExpression(u"^"_s + QRegularExpression::escape(QString::fromUtf8(comm.readAll()).trimmed())
+                                        + u"$"_s);
+    }
+    return names;
+}
+
 } // namespace
 
 TEST_F(PersianScreensTest, EveryRouteAtBothWidthsShowsNoEnglishSentence)
@@ -142,7 +160,7 @@ TEST_F(PersianScreensTest, EveryRouteAtBothWidthsShowsNoEnglishSentence)
 // Numbers in the Persian interface are written in Persian digits, at both
 // widths, except where a text's digits are fixed: the wide catalogue card's
 // dates and its viewer count, the console tile's times, the room scan's
-// instruction, the process ids of the English task screens, the pairing
+// instruction, the process ids and names of the English task screens, the pairing
 // QR code's data (a token, not a number) and model files' names.
 TEST_F(PersianScreensTest, EveryRouteAtBothWidthsWritesNumbersInPersianDigits)
 {
@@ -166,7 +184,8 @@ TEST_F(PersianScreensTest, EveryRouteAtBothWidthsWritesNumbersInPersianDigits)
             router->go(route.path);
             ASSERT_TRUE(waitUntil([&] { return router->location() == route.path; }));
             settle();
-            EXPECT_EQ(latinDigitTexts(window->contentItem(), fixed).join(u" | "_s).toStdString(), "");
+            EXPECT_EQ(
+                latinDigitTexts(window->contentItem(), fixed + runningProgramNames()).join(u" | "_s).toStdString(), "");
         }
     }
 }
